@@ -1,0 +1,1 @@
+// Placeholder source so that the platform library links before its pieces exist.

@@ -1,0 +1,26 @@
+/*
+ * plat.h: what the pieces of the platform library offer each other, beyond the public interface.
+ * The desktop connection (pm/) implements these; the control-program services (dos/) use them.
+ */
+#ifndef PLAT_INTERNAL_H
+#define PLAT_INTERNAL_H
+
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// The value of a desktop setting as the daemon holds it, or "" when the program is not connected
+// to a desktop or the key is unknown. Keys and formats:
+//   "drives"    drive map, "C=/;D=/srv/work" (letter '=' directory, ';' between entries)
+//   "codepage"  "850"        "keyboard" "us"        "dblclk" "500"      "screen" "1024x768"
+//   "name"      the desktop's name
+std::string DesktopSetting(std::string_view key);
+
+// Appends one line to the desktop's event log (DosBeep and the like). Returns false when the
+// program is not connected to a desktop.
+bool LogEvent(std::string_view line);
+
+}  // namespace plat
+
+#endif
