@@ -18,68 +18,161 @@ extern "C" {
 #endif
 
 /* ---------------------------------------------------------------------------------------------
- * Error codes, numbered as the control program numbers them.
+ * Error codes, numbered as the control program numbers them (the semaphore and memory codes
+ * are in bsemem.h). Each is defined only if no other header has defined it.
  */
-#ifndef OS2_ERROR_CODES_DEFINED
-#define OS2_ERROR_CODES_DEFINED
+#ifndef NO_ERROR
 #define NO_ERROR                    0
+#endif
+#ifndef ERROR_INVALID_FUNCTION
 #define ERROR_INVALID_FUNCTION      1
+#endif
+#ifndef ERROR_FILE_NOT_FOUND
 #define ERROR_FILE_NOT_FOUND        2
+#endif
+#ifndef ERROR_PATH_NOT_FOUND
 #define ERROR_PATH_NOT_FOUND        3
+#endif
+#ifndef ERROR_TOO_MANY_OPEN_FILES
 #define ERROR_TOO_MANY_OPEN_FILES   4
+#endif
+#ifndef ERROR_ACCESS_DENIED
 #define ERROR_ACCESS_DENIED         5
+#endif
+#ifndef ERROR_INVALID_HANDLE
 #define ERROR_INVALID_HANDLE        6
+#endif
+#ifndef ERROR_NOT_ENOUGH_MEMORY
 #define ERROR_NOT_ENOUGH_MEMORY     8
+#endif
+#ifndef ERROR_INVALID_ACCESS
 #define ERROR_INVALID_ACCESS        12
+#endif
+#ifndef ERROR_INVALID_DATA
 #define ERROR_INVALID_DATA          13
+#endif
+#ifndef ERROR_INVALID_DRIVE
 #define ERROR_INVALID_DRIVE         15
+#endif
+#ifndef ERROR_CURRENT_DIRECTORY
 #define ERROR_CURRENT_DIRECTORY     16
+#endif
+#ifndef ERROR_NOT_SAME_DEVICE
 #define ERROR_NOT_SAME_DEVICE       17
+#endif
+#ifndef ERROR_NO_MORE_FILES
 #define ERROR_NO_MORE_FILES         18
+#endif
+#ifndef ERROR_WRITE_PROTECT
 #define ERROR_WRITE_PROTECT         19
+#endif
+#ifndef ERROR_NOT_READY
 #define ERROR_NOT_READY             21
+#endif
+#ifndef ERROR_SEEK
 #define ERROR_SEEK                  25
+#endif
+#ifndef ERROR_WRITE_FAULT
 #define ERROR_WRITE_FAULT           29
+#endif
+#ifndef ERROR_READ_FAULT
 #define ERROR_READ_FAULT            30
+#endif
+#ifndef ERROR_GEN_FAILURE
 #define ERROR_GEN_FAILURE           31
+#endif
+#ifndef ERROR_SHARING_VIOLATION
 #define ERROR_SHARING_VIOLATION     32
+#endif
+#ifndef ERROR_LOCK_VIOLATION
 #define ERROR_LOCK_VIOLATION        33
+#endif
+#ifndef ERROR_HANDLE_EOF
 #define ERROR_HANDLE_EOF            38
+#endif
+#ifndef ERROR_NOT_SUPPORTED
 #define ERROR_NOT_SUPPORTED         50
+#endif
+#ifndef ERROR_FILE_EXISTS
 #define ERROR_FILE_EXISTS           80
+#endif
+#ifndef ERROR_CANNOT_MAKE
 #define ERROR_CANNOT_MAKE           82
+#endif
+#ifndef ERROR_INVALID_PARAMETER
 #define ERROR_INVALID_PARAMETER     87
+#endif
+#ifndef ERROR_INTERRUPT
 #define ERROR_INTERRUPT             95
+#endif
+#ifndef ERROR_DEVICE_IN_USE
 #define ERROR_DEVICE_IN_USE         99
+#endif
+#ifndef ERROR_DRIVE_LOCKED
 #define ERROR_DRIVE_LOCKED          108
+#endif
+#ifndef ERROR_BROKEN_PIPE
 #define ERROR_BROKEN_PIPE           109
+#endif
+#ifndef ERROR_OPEN_FAILED
 #define ERROR_OPEN_FAILED           110
+#endif
+#ifndef ERROR_BUFFER_OVERFLOW
 #define ERROR_BUFFER_OVERFLOW       111
+#endif
+#ifndef ERROR_DISK_FULL
 #define ERROR_DISK_FULL             112
+#endif
+#ifndef ERROR_CALL_NOT_IMPLEMENTED
 #define ERROR_CALL_NOT_IMPLEMENTED  120
+#endif
+#ifndef ERROR_SEM_TIMEOUT
 #define ERROR_SEM_TIMEOUT           121
+#endif
+#ifndef ERROR_INSUFFICIENT_BUFFER
 #define ERROR_INSUFFICIENT_BUFFER   122
+#endif
+#ifndef ERROR_INVALID_NAME
 #define ERROR_INVALID_NAME          123
+#endif
+#ifndef ERROR_INVALID_LEVEL
 #define ERROR_INVALID_LEVEL         124
+#endif
+#ifndef ERROR_MOD_NOT_FOUND
 #define ERROR_MOD_NOT_FOUND         126
+#endif
+#ifndef ERROR_PROC_NOT_FOUND
 #define ERROR_PROC_NOT_FOUND        127
+#endif
+#ifndef ERROR_NEGATIVE_SEEK
 #define ERROR_NEGATIVE_SEEK         131
+#endif
+#ifndef ERROR_SEEK_ON_DEVICE
 #define ERROR_SEEK_ON_DEVICE        132
+#endif
+#ifndef ERROR_DIR_NOT_EMPTY
 #define ERROR_DIR_NOT_EMPTY         145
-#define ERROR_SEM_NOT_FOUND         187
+#endif
+#ifndef ERROR_INVALID_ORDINAL
 #define ERROR_INVALID_ORDINAL       182
+#endif
+#ifndef ERROR_ALREADY_EXISTS
 #define ERROR_ALREADY_EXISTS        183
+#endif
+#ifndef ERROR_BAD_EXE_FORMAT
 #define ERROR_BAD_EXE_FORMAT        193
+#endif
+#ifndef ERROR_ENVVAR_NOT_FOUND
 #define ERROR_ENVVAR_NOT_FOUND      203
+#endif
+#ifndef ERROR_FILENAME_EXCED_RANGE
 #define ERROR_FILENAME_EXCED_RANGE  206
-#define ERROR_DUPLICATE_NAME        285
-#define ERROR_TOO_MANY_HANDLES      290
-#define ERROR_ALREADY_POSTED        299
-#define ERROR_ALREADY_RESET         300
-#define ERROR_SEM_BUSY              301
+#endif
+#ifndef ERROR_INVALID_THREADID
 #define ERROR_INVALID_THREADID      309
+#endif
+#ifndef ERROR_INVALID_FREQUENCY
 #define ERROR_INVALID_FREQUENCY     395
-#define ERROR_TIMEOUT               640
 #endif
 
 /* ---------------------------------------------------------------------------------------------
@@ -297,7 +390,7 @@ APIRET APIENTRY DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid);
 /* ---------------------------------------------------------------------------------------------
  * Modules (shared libraries).
  */
-typedef LONG (APIENTRY *PFN)(void);
+typedef int (APIENTRY *PFN)(void);   /* the same type as in pmwin.h */
 /* A module name matches a loaded library case-insensitively as <name>, lib<name>.so or
  * <name>.so ("KIRVDLL" finds libkirvdll.so); a name with a '/' is a path. */
 APIRET APIENTRY DosQueryModuleHandle(PCSZ pszModname, PHMODULE phmod);
