@@ -1,0 +1,125 @@
+/*
+ * main.cpp: start-up and shut-down of the server. The main thread sets up PM, creates the
+ * invisible window of class "KIRVMAIN" and runs its message loop; creating the window starts
+ * the worker thread, which allocates the shared text buffer, opens the listening side of the
+ * session under the connection name, sends the version greeting and runs the command loop.
+ *
+ * Shut-down: when the session ends the worker posts WM_QUIT to the window and the program ends
+ * with code 0; WM_CLOSE to the window, or WM_QUIT from the system, ends it the same way at once.
+ * A failure to set up the shared memory or the session ends the program with code 1.
+ */
+#include <stdio.h>
+#include <string.h>
+
+#include "search.h"
+
+#define KIRV_CLASS        "KIRVMAIN"
+#define DEFAULT_NAME      "KIRV"
+#define WORKER_STACK      24000
+#define RESOURCE_ID       255
+/* FCF_STANDARD without menu, icon, accelerator table and task-list entry. */
+#define KIRV_FRAME_FLAGS  (FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | \
+                           FCF_MAXBUTTON | FCF_SHELLPOSITION)
+
+static Server gServer;
+static const char *gConnectionName = DEFAULT_NAME;
+static HWND gClientWindow;      /* written by the main thread, read by the worker at its end */
+static TID gWorkerTid;
+static int gWorkerFailed;
+
+/* Posts the final WM_QUIT to the server window. The worker can get here before the main
+ * thread has stored the handle (the first header read may fail at once); it then waits for it
+ * in short sleeps: the main thread stores it as soon as the window exists. */
+static void PostFinalQuit(void)
+{
+    HWND client;
+    while ((client = __atomic_load_n(&gClientWindow, __ATOMIC_ACQUIRE)) == NULLHANDLE)
+        DosSleep(10);
+    WinPostMsg(client, WM_QUIT, MPVOID, MPVOID);
+}
+
+static VOID APIENTRY Worker(ULONG_PTR arg)
+{
+    Server *sv = (Server *)arg;
+    sv->hmq = WinCreateMsgQueue(sv->hab, 0);
+    WinCancelShutdown(sv->hmq, TRUE);
+    PVOID shared = nullptr;
+    if (DosAllocSharedMem(&shared, nullptr, SHARED_TEXT_SIZE,
+                          PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE) != NO_ERROR)
+        DosExit(EXIT_PROCESS, 1);
+    sv->shared = (char *)shared;
+    memset(sv->shared, 0, SHARED_TEXT_SIZE);
+    if (CommOpen(&sv->session, gConnectionName, COMM_MODE_LISTEN, 0) != COMM_OK)
+        DosExit(EXIT_PROCESS, 1);
+    ProtoSendGreeting(sv->session);
+    WorkerStateInit(&sv->ws);
+    CommandLoop(sv);
+    CandRelease(&sv->ws.snapshot);
+    CandRelease(&sv->ws.cands);
+    WinDestroyMsgQueue(sv->hmq);
+    PostFinalQuit();
+    CommClose(&sv->session);
+}
+
+static MRESULT EXPENTRY KirvWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_CREATE:
+        if (DosCreateThread(&gWorkerTid, Worker, (ULONG_PTR)&gServer, CREATE_READY,
+                            WORKER_STACK) != NO_ERROR) {
+            /* A server without its worker would serve nothing: refuse the window. */
+            gWorkerFailed = 1;
+            return (MRESULT)TRUE;
+        }
+        break;
+    case WM_CLOSE:
+        WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
+        break;
+    default:
+        break;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 2) {
+        gConnectionName = argv[1];
+        if (strlen(argv[1]) > 8)
+            fprintf(stderr, "kirv: connection name '%s' is longer than 8 characters; "
+                            "offering the session as '%.8s'\n", argv[1], argv[1]);
+    }
+    HAB hab = WinInitialize(0);
+    if (hab == NULLHANDLE) {
+        fprintf(stderr, "kirv: no desktop to run on. kirv is a desktop program: start it "
+                        "inside a desktop (pmdesk --name NAME --exec kirv [connection-name]).\n");
+        return 1;
+    }
+    gServer.hab = hab;
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    if (hmq == NULLHANDLE) {
+        fprintf(stderr, "kirv: the message queue could not be created\n");
+        WinTerminate(hab);
+        return 1;
+    }
+    WinRegisterClass(hab, KIRV_CLASS, KirvWindowProc, CS_SYNCPAINT | CS_SIZEREDRAW, 0);
+    ULONG flags = KIRV_FRAME_FLAGS;
+    HWND client = NULLHANDLE;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, KIRV_CLASS, nullptr, 0,
+                                    NULLHANDLE, RESOURCE_ID, &client);
+    if (frame == NULLHANDLE || client == NULLHANDLE) {
+        fprintf(stderr, gWorkerFailed ? "kirv: the worker thread could not be started\n"
+                                      : "kirv: the server window could not be created\n");
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+        return 1;
+    }
+    __atomic_store_n(&gClientWindow, client, __ATOMIC_RELEASE);
+    QMSG qmsg;
+    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
+        WinDispatchMsg(hab, &qmsg);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    DosExit(EXIT_PROCESS, 0);
+    return 0;
+}
