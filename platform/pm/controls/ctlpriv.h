@@ -1,0 +1,75 @@
+/*
+ * ctlpriv.h: what the control files share: where a control keeps its per-window state, the
+ * notification helpers, and the entry points by which the frame, the dialog manager and the
+ * shell's window list reach each other.
+ */
+#ifndef PM_CONTROLS_CTLPRIV_H
+#define PM_CONTROLS_CTLPRIV_H
+
+#include "os2.h"
+
+namespace ctl {
+
+// Every class of this folder has two pointer-sized window words: QWL_USER at offset 0 is the
+// application's (dialog procedures commonly keep their data there), and the word after it holds
+// the state record the class procedure creates on WM_CREATE and frees on WM_DESTROY. The record
+// lives in the process that owns the window, as the procedure does: only that process may read
+// it, which is why DialogOf() checks the owner first.
+constexpr LONG kStateWord = sizeof(void *);
+constexpr USHORT kStateWords = 2 * sizeof(void *);
+
+template <class T>
+T *StateOf(HWND hwnd) {
+  return static_cast<T *>(WinQueryWindowPtr(hwnd, kStateWord));
+}
+inline void SetState(HWND hwnd, void *p) { WinSetWindowPtr(hwnd, kStateWord, p); }
+
+// The window's owner, where controls send their notifications.
+inline HWND OwnerOf(HWND hwnd) { return WinQueryWindow(hwnd, QW_OWNER); }
+inline USHORT IdOf(HWND hwnd) { return WinQueryWindowUShort(hwnd, QWS_ID); }
+inline ULONG StyleOf(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
+
+// True when hwnd is a window of the calling process.
+bool IsOwnWindow(HWND hwnd);
+
+// The top-level window (child of the desktop) that hwnd is in, or hwnd itself.
+HWND TopLevelOf(HWND hwnd);
+
+// Sends WM_CONTROL (id, code) with the control's handle to its owner.
+MRESULT NotifyOwner(HWND hwnd, USHORT code);
+
+// ---- frame.cpp ----
+// The frame procedure's own processing, the part a dialog procedure falls back on through
+// WinDefDlgProc.
+MRESULT FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+struct DlgLoop;  // a running WinProcessDlg, see dialog.cpp
+
+// The dialog part of a frame's state; zero for frames that are not dialogs.
+struct DlgState {
+  PFNWP proc = nullptr;      // the dialog procedure, which sees the frame's messages first
+  bool dismissed = false;
+  ULONG result = DID_ERROR;
+  DlgLoop *loop = nullptr;   // set while WinProcessDlg runs for this dialog
+};
+// The dialog record of a frame of this process, or nullptr.
+DlgState *DialogOf(HWND hwndFrame);
+// Turns a frame into a dialog run by proc (called by WinCreateDlg once the frame exists).
+bool MakeDialog(HWND hwndFrame, PFNWP proc);
+// Called by the frame on WM_DESTROY of a dialog: ends a running WinProcessDlg.
+void DialogDestroyed(DlgState &dlg);
+
+// ---- minmax.cpp ----
+// Creates the minimize/maximize control of a frame for the FCF_ flags; returns its handle.
+HWND CreateMinMax(HWND hwndFrame, ULONG flCreateFlags);
+
+// ---- switchlist.cpp ----
+// The shell side of the window list: the procedure of the window that holds it.
+MRESULT EXPENTRY SwitchListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Class name and identifier of that window (a hidden child of the desktop folder).
+constexpr const char *kSwitchListClass = "PlatWindowList";
+constexpr USHORT kSwitchListId = 0x7F01;
+
+}  // namespace ctl
+
+#endif

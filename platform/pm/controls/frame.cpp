@@ -1,0 +1,327 @@
+/*
+ * frame.cpp: the frame class "#1". A frame builds its chrome on WM_CREATE from the FCF_ flags of
+ * its FRAMECDATA: title bar ("#9", FID_TITLEBAR) holding the frame's text, system menu ("#4",
+ * FID_SYSMENU), minimize/maximize control (FID_MINMAX), menu bar ("#4", FID_MENU) and scroll bars
+ * ("#8", FID_VERTSCROLL / FID_HORZSCROLL); the client (FID_CLIENT) is made by WinCreateStdWindow.
+ * It lays them out whenever its size changes, keeps the title bar's text equal to its own,
+ * minimizes, maximizes and restores itself (WM_SYSCOMMAND and WinSetWindowPos), hands WM_CLOSE
+ * and commands to its client, places itself for FCF_SHELLPOSITION and joins the shell's window
+ * list for FCF_TASKLIST. A dialog is a frame whose dialog procedure sees every message first
+ * (dialog.cpp); FrameDefault is what WinDefDlgProc falls back on.
+ *
+ * Not handled yet: sizing and moving with the mouse (WM_TRACKFRAME), icons (FCF_ICON),
+ * accelerator tables (FCF_ACCELTABLE), the menu bar's contents (FCF_MENU loads nothing yet),
+ * drawing of the border.
+ */
+#include "ctlpriv.h"
+#include "sysclass.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Frame {
+  ULONG fcf = 0;              // FCF_ creation flags
+  SWP restore{};              // position to go back to from minimized or maximized
+  bool haveRestore = false;
+  HSWITCH hsw = NULLHANDLE;   // window list entry (FCF_TASKLIST)
+  bool isDialog = false;
+  ctl::DlgState dlg;
+};
+
+Frame *FrameOf(HWND hwnd) { return ctl::StateOf<Frame>(hwnd); }
+
+LONG SysValue(LONG sv, LONG fallback) {
+  LONG v = WinQuerySysValue(HWND_DESKTOP, sv);
+  return v > 0 ? v : fallback;
+}
+
+// Width of the border the creation flags ask for.
+LONG BorderWidth(ULONG fcf) {
+  if (fcf & FCF_SIZEBORDER) return SysValue(SV_CXSIZEBORDER, 4);
+  if (fcf & FCF_DLGBORDER) return SysValue(SV_CXDLGFRAME, 3);
+  if (fcf & FCF_BORDER) return SysValue(SV_CXBORDER, 1);
+  return 0;
+}
+
+void Place(HWND frame, USHORT id, LONG x, LONG y, LONG cx, LONG cy) {
+  HWND h = WinWindowFromID(frame, id);
+  if (h) WinSetWindowPos(h, NULLHANDLE, x, y, std::max<LONG>(cx, 0), std::max<LONG>(cy, 0), SWP_MOVE | SWP_SIZE);
+}
+
+// Lays out the chrome and the client inside the frame's current size: the title row at the
+// top (system menu, title bar, min/max), the menu bar below it, the scroll bars at the right
+// and bottom, the client in what is left.
+void FormatFrame(HWND hwnd, const Frame &f) {
+  SWP swp;
+  if (!WinQueryWindowPos(hwnd, &swp) || (swp.fl & SWP_MINIMIZE)) return;
+  LONG b = BorderWidth(f.fcf);
+  LONG left = b, right = swp.cx - b, bottom = b, top = swp.cy - b;
+  if (f.fcf & (FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX)) {
+    LONG th = SysValue(SV_CYTITLEBAR, 20);
+    LONG x = left, xr = right;
+    if (f.fcf & FCF_SYSMENU) {
+      Place(hwnd, FID_SYSMENU, x, top - th, th, th);
+      x += th;
+    }
+    if (HWND mm = WinWindowFromID(hwnd, FID_MINMAX)) {
+      SWP m;
+      WinQueryWindowPos(mm, &m);
+      xr -= m.cx;
+      Place(hwnd, FID_MINMAX, xr, top - th, m.cx, th);
+    }
+    Place(hwnd, FID_TITLEBAR, x, top - th, xr - x, th);
+    top -= th;
+  }
+  if (f.fcf & FCF_MENU) {
+    LONG mh = SysValue(SV_CYMENU, 20);
+    Place(hwnd, FID_MENU, left, top - mh, right - left, mh);
+    top -= mh;
+  }
+  LONG sv = (f.fcf & FCF_VERTSCROLL) ? SysValue(SV_CXVSCROLL, 16) : 0;
+  LONG sh = (f.fcf & FCF_HORZSCROLL) ? SysValue(SV_CYHSCROLL, 16) : 0;
+  if (sv) Place(hwnd, FID_VERTSCROLL, right - sv, bottom + sh, sv, top - bottom - sh);
+  if (sh) Place(hwnd, FID_HORZSCROLL, left, bottom, right - left - sv, sh);
+  Place(hwnd, FID_CLIENT, left, bottom + sh, right - left - sv, top - bottom - sh);
+}
+
+HWND MakeChild(HWND frame, PCSZ cls, PCSZ text, ULONG style, USHORT id) {
+  return WinCreateWindow(frame, cls, text, style | WS_VISIBLE, 0, 0, 0, 0, frame, HWND_BOTTOM, id,
+                         nullptr, nullptr);
+}
+
+void BuildChrome(HWND hwnd, const Frame &f, PCSZ title) {
+  if (f.fcf & FCF_SYSMENU) MakeChild(hwnd, WC_MENU, "", 0, FID_SYSMENU);
+  if (f.fcf & FCF_TITLEBAR) MakeChild(hwnd, WC_TITLEBAR, title, 0, FID_TITLEBAR);
+  if (f.fcf & FCF_MINMAX) ctl::CreateMinMax(hwnd, f.fcf);
+  if (f.fcf & FCF_MENU) MakeChild(hwnd, WC_MENU, "", 0, FID_MENU);
+  if (f.fcf & FCF_VERTSCROLL) MakeChild(hwnd, WC_SCROLLBAR, "", SBS_VERT, FID_VERTSCROLL);
+  if (f.fcf & FCF_HORZSCROLL) MakeChild(hwnd, WC_SCROLLBAR, "", SBS_HORZ, FID_HORZSCROLL);
+}
+
+// FCF_SHELLPOSITION: windows cascade down from the upper left corner of the screen, each one a
+// step further than the last, so that new windows of several programs do not cover each other.
+void ShellPosition(HWND hwnd) {
+  LONG scx = SysValue(SV_CXSCREEN, 1024), scy = SysValue(SV_CYSCREEN, 768);
+  LONG cx = scx * 3 / 5, cy = scy * 3 / 5;
+  LONG n = 0;
+  HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
+  for (HWND h; (h = WinGetNextWindow(e));) ++n;
+  WinEndEnumWindows(e);
+  LONG step = SysValue(SV_CYTITLEBAR, 20) + 8;
+  LONG slot = n % 8;
+  WinSetWindowPos(hwnd, NULLHANDLE, 32 + slot * step, scy - 32 - slot * step - cy, cx, cy,
+                  SWP_MOVE | SWP_SIZE);
+}
+
+void JoinWindowList(HWND hwnd, Frame &f) {
+  SWCNTRL sw{};
+  sw.hwnd = hwnd;
+  TID tid;
+  WinQueryWindowProcess(hwnd, &sw.idProcess, &tid);
+  WinQueryWindowText(hwnd, sizeof sw.szSwtitle, sw.szSwtitle);
+  sw.uchVisibility = 1;
+  f.hsw = WinAddSwitchEntry(&sw);
+}
+
+// The position a minimize, maximize or restore moves the frame to. Returns false when there is
+// nothing to do (restoring a frame that is neither minimized nor maximized).
+bool StateGeometry(HWND hwnd, Frame &f, ULONG fl, SWP &to) {
+  SWP cur;
+  if (!WinQueryWindowPos(hwnd, &cur)) return false;
+  bool normal = !(cur.fl & (SWP_MINIMIZE | SWP_MAXIMIZE));
+  if ((fl & (SWP_MINIMIZE | SWP_MAXIMIZE)) && normal) {
+    f.restore = cur;
+    f.haveRestore = true;
+  }
+  if (fl & SWP_MINIMIZE) {
+    LONG icon = SysValue(SV_CXICON, 32) + 8;
+    to.x = 8, to.y = 8, to.cx = icon, to.cy = icon;
+  } else if (fl & SWP_MAXIMIZE) {
+    // The border lies just outside the screen, as a maximized frame's does.
+    LONG b = BorderWidth(f.fcf);
+    to.x = -b, to.y = -b;
+    to.cx = SysValue(SV_CXSCREEN, 1024) + 2 * b;
+    to.cy = SysValue(SV_CYSCREEN, 768) + 2 * b;
+  } else {
+    if (normal || !f.haveRestore) return false;
+    to.x = f.restore.x, to.y = f.restore.y, to.cx = f.restore.cx, to.cy = f.restore.cy;
+  }
+  return true;
+}
+
+// WM_SYSCOMMAND SC_MINIMIZE / SC_MAXIMIZE / SC_RESTORE.
+void ChangeState(HWND hwnd, Frame &f, ULONG fl) {
+  SWP to{};
+  if (!StateGeometry(hwnd, f, fl, to)) return;
+  WinSetWindowPos(hwnd, NULLHANDLE, to.x, to.y, to.cx, to.cy, fl | SWP_MOVE | SWP_SIZE);
+}
+
+HWND ClientOf(HWND hwnd) { return WinWindowFromID(hwnd, FID_CLIENT); }
+
+MRESULT Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  auto f = std::make_unique<Frame>();
+  auto *fcd = static_cast<const FRAMECDATA *>(PVOIDFROMMP(mp1));
+  if (fcd && fcd->cb >= offsetof(FRAMECDATA, flCreateFlags) + sizeof(ULONG))
+    f->fcf = fcd->flCreateFlags;
+  auto *cs = static_cast<const CREATESTRUCT *>(PVOIDFROMMP(mp2));
+  std::string title;
+  if (cs && cs->pszText) {
+    title = cs->pszText;
+  } else {
+    title.resize(static_cast<size_t>(std::max<LONG>(WinQueryWindowTextLength(hwnd), 0)) + 1);
+    title.resize(static_cast<size_t>(WinQueryWindowText(hwnd, static_cast<LONG>(title.size()), title.data())));
+  }
+  Frame &fr = *f;
+  ctl::SetState(hwnd, f.release());
+  BuildChrome(hwnd, fr, title.c_str());
+  if (fr.fcf & FCF_SHELLPOSITION) ShellPosition(hwnd);
+  if (fr.fcf & FCF_TASKLIST) JoinWindowList(hwnd, fr);
+  // The client is made after WM_CREATE; a posted format gives it its place once it exists.
+  WinPostMsg(hwnd, WM_UPDATEFRAME, MPFROMLONG(fr.fcf), MPVOID);
+  return MRFROMLONG(FALSE);
+}
+
+void Destroy(HWND hwnd, Frame *f) {
+  ctl::SetState(hwnd, nullptr);
+  if (!f) return;
+  if (f->hsw) WinRemoveSwitchEntry(f->hsw);
+  if (f->isDialog) ctl::DialogDestroyed(f->dlg);
+  delete f;
+}
+
+MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Frame *f = FrameOf(hwnd);
+  if (f && f->isDialog && f->dlg.proc && msg != WM_CREATE) {
+    MRESULT r = f->dlg.proc(hwnd, msg, mp1, mp2);
+    // The state goes with the window even when the dialog procedure kept WM_DESTROY to itself.
+    if (msg == WM_DESTROY && (f = FrameOf(hwnd))) Destroy(hwnd, f);
+    return r;
+  }
+  return ctl::FrameDefault(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Frame *f = FrameOf(hwnd);
+  switch (msg) {
+    case WM_CREATE:
+      return Create(hwnd, mp1, mp2);
+    case WM_DESTROY:
+      Destroy(hwnd, f);
+      return MRFROMLONG(0);
+  }
+  if (!f) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+
+  switch (msg) {
+    case WM_SIZE:
+    case WM_UPDATEFRAME:
+    case WM_FORMATFRAME:
+      FormatFrame(hwnd, *f);
+      return MRFROMLONG(0);
+    case WM_ADJUSTWINDOWPOS: {
+      // A minimize, maximize or restore asked for with WinSetWindowPos: the frame decides
+      // where it goes.
+      auto *swp = static_cast<PSWP>(PVOIDFROMMP(mp1));
+      if (swp && (swp->fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE))) {
+        SWP to{};
+        if (StateGeometry(hwnd, *f, swp->fl, to)) {
+          swp->x = to.x, swp->y = to.y, swp->cx = to.cx, swp->cy = to.cy;
+          swp->fl |= SWP_MOVE | SWP_SIZE;
+        }
+      }
+      return MRFROMLONG(0);
+    }
+    case WM_SYSCOMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case SC_MINIMIZE: ChangeState(hwnd, *f, SWP_MINIMIZE); return MRFROMLONG(0);
+        case SC_MAXIMIZE: ChangeState(hwnd, *f, SWP_MAXIMIZE); return MRFROMLONG(0);
+        case SC_RESTORE:  ChangeState(hwnd, *f, SWP_RESTORE);  return MRFROMLONG(0);
+        case SC_CLOSE:    WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID); return MRFROMLONG(0);
+        case SC_HIDE:     WinShowWindow(hwnd, FALSE); return MRFROMLONG(0);
+      }
+      return MRFROMLONG(0);
+    case WM_CLOSE:
+      // The application decides: the client's default processing ends the program.
+      if (HWND client = ClientOf(hwnd)) return WinSendMsg(client, WM_CLOSE, mp1, mp2);
+      break;
+    case WM_COMMAND:
+    case WM_HELP:
+    case WM_CONTROL:
+      // Commands of the frame's own controls (menu bar, buttons of a client-less frame) are
+      // the client's to handle.
+      if (HWND client = ClientOf(hwnd)) return WinSendMsg(client, msg, mp1, mp2);
+      return MRFROMLONG(0);
+    case WM_SETWINDOWPARAMS: {
+      auto *wp = static_cast<const WNDPARAMS *>(PVOIDFROMMP(mp1));
+      if (wp && (wp->fsStatus & WPM_TEXT)) {
+        if (HWND tb = WinWindowFromID(hwnd, FID_TITLEBAR)) {
+          std::string text(wp->pszText ? wp->pszText : "", wp->pszText ? wp->cchText : 0);
+          WinSetWindowText(tb, text.c_str());
+        }
+      }
+      break;
+    }
+    case WM_ACTIVATE:
+      if (HWND tb = WinWindowFromID(hwnd, FID_TITLEBAR)) WinSendMsg(tb, TBM_SETHILITE, mp1, MPVOID);
+      break;
+    case WM_QUERYFRAMECTLCOUNT: {
+      ULONG n = 0;
+      for (USHORT id : {FID_SYSMENU, FID_TITLEBAR, FID_MINMAX, FID_MENU, FID_VERTSCROLL, FID_HORZSCROLL})
+        if (WinWindowFromID(hwnd, id)) ++n;
+      return MRFROMLONG(n);
+    }
+    case WM_QUERYDLGCODE:
+      return MRFROMLONG(0);
+    case WM_PAINT: {
+      // The border is drawn with the graphics; until then a paint only validates the window.
+      RECTL rcl;
+      WinEndPaint(WinBeginPaint(hwnd, NULLHANDLE, &rcl));
+      return MRFROMLONG(0);
+    }
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+bool ctl::IsOwnWindow(HWND hwnd) {
+  PID pid = 0;
+  TID tid = 0;
+  return WinQueryWindowProcess(hwnd, &pid, &tid) && pid == static_cast<PID>(getpid());
+}
+
+HWND ctl::TopLevelOf(HWND hwnd) {
+  HWND desktop = WinQueryDesktopWindow(NULLHANDLE, NULLHANDLE);
+  for (HWND h = hwnd; h;) {
+    HWND parent = WinQueryWindow(h, QW_PARENT);
+    if (!parent || parent == desktop || parent == HWND_DESKTOP) return h;
+    h = parent;
+  }
+  return hwnd;
+}
+
+ctl::DlgState *ctl::DialogOf(HWND hwndFrame) {
+  char cls[4];
+  if (!IsOwnWindow(hwndFrame) || WinQueryClassName(hwndFrame, sizeof cls, cls) <= 0 ||
+      std::string_view(cls) != WC_FRAME)
+    return nullptr;
+  Frame *f = FrameOf(hwndFrame);
+  return f && f->isDialog ? &f->dlg : nullptr;
+}
+
+bool ctl::MakeDialog(HWND hwndFrame, PFNWP proc) {
+  if (!IsOwnWindow(hwndFrame)) return false;
+  Frame *f = FrameOf(hwndFrame);
+  if (!f) return false;
+  f->isDialog = true;
+  f->dlg.proc = proc ? proc : WinDefDlgProc;
+  return true;
+}
+
+PLAT_SYSTEM_CLASS(frame, WC_FRAME, FrameWndProc, CS_FRAME | CS_CLIPSIBLINGS | CS_SAVEBITS,
+                  ctl::kStateWords);

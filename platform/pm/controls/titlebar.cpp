@@ -1,0 +1,50 @@
+/*
+ * titlebar.cpp: the title bar class "#9". Its window text is the title; the frame keeps it
+ * equal to the frame's own text. It is highlighted while its frame is active (TBM_SETHILITE).
+ *
+ * Not handled yet: dragging the frame with the mouse, the double click that maximizes and
+ * restores, drawing.
+ */
+#include "ctlpriv.h"
+#include "sysclass.h"
+
+namespace {
+
+struct TitleBar {
+  bool hilite = false;
+};
+
+MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  TitleBar *t = ctl::StateOf<TitleBar>(hwnd);
+  switch (msg) {
+    case WM_CREATE:
+      ctl::SetState(hwnd, new TitleBar);
+      return MRFROMLONG(FALSE);
+    case WM_DESTROY:
+      ctl::SetState(hwnd, nullptr);
+      delete t;
+      return MRFROMLONG(0);
+    case TBM_SETHILITE:
+      if (!t) break;
+      if (t->hilite != (SHORT1FROMMP(mp1) != 0)) {
+        t->hilite = SHORT1FROMMP(mp1) != 0;
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+      }
+      return MRFROMLONG(TRUE);
+    case TBM_QUERYHILITE:
+      return MRFROMLONG(t && t->hilite ? TRUE : FALSE);
+    case WM_SETWINDOWPARAMS:
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      break;
+    case WM_PAINT: {
+      RECTL rcl;
+      WinEndPaint(WinBeginPaint(hwnd, NULLHANDLE, &rcl));
+      return MRFROMLONG(0);
+    }
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+PLAT_SYSTEM_CLASS(titlebar, WC_TITLEBAR, TitleBarWndProc, CS_PARENTCLIP | CS_SYNCPAINT, ctl::kStateWords);
