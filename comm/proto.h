@@ -77,9 +77,10 @@ uint16_t ProtoSendRequest(CommSession *s, uint32_t command, uint32_t argCount,
                           const char *const *args);
 
 /* Clears size bytes of buf and reads one message with room size (callers use PROTO_READ_SIZE).
- * The rest of a longer message is discarded. *len receives the bytes placed. Returns COMM_OK or
- * the failing CommRead result. ProtoReadReplyCode, ProtoReadMessage and ProtoReadValue are the
- * same read under the names of the protocol's steps. */
+ * The rest of a longer message is discarded. *len receives the bytes placed (0 and a cleared
+ * buffer when the read failed). Returns COMM_OK or the failing CommRead result.
+ * ProtoReadReplyCode, ProtoReadMessage and ProtoReadValue are the same read, except that the
+ * one-byte message 0x00 (an empty text) gives *len 0. */
 uint16_t ProtoReadOne(CommSession *s, char *buf, uint32_t size, uint32_t *len);
 uint16_t ProtoReadReplyCode(CommSession *s, char *buf, uint32_t size, uint32_t *len);
 uint16_t ProtoReadMessage(CommSession *s, char *buf, uint32_t size, uint32_t *len);
@@ -93,8 +94,8 @@ uint32_t ProtoNumber(const char *text, uint32_t len);
 typedef void (*ProtoItemFn)(void *ctx, uint32_t index, const char *text, uint32_t len);
 
 /* Reads a list: the count value, then that many values, calling item for each. *count receives
- * the count (0 when its read failed). Item reads are not checked: a failed read gives an empty
- * item, as the protocol asks. Returns the result of the count read. */
+ * the count (0 when its read failed). A failed item read gives an empty item and ends the list,
+ * since a broken session brings no further items. Returns the result of the count read. */
 uint16_t ProtoReadList(CommSession *s, uint32_t *count, ProtoItemFn item, void *ctx);
 
 /* Called for each chunk of bulk data; returns 0 to go on, non-zero to note a local failure (the

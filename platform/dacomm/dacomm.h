@@ -21,6 +21,8 @@
 extern "C" {
 #endif
 
+#define DA_API __attribute__((visibility("default")))
+
 /* Feedback block; byte offsets are part of the interface (integers little-endian). */
 typedef struct DaFeedback {
     uint16_t severity;      /* offset 0: DA_SEV_* */
@@ -110,10 +112,10 @@ enum DaMessage {
 /*
  * How this library uses the message numbers (severity 3 unless noted):
  *   DAM_ERROR_STARTING_PARTNER  DAOpen (calling side): nobody listens under that name, or the
- *                               address cannot be reached
- *   DAM_PARTNER_CLOSED          DAOpen: the listener refused us (it already serves a session) or
- *                               hung up during the start; DARead: the partner closed (severity 1,
- *                               status "WCCL")
+ *                               address cannot be reached. A listener stops listening once its
+ *                               caller is connected, so a second caller gets this at once too.
+ *   DAM_PARTNER_CLOSED          DAOpen: the listener hung up during the start sequence;
+ *                               DARead: the partner closed (severity 1, status "WCCL")
  *   DAM_ALREADY_IDENTIFIED      DAOpen (listening side): another listener holds the name
  *   DAM_FAIL_SECURITY           key file missing, readable by others or too short; handshake
  *                               failed (wrong key, not our user); peer is not our user
@@ -125,43 +127,44 @@ enum DaMessage {
  *   DAM_INVALID_COMM_HANDLE     the handle is not an open connection
  *   DAM_BUFFER_LENGTH_ZERO      DARead or DAWrite with length 0 or no buffer
  *   DAM_DATA_WRITE_ERROR        DAWrite: too long, or the connection is broken
- *   DAM_DATA_READ_ERROR         DARead: the peer broke the framing (status "WCCL")
+ *   DAM_DATA_READ_ERROR         DARead: the peer broke the framing or the stream ended inside
+ *                               a message; the peer is disconnected (severity 1, "WCCL")
  *   DAM_OUT_OF_MEMORY           no free connection slot
  */
 
 /* Opens a connection under name (DA_NAME_LEN characters, NUL-padded). With DA_OPT_CALL the
  * call connects to the listener of that name and fails at once when there is none; without it
  * the call listens under the name and waits until a caller has connected. */
-uint16_t DAOpen(uint32_t *handle, const char *name, uint16_t options, DaFeedback *fb);
+DA_API uint16_t DAOpen(uint32_t *handle, const char *name, uint16_t options, DaFeedback *fb);
 
 /* Sends what is still buffered and closes the connection. The handle is invalid afterwards. */
-uint16_t DAClose(uint32_t handle, DaFeedback *fb);
+DA_API uint16_t DAClose(uint32_t handle, DaFeedback *fb);
 
 /* Places at most length bytes of the next message (or the rest of the current one) into
  * buffer. Sends any buffered output first, then waits for data. On return: *recvLen bytes
  * placed; what[4] "WCCP", "WCIC" or zero; status[4] zero or "WCCL". exchange is set to 0. */
-uint16_t DARead(uint32_t handle, void *buffer, uint32_t length, uint16_t options,
-                uint32_t *exchange, uint32_t *recvLen, char *what, char *status,
-                DaFeedback *fb);
+DA_API uint16_t DARead(uint32_t handle, void *buffer, uint32_t length, uint16_t options,
+                       uint32_t *exchange, uint32_t *recvLen, char *what, char *status,
+                       DaFeedback *fb);
 
 /* Sends length bytes (1 to DA_MAX_MESSAGE) as one message. Small messages are collected and go
  * out together on the next DARead or DAClose, or once enough have gathered. */
-uint16_t DAWrite(uint32_t handle, const void *buffer, uint32_t length, uint16_t options,
-                 uint32_t *exchange, DaFeedback *fb);
+DA_API uint16_t DAWrite(uint32_t handle, const void *buffer, uint32_t length, uint16_t options,
+                        uint32_t *exchange, DaFeedback *fb);
 
 /* Checks that name is a valid connection name and tells how it would be reached: feedback
  * cause0 is 1 for a local name, 2 for a TCP name. */
-uint16_t DAIdentifyResource(const char *name, DaFeedback *fb);
+DA_API uint16_t DAIdentifyResource(const char *name, DaFeedback *fb);
 
 /* Event waiting is not offered by this library: sets the outputs to 0 and answers with
  * DAM_NO_EVENTS_REQUESTED, severity 1. name points at DA_NAME_LEN characters. */
-uint16_t DAWaitOnEvent(const char *name, uint32_t *handle, uint16_t options,
-                       uint16_t *eventWord, uint32_t *eventValue, uint32_t *exchange,
-                       DaFeedback *fb);
+DA_API uint16_t DAWaitOnEvent(const char *name, uint32_t *handle, uint16_t options,
+                              uint16_t *eventWord, uint32_t *eventValue, uint32_t *exchange,
+                              DaFeedback *fb);
 
 /* Removes what a dead listener of name left behind (a stale socket). A live listener's socket
  * is left alone (severity 1, DAM_ALREADY_IDENTIFIED). */
-uint16_t DATerminateResource(const char *name, DaFeedback *fb);
+DA_API uint16_t DATerminateResource(const char *name, DaFeedback *fb);
 
 #ifdef __cplusplus
 }

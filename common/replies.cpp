@@ -1,0 +1,75 @@
+/*
+ * replies.cpp: the one table of reply codes that the server sends, with the rule that picks the
+ * message text following each code, and the encoding of the request header.
+ */
+#include "protocol.h"
+
+#include <stddef.h>
+#include <string.h>
+
+const ReplyEntry ReplyTable[] = {
+    /* code                rule                    default text */
+    { RC_OK,               REPLY_TEXT_NONE,        NULL },
+    { RC_NOT_FOUND,        REPLY_TEXT_OR_DEFAULT,  TEXT_NOT_FOUND },
+    { RC_FAILED,           REPLY_TEXT_CALLER,      NULL },
+    { RC_FILE_OPEN,        REPLY_TEXT_CALLER,      NULL },
+    { RC_FILE_IO,          REPLY_TEXT_CALLER,      NULL },
+    { RC_NO_WINDOW,        REPLY_TEXT_FIXED,       TEXT_NO_WINDOW },
+    { RC_UNKNOWN_COMMAND,  REPLY_TEXT_FIXED,       TEXT_VERSION_MISMATCH },
+};
+
+const unsigned ReplyTableSize = sizeof ReplyTable / sizeof ReplyTable[0];
+
+const ReplyEntry *ReplyLookup(uint16_t code)
+{
+    for (unsigned i = 0; i < ReplyTableSize; i++)
+        if (ReplyTable[i].code == code)
+            return &ReplyTable[i];
+    return NULL;
+}
+
+const char *ReplyText(uint16_t code, const char *given, uint32_t *len)
+{
+    const ReplyEntry *e = ReplyLookup(code);
+    const char *text = TEXT_UNKNOWN_ERROR;
+    int hasGiven = given != NULL && given[0] != '\0';
+    if (e != NULL) {
+        switch (e->rule) {
+        case REPLY_TEXT_NONE:
+            *len = 0;
+            return NULL;
+        case REPLY_TEXT_OR_DEFAULT:
+            text = hasGiven ? given : e->defaultText;
+            break;
+        case REPLY_TEXT_CALLER:
+            /* These codes always come with a text; an empty one stays empty. */
+            text = hasGiven ? given : "";
+            break;
+        case REPLY_TEXT_FIXED:
+        default:
+            text = e->defaultText;
+            break;
+        }
+    }
+    size_t n = strlen(text);
+    *len = (uint32_t)(n > PROTO_VALUE_MAX ? PROTO_VALUE_MAX : n);
+    return text;
+}
+
+void ProtoEncodeHeader(const RequestHeader *h, unsigned char *out)
+{
+    for (int i = 0; i < 4; i++) {
+        out[i] = (unsigned char)(h->command >> (8 * i));
+        out[4 + i] = (unsigned char)(h->argCount >> (8 * i));
+    }
+}
+
+void ProtoDecodeHeader(const unsigned char *in, RequestHeader *h)
+{
+    h->command = 0;
+    h->argCount = 0;
+    for (int i = 0; i < 4; i++) {
+        h->command |= (uint32_t)in[i] << (8 * i);
+        h->argCount |= (uint32_t)in[4 + i] << (8 * i);
+    }
+}

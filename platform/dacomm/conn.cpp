@@ -1,0 +1,346 @@
+// conn.cpp: framing, buffered input and output, and the handle table of open connections.
+#include "conn.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "dacomm.h"
+
+namespace dacomm {
+
+Conn::Conn()
+{
+    in.resize(kBufferSize);
+    out.reserve(kBufferSize);
+}
+
+Conn::~Conn()
+{
+    if (fd >= 0)
+        close(fd);
+    if (lockFd >= 0)
+        close(lockFd);
+}
+
+int64_t NowMillis()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+bool SendAll(int fd, const unsigned char* data, size_t len)
+{
+    while (len > 0) {
+        ssize_t n = send(fd, data, len, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        len -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool RecvExact(int fd, unsigned char* data, size_t len, int64_t deadlineMs, bool* timedOut)
+{
+    *timedOut = false;
+    while (len > 0) {
+        int64_t left = deadlineMs - NowMillis();
+        if (left <= 0) {
+            *timedOut = true;
+            return false;
+        }
+        struct pollfd p = {fd, POLLIN, 0};
+        int r = poll(&p, 1, static_cast<int>(left));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return false;
+        if (r == 0)
+            continue;
+        ssize_t n = recv(fd, data, len, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        len -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+namespace {
+
+uint32_t Le32(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+void PutLe32(unsigned char* p, uint32_t v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+    p[2] = static_cast<unsigned char>(v >> 16);
+    p[3] = static_cast<unsigned char>(v >> 24);
+}
+
+// Ends the input side. A peer that broke the framing is disconnected at once.
+void EndInput(Conn& c, uint16_t why)
+{
+    c.readClosed = true;
+    c.closeMsg = why;
+    c.msgLeft = 0;
+    c.inPos = c.inEnd = 0;
+    c.writeBroken = true;
+    c.out.clear();
+    if (why == DAM_DATA_READ_ERROR && c.fd >= 0)
+        shutdown(c.fd, SHUT_RDWR);
+}
+
+// Reads what the socket has into the input buffer. False at end of stream or on error.
+bool Fill(Conn& c)
+{
+    if (c.inPos == c.inEnd) {
+        c.inPos = c.inEnd = 0;
+    } else if (c.inEnd == c.in.size()) {
+        std::memmove(c.in.data(), c.in.data() + c.inPos, c.inEnd - c.inPos);
+        c.inEnd -= c.inPos;
+        c.inPos = 0;
+    }
+    for (;;) {
+        ssize_t n = recv(c.fd, c.in.data() + c.inEnd, c.in.size() - c.inEnd, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        c.inEnd += static_cast<size_t>(n);
+        return true;
+    }
+}
+
+bool SendTwo(int fd, const unsigned char* a, size_t alen, const unsigned char* b, size_t blen)
+{
+    struct iovec iov[2] = {{const_cast<unsigned char*>(a), alen},
+                           {const_cast<unsigned char*>(b), blen}};
+    int first = 0;
+    while (first < 2) {
+        struct msghdr m = {};
+        m.msg_iov = iov + first;
+        m.msg_iovlen = static_cast<size_t>(2 - first);
+        ssize_t n = sendmsg(fd, &m, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        size_t done = static_cast<size_t>(n);
+        while (first < 2 && done >= iov[first].iov_len) {
+            done -= iov[first].iov_len;
+            first++;
+        }
+        if (first < 2) {
+            iov[first].iov_base = static_cast<unsigned char*>(iov[first].iov_base) + done;
+            iov[first].iov_len -= done;
+        }
+    }
+    return true;
+}
+
+// A partner that has hung up, seen without waiting.
+bool PeerGone(int fd)
+{
+    struct pollfd p = {fd, POLLRDHUP, 0};
+    int r;
+    do
+        r = poll(&p, 1, 0);
+    while (r < 0 && errno == EINTR);
+    return r > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+}  // namespace
+
+Chunk ReadChunk(Conn& c, unsigned char* buf, uint32_t room)
+{
+    Chunk r;
+    if (c.msgLeft == 0) {
+        if (c.readClosed) {
+            r.closed = true;
+            return r;
+        }
+        while (c.inEnd - c.inPos < 4) {
+            if (!Fill(c)) {
+                EndInput(c, c.inEnd > c.inPos ? DAM_DATA_READ_ERROR : DAM_PARTNER_CLOSED);
+                r.closed = true;
+                return r;
+            }
+        }
+        uint32_t len = Le32(c.in.data() + c.inPos);
+        c.inPos += 4;
+        if (len == 0 || len > DA_MAX_MESSAGE) {
+            EndInput(c, DAM_DATA_READ_ERROR);
+            r.closed = true;
+            return r;
+        }
+        c.msgLeft = len;
+    }
+    uint32_t want = std::min(room, c.msgLeft);
+    while (r.placed < want) {
+        size_t avail = c.inEnd - c.inPos;
+        uint32_t need = want - r.placed;
+        if (avail > 0) {
+            uint32_t n = static_cast<uint32_t>(std::min<size_t>(avail, need));
+            std::memcpy(buf + r.placed, c.in.data() + c.inPos, n);
+            c.inPos += n;
+            r.placed += n;
+            c.msgLeft -= n;
+            continue;
+        }
+        if (need >= kBufferSize / 2) {
+            // A big read goes straight into the caller's buffer.
+            ssize_t n = recv(c.fd, buf + r.placed, need, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n > 0) {
+                r.placed += static_cast<uint32_t>(n);
+                c.msgLeft -= static_cast<uint32_t>(n);
+                continue;
+            }
+        } else if (Fill(c)) {
+            continue;
+        }
+        // The stream ended inside a message.
+        EndInput(c, DAM_DATA_READ_ERROR);
+        r.closed = r.placed == 0;
+        return r;
+    }
+    r.complete = c.msgLeft == 0;
+    return r;
+}
+
+bool WriteMessage(Conn& c, const unsigned char* data, uint32_t len)
+{
+    if (c.writeBroken)
+        return false;
+    if (c.out.empty() && PeerGone(c.fd)) {
+        c.writeBroken = true;
+        return false;
+    }
+    unsigned char head[4];
+    PutLe32(head, len);
+    if (c.out.size() + 4 + len > kBufferSize && !Flush(c))
+        return false;
+    if (4 + static_cast<size_t>(len) > kBufferSize) {
+        if (!SendTwo(c.fd, head, 4, data, len)) {
+            c.writeBroken = true;
+            return false;
+        }
+        return true;
+    }
+    c.out.insert(c.out.end(), head, head + 4);
+    c.out.insert(c.out.end(), data, data + len);
+    return true;
+}
+
+bool Flush(Conn& c)
+{
+    if (c.writeBroken)
+        return false;
+    if (c.out.empty())
+        return true;
+    bool ok = SendAll(c.fd, c.out.data(), c.out.size());
+    c.out.clear();
+    if (!ok)
+        c.writeBroken = true;
+    return ok;
+}
+
+void FlushNoWait(Conn& c)
+{
+    if (c.writeBroken || c.out.empty() || c.fd < 0)
+        return;
+    (void)!send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    c.out.clear();
+}
+
+// ---- Handle table ----
+
+namespace {
+
+constexpr uint32_t kSlots = 256;
+
+struct Table {
+    std::mutex lock;
+    std::array<std::unique_ptr<Conn>, kSlots> conns;
+    std::array<uint32_t, kSlots> gens{};
+    bool exitHook = false;
+};
+
+Table& TheTable()
+{
+    static Table* t = new Table;   // never destroyed: the exit hook may run late
+    return *t;
+}
+
+void FlushAtExit()
+{
+    Table& t = TheTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    for (auto& c : t.conns)
+        if (c)
+            FlushNoWait(*c);
+}
+
+}  // namespace
+
+uint32_t AddConn(std::unique_ptr<Conn> c)
+{
+    Table& t = TheTable();
+    std::lock_guard<std::mutex> g(t.lock);
+    if (!t.exitHook) {
+        atexit(FlushAtExit);
+        t.exitHook = true;
+    }
+    for (uint32_t i = 0; i < kSlots; i++) {
+        if (t.conns[i])
+            continue;
+        t.gens[i] = (t.gens[i] + 1) & 0xFFFFFF;
+        if (t.gens[i] == 0)
+            t.gens[i] = 1;
+        t.conns[i] = std::move(c);
+        return t.gens[i] << 8 | i;
+    }
+    return 0;
+}
+
+Conn* FindConn(uint32_t handle)
+{
+    Table& t = TheTable();
+    uint32_t i = handle & 0xFF;
+    std::lock_guard<std::mutex> g(t.lock);
+    if (handle == 0 || !t.conns[i] || t.gens[i] != handle >> 8)
+        return nullptr;
+    return t.conns[i].get();
+}
+
+std::unique_ptr<Conn> TakeConn(uint32_t handle)
+{
+    Table& t = TheTable();
+    uint32_t i = handle & 0xFF;
+    std::lock_guard<std::mutex> g(t.lock);
+    if (handle == 0 || !t.conns[i] || t.gens[i] != handle >> 8)
+        return nullptr;
+    return std::move(t.conns[i]);
+}
+
+}  // namespace dacomm
