@@ -262,6 +262,11 @@ typedef struct _SWBLOCK {
  * the list is empty. WinQuerySwitchList with a null block or a size of 0 returns the number of
  * entries; otherwise it fills as many entries as fit and returns that number.
  */
+/* The shell keeps the list in a hidden window of this class and identifier, a child of its
+   desktop folder (class "wpFolder window", the bottom-most child of the desktop). */
+#define WC_WINDOWLIST        "PlatWindowList"
+#define ID_WINDOWLIST        0x7F01
+
 OS2_EXTERN_C HSWITCH WinAddSwitchEntry(const SWCNTRL *pswctl);
 OS2_EXTERN_C ULONG   WinRemoveSwitchEntry(HSWITCH hsw);
 OS2_EXTERN_C HSWITCH WinQuerySwitchHandle(HWND hwnd, PID pid);

@@ -67,8 +67,8 @@ HWND CreateMinMax(HWND hwndFrame, ULONG flCreateFlags);
 // The shell side of the window list: the procedure of the window that holds it.
 MRESULT EXPENTRY SwitchListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Class name and identifier of that window (a hidden child of the desktop folder).
-constexpr const char *kSwitchListClass = "PlatWindowList";
-constexpr USHORT kSwitchListId = 0x7F01;
+constexpr const char *kSwitchListClass = WC_WINDOWLIST;
+constexpr USHORT kSwitchListId = ID_WINDOWLIST;
 
 }  // namespace ctl
 

@@ -1,0 +1,54 @@
+/*
+ * folder.cpp: the desktop folder, the shell's window of class "wpFolder window". It covers the
+ * screen below every other window, holds the window list (a hidden child, see pmctl.h), and
+ * takes the desktop's commands: 705 locks the desktop.
+ *
+ * Not handled yet: the lock itself (comes with the clipboard and the lock), icons of objects,
+ * drawing.
+ */
+#include "shell.h"
+
+namespace {
+
+MRESULT EXPENTRY FolderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_COMMAND:
+      if (SHORT1FROMMP(mp1) == shell::kCmdLock) {
+        // The desktop lock: the place where it will start (the lock window, the password from
+        // the desktop's setting). Until then the command is taken and nothing is locked.
+        return MRFROMLONG(0);
+      }
+      return MRFROMLONG(0);
+    case WM_ACTIVATE:
+      // Activation brings a window to the top; the desktop folder goes straight back down.
+      if (SHORT1FROMMP(mp1))
+        WinSetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+      return MRFROMLONG(0);
+    case WM_CLOSE:
+      return MRFROMLONG(0);  // the desktop folder stays as long as the desktop
+    case WM_PAINT: {
+      RECTL rcl;
+      WinEndPaint(WinBeginPaint(hwnd, NULLHANDLE, &rcl));
+      return MRFROMLONG(0);
+    }
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+HWND shell::CreateDesktopFolder(HAB hab) {
+  if (!WinRegisterClass(hab, kFolderClass, FolderWndProc, CS_SIZEREDRAW, 2 * sizeof(void *)))
+    return NULLHANDLE;
+  LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  LONG cy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  HWND folder = WinCreateWindow(HWND_DESKTOP, kFolderClass, "Desktop", WS_VISIBLE, 0, 0, cx, cy,
+                                NULLHANDLE, HWND_BOTTOM, 0, nullptr, nullptr);
+  if (!folder) return NULLHANDLE;
+  if (!WinCreateWindow(folder, WC_WINDOWLIST, "", 0, 0, 0, 0, 0, folder, HWND_TOP, ID_WINDOWLIST,
+                       nullptr, nullptr)) {
+    WinDestroyWindow(folder);
+    return NULLHANDLE;
+  }
+  return folder;
+}
