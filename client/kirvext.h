@@ -1,0 +1,66 @@
+/*
+** Internal interface of the KIRVEXT function package: the session table and the current
+** session (the command table is the shared one of commands.h), and the small helpers that every function of the package uses to
+** talk to the interpreter (result text, kirvmsg, variables).  Nothing here is exported to
+** the interpreter; the exported routines are declared in exports.cpp.
+*/
+#ifndef KIRV_CLIENT_KIRVEXT_H
+#define KIRV_CLIENT_KIRVEXT_H
+
+#define INCL_REXXSAA
+#include <rexxsaa.h>
+#include <stddef.h>
+
+#include "commands.h"
+#include "comm.h"
+#include "proto.h"
+
+#define SESSION_SLOTS   100
+#define MSG_LIMIT       PROTO_KIRVMSG_MAX   /* kirvmsg keeps at most this many bytes */
+#define REPLY_BUF_SIZE  PROTO_READ_SIZE     /* room of every read of a reply message */
+#define NAME_BUF_SIZE   256      /* a variable name with its suffix, terminator included */
+#define CONN_NAME_LEN   DA_NAME_LEN         /* a connection name keeps this many characters */
+
+
+/* Function handler form of the interpreter. */
+#define KIRV_HANDLER(fn) \
+  APIRET fn(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ queue, PRXSTRING result)
+
+#define INCORRECT_CALL 40        /* makes the interpreter raise "incorrect call to routine" */
+#define VALID_CALL      0
+
+/* Sessions (session.cpp). */
+extern CommSession *SessionTable[SESSION_SLOTS];
+extern CommSession *CurrentSession;
+
+/* The reply buffer shared by every read of a call (controlfn.cpp, session.cpp). */
+extern char     ReplyBuf[REPLY_BUF_SIZE];
+extern uint32_t ReplyLen;
+
+/* Interpreter helpers (rexxvar.cpp). */
+void SetRexxVariable(const char *name, size_t nameLen, const char *value, size_t valueLen);
+void SetRexxVariableZ(const char *name, const char *value);
+void SetMessage(const char *text, size_t len);       /* kirvmsg, cut to MSG_LIMIT bytes */
+void ClearMessage(void);
+void SetResult(PRXSTRING result, const char *text, size_t len);
+void SetResultZ(PRXSTRING result, const char *text);
+int  ArgPresent(const RXSTRING *arg);                /* an argument the script did not omit */
+size_t ArgLength(const RXSTRING *arg);               /* 0 for an omitted argument */
+
+/* One message of the reply into ReplyBuf (cleared first); the excess of a message longer than
+** the buffer is read and dropped, so that it is never taken for the next message.  Returns the
+** read's result: 0 when the message was read. */
+int ReadReplyMessage(CommSession *s);
+
+/* The exported routines, under their own names (exports.cpp adds the other spellings). */
+extern "C" {
+KIRV_HANDLER(KIRVLoadFuncs);
+KIRV_HANDLER(KIRVDropFuncs);
+KIRV_HANDLER(INIT_SESSION);
+KIRV_HANDLER(SELECT_SESSION);
+KIRV_HANDLER(END_SESSION);
+KIRV_HANDLER(WAIT);
+KIRV_HANDLER(ControlFn);
+}
+
+#endif

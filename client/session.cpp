@@ -1,0 +1,163 @@
+/*
+** The session functions of the package: the table of open sessions and the current session,
+** INIT_SESSION, SELECT_SESSION and END_SESSION, and the pause function WAIT.  Each process
+** that loads the package has its own table; the table starts empty and sessions still open
+** when the process ends are left to the process's end.
+**
+** Connection names keep their first CONN_NAME_LEN characters, both when a session is opened
+** and when the table is searched, so that a long name finds again the session it opened.
+*/
+#include "kirvext.h"
+
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#define CLIENT_VERSION   PROTO_VERSION
+#define DEFAULT_CONN     "KIRV"
+#define TRACE_KEYWORD    "DA2TRACE"
+
+CommSession *SessionTable[SESSION_SLOTS];
+CommSession *CurrentSession;
+
+static const char MsgTooMany[]     = TEXT_TOO_MANY;
+static const char MsgConnFailed[]  = TEXT_CONNECT_FAILED;
+static const char MsgNotOpen[]     = TEXT_NOT_OPEN;
+
+/* Copies the connection name given by the script into name (CONN_NAME_LEN + 1 bytes), cut to
+** CONN_NAME_LEN characters and at an embedded NUL. */
+static void ConnName(const RXSTRING *arg, char *name)
+{
+  size_t len = ArgLength(arg);
+  if (len > CONN_NAME_LEN) len = CONN_NAME_LEN;
+  memset(name, 0, CONN_NAME_LEN + 1);
+  if (len) memcpy(name, arg->strptr, len);
+}
+
+/* The table entry whose session carries the name, or -1. */
+static int FindSession(const char *name)
+{
+  for (int i = 0; i < SESSION_SLOTS; i++)
+    if (SessionTable[i] && strncmp(SessionTable[i]->name, name, CONN_NAME_LEN) == 0)
+      return i;
+  return -1;
+}
+
+static int ArgIs(const RXSTRING *arg, const char *text)
+{
+  size_t len = strlen(text);
+  return ArgPresent(arg) && arg->strlength == len && memcmp(arg->strptr, text, len) == 0;
+}
+
+/* INIT_SESSION([name] [, "DA2TRACE"] ...): opens a session to the server under the name
+** (default "KIRV") and makes it the current session.  An omitted or empty first argument
+** means the default name.  Result "0", "8" (open failed) or "12" (table full). */
+extern "C" KIRV_HANDLER(INIT_SESSION)
+{
+  (void)name; (void)queue;
+  ClearMessage();
+  SetResultZ(result, "0");
+
+  int trace = 0;
+  for (ULONG i = 0; i < argc; i++)
+    if (ArgIs(&argv[i], TRACE_KEYWORD)) trace = 1;
+
+  char conn[CONN_NAME_LEN + 1];
+  if (argc >= 1 && !ArgIs(&argv[0], TRACE_KEYWORD) && ArgLength(&argv[0]) > 0)
+    ConnName(&argv[0], conn);
+  else
+    strcpy(conn, DEFAULT_CONN);
+
+  int entry = FindSession(conn);
+  if (entry >= 0) {
+    /* Reopening a name that is open: the old session goes, its entry is reused. */
+    CurrentSession = SessionTable[entry];
+    CommClose(&SessionTable[entry]);
+  } else {
+    for (int i = 0; i < SESSION_SLOTS && entry < 0; i++)
+      if (SessionTable[i] == 0) entry = i;
+    if (entry < 0) {
+      SetResultZ(result, "12");
+      SetMessage(MsgTooMany, sizeof MsgTooMany - 1);
+      return VALID_CALL;
+    }
+  }
+
+  SessionTable[entry] = 0;
+  CurrentSession = 0;
+  if (CommOpen(&CurrentSession, conn, COMM_MODE_CALL, trace) != 0) {
+    CurrentSession = 0;
+    SetResultZ(result, "8");
+    SetMessage(MsgConnFailed, sizeof MsgConnFailed - 1);
+    return VALID_CALL;
+  }
+  SessionTable[entry] = CurrentSession;
+
+  /* The greeting is not checked: a mismatch shows up as code 25 on the first command. */
+  char greeting[PROTO_GREETING_READ + 1];
+  uint32_t got = 0;
+  if (ProtoReadGreeting(CurrentSession, greeting, &got) != COMM_OK) got = 0;
+  SetRexxVariableZ("KIRVVER.CLIENT", CLIENT_VERSION);
+  SetRexxVariable("KIRVVER.SERVER", 14, greeting, got);
+  return VALID_CALL;
+}
+
+/* SELECT_SESSION(name): makes the open session of that name current.  Result "0", or "8"
+** when no open session has the name (the current session then stays). */
+extern "C" KIRV_HANDLER(SELECT_SESSION)
+{
+  (void)name; (void)queue;
+  ClearMessage();
+  if (argc != 1) return INCORRECT_CALL;
+  SetResultZ(result, "0");
+  char conn[CONN_NAME_LEN + 1];
+  ConnName(&argv[0], conn);
+  int entry = ArgLength(&argv[0]) ? FindSession(conn) : -1;
+  if (entry < 0) {
+    SetResultZ(result, "8");
+    SetMessage(MsgNotOpen, sizeof MsgNotOpen - 1);
+    return VALID_CALL;
+  }
+  CurrentSession = SessionTable[entry];
+  return VALID_CALL;
+}
+
+/* END_SESSION(): closes the current session and empties its entry; afterwards there is no
+** current session.  Always result "0". */
+extern "C" KIRV_HANDLER(END_SESSION)
+{
+  (void)name; (void)argv; (void)queue;
+  ClearMessage();
+  if (argc > 0) return INCORRECT_CALL;
+  SetResultZ(result, "0");
+  if (CurrentSession == 0) return VALID_CALL;
+  for (int i = 0; i < SESSION_SLOTS; i++)
+    if (SessionTable[i] == CurrentSession) { SessionTable[i] = 0; break; }
+  CommClose(&CurrentSession);
+  CurrentSession = 0;
+  return VALID_CALL;
+}
+
+/* WAIT([ms]): sleeps the given number of milliseconds, at least 1.  The number is read as C's
+** strtol reads it: leading blanks and a sign, then digits up to the first other character. */
+extern "C" KIRV_HANDLER(WAIT)
+{
+  (void)name; (void)queue;
+  SetResultZ(result, "0");
+  ClearMessage();
+  long ms = 0;
+  if (argc >= 1 && ArgLength(&argv[0]) > 0) {
+    char text[64];
+    size_t len = argv[0].strlength < sizeof text - 1 ? argv[0].strlength : sizeof text - 1;
+    memcpy(text, argv[0].strptr, len);
+    text[len] = 0;
+    ms = strtol(text, 0, 10);
+  }
+  if (ms < 1) ms = 1;
+  struct timespec ts;
+  ts.tv_sec = ms / 1000;
+  ts.tv_nsec = (ms % 1000) * 1000000L;
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
+  return VALID_CALL;
+}

@@ -1,0 +1,168 @@
+/* How command functions become requests, and replies become results, kirvmsg, variables,
+   stems and local files.  fake: KIRV */
+signal on novalue
+call RxFuncAdd 'KIRVLoadFuncs', 'KIRVEXT', 'KIRVLoadFuncs'
+call KIRVLoadFuncs
+call check 'marshal-0 connect', connect(), 0
+X3 = '9A9B91'x
+
+/* marshal-1: the request a call sends.  The stand-in server describes what it received: the
+   command number, the argument count, and the arguments in hex. */
+n = 0
+n = n + 1; c.n = 'PUSHBUTTON_CLICK("OK")';       w.n = 'C=6 N=1 A=4F4B'
+n = n + 1; c.n = 'PUSHBUTTON_CLICK("OK",2)';     w.n = 'C=6 N=2 A=4F4B,32'
+n = n + 1; c.n = 'PUSHBUTTON_CLICK("OK","")';    w.n = 'C=6 N=2 A=4F4B,'
+n = n + 1; c.n = 'START_PROGRAM("p",,"d")';      w.n = 'C=0 N=3 A=70,,64'
+n = n + 1; c.n = 'SET_FOCUS()';                  w.n = 'C=5 N=0 A='
+n = n + 1; c.n = 'SET_WINDOW_POS(1,-2,3,4,5)';   w.n = 'C=75 N=5 A=31,2D32,33,34,35'
+n = n + 1; c.n = 'SELECT_NEW_WINDOW()';          w.n = 'C=72 N=0 A='
+n = n + 1; c.n = '"'X3'HBUTTON_SETPOINTER"("a")'; w.n = 'C=39 N=1 A=61'
+n = n + 1; c.n = '"'X3'_MEMU"("a","s")';         w.n = 'C=73 N=1 A=61'
+n = n + 1; c.n = 'QUERY_TITLE("T")';             w.n = 'C=7 N=0 A='
+n = n + 1; c.n = 'LISTBOX_QUERY_TEXT(1,"","T")'; w.n = 'C=18 N=2 A=31,'
+n = n + 1; c.n = 'GET_FILE("rem","f")';          w.n = 'C=67 N=1 A=72656D'
+do i = 1 to n
+  interpret 'r = 'c.i
+  call check 'marshal-1.'i c.i 'result', r, 0
+  call check 'marshal-1.'i c.i 'request', last(), w.i
+end
+/* An argument longer than the server keeps is sent with its first 255 bytes. */
+call check 'marshal-1.19 long argument', CHECKBOX_QUERY_STATE(copies('x', 300), 'S'), 0
+call check 'marshal-1.19 as received', s.0 s.1 s.2, '2 24' copies('x', 255)
+/* An incorrect call sends nothing: the previous request is still the last one. */
+call check 'marshal-1.20 setup', PUSHBUTTON_CLICK('before'), 0
+call check 'marshal-1.21 incorrect call', incorrect('r = PUSHBUTTON_CLICK(1,2,3)'), 40
+call check 'marshal-1.22 nothing was sent', last(), 'C=6 N=1 A=' || c2x('before')
+/* So does a local file that cannot be created. */
+call check 'marshal-1.23 SAVE_IMAGE into no/such/dir', SAVE_IMAGE('no/such/dir/x.bmp'), 6
+call check 'marshal-1.24 nothing was sent', last(), 'C=3 N=1 A=' || c2x('!last')
+
+/* marshal-2: values into variables. */
+T = 'old'
+call check 'marshal-2.1 QUERY_TITLE', QUERY_TITLE('t'), 0
+call check 'marshal-2.2 T set by symbolic name', T, 'C=7 N=0 A='
+call check 'marshal-2.3 empty value', TEXT_QUERY_TEXT('!value', 'T'), 0
+call check 'marshal-2.4 T is empty', T, ''
+call check 'marshal-2.5 one character', TEXT_QUERY_TEXT('!value x', 'T'), 0
+call check 'marshal-2.6 T', T, 'x'
+call check 'marshal-2.7 failure', TEXT_QUERY_TEXT('!code 4 Not there', 'T'), 4
+call check 'marshal-2.8 kirvmsg', kirvmsg, 'Not there'
+call check 'marshal-2.9 a failure leaves T empty', T, ''
+/* A value longer than one read keeps its start; the rest is not the next reply. */
+call check 'marshal-2.10 long value', TEXT_QUERY_TEXT('!bigvalue', 'T'), 0
+call check 'marshal-2.11 its start', T, left(copies('0123456789', 30), 256)
+call check 'marshal-2.12 still in step', QUERY_TITLE('T'), 0
+call check 'marshal-2.13 T', T, 'C=7 N=0 A='
+call check 'marshal-2.14 compound variable', QUERY_TITLE('v.x'), 0
+call check 'marshal-2.15 V.X', v.x, 'C=7 N=0 A='
+
+/* marshal-3: lists into stems. */
+call check 'marshal-3.1 CHECKBOX_QUERY_STATE', CHECKBOX_QUERY_STATE('!list 2 CHECKED ENABLED', 's'), 0
+call check 'marshal-3.2 S.0', s.0, 2
+call check 'marshal-3.3 S.1', s.1, 'CHECKED'
+call check 'marshal-3.4 S.2', s.2, 'ENABLED'
+call check 'marshal-3.5 count 007', CHECKBOX_QUERY_STATE('!list 007 a b c d e f g', 'S'), 0
+call check 'marshal-3.6 S.0 without leading zeros', s.0, '7'
+call check 'marshal-3.7 S.1 .. S.7', s.1 s.2 s.3 s.4 s.5 s.6 s.7, 'a b c d e f g'
+call check 'marshal-3.8 count 0', CHECKBOX_QUERY_STATE('!list 0', 'S'), 0
+call check 'marshal-3.9 S.0', s.0, 0
+call check 'marshal-3.10 items of earlier calls stay', s.1 s.7, 'a g'
+call check 'marshal-3.11 stem named with a dot', CHECKBOX_QUERY_STATE('!list 1 one', 'q.'), 0
+call check 'marshal-3.12 Q.0 Q.1', q.0 q.1, '1 one'
+call check 'marshal-3.13 default list', PUSHBUTTON_QUERY_ALL('list'), 0
+call check 'marshal-3.14 LIST.', list.0 list.1, '1 8'
+call check 'marshal-3.15 failure', CHECKBOX_QUERY_STATE('!code 4 gone', 'S'), 4
+call check 'marshal-3.16 S.0 emptied', s.0, ''
+call check 'marshal-3.17 S.1 untouched', s.1, 'a'
+/* The longest stem name that fits the name buffer with any index; one more is refused. */
+call check 'marshal-3.18 stem of 244 characters', PUSHBUTTON_QUERY_ALL(copies('z', 244)), 0
+call check 'marshal-3.19 stem of 245 characters', incorrect('r = PUSHBUTTON_QUERY_ALL(copies("z", 245))'), 40
+call check 'marshal-3.20 variable of 255 characters', QUERY_TITLE(copies('y', 255)), 0
+call check 'marshal-3.21 variable of 256 characters', incorrect('r = QUERY_TITLE(copies("y", 256))'), 40
+
+/* marshal-4: replies with failure codes and messages. */
+call check 'marshal-4.1 long message', PUSHBUTTON_CLICK('!long'), 5
+call check 'marshal-4.2 kirvmsg keeps 99 bytes', kirvmsg, left(copies(xrange('A', 'Z'), 6), 99)
+call check 'marshal-4.3 code as sent', PUSHBUTTON_CLICK('!code 007 seven'), '007'
+call check 'marshal-4.4 kirvmsg', kirvmsg, 'seven'
+call check 'marshal-4.5 success clears kirvmsg', PUSHBUTTON_CLICK('x'), 0
+call check 'marshal-4.6 kirvmsg', kirvmsg, ''
+
+/* marshal-5: bulk data into local files, which hold exactly the bytes received. */
+call charout 'f10', copies('old', 700); call stream 'f10', 'c', 'close'
+call check 'marshal-5.1 10 bytes', GET_FILE('!bulk 10', 'f10'), 0
+call check 'marshal-5.2 the file', content('f10'), '0123456789'
+call check 'marshal-5.3 empty file', GET_FILE('!bulk 0', 'f0'), 0
+call check 'marshal-5.4 size 0', content('f0'), ''
+call check 'marshal-5.6 1001 bytes in one message', GET_FILE('!bulkbig', 'big'), 0
+call check 'marshal-5.7 the file', content('big'), left(copies('0123456789', 101), 1001)
+call check 'marshal-5.8 5000 bytes', GET_FILE('!bulk 5000', 'f5000'), 0
+call check 'marshal-5.9 the file', content('f5000'), left(copies('0123456789', 500), 5000)
+call check 'marshal-5.10 data that starts like the end marker', GET_FILE('!bulkmarker', 'm'), 0
+call check 'marshal-5.11 is data', content('m'), '#!K|I$_R((V###tail'
+call check 'marshal-5.12 still in step', QUERY_TITLE('T'), 0
+call check 'marshal-5.13 T', T, 'C=7 N=0 A='
+msg = 'Error trying to open specified file for reading.'
+call check 'marshal-5.14 remote file missing', GET_FILE('!code 6' msg, 'nf'), 6
+call check 'marshal-5.15 kirvmsg', kirvmsg, msg
+call check 'marshal-5.16 local file created, empty', content('nf'), ''
+call check 'marshal-5.17 default bulk', GET_FILE('abc', 'd'), 0
+call check 'marshal-5.18 the file', content('d'), 'C=67 N=1 A=616263'
+
+/* marshal-6: a session that breaks in the middle of a reply gives 20, and the next command 12. */
+call check 'marshal-6.1 break in bulk data', GET_FILE('!bulkbreak', 'brk'), 20
+call check 'marshal-6.2 kirvmsg', kirvmsg, ''
+call check 'marshal-6.3 the bytes that came', content('brk'), '0123456789'
+call check 'marshal-6.4 next command', QUERY_TITLE('T'), 12
+call check 'marshal-6.5 reconnect', connect(), 0
+call check 'marshal-6.6 break in a list', CHECKBOX_QUERY_STATE('!listbreak', 'S'), 20
+call check 'marshal-6.7 the items that came', s.0 s.1 s.2, '5 one two'
+call check 'marshal-6.8 reconnect', connect(), 0
+call check 'marshal-6.9 no reply at all', PUSHBUTTON_CLICK('!drop'), 20
+call check 'marshal-6.10 kirvmsg', kirvmsg, ''
+call check 'marshal-6.11 next command', PUSHBUTTON_CLICK('x'), 12
+call check 'marshal-6.12 its message', kirvmsg, 'Session to server is not open. '
+say 'marshal: all checks passed'
+exit 0
+
+/* The description of the previous request on the current session. */
+last: procedure expose kirvmsg
+  r = TEXT_QUERY_TEXT('!last', 'v')
+  if r <> 0 then return 'error' r kirvmsg
+  return v
+
+/* The bytes of a local file. */
+content: procedure
+  parse arg f
+  size = stream(f, 'c', 'query size')
+  if size = '' then return '(no file)'
+  if size = 0 then return ''
+  data = charin(f, 1, size)
+  call stream f, 'c', 'close'
+  return data
+
+connect: procedure expose kirvmsg kirvver.
+  do 100
+    r = INIT_SESSION()
+    if r = 0 then return r
+    call WAIT 50
+  end
+  return r
+
+incorrect: procedure expose kirvmsg r
+  signal on syntax name incorrect.caught
+  interpret arg(1)
+  return 'ok'
+incorrect.caught:
+  return rc
+
+check: procedure
+  parse arg label, got, want
+  if got == want then return
+  call fail label': got "'got'", expected "'want'"'
+fail:
+  say 'FAILED' arg(1)
+  exit 1
+novalue:
+  say 'FAILED: variable without a value at line' sigl
+  exit 1
