@@ -1,0 +1,176 @@
+/*
+ * ctlprobe.cpp: a small desktop program that the controls tests start in a private desktop. It
+ * builds the windows of one scenario and writes what its windows are told (commands, control
+ * notifications, dialog results) to a log file, one line each, so that a test in another
+ * process can drive the windows and see the effect.
+ *
+ *   ctlprobe LOGFILE frames    frames for several FCF_ combinations
+ *   ctlprobe LOGFILE buttons   a modeless dialog with a button of every style and a long static
+ *   ctlprobe LOGFILE modal     a main window that opens a modal dialog (OK / Cancel)
+ * Each scenario logs "READY" when its windows exist.
+ */
+#include "os2.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char *g_log;
+
+void Log(const std::string &line) {
+  if (FILE *f = std::fopen(g_log, "a")) {
+    std::fprintf(f, "%s\n", line.c_str());
+    std::fclose(f);
+  }
+}
+
+MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// ---- frames ----
+
+struct FrameCase {
+  const char *title;
+  ULONG style;
+  ULONG fcf;
+};
+
+const FrameCase kFrames[] = {
+    {"server-like", 0, FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_SHELLPOSITION},
+    {"standard", WS_VISIBLE, FCF_STANDARD},
+    {"scrolling", WS_VISIBLE, FCF_TITLEBAR | FCF_SYSMENU | FCF_BORDER | FCF_VERTSCROLL | FCF_HORZSCROLL},
+    {"bare", WS_VISIBLE, FCF_TITLEBAR | FCF_DLGBORDER},
+};
+
+void Frames() {
+  for (const auto &c : kFrames) {
+    ULONG fcf = c.fcf;
+    HWND client = NULLHANDLE;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, c.style, &fcf, "ProbeClient", c.title, 0,
+                                    NULLHANDLE, 1, &client);
+    if (!frame) Log(std::string("FAILED ") + c.title);
+  }
+}
+
+// ---- buttons ----
+
+constexpr USHORT kDlgButtons = 200;
+
+MRESULT EXPENTRY LoggingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  char line[64];
+  switch (msg) {
+    case WM_COMMAND:
+      std::snprintf(line, sizeof line, "COMMAND %u %u", SHORT1FROMMP(mp1), SHORT1FROMMP(mp2));
+      Log(line);
+      return MRFROMLONG(0);
+    case WM_CONTROL:
+      std::snprintf(line, sizeof line, "CONTROL %u %u", SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+      Log(line);
+      return MRFROMLONG(0);
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+void Buttons() {
+  using pm::DlgControl;
+  pm::DlgItem d = pm::DlgFrame("Buttons", kDlgButtons, 100, 100, 400, 500, WS_VISIBLE,
+                               FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER);
+  const ULONG vis = WS_VISIBLE | WS_TABSTOP;
+  struct Row { USHORT id; ULONG style; const char *text; };
+  const Row rows[] = {
+      {101, BS_PUSHBUTTON, "Push"},
+      {102, BS_CHECKBOX, "Check"},
+      {103, BS_AUTOCHECKBOX, "AutoCheck"},
+      {104, BS_RADIOBUTTON, "Radio"},
+      {105, BS_AUTORADIOBUTTON | WS_GROUP, "A1"},
+      {106, BS_AUTORADIOBUTTON, "A2"},
+      {107, BS_AUTORADIOBUTTON, "A3"},
+      {108, BS_AUTORADIOBUTTON | WS_GROUP, "B1"},
+      {109, BS_AUTORADIOBUTTON, "B2"},
+      {110, BS_3STATE | WS_GROUP, "Three"},
+      {111, BS_AUTO3STATE, "AutoThree"},
+      {112, BS_USERBUTTON, "User"},
+      {113, BS_PUSHBUTTON | WS_DISABLED, "DisabledPush"},
+      {114, BS_AUTOCHECKBOX | WS_DISABLED, "DisabledCheck"},
+      {115, BS_PUSHBUTTON | BS_HELP, "Help"},
+  };
+  SHORT y = 460;
+  for (const auto &r : rows) {
+    d.Add(DlgControl(WC_BUTTON, r.text, r.id, 10, y, 120, 20, vis | r.style));
+    y = static_cast<SHORT>(y - 25);
+  }
+  d.Add(DlgControl(WC_STATIC, std::string(1500, 'x') + "END", 120, 200, 10, 150, 20,
+                   WS_VISIBLE | SS_TEXT | DT_LEFT));
+  std::vector<BYTE> t = pm::BuildDlgTemplate(d);
+  HWND dlg = WinCreateDlg(HWND_DESKTOP, NULLHANDLE, LoggingDlgProc,
+                          reinterpret_cast<const DLGTEMPLATE *>(t.data()), nullptr);
+  if (!dlg) Log("FAILED buttons");
+}
+
+// ---- modal ----
+
+constexpr USHORT kDlgQuestion = 300;
+constexpr ULONG WMP_ASK = WM_USER + 1;
+
+MRESULT EXPENTRY MainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WMP_ASK) {
+    HWND frame = WinQueryWindow(hwnd, QW_PARENT);
+    ULONG r = WinDlgBox(HWND_DESKTOP, frame, WinDefDlgProc, NULLHANDLE, kDlgQuestion, nullptr);
+    Log("RESULT " + std::to_string(r));
+    Log(std::string("MAIN-ENABLED ") + (WinIsWindowEnabled(frame) ? "1" : "0"));
+    return MRFROMLONG(0);
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+void Modal(HAB hab) {
+  pm::DlgItem d = pm::DlgFrame("Question", kDlgQuestion, 200, 200, 240, 120, WS_VISIBLE,
+                               FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER);
+  d.Add(pm::DlgControl(WC_STATIC, "Really?", 1, 10, 70, 200, 20, WS_VISIBLE | SS_TEXT));
+  d.Add(pm::DlgControl(WC_BUTTON, "OK", DID_OK, 10, 10, 80, 24,
+                       WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT));
+  d.Add(pm::DlgControl(WC_BUTTON, "Cancel", DID_CANCEL, 100, 10, 80, 24,
+                       WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON));
+  std::vector<BYTE> t = pm::BuildDlgTemplate(d);
+  if (!PlatRegisterDlgTemplate(NULLHANDLE, kDlgQuestion, reinterpret_cast<const DLGTEMPLATE *>(t.data())))
+    Log("FAILED register");
+  WinRegisterClass(hab, "MainClient", MainClientProc, 0, 0);
+  ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST | FCF_SHELLPOSITION;
+  HWND client = NULLHANDLE;
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "MainClient", "Main", 0,
+                                  NULLHANDLE, 1, &client);
+  if (!frame) Log("FAILED main");
+  WinPostMsg(client, WMP_ASK, MPVOID, MPVOID);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: ctlprobe LOGFILE frames|buttons|modal\n");
+    return 2;
+  }
+  g_log = argv[1];
+  HAB hab = WinInitialize(0);
+  HMQ hmq = hab ? WinCreateMsgQueue(hab, 0) : NULLHANDLE;
+  if (!hmq) {
+    std::fprintf(stderr, "ctlprobe: no desktop\n");
+    return 1;
+  }
+  WinRegisterClass(hab, "ProbeClient", ClientProc, 0, 0);
+  std::string scenario = argv[2];
+  if (scenario == "frames") Frames();
+  else if (scenario == "buttons") Buttons();
+  else if (scenario == "modal") Modal(hab);
+  else return 2;
+  Log("READY");
+  QMSG qmsg;
+  while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+  Log("QUIT");
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+  return 0;
+}
