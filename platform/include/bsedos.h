@@ -171,6 +171,12 @@ extern "C" {
 #ifndef ERROR_INVALID_THREADID
 #define ERROR_INVALID_THREADID      309
 #endif
+#ifndef ERROR_BAD_LENGTH
+#define ERROR_BAD_LENGTH            24
+#endif
+#ifndef ERROR_THREAD_NOT_TERMINATED
+#define ERROR_THREAD_NOT_TERMINATED 294
+#endif
 #ifndef ERROR_INVALID_FREQUENCY
 #define ERROR_INVALID_FREQUENCY     395
 #endif
@@ -276,7 +282,7 @@ APIRET APIENTRY DosScanEnv(PCSZ pszName, PCSZ *ppszValue);
 /* Opens or creates a file. cbFile is the initial size of a created or replaced file. The
  * sharing mode is checked against every other open of the same file, in this and in other
  * processes: ERROR_SHARING_VIOLATION when either side denies what the other asks for.
- * peaop2 (extended attributes) must be NULL. */
+ * Extended attributes are not kept: peaop2 is ignored. */
 APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cbFile,
                         ULONG ulAttribute, ULONG fsOpenFlags, ULONG fsOpenMode, PVOID peaop2);
 APIRET APIENTRY DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual);

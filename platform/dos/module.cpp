@@ -1,0 +1,213 @@
+/*
+ * module.cpp: module handles for shared libraries. DosQueryModuleHandle finds a library that is
+ * already loaded by its module name, DosLoadModule loads one, DosQueryProcAddr finds an exported
+ * name in it, DosQueryModuleName gives its path, DosFreeModule undoes a DosLoadModule.
+ *
+ * A module name matches a library file case-insensitively as <name>, lib<name>.so or <name>.so,
+ * with any version suffix after ".so" and a ".DLL" on the name ignored: "KIRVDLL" is
+ * libkirvdll.so. Handles are numbers of this process (one per library path, never reused);
+ * another process learns a module through its path.
+ */
+#include "dosint.h"
+
+#include "bsedos.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <link.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+namespace {
+
+constexpr HMODULE kFirstHandle = 0x100;
+
+struct Module {
+    std::string path;
+    void *handle = nullptr;   // from dlopen; kept while loads > 0, or taken for DosQueryProcAddr
+    int loads = 0;            // DosLoadModule calls not yet freed
+    bool probe = false;       // handle came from an RTLD_NOLOAD lookup
+};
+
+std::mutex g_lock;
+std::vector<Module> g_modules;
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (auto &c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string Canonical(const std::string &path) {
+    char real[PATH_MAX];
+    return realpath(path.c_str(), real) ? std::string(real) : path;
+}
+
+// The module name a library file answers to: "libkirvdll.so.1" -> "libkirvdll.so".
+std::string FileKey(std::string_view path) {
+    size_t slash = path.rfind('/');
+    std::string base = Lower(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    size_t so = base.find(".so.");
+    if (so != std::string::npos) base.resize(so + 3);
+    return base;
+}
+
+bool NameMatches(const std::string &want, const std::string &path) {
+    std::string key = FileKey(path);
+    return key == want || key == "lib" + want + ".so" || key == want + ".so";
+}
+
+std::string ModuleName(std::string_view name) {
+    std::string n = Lower(name);
+    if (n.size() > 4 && n.compare(n.size() - 4, 4, ".dll") == 0) n.resize(n.size() - 4);
+    return n;
+}
+
+struct Finder {
+    std::string want;     // module name, lower case
+    std::string wantPath; // or a path
+    std::string found;
+};
+
+int Visit(struct dl_phdr_info *info, size_t, void *data) {
+    auto *f = static_cast<Finder *>(data);
+    std::string path = info->dlpi_name ? info->dlpi_name : "";
+    if (path.empty()) {  // the program itself
+        char exe[PATH_MAX];
+        ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (n <= 0) return 0;
+        path.assign(exe, static_cast<size_t>(n));
+    }
+    bool hit = f->wantPath.empty() ? NameMatches(f->want, path) : Canonical(path) == f->wantPath;
+    if (!hit) return 0;
+    f->found = Canonical(path);
+    return 1;
+}
+
+HMODULE HandleFor(const std::string &path) {  // caller holds g_lock
+    for (size_t i = 0; i < g_modules.size(); ++i)
+        if (g_modules[i].path == path) return kFirstHandle + static_cast<HMODULE>(i);
+    g_modules.push_back(Module{path});
+    return kFirstHandle + static_cast<HMODULE>(g_modules.size() - 1);
+}
+
+Module *Lookup(HMODULE h) {  // caller holds g_lock
+    if (h < kFirstHandle || h - kFirstHandle >= g_modules.size()) return nullptr;
+    return &g_modules[h - kFirstHandle];
+}
+
+bool FindLoaded(std::string_view name, std::string &path) {
+    Finder f;
+    if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos) {
+        std::string p;
+        if (dos::ResolvePath(name, p) != NO_ERROR) return false;
+        f.wantPath = Canonical(p);
+    } else {
+        f.want = ModuleName(name);
+    }
+    dl_iterate_phdr(Visit, &f);
+    if (f.found.empty()) return false;
+    path = f.found;
+    return true;
+}
+
+}  // namespace
+
+APIRET APIENTRY DosQueryModuleHandle(PCSZ pszModname, PHMODULE phmod) {
+    if (!pszModname || !*pszModname || !phmod) return ERROR_INVALID_PARAMETER;
+    std::string path;
+    if (!FindLoaded(pszModname, path)) return ERROR_MOD_NOT_FOUND;
+    std::lock_guard<std::mutex> g(g_lock);
+    *phmod = HandleFor(path);
+    return NO_ERROR;
+}
+
+APIRET APIENTRY DosQueryModuleName(HMODULE hmod, ULONG cbName, PCHAR pch) {
+    if (!pch) return ERROR_INVALID_PARAMETER;
+    std::lock_guard<std::mutex> g(g_lock);
+    Module *m = Lookup(hmod);
+    if (!m) return ERROR_INVALID_HANDLE;
+    if (m->path.size() + 1 > cbName) return ERROR_BAD_LENGTH;
+    memcpy(pch, m->path.c_str(), m->path.size() + 1);
+    return NO_ERROR;
+}
+
+APIRET APIENTRY DosLoadModule(PSZ pszName, ULONG cbName, PCSZ pszModname, PHMODULE phmod) {
+    if (!pszModname || !*pszModname || !phmod) return ERROR_INVALID_PARAMETER;
+    std::string name = pszModname;
+    std::vector<std::string> tries;
+    if (name.find_first_of("/\\") != std::string::npos) {
+        std::string p;
+        if (dos::ResolvePath(name, p) == NO_ERROR) tries.push_back(p);
+    } else {
+        std::string lower = ModuleName(name);
+        tries = {"lib" + lower + ".so", lower + ".so", name, "lib" + name + ".so"};
+    }
+    void *h = nullptr;
+    for (const auto &t : tries)
+        if ((h = dlopen(t.c_str(), RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
+    if (!h) {
+        if (pszName && cbName > 0) {
+            size_t n = std::min<size_t>(name.size(), cbName - 1);
+            memcpy(pszName, name.data(), n);
+            pszName[n] = 0;
+        }
+        return ERROR_MOD_NOT_FOUND;
+    }
+    struct link_map *lm = nullptr;
+    std::string path = name;
+    if (dlinfo(h, RTLD_DI_LINKMAP, &lm) == 0 && lm && lm->l_name && lm->l_name[0])
+        path = Canonical(lm->l_name);
+    std::lock_guard<std::mutex> g(g_lock);
+    HMODULE hm = HandleFor(path);
+    Module *m = Lookup(hm);
+    if (m->handle && m->loads > 0) {
+        dlclose(h);  // one dlopen reference stands for all our loads
+    } else {
+        if (m->handle && m->probe) dlclose(m->handle);
+        m->handle = h;
+        m->probe = false;
+    }
+    m->loads++;
+    *phmod = hm;
+    return NO_ERROR;
+}
+
+APIRET APIENTRY DosFreeModule(HMODULE hmod) {
+    std::lock_guard<std::mutex> g(g_lock);
+    Module *m = Lookup(hmod);
+    if (!m) return ERROR_INVALID_HANDLE;
+    if (m->loads == 0) return ERROR_INVALID_ACCESS;  // not loaded through DosLoadModule
+    if (--m->loads == 0) {
+        dlclose(m->handle);
+        m->handle = nullptr;
+    }
+    return NO_ERROR;
+}
+
+APIRET APIENTRY DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN *ppfn) {
+    if (!ppfn) return ERROR_INVALID_PARAMETER;
+    if (!pszName || !*pszName || ordinal != 0) return ERROR_INVALID_ORDINAL;  // names only
+    std::lock_guard<std::mutex> g(g_lock);
+    Module *m = Lookup(hmod);
+    if (!m) return ERROR_INVALID_HANDLE;
+    if (!m->handle) {
+        // Known through DosQueryModuleHandle: look at it only while it is still loaded.
+        char exe[PATH_MAX];
+        ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        bool self = n > 0 && Canonical(std::string(exe, static_cast<size_t>(n))) == m->path;
+        m->handle = dlopen(self ? nullptr : m->path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        m->probe = m->handle != nullptr;
+        if (!m->handle) return ERROR_INVALID_HANDLE;
+    }
+    void *sym = dlsym(m->handle, pszName);
+    if (!sym) return ERROR_PROC_NOT_FOUND;
+    *ppfn = reinterpret_cast<PFN>(sym);
+    return NO_ERROR;
+}
