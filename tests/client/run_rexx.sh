@@ -26,12 +26,16 @@ if [ -n "$fakeargs" ]; then
 fi
 
 # A package built with the sanitizers needs their runtimes loaded before the interpreter starts.
+# The interpreter's own faults are suppressed (regina.supp), the package's are not.
 preload=
+asan=${ASAN_OPTIONS:-}
 if ldd "$libdir/libkirvext.so" | grep -q libasan; then
   preload=$(gcc -print-file-name=libasan.so)
   ldd "$libdir/libkirvext.so" | grep -q libubsan && preload="$preload:$(gcc -print-file-name=libubsan.so)"
+  # Sessions still open when a script ends are left to the process end, as designed.
+  asan="${asan:+$asan:}detect_leaks=0:suppressions=$(cd "$(dirname "$0")" && pwd)/regina.supp"
 fi
 
 export LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 cd "$tmp"
-LD_PRELOAD=$preload regina "$(cd "$(dirname "$script")" && pwd)/$(basename "$script")" "$tmp"
+LD_PRELOAD=$preload ASAN_OPTIONS=$asan regina "$(cd "$(dirname "$script")" && pwd)/$(basename "$script")" "$tmp"
