@@ -27,8 +27,6 @@ namespace {
 
 struct Frame {
   ULONG fcf = 0;              // FCF_ creation flags
-  SWP restore{};              // position to go back to from minimized or maximized
-  bool haveRestore = false;
   HSWITCH hsw = NULLHANDLE;   // window list entry (FCF_TASKLIST)
   bool isDialog = false;
   ctl::DlgState dlg;
@@ -129,37 +127,14 @@ void JoinWindowList(HWND hwnd, Frame &f) {
   f.hsw = WinAddSwitchEntry(&sw);
 }
 
-// The position a minimize, maximize or restore moves the frame to. Returns false when there is
-// nothing to do (restoring a frame that is neither minimized nor maximized).
-bool StateGeometry(HWND hwnd, Frame &f, ULONG fl, SWP &to) {
+// WM_SYSCOMMAND SC_MINIMIZE / SC_MAXIMIZE / SC_RESTORE. The desktop keeps the state and the
+// position to restore, and gives a minimized window its icon size and a maximized one its
+// parent's area; the frame lays itself out again on the WM_SIZE that follows.
+void ChangeState(HWND hwnd, ULONG fl) {
   SWP cur;
-  if (!WinQueryWindowPos(hwnd, &cur)) return false;
-  bool normal = !(cur.fl & (SWP_MINIMIZE | SWP_MAXIMIZE));
-  if ((fl & (SWP_MINIMIZE | SWP_MAXIMIZE)) && normal) {
-    f.restore = cur;
-    f.haveRestore = true;
-  }
-  if (fl & SWP_MINIMIZE) {
-    LONG icon = SysValue(SV_CXICON, 32) + 8;
-    to.x = 8, to.y = 8, to.cx = icon, to.cy = icon;
-  } else if (fl & SWP_MAXIMIZE) {
-    // The border lies just outside the screen, as a maximized frame's does.
-    LONG b = BorderWidth(f.fcf);
-    to.x = -b, to.y = -b;
-    to.cx = SysValue(SV_CXSCREEN, 1024) + 2 * b;
-    to.cy = SysValue(SV_CYSCREEN, 768) + 2 * b;
-  } else {
-    if (normal || !f.haveRestore) return false;
-    to.x = f.restore.x, to.y = f.restore.y, to.cx = f.restore.cx, to.cy = f.restore.cy;
-  }
-  return true;
-}
-
-// WM_SYSCOMMAND SC_MINIMIZE / SC_MAXIMIZE / SC_RESTORE.
-void ChangeState(HWND hwnd, Frame &f, ULONG fl) {
-  SWP to{};
-  if (!StateGeometry(hwnd, f, fl, to)) return;
-  WinSetWindowPos(hwnd, NULLHANDLE, to.x, to.y, to.cx, to.cy, fl | SWP_MOVE | SWP_SIZE);
+  if (!WinQueryWindowPos(hwnd, &cur)) return;
+  if ((fl & SWP_RESTORE) && !(cur.fl & (SWP_MINIMIZE | SWP_MAXIMIZE))) return;
+  WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, fl);
 }
 
 HWND ClientOf(HWND hwnd) { return WinWindowFromID(hwnd, FID_CLIENT); }
@@ -225,24 +200,11 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_FORMATFRAME:
       FormatFrame(hwnd, *f);
       return MRFROMLONG(0);
-    case WM_ADJUSTWINDOWPOS: {
-      // A minimize, maximize or restore asked for with WinSetWindowPos: the frame decides
-      // where it goes.
-      auto *swp = static_cast<PSWP>(PVOIDFROMMP(mp1));
-      if (swp && (swp->fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE))) {
-        SWP to{};
-        if (StateGeometry(hwnd, *f, swp->fl, to)) {
-          swp->x = to.x, swp->y = to.y, swp->cx = to.cx, swp->cy = to.cy;
-          swp->fl |= SWP_MOVE | SWP_SIZE;
-        }
-      }
-      return MRFROMLONG(0);
-    }
     case WM_SYSCOMMAND:
       switch (SHORT1FROMMP(mp1)) {
-        case SC_MINIMIZE: ChangeState(hwnd, *f, SWP_MINIMIZE); return MRFROMLONG(0);
-        case SC_MAXIMIZE: ChangeState(hwnd, *f, SWP_MAXIMIZE); return MRFROMLONG(0);
-        case SC_RESTORE:  ChangeState(hwnd, *f, SWP_RESTORE);  return MRFROMLONG(0);
+        case SC_MINIMIZE: ChangeState(hwnd, SWP_MINIMIZE); return MRFROMLONG(0);
+        case SC_MAXIMIZE: ChangeState(hwnd, SWP_MAXIMIZE); return MRFROMLONG(0);
+        case SC_RESTORE:  ChangeState(hwnd, SWP_RESTORE);  return MRFROMLONG(0);
         case SC_CLOSE:    WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID); return MRFROMLONG(0);
         case SC_HIDE:     WinShowWindow(hwnd, FALSE); return MRFROMLONG(0);
       }
