@@ -85,7 +85,8 @@ struct Window {
   bool minimized = false, maximized = false;
   std::vector<Handler> handlers;   // ON COMMAND, ON CLOSE, ON SHOW
   std::vector<Control> controls;
-  int line = 0;
+  int templateLine = 0;   // the WINDOWTEMPLATE/DLGTEMPLATE statement
+  int line = 0;           // the FRAME/DIALOG statement
 };
 
 struct MenuItem {

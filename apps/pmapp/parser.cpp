@@ -303,7 +303,7 @@ class Parser {
     bool dialog = kw.text == "DLGTEMPLATE";
     Window w;
     w.dialog = dialog;
-    w.line = kw.line;
+    w.templateLine = kw.line;
     if (!TemplateId(w.templateId, "a template id")) return false;
     SkipLoadOptions();
     if (!ExpectBegin(dialog ? "DLGTEMPLATE id" : "WINDOWTEMPLATE id")) return false;
@@ -727,9 +727,9 @@ class Parser {
   bool Validate() {
     std::map<uint32_t, int> windowIds, menuIds;
     for (const Window &w : out_.windows) {
-      auto [it, fresh] = windowIds.emplace(w.templateId, w.line);
+      auto [it, fresh] = windowIds.emplace(w.templateId, w.templateLine);
       if (!fresh)
-        return Fail(w.line, "template id " + std::to_string(w.templateId) + " is already used at line " +
+        return Fail(w.templateLine, "template id " + std::to_string(w.templateId) + " is already used at line " +
                                 std::to_string(it->second));
     }
     for (const Menu &m : out_.menus) {
