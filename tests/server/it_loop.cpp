@@ -1,0 +1,222 @@
+// it_loop.cpp: the server's start-up and command loop against a real desktop: connection
+// names, greeting and exit codes, the window check, the unknown numbers, argument slots, the
+// snapshot rule of SELECT_NEW_WINDOW and the wait-pointer wait.
+#include <signal.h>
+
+#include <thread>
+
+#include "commands.h"
+#include "fixture.h"
+#include "templates.h"
+
+namespace {
+
+const char kSmallApp[] = R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Small App", 100, 40, 60, 300, 200
+    BEGIN
+        PUSHBUTTON "Open", 110, 10, 10, 60, 24
+            ON CLICK OPEN 200 MODELESS
+    END
+END
+DLGTEMPLATE 200
+BEGIN
+    DIALOG "Opened", 200, 100, 100, 200, 100
+    BEGIN
+        PUSHBUTTON "Close", DID_CANCEL, 10, 10, 60, 24
+    END
+END
+)";
+
+}  // namespace
+
+// The connection name: none, one, or two arguments; the client opens the name the server
+// should be offering. A name longer than 8 characters is offered under its first 8.
+TEST_F(ServerTest, ConnectionNameFromTheCommandLine)
+{
+    struct { std::vector<std::string> args; std::string offered; } cases[] = {
+        {{}, "KIRV"},
+        {{"TESTSRV1"}, "TESTSRV1"},
+        {{"TESTSRV1", "OTHER"}, "KIRV"},
+        {{"LONGNAME12"}, "LONGNAME"},
+    };
+    StartDesktop();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const auto &c : cases) {
+        StartServer(c.args, c.offered);
+        ASSERT_FALSE(HasFatalFailure()) << "offered name " << c.offered;
+        EXPECT_EQ(EndSession(), 0) << "offered name " << c.offered;
+    }
+}
+
+TEST_F(ServerTest, OutsideADesktopItSaysSoAndExits1)
+{
+    TempDir dir;
+    unsetenv("PMDESK");
+    pid_t p = SpawnProgram({BinDir() + "/kirv", "NODESK1"}, "", dir.File("out"));
+    int code = WaitProgram(p, 5000);
+    if (code == -1)
+        EndProgram(p);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(ReadFile(dir.File("out")).find("desktop"), std::string::npos)
+        << ReadFile(dir.File("out"));
+}
+
+TEST_F(ServerTest, ServerWindowIsInvisibleKirvmainFrame)
+{
+    StartDesktop();
+    ASSERT_FALSE(HasFatalFailure());
+    name = UniqueConnectionName();
+    StartServer({name}, name);
+    ASSERT_FALSE(HasFatalFailure());
+    // Find the frame whose client is of class KIRVMAIN among the desktop's children.
+    HWND found = 0;
+    HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
+    for (HWND h; (h = WinGetNextWindow(e)) != 0;) {
+        HWND client = WinWindowFromID(h, FID_CLIENT);
+        char cls[64] = "";
+        WinQueryClassName(client, sizeof cls, cls);
+        if (std::string(cls) == "KIRVMAIN")
+            found = h;
+    }
+    WinEndEnumWindows(e);
+    ASSERT_NE(found, 0u) << "no KIRVMAIN window on the desktop";
+    EXPECT_EQ(WinQueryWindowULong(found, QWL_STYLE) & WS_VISIBLE, 0u);
+    EXPECT_EQ(WinWindowFromID(found, FID_MENU), 0u);
+    // WM_CLOSE to the server window ends the server with code 0.
+    WinPostMsg(WinWindowFromID(found, FID_CLIENT), WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitProgram(server, 5000), 0);
+    server = -1;
+}
+
+TEST_F(ServerTest, GreetingThenCloseEndsWithCode0)
+{
+    StartDesktop();
+    ASSERT_FALSE(HasFatalFailure());
+    name = UniqueConnectionName();
+    StartServer({name}, name);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(EndSession(), 0);
+}
+
+// Requests of a fresh session: the first non-exempt one is answered 8; exempt ones run.
+TEST_F(ServerTest, WindowCheckBeforeAnySelection)
+{
+    StartAll(kSmallApp);
+    ASSERT_FALSE(HasFatalFailure());
+    struct { uint32_t cmd; std::vector<std::string> args; std::string code, message; } cases[] = {
+        {CMD_QUERY_TITLE, {}, "8", kNoWindow},
+        {73, {}, "8", kNoWindow},          // the window check comes before the number
+        {200, {}, "8", kNoWindow},
+        {CMD_PUSHBUTTON_CLICK, {"Open"}, "8", kNoWindow},
+        {CMD_SET_TIMEOUT, {"5"}, "0", ""},
+        {CMD_GET_FILE, {"x"}, "25", kVersion},   // exempt; no handler in this build
+    };
+    for (const auto &c : cases) {
+        Reply r = Call(c.cmd, c.args);
+        EXPECT_EQ(r.code, c.code) << "command " << c.cmd;
+        EXPECT_EQ(r.message, c.message) << "command " << c.cmd;
+    }
+}
+
+// 56, 73 and 200 are answered 25 after the snapshot was rebuilt: a dialog opened before them is
+// no longer new for SELECT_NEW_WINDOW. After QUERY_TITLE, which leaves the snapshot, it is.
+TEST_F(ServerTest, UnknownNumbersRebuildTheSnapshotNonRebuildingCommandsDoNot)
+{
+    StartAll(kSmallApp);
+    ASSERT_FALSE(HasFatalFailure());
+    struct { uint32_t between; std::string newWindow; } cases[] = {
+        {CMD_QUERY_TITLE, "0"},
+        {73, "4"},
+        {56, "4"},
+        {200, "4"},
+    };
+    for (const auto &c : cases) {
+        Select("Small App");
+        ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Open"}).code, "0");
+        ASSERT_TRUE(WaitForText(logFile, "SHOW win=200", 5000));
+        Reply between = Call(c.between, {}, c.between == CMD_QUERY_TITLE ? 1 : 0);
+        if (c.between != CMD_QUERY_TITLE) {
+            EXPECT_EQ(between.code, "25") << c.between;
+            EXPECT_EQ(between.message, kVersion) << c.between;
+        }
+        Reply r = Call(CMD_SELECT_NEW_WINDOW, {"1"});
+        EXPECT_EQ(r.code, c.newWindow) << "after command " << c.between;
+        if (r.code == "4")
+            EXPECT_EQ(r.message, "No new window showed up on desktop.");
+        // Close the dialog again for the next case.
+        Call(CMD_SELECT_WINDOW, {"Opened", "5"});
+        Call(CMD_PUSHBUTTON_CLICK, {"Close"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
+// An argument of 255 bytes arrives whole: 254 stars and an "X" never match (cut to 254 it would
+// be all stars and match everything). A longer argument keeps its first 255 bytes and the rest
+// is not taken for the next request.
+TEST_F(ServerTest, ArgumentsOf255BytesAndLonger)
+{
+    StartAll(kSmallApp);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string exact = std::string(254, '*') + "X";
+    EXPECT_EQ(Call(CMD_SELECT_WINDOW, {exact}).code, "4");
+    std::string longer = std::string(255, '*') + "X";
+    EXPECT_EQ(Call(CMD_SELECT_WINDOW, {longer}).code, "0");
+    Reply title = Call(CMD_QUERY_TITLE, {}, 1);
+    EXPECT_EQ(title.code, "0");
+}
+
+// More than six arguments announced: the server ends the session and exits 0.
+TEST_F(ServerTest, MoreThanSixArgumentsEndTheSession)
+{
+    StartAll(kSmallApp);
+    ASSERT_FALSE(HasFatalFailure());
+    client.SendRaw(CMD_SET_TIMEOUT, 7, {"1", "2", "3", "4", "5", "6", "7"});
+    EXPECT_EQ(WaitProgram(server, 5000), 0);
+    server = -1;
+}
+
+// The current window closes: QUERY_TITLE gets 8, SET_TIMEOUT still runs.
+TEST_F(ServerTest, SelectedWindowClosed)
+{
+    StartAll(kSmallApp);
+    ASSERT_FALSE(HasFatalFailure());
+    Select("Small App");
+    ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Open"}).code, "0");
+    ASSERT_EQ(Call(CMD_SELECT_NEW_WINDOW, {"20"}).code, "0");
+    ASSERT_EQ(Call(CMD_QUERY_TITLE, {}, 1).values, std::vector<std::string>{"Opened"});
+    ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Close"}).code, "0");
+    ASSERT_TRUE(WaitForText(logFile, "CLOSE win=200", 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Reply r = Call(CMD_QUERY_TITLE, {}, 1);
+    EXPECT_EQ(r.code, "8");
+    EXPECT_EQ(r.message, kNoWindow);
+    EXPECT_EQ(Call(CMD_SET_TIMEOUT, {"3"}).code, "0");
+    EXPECT_EQ(Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1).code, "8");
+}
+
+// While the application shows the wait pointer every command waits, except command 59.
+TEST_F(ServerTest, WaitPointerDelaysAllButCommand59)
+{
+    StartAll(MainTemplate());
+    ASSERT_FALSE(HasFatalFailure());
+    Select("Server Test");
+    long long t0 = NowMs();
+    ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Busy"}).code, "0");
+    ASSERT_TRUE(WaitForText(logFile, "WAITPOINTER", 2000));
+    long long t1 = NowMs();
+    Reply quick = Call(CMD_FRAME_SET_POINTER, {"x"});
+    long long t2 = NowMs();
+    EXPECT_EQ(quick.code, "25");     // no handler in this build, but answered at once
+    EXPECT_LT(t2 - t1, 400);
+    Reply waited = Call(CMD_QUERY_TITLE, {}, 1);
+    long long t3 = NowMs();
+    EXPECT_EQ(waited.code, "0");
+    EXPECT_GE(t3 - t0, 1400) << "QUERY_TITLE did not wait for the wait pointer";
+    EXPECT_NE(AppLog().find("ARROWPOINTER"), std::string::npos);
+    // Without the wait pointer a command still takes at least the 50 ms look.
+    long long t4 = NowMs();
+    Call(CMD_QUERY_TITLE, {}, 1);
+    EXPECT_GE(NowMs() - t4, 50);
+}

@@ -1,0 +1,316 @@
+// it_select.cpp: the selection and window commands and the response time, against pmapp
+// windows: title tests with blanks, positions, attempts and their timing, the pointer, dialogs,
+// sub-windows, handles, window states and positions, and START_PROGRAM.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "commands.h"
+#include "fixture.h"
+#include "templates.h"
+
+namespace {
+
+// Ends the pmapp whose event log is log (its START line names its pid).
+void KillStarted(const std::string &log)
+{
+    std::string text = ReadFile(log);
+    size_t at = text.find("START pid=");
+    if (at == std::string::npos)
+        return;
+    pid_t pid = (pid_t)strtol(text.c_str() + at + 10, nullptr, 10);
+    if (pid > 1)
+        kill(pid, SIGKILL);
+}
+
+std::string Title(ServerTest *t, Reply r)
+{
+    (void)t;
+    return r.code == "0" && !r.values.empty() ? r.values[0] : "<code " + r.code + ">";
+}
+
+}  // namespace
+
+class SelectTest : public ServerTest {
+protected:
+    std::string QueryTitle() { return Title(this, Call(CMD_QUERY_TITLE, {}, 1)); }
+    POINTL Pointer()
+    {
+        POINTL p = {0, 0};
+        WinQueryPointerPos(HWND_DESKTOP, &p);
+        return p;
+    }
+};
+
+// Title "Editor": the frames with trailing and leading blanks are found; the hidden one and the
+// one that is a child of another window are not. A pattern ending in a blank never matches.
+TEST_F(SelectTest, TitleTestWithBlanks)
+{
+    StartAll(TitleTemplate(), 107);
+    ASSERT_FALSE(HasFatalFailure());
+    struct { std::string pattern, position; std::string code, title; } cases[] = {
+        {"Editor", "1", "0", ""},     // one of the two visible top-level "Editor" frames
+        {"Editor", "2", "0", ""},
+        {"Editor", "3", "4", ""},     // not the hidden one, not the child frame
+        {"  Editor  ", "", "4", ""},  // the pattern's leading blanks go, its trailing ones stay
+        {"Trailing blank ", "", "4", ""},
+        {"Trailing blank", "", "0", "Trailing blank "},
+        {"trailing BLANK", "", "0", "Trailing blank "},   // wildcards allowed: letters ignore case
+        {"Editor", "0", "4", ""},     // position 0 never finds a window
+        {"Small*", "", "0", "Small one"},
+    };
+    for (const auto &c : cases) {
+        Reply r = Call(CMD_SELECT_WINDOW, {c.pattern, "1", c.position});
+        std::string label = "'" + c.pattern + "' at '" + c.position + "'";
+        EXPECT_EQ(r.code, c.code) << label;
+        if (c.code == "0" && !c.title.empty())
+            EXPECT_EQ(QueryTitle(), c.title) << label;
+        if (c.code == "0" && c.title.empty()) {
+            std::string t = QueryTitle();
+            EXPECT_TRUE(t == "Editor  " || t == "  Editor") << label << " gave '" << t << "'";
+        }
+        if (c.code == "4")
+            EXPECT_EQ(r.message, kNotFound) << label;
+    }
+}
+
+// Window states and positions of the current window.
+TEST_F(SelectTest, MinimizedMaximizedAndPositions)
+{
+    StartAll(TitleTemplate(), 107);
+    ASSERT_FALSE(HasFatalFailure());
+    struct { std::string title, minimized; } cases[] = {
+        {"Small one", "YES"}, {"Big one", "NO"}, {"Trailing blank", "NO"},
+    };
+    for (const auto &c : cases) {
+        Select(c.title);
+        Reply r = Call(CMD_IS_MINIMIZED, {}, 1);
+        EXPECT_EQ(r.code, "0");
+        EXPECT_EQ(r.values, std::vector<std::string>{c.minimized}) << c.title;
+    }
+    Select("Trailing blank");
+    Reply pos = Call(CMD_QUERY_WINDOW_POS, {}, 2);
+    ASSERT_EQ(pos.code, "0");
+    ASSERT_EQ(pos.values.size(), 6u);
+    EXPECT_EQ(pos.values[0], "5");
+    EXPECT_EQ(pos.values[1], "700");
+    EXPECT_EQ(pos.values[2], "10");
+    EXPECT_EQ(pos.values[3], "200");
+    EXPECT_EQ(pos.values[4], "100");
+    // SET_WINDOW_POS moves and sizes (flags 3), then QUERY_WINDOW_POS reports it.
+    EXPECT_EQ(Call(CMD_SET_WINDOW_POS, {"650", "20", "220", "120", "3"}).code, "0");
+    pos = Call(CMD_QUERY_WINDOW_POS, {}, 2);
+    ASSERT_EQ(pos.values.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(pos.values.begin() + 1, pos.values.begin() + 5),
+              (std::vector<std::string>{"650", "20", "220", "120"}));
+}
+
+// A handle above 2147483647 travels as unsigned text and selects the same window again.
+TEST_F(SelectTest, HandlesRoundTrip)
+{
+    StartAll(TitleTemplate(), 107);
+    ASSERT_FALSE(HasFatalFailure());
+    Select("Big one");
+    Reply h = Call(CMD_QUERY_WINDOW_HANDLE, {}, 1);
+    ASSERT_EQ(h.code, "0");
+    unsigned long handle = strtoul(h.values[0].c_str(), nullptr, 10);
+    EXPECT_GT(handle, 2147483647ul);
+    EXPECT_EQ(h.values[0], std::to_string(handle));
+    Select("Small one");
+    EXPECT_EQ(Call(CMD_SELECT_WINDOW_BY_HANDLE, {h.values[0]}).code, "0");
+    EXPECT_EQ(QueryTitle(), "Big one");
+    Reply bad = Call(CMD_SELECT_WINDOW_BY_HANDLE, {"12345"});
+    EXPECT_EQ(bad.code, "4");
+    EXPECT_EQ(bad.message, kNotFound);
+    EXPECT_EQ(QueryTitle(), "Big one");   // a failed selection keeps the current window
+    EXPECT_EQ(Call(CMD_SET_FOCUS).code, "0");
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), (HWND)handle);
+}
+
+// The pointer lands on the middle of a newly selected frame and stays put when the window is
+// already current.
+TEST_F(SelectTest, PointerMovesOnlyForANewCurrentWindow)
+{
+    StartAll(TitleTemplate(), 107);
+    ASSERT_FALSE(HasFatalFailure());
+    Select("Trailing blank");           // frame at 700,10 size 200x100
+    POINTL p = Pointer();
+    EXPECT_EQ(p.x, 700 + 100);
+    EXPECT_EQ(p.y, 10 + 50);
+    WinSetPointerPos(HWND_DESKTOP, 5, 5);
+    Select("Trailing blank");
+    p = Pointer();
+    EXPECT_EQ(p.x, 5);
+    EXPECT_EQ(p.y, 5);
+}
+
+// Attempts: a window that appears one second after a click is found by a search of 20
+// attempts after about a second; one attempt fails after 100 ms. The response time after the
+// click is about the second.
+TEST_F(SelectTest, AttemptsAndTheirTiming)
+{
+    StartAll(MainTemplate());
+    ASSERT_FALSE(HasFatalFailure());
+    Select("Server Test");
+    for (std::string attempts : {"", "0", "1", "-3"}) {
+        long long t0 = NowMs();
+        Reply r = Call(CMD_SELECT_WINDOW, {"No such window", attempts});
+        long long dt = NowMs() - t0;
+        EXPECT_EQ(r.code, "4");
+        EXPECT_GE(dt, 150) << "attempts '" << attempts << "'";   // 50 ms look + one 100 ms sleep
+        EXPECT_LT(dt, 400) << "attempts '" << attempts << "'";
+    }
+    long long t0 = NowMs();
+    Reply r = Call(CMD_SELECT_WINDOW, {"No such window", "3"});
+    EXPECT_EQ(r.code, "4");
+    EXPECT_GE(NowMs() - t0, 350);
+
+    ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Later"}).code, "0");
+    t0 = NowMs();
+    r = Call(CMD_SELECT_WINDOW, {"Late Window", "20"});
+    long long dt = NowMs() - t0;
+    EXPECT_EQ(r.code, "0");
+    EXPECT_GE(dt, 850);
+    EXPECT_LT(dt, 1800);
+    Reply rt = Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1);
+    ASSERT_EQ(rt.code, "0");
+    long ms = strtol(rt.values[0].c_str(), nullptr, 10);
+    EXPECT_GE(ms, 900);
+    EXPECT_LT(ms, 1700);
+    EXPECT_EQ(Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1).values, rt.values);   // stable
+}
+
+// Response time: before any action it is the end stamp itself; a check-box click does not
+// start a measurement; a push-button click does, and a later selection ends it.
+TEST_F(SelectTest, ResponseTimeStamps)
+{
+    StartAll(MainTemplate());
+    ASSERT_FALSE(HasFatalFailure());
+    Reply none = Call(CMD_SET_TIMEOUT, {"0"});
+    EXPECT_EQ(none.code, "0");
+    Select("Server Test");
+    Reply first = Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1);
+    ASSERT_EQ(first.code, "0");
+    ULONG now = WinGetCurrentTime(hab);
+    long endStamp = strtol(first.values[0].c_str(), nullptr, 10);
+    EXPECT_GT(endStamp, 0);
+    EXPECT_LE((ULONG)endStamp, now);
+    EXPECT_GT((ULONG)endStamp + 5000, now);     // the clock at the selection
+
+    ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Confirm..."}).code, "0");
+    ASSERT_EQ(Call(CMD_SELECT_NEW_WINDOW, {"20"}).code, "0");
+    Reply afterClick = Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1);
+    ASSERT_EQ(afterClick.code, "0");
+    long clickTime = strtol(afterClick.values[0].c_str(), nullptr, 10);
+    EXPECT_GE(clickTime, 0);
+    EXPECT_LT(clickTime, 2000);
+
+    // A check-box click leaves the start stamp: the measured time still begins at the push
+    // button, so it can only have grown.
+    ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Cancel"}).code, "0");
+    ASSERT_TRUE(WaitForText(logFile, "CLOSE win=200", 5000));
+    Select("Server Test");
+    Reply a = Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1);
+    ASSERT_EQ(Call(CMD_CHECKBOX_CLICK, {"Auto check"}).code, "0");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Call(CMD_SELECT_WINDOW, {"Server Test"});
+    Reply b = Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1);
+    ASSERT_EQ(a.code, "0");
+    ASSERT_EQ(b.code, "0");
+    EXPECT_GE(strtol(b.values[0].c_str(), nullptr, 10) - strtol(a.values[0].c_str(), nullptr, 10),
+              300);
+}
+
+// SELECT_DIALOGWINDOW takes a frame of the current process other than the current window.
+TEST_F(SelectTest, DialogWindowOfTheSameProcess)
+{
+    StartAll(MainTemplate());
+    ASSERT_FALSE(HasFatalFailure());
+    Select("Server Test");
+    Reply own = Call(CMD_SELECT_DIALOGWINDOW, {"Server Test"});
+    EXPECT_EQ(own.code, "4");
+    EXPECT_EQ(own.message, kNotFound);
+    ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Confirm..."}).code, "0");
+    ASSERT_TRUE(WaitForText(logFile, "SHOW win=200", 5000));
+    EXPECT_EQ(Call(CMD_SELECT_DIALOGWINDOW, {"*", "10"}).code, "0");
+    EXPECT_EQ(QueryTitle(), "Confirm");
+    EXPECT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"OK"}).code, "0");
+    ASSERT_TRUE(WaitForText(logFile, "CLOSE win=200 ", 5000));
+    // SELECT_NEW_WINDOW with nothing new fails after its attempts with its own message.
+    Select("Server Test");
+    Reply r = Call(CMD_SELECT_NEW_WINDOW, {"2"});
+    EXPECT_EQ(r.code, "4");
+    EXPECT_EQ(r.message, "No new window showed up on desktop.");
+    r = Call(CMD_SELECT_NEW_WINDOW, {"1", "500"});
+    EXPECT_EQ(r.code, "4");
+}
+
+// SELECT_SUBWINDOW skips the current window's own title bar and makes the parent of the found
+// title bar current; QUERY_WINDOW_POS of that child is relative to its parent.
+TEST_F(SelectTest, SubwindowAndChildPosition)
+{
+    StartAll(MainTemplate());
+    ASSERT_FALSE(HasFatalFailure());
+    Select("Server Test");
+    POINTL before = Pointer();
+    ASSERT_EQ(Call(CMD_SELECT_SUBWINDOW, {"S*", "5"}).code, "0");   // "Server Test" skipped
+    EXPECT_EQ(QueryTitle(), "Sub holder");
+    POINTL after = Pointer();
+    EXPECT_EQ(before.x, after.x);                                   // the pointer stays
+    EXPECT_EQ(before.y, after.y);
+    Reply pos = Call(CMD_QUERY_WINDOW_POS, {}, 2);
+    ASSERT_EQ(pos.values.size(), 6u);
+    EXPECT_EQ(pos.values[1], "10");
+    EXPECT_EQ(pos.values[2], "200");
+    Reply all = Call(CMD_QUERY_ALL_CONTROLS, {}, 2);
+    ASSERT_EQ(all.code, "0");
+    EXPECT_EQ(all.values, (std::vector<std::string>{"2", "#9 : Sub Title", "#3 : Sub OK"}));
+    Select("Server Test");
+    EXPECT_EQ(Call(CMD_SELECT_SUBWINDOW, {"S*", "1", "2"}).code, "4");
+    EXPECT_EQ(Call(CMD_SELECT_SUBWINDOW, {"S*", "1", "0"}).code, "4");
+}
+
+// START_PROGRAM: with a working directory (the program is found on PATH and runs there), without
+// one, a program that does not exist, and a directory that does not exist.
+TEST_F(SelectTest, StartProgram)
+{
+    StartDesktop();
+    ASSERT_FALSE(HasFatalFailure());
+    name = UniqueConnectionName();
+    std::string path = std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin");
+    setenv("PATH", (BinDir() + ":" + path).c_str(), 1);
+    StartServer({name}, name);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string work = tmp.File("work");
+    mkdir(work.c_str(), 0700);
+    WriteFile(work + "/w.tpl", "WINDOWTEMPLATE 1 BEGIN FRAME \"Started Here\", 1, 10, 10, 200, "
+                               "100 END\n");
+    Reply r = Call(CMD_START_PROGRAM, {"pmapp", "w.tpl --log started.log", work, "Title"});
+    EXPECT_EQ(r.code, "0") << r.message;
+    EXPECT_TRUE(WaitForText(work + "/started.log", "SHOW win=1 ", 10000))
+        << "the program did not start in the working directory";
+    ASSERT_EQ(Call(CMD_SELECT_WINDOW, {"Started Here", "50"}).code, "0");
+    Reply rt = Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1);
+    EXPECT_EQ(rt.code, "0");
+    EXPECT_GT(strtol(rt.values[0].c_str(), nullptr, 10), 0);
+
+    // Without a working directory the name goes to the session start as it is; the server's
+    // current directory is still the one set before.
+    WriteFile(work + "/v.tpl", "WINDOWTEMPLATE 2 BEGIN FRAME \"Second\", 2, 10, 10, 200, 100 END\n");
+    r = Call(CMD_START_PROGRAM, {BinDir() + "/pmapp", "v.tpl --log second.log"});
+    EXPECT_EQ(r.code, "0");
+    EXPECT_TRUE(WaitForText(work + "/second.log", "SHOW win=2 ", 10000));
+
+    r = Call(CMD_START_PROGRAM, {"no-such-program-kirv"});
+    EXPECT_EQ(r.code, "6");
+    EXPECT_EQ(r.message, "Program startup failed.");
+    r = Call(CMD_START_PROGRAM, {"pmapp", "", tmp.File("missing")});
+    EXPECT_EQ(r.code, "5");
+    EXPECT_EQ(r.message, "Invalid working directory specified.");
+    setenv("PATH", path.c_str(), 1);
+    // The started programs run in sessions of their own: end them here.
+    for (std::string log : {work + "/started.log", work + "/second.log"})
+        KillStarted(log);
+}
