@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The acceptance suite: REXX scripts that use the package as a user would, each on its own
+# private desktop with its own server(s) and communications directory, all run in parallel.
+#
+#   run_suite.sh BIN [SCRIPT...]      BIN: the build's bin folder; default: every *.rex here
+#
+# A script names what it needs in its header comment:
+#   servers: NAME...   start the server `kirv` under each connection name before the script
+# A script that needs the server is reported as skipped while BIN has no `kirv`.  Each script
+# gets its scratch folder, BIN and this folder as arguments, and exits non-zero on the first
+# wrong answer, saying which check failed.  The closing line is "N passed, N failed, N skipped";
+# the exit code is 1 when any script failed, 77 when every script was skipped, else 0.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+
+# One script inside its desktop: start its servers, run it, stop the servers that are left.
+if [ "${1:-}" = "--inside" ]; then
+  bin=$2 script=$3 tmp=$4
+  pids=()
+  for name in $(sed -n 's/^.*servers: *\([^*]*\).*$/\1/p' "$script" | head -n 1); do
+    "$bin/kirv" "$name" > "$tmp/kirv-$name.log" 2>&1 &
+    pids+=($!)
+  done
+  preload= asan=${ASAN_OPTIONS:-}
+  if ldd "$bin/libkirvext.so" | grep -q libasan; then
+    preload=$(gcc -print-file-name=libasan.so)
+    ldd "$bin/libkirvext.so" | grep -q libubsan && preload="$preload:$(gcc -print-file-name=libubsan.so)"
+    asan="${asan:+$asan:}detect_leaks=0:suppressions=$here/../client/regina.supp"
+  fi
+  LD_PRELOAD=$preload ASAN_OPTIONS=$asan regina "$script" "$tmp" "$bin" "$here"
+  rc=$?
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait
+  exit $rc
+fi
+
+bin=$(cd "$1" && pwd); shift
+scripts=("$@")
+[ ${#scripts[@]} -eq 0 ] && scripts=("$here"/*.rex)
+
+# Runs one script on a private desktop; exit code 77 means skipped.
+run_one() {
+  local script=$1 name tmp desk rc
+  name=$(basename "$script" .rex)
+  if grep -q 'servers:' "$script" && [ ! -x "$bin/kirv" ]; then
+    echo "skipped: the server kirv is not built"
+    return 77
+  fi
+  tmp=$(mktemp -d "${TMPDIR:-/tmp}/kirv-acc-$name.XXXXXX")
+  desk="acc-$name-$$"
+  export DACOMM_RUNTIME_DIR=$tmp/run DACOMM_NAMES=$tmp/names
+  mkdir -m 700 "$DACOMM_RUNTIME_DIR"
+  (umask 077 && : > "$DACOMM_NAMES")
+  export LD_LIBRARY_PATH="$bin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" PATH="$bin:$PATH"
+  timeout -k 5 170 "$bin/pmdesk" --name "$desk" --exec "$here/run_suite.sh" --inside "$bin" \
+    "$(cd "$(dirname "$script")" && pwd)/$(basename "$script")" "$tmp"
+  rc=$?
+  # Programs the script started on its desktop (applications, servers) end with it.
+  local left
+  left=$(grep -lzx "PMDESK=$desk" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3)
+  [ -n "$left" ] && kill -9 $left 2>/dev/null
+  [ $rc -eq 124 ] && echo "FAILED: the script did not end within its time"
+  if [ $rc -ne 0 ]; then
+    for f in "$tmp"/*.log; do [ -s "$f" ] && { echo "--- $(basename "$f")"; tail -n 20 "$f"; }; done
+  fi
+  rm -rf "$tmp"
+  return $rc
+}
+
+out=$(mktemp -d "${TMPDIR:-/tmp}/kirv-acc-out.XXXXXX")
+for s in "${scripts[@]}"; do
+  n=$(basename "$s" .rex)
+  ( run_one "$s" > "$out/$n.out" 2>&1; echo $? > "$out/$n.rc" ) &
+done
+wait
+
+passed=0 failed=0 skipped=0
+for s in "${scripts[@]}"; do
+  n=$(basename "$s" .rex)
+  rc=$(cat "$out/$n.rc")
+  case $rc in
+    0)  passed=$((passed + 1)); echo "PASS $n" ;;
+    77) skipped=$((skipped + 1)); echo "SKIP $n: $(tail -n 1 "$out/$n.out")" ;;
+    *)  failed=$((failed + 1)); echo "FAIL $n (exit $rc)"; sed 's/^/    /' "$out/$n.out" ;;
+  esac
+done
+rm -rf "$out"
+echo "$passed passed, $failed failed, $skipped skipped"
+[ $failed -ne 0 ] && exit 1
+[ $passed -eq 0 ] && [ $skipped -ne 0 ] && exit 77     # nothing ran: never a pass
+exit 0
