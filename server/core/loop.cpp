@@ -58,7 +58,7 @@ static void WaitWhileBusy(void)
     } while (WinQueryPointer(HWND_DESKTOP) == wait);
 }
 
-void ServeRequest(Server *sv, uint32_t cmd)
+void ServeRequest(Server *sv, uint32_t cmd, int busyWait)
 {
     uint8_t flags = CmdFlags(cmd);
     if ((flags & CF_EXEMPT) == 0 && !WinIsWindow(sv->hab, sv->ws.current)) {
@@ -74,7 +74,7 @@ void ServeRequest(Server *sv, uint32_t cmd)
         WindowSearch(sv, "#1", &any, HWND_DESKTOP, "*", &sv->ws.snapshot, 1);
     }
     CmdStyleFilter(cmd, &sv->ws.filter);
-    if ((flags & CF_NOWAIT) == 0)
+    if (busyWait && (flags & CF_NOWAIT) == 0)
         WaitWhileBusy();
     CmdHandler handler = HandlerOfGroup(CmdGroupOf(cmd));
     if (handler != nullptr)
@@ -90,6 +90,6 @@ void CommandLoop(Server *sv)
         RequestHeader header;
         if (ProtoReadRequest(sv->session, sv->args, &header) != PROTO_REQUEST_OK)
             return;
-        ServeRequest(sv, header.command);
+        ServeRequest(sv, header.command, 1);
     }
 }

@@ -70,8 +70,9 @@ void CommandLoop(Server *sv);
 void WorkerStateInit(WorkerState *ws);
 
 /* Serves one request whose arguments are in sv->args: window check, prologue, dispatch and
- * epilogue. Used by the loop, and by the benchmark to time a command without the transport. */
-void ServeRequest(Server *sv, uint32_t cmd);
+ * epilogue. busyWait 0 leaves out the wait-pointer wait (and its 50 ms sleep): the benchmark
+ * uses it to time the rest of a command; the loop always passes 1. */
+void ServeRequest(Server *sv, uint32_t cmd, int busyWait);
 
 /* Sends reply code 0 and one value (an empty text goes out as one zero byte). */
 void ReplyValue(Server *sv, const char *text);

@@ -1,0 +1,257 @@
+// server_bench.cpp: the server's costs, in one run on a private desktop.
+//
+//   1. the raw transport round trip: an 8-byte request and a 1-byte answer over a session;
+//   2. per command (QUERY_TITLE, PUSHBUTTON_QUERY_ALL, PUSHBUTTON_CLICK on a dialog of about 50
+//      controls): the round trip seen by a client of the real server, less the 50 ms look of
+//      the command loop (measured here as the mean of the same sleep), and the same command
+//      served inside this process without the sleep, its reply written to a session;
+//   3. a window search below a window of 1,000 controls.
+//
+// Prints one line per figure. Not a test: nothing fails on a time.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness.h"
+#include "search.h"
+#include "testclient.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Us(Clock::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::string DialogTemplate(int win, const char *title, int buttons, int statics)
+{
+    std::string t = "WINDOWTEMPLATE " + std::to_string(win) + "\nBEGIN\n  FRAME \"" + title +
+                    "\", " + std::to_string(win) + ", 10, 10, 900, 700\n  BEGIN\n";
+    int id = 1000;
+    for (int i = 0; i < buttons; i++) {
+        int x = 5 + (i % 20) * 44, y = 5 + (i / 20) * 22;
+        t += "    PUSHBUTTON \"B" + std::to_string(i) + "\", " + std::to_string(id++) + ", " +
+             std::to_string(x) + ", " + std::to_string(y) + ", 40, 20\n";
+    }
+    for (int i = 0; i < statics; i++) {
+        int x = 5 + (i % 20) * 44, y = 400 + (i / 20) * 18;
+        t += "    LTEXT \"S" + std::to_string(i) + "\", " + std::to_string(id++) + ", " +
+             std::to_string(x) + ", " + std::to_string(y) + ", 40, 16\n";
+    }
+    t += "  END\nEND\n";
+    return t;
+}
+
+// Reads and discards every message of a session until it breaks.
+void Drain(CommSession *s)
+{
+    char buf[4096];
+    for (;;) {
+        uint32_t len = sizeof buf;
+        uint16_t rc = CommRead(s, buf, &len, 0, nullptr);
+        if (rc != COMM_OK && rc != COMM_MORE)
+            return;
+    }
+}
+
+// A connected pair of sessions in this process: listen in a thread, call from here.
+bool OpenPair(const std::string &name, CommSession **server, CommSession **client)
+{
+    std::thread listener([&] { CommOpen(server, name.c_str(), COMM_MODE_LISTEN, 0); });
+    bool ok = false;
+    for (int i = 0; i < 500 && !ok; i++) {
+        ok = CommOpen(client, name.c_str(), COMM_MODE_CALL, 0) == COMM_OK;
+        if (!ok) {
+            *client = nullptr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    listener.join();
+    return ok && *server != nullptr;
+}
+
+double RawRoundTrip(const std::string &name, int rounds)
+{
+    CommSession *srv = nullptr, *cli = nullptr;
+    if (!OpenPair(name, &srv, &cli))
+        return -1;
+    std::thread echo([&] {
+        char buf[16];
+        for (;;) {
+            uint32_t len = sizeof buf;
+            if (CommRead(srv, buf, &len, 0, nullptr) != COMM_OK)
+                break;
+            CommWrite(srv, "0", 1, 0, nullptr);
+        }
+    });
+    std::vector<double> t;
+    unsigned char header[8] = {7, 0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < rounds; i++) {
+        auto t0 = Clock::now();
+        CommWrite(cli, header, sizeof header, 0, nullptr);
+        char buf[16];
+        uint32_t len = sizeof buf;
+        CommRead(cli, buf, &len, 0, nullptr);
+        t.push_back(Us(Clock::now() - t0));
+    }
+    CommClose(&cli);
+    echo.join();
+    CommClose(&srv);
+    return Median(t);
+}
+
+double MeanSleep50(int rounds)
+{
+    double sum = 0;
+    for (int i = 0; i < rounds; i++) {
+        auto t0 = Clock::now();
+        DosSleep(50);
+        sum += Us(Clock::now() - t0);
+    }
+    return sum / rounds;
+}
+
+}  // namespace
+
+int main()
+{
+    TempDir tmp;
+    std::string run = tmp.File("run");
+    mkdir(run.c_str(), 0700);
+    setenv("DACOMM_RUNTIME_DIR", run.c_str(), 1);
+    PrivateDesktop desk;
+    std::string deskName = "kbench" + std::to_string(getpid());
+    if (!desk.Start(deskName)) {
+        fprintf(stderr, "server_bench: the desktop did not start\n");
+        return 1;
+    }
+    setenv("PMDESK", deskName.c_str(), 1);
+
+    std::string tpl = tmp.File("bench.tpl");
+    WriteFile(tpl, DialogTemplate(100, "Fifty", 40, 10) + DialogTemplate(101, "Thousand", 600, 400));
+    std::string log = tmp.File("app.log");
+    pid_t app = SpawnProgram({BinDir() + "/pmapp", tpl, "--log", log}, deskName, tmp.File("out"));
+    if (!WaitForText(log, "SHOW win=101 ", 20000)) {
+        fprintf(stderr, "server_bench: pmapp did not show its windows\n%s", ReadFile(log).c_str());
+        EndProgram(app);
+        return 1;
+    }
+
+    const int kRounds = 200;
+    printf("raw transport round trip            %8.1f us (median of %d)\n",
+           RawRoundTrip("KBRAW1", 2000), 2000);
+    double sleep50 = MeanSleep50(20);
+    printf("the loop's 50 ms look, measured      %8.1f us (mean of 20)\n", sleep50);
+
+    // The real server, seen from a client.
+    std::string name = "KBSRV1";
+    pid_t kirv = SpawnProgram({BinDir() + "/kirv", name}, deskName, tmp.File("kirv.out"));
+    TestClient client;
+    if (!client.Open(name)) {
+        fprintf(stderr, "server_bench: no session with the server\n");
+        EndProgram(kirv);
+        EndProgram(app);
+        return 1;
+    }
+    client.Call(1, {"Fifty", "20"});
+    struct { uint32_t cmd; const char *name; std::vector<std::string> args; int kind; } cmds[] = {
+        {7, "QUERY_TITLE", {}, 1},
+        {8, "PUSHBUTTON_QUERY_ALL", {}, 2},
+        {6, "PUSHBUTTON_CLICK", {"B39"}, 0},
+    };
+    for (const auto &c : cmds) {
+        std::vector<double> t;
+        for (int i = 0; i < 20; i++) {
+            auto t0 = Clock::now();
+            client.Call(c.cmd, c.args, c.kind);
+            t.push_back(Us(Clock::now() - t0));
+        }
+        double m = Median(t);
+        printf("%-22s via kirv: %9.1f us, less the look: %8.1f us\n", c.name, m, m - sleep50);
+    }
+    client.Close();
+    WaitProgram(kirv, 5000);
+    EndProgram(kirv);
+
+    // The same commands served in this process, without the look.
+    static Server sv;
+    sv.hab = WinInitialize(0);
+    sv.hmq = WinCreateMsgQueue(sv.hab, 0);
+    PVOID shared = nullptr;
+    DosAllocSharedMem(&shared, nullptr, SHARED_TEXT_SIZE, PAG_READ | PAG_WRITE | PAG_COMMIT |
+                      OBJ_GIVEABLE);
+    sv.shared = (char *)shared;
+    CommSession *peer = nullptr;
+    if (sv.shared == nullptr || !OpenPair("KBIN1", &sv.session, &peer)) {
+        fprintf(stderr, "server_bench: in-process set-up failed\n");
+        EndProgram(app);
+        return 1;
+    }
+    std::thread drain(Drain, peer);
+    WorkerStateInit(&sv.ws);
+    memset(sv.args, 0, sizeof sv.args);
+    strcpy(sv.args[0], "Fifty");
+    ServeRequest(&sv, 1, 0);
+    for (const auto &c : cmds) {
+        std::vector<double> t;
+        for (int i = 0; i < kRounds; i++) {
+            memset(sv.args, 0, sizeof sv.args);
+            for (size_t k = 0; k < c.args.size(); k++)
+                strcpy(sv.args[k], c.args[k].c_str());
+            auto t0 = Clock::now();
+            ServeRequest(&sv, c.cmd, 0);
+            t.push_back(Us(Clock::now() - t0));
+        }
+        printf("%-22s in-process, no look: %8.1f us (median of %d)\n", c.name, Median(t), kRounds);
+    }
+
+    // Search below the window of 1,000 controls.
+    memset(sv.args, 0, sizeof sv.args);
+    strcpy(sv.args[0], "Thousand");
+    ServeRequest(&sv, 1, 0);
+    StyleFilter any;
+    StyleFilterAny(&any);
+    std::vector<double> none, all;
+    for (int i = 0; i < 50; i++) {
+        CandidateList l = {nullptr};
+        auto t0 = Clock::now();
+        WindowSearch(&sv, "#3", &any, sv.ws.current, "no such title", &l, 0);
+        none.push_back(Us(Clock::now() - t0));
+        CandRelease(&l);
+        t0 = Clock::now();
+        WindowSearch(&sv, "*", &any, sv.ws.current, nullptr, &l, 0);
+        all.push_back(Us(Clock::now() - t0));
+        if (i == 0)
+            printf("1,000-control window: %u candidates of any class\n", CandCount(&l));
+        CandRelease(&l);
+    }
+    printf("search of 1,000 controls, no match  %8.1f us (median of 50)\n", Median(none));
+    printf("search of 1,000 controls, all kept  %8.1f us (median of 50)\n", Median(all));
+
+    CommClose(&peer);
+    drain.join();
+    CommClose(&sv.session);
+    CandRelease(&sv.ws.snapshot);
+    CandRelease(&sv.ws.cands);
+    WinDestroyMsgQueue(sv.hmq);
+    WinTerminate(sv.hab);
+    EndProgram(app);
+    desk.Stop();
+    return 0;
+}
