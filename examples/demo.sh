@@ -1,12 +1,43 @@
 #!/usr/bin/env bash
-# Runs the demo: a private desktop, and the demo script against it. The desktop is stopped at
-# the end, whatever happens. Argument: the build output folder.
-set -euo pipefail
-bin=$1
+# Runs the demo: starts a private desktop, the server kirv on it, and examples/demo.rex, which
+# drives the application of examples/demo.tpl.  The desktop and everything started on it are
+# stopped at the end, whatever happens.
+#   examples/demo.sh BIN        BIN: the build's bin folder (./run demo passes build/bin)
+set -u
+bin=$(cd "${1:?usage: demo.sh BIN}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-if [ -x "$bin/pmdesk" ] && [ -f "$here/demo.rex" ] && [ -f "$bin/libkirvext.so" ]; then
-  export LD_LIBRARY_PATH="$bin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
-  export PATH="$bin:$PATH"
-  exec "$bin/pmdesk" --name "demo$$" --exec regina "$here/demo.rex" "$here/.."
+
+# Inside the desktop: the server in the background, then the script.
+if [ "${2:-}" = "--inside" ]; then
+  "$bin/kirv" KIRV &
+  server=$!
+  regina "$here/demo.rex" "$bin" "$here/demo.tpl" KIRV
+  rc=$?
+  kill "$server" 2>/dev/null
+  wait
+  exit $rc
 fi
-echo "The demo script is not built yet; what exists so far is exercised by ./run test."
+
+for p in pmdesk kirv pmapp libkirvext.so; do
+  if [ ! -e "$bin/$p" ]; then
+    echo "demo: $bin/$p is not built yet; the demo needs the desktop, the server and the package." >&2
+    exit 1
+  fi
+done
+command -v regina >/dev/null || { echo "demo: regina (Debian package regina-rexx) is missing" >&2; exit 1; }
+
+# A communications folder of its own, so that the demo never meets another server.
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/kirv-demo.XXXXXX")
+desk="demo-$$"
+cleanup() {
+  local left
+  left=$(grep -lzx "PMDESK=$desk" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3)
+  [ -n "$left" ] && kill $left 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+export DACOMM_RUNTIME_DIR=$tmp/run DACOMM_NAMES=$tmp/names
+mkdir -m 700 "$DACOMM_RUNTIME_DIR"
+(umask 077 && : > "$DACOMM_NAMES")
+export LD_LIBRARY_PATH="$bin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" PATH="$bin:$PATH"
+timeout -k 5 120 "$bin/pmdesk" --name "$desk" --exec "$here/demo.sh" "$bin" --inside
