@@ -1,0 +1,297 @@
+// hostile_test.cpp: malformed and hostile input against a listener (the test server of peer.h),
+// one table per phase. Every row checks what the listener does (it hangs up, or ends the
+// session) and that it neither crashes nor hangs: the listener process must end with code 0
+// within its deadline, and where the row leaves it listening, a proper caller must still be
+// served afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/rand.h>
+
+#include "peer.h"
+#include "proto.h"
+
+using namespace peer;
+
+namespace {
+
+constexpr int kHandshakeMs = 400;   // the listener's start deadline in these tests
+
+std::string Header(uint32_t command, uint32_t args)
+{
+    return Le32(command) + Le32(args);
+}
+
+std::string Random(size_t n)
+{
+    std::string s(n, '\0');
+    RAND_bytes(reinterpret_cast<unsigned char*>(&s[0]), static_cast<int>(n));
+    return s;
+}
+
+class Hostile : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("DACOMM_HANDSHAKE_MS", std::to_string(kHandshakeMs).c_str(), 1); }
+    void TearDown() override
+    {
+        Kill(server);
+        unsetenv("DACOMM_HANDSHAKE_MS");
+    }
+
+    // Starts the test server under a local name and connects to it raw, past the start and the
+    // greeting. Returns the socket.
+    int StartLocal(const std::string& name)
+    {
+        server = Spawn([name] { return Serve(name); });
+        if (!WaitListening(d, name))
+            return -1;
+        int fd = ConnectLocal(d, name);
+        if (fd < 0)
+            return -1;
+        std::string start = RecvUpTo(fd, 4 + 4 + 3, 2000);
+        EXPECT_EQ(start, "DAL1" + Frame("3.5"));
+        return fd;
+    }
+
+    int ServerExit()
+    {
+        int rc = WaitExit(server, 3000);
+        server = -1;
+        return rc;
+    }
+
+    // A proper caller is served: greeting, one echo, close.
+    void ProperCallerIsServed(const std::string& name)
+    {
+        CommSession* s = nullptr;
+        ASSERT_EQ(Open(&s, name), COMM_OK);
+        char buf[PROTO_READ_SIZE + 1];
+        uint32_t len;
+        ASSERT_EQ(ProtoReadGreeting(s, buf, &len), COMM_OK);
+        EXPECT_EQ(std::string(buf, len), "3.5");
+        const char* echo[] = {"alive"};
+        ASSERT_EQ(ProtoSendRequest(s, 1, 1, echo), COMM_OK);
+        ASSERT_EQ(ProtoReadReplyCode(s, buf, PROTO_READ_SIZE, &len), COMM_OK);
+        ASSERT_EQ(ProtoReadValue(s, buf, PROTO_READ_SIZE, &len), COMM_OK);
+        EXPECT_EQ(std::string(buf, len), "alive");
+        CommClose(&s);
+    }
+
+    TestDir d;
+    pid_t server = -1;
+};
+
+// Input inside a session: the listener must drop the peer and end the session cleanly.
+TEST_F(Hostile, SessionFrames)
+{
+    struct Row {
+        std::string what;
+        std::string bytes;
+        bool hangUp;   // we close after sending; otherwise the listener must disconnect us
+    };
+    const std::string request = Frame(Header(1, 1)) + Frame("hi");
+    std::vector<Row> rows = {
+        {"length 0", Le32(0), false},
+        {"length limit + 1", Le32(DA_MAX_MESSAGE + 1), false},
+        {"length 0xFFFFFFFF", Le32(0xFFFFFFFF), false},
+        {"length at the limit as a header", Frame(std::string(DA_MAX_MESSAGE, 'h')), false},
+        {"short header", Frame("abc"), false},
+        {"header announcing 7 arguments", Frame(Header(1, 7)), false},
+        {"argument cut inside its payload", Frame(Header(1, 1)) + Le32(10) + "abc", true},
+        {"garbage instead of a frame", "GET / HTTP/1.0\r\n\r\n", false},
+    };
+    // A peer that disconnects after every byte of a request: truncated frames at every offset.
+    for (size_t k = 0; k < request.size(); k++)
+        rows.push_back({"request cut after byte " + std::to_string(k), request.substr(0, k), true});
+
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        int fd = StartLocal("FRAMES");
+        ASSERT_GE(fd, 0);
+        SendBytes(fd, r.bytes);   // may fail when the listener hangs up first
+        if (!r.hangUp) {
+            EXPECT_TRUE(ClosedWithin(fd, 2000)) << "the listener kept the peer";
+        }
+        close(fd);
+        EXPECT_EQ(ServerExit(), 0);
+    }
+}
+
+TEST_F(Hostile, GarbageAfterAnAnsweredRequestAndASecondCaller)
+{
+    int fd = StartLocal("AFTER");
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendBytes(fd, Frame(Header(1, 1)) + Frame("hi")));
+    EXPECT_EQ(RecvUpTo(fd, 5 + 6, 2000), Frame("0") + Frame("hi"));
+
+    // A second caller while the first is connected is refused at once; the session goes on.
+    EXPECT_LT(ConnectLocal(d, "AFTER"), 0);
+    ASSERT_TRUE(SendBytes(fd, Frame(Header(1, 1)) + Frame("yo")));
+    EXPECT_EQ(RecvUpTo(fd, 5 + 6, 2000), Frame("0") + Frame("yo"));
+
+    SendBytes(fd, Le32(0xFFFFFFFF));
+    EXPECT_TRUE(ClosedWithin(fd, 2000));
+    close(fd);
+    EXPECT_EQ(ServerExit(), 0);
+}
+
+// Input during the keyed start: the listener hangs up on the peer without proving itself and
+// goes on listening.
+TEST_F(Hostile, KeyedStart)
+{
+    int port = FreePort();
+    std::string key = d.Key("start.key");
+    std::vector<unsigned char> good = ReadKey(key);
+    std::vector<unsigned char> wrong = ReadKey(d.Key("wrong.key"));
+    d.AddTcp("START", port, key);
+    server = Spawn([] { return Serve("START"); });
+    ASSERT_TRUE(WaitListening(d, "START", port));
+
+    // Each row acts on the listener's hello and returns what to send (then we wait).
+    struct Row {
+        std::string what;
+        std::function<std::string(const std::string& hello)> answer;
+        bool readHelloFirst;
+        bool hangUpAfter;   // we close at once after sending
+    };
+    std::string staleAnswer;   // a valid answer to an earlier hello
+    std::vector<Row> rows = {
+        {"garbage before the start", [](const std::string&) {
+             return std::string("GET / HTTP/1.0\r\n\r\n") + Random(100); }, false, false},
+        {"garbage during the start", [](const std::string&) { return Random(68); }, true, false},
+        {"wrong key", [&](const std::string& h) { return KeyedAnswer(h, wrong); }, true, false},
+        {"answer to an earlier hello", [&](const std::string&) { return staleAnswer; }, true,
+         false},
+        {"silence", [](const std::string&) { return std::string(); }, true, false},
+        {"half an answer, then silence",
+         [&](const std::string& h) { return KeyedAnswer(h, good).substr(0, 30); }, true, false},
+    };
+    // A peer that disconnects after every byte of a proper answer.
+    for (size_t k = 0; k < 68; k++)
+        rows.push_back({"answer cut after byte " + std::to_string(k),
+                        [&good, k](const std::string& h) { return KeyedAnswer(h, good).substr(0, k); },
+                        true, true});
+
+    // The earlier hello: fetch one and compute its valid answer, but do not send it.
+    {
+        int fd = ConnectTcp(port);
+        ASSERT_GE(fd, 0);
+        std::string hello = RecvUpTo(fd, 36, 2000);
+        ASSERT_EQ(hello.size(), 36u);
+        staleAnswer = KeyedAnswer(hello, good);
+        close(fd);
+    }
+
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        int fd = ConnectTcp(port);
+        ASSERT_GE(fd, 0);
+        std::string hello;
+        if (r.readHelloFirst) {
+            hello = RecvUpTo(fd, 36, 2000);
+            ASSERT_EQ(hello.substr(0, 4), "DAK1");
+        }
+        SendBytes(fd, r.answer(hello));
+        if (!r.hangUpAfter) {
+            // Nothing but (at most) the hello comes back, then the listener hangs up.
+            std::string more = RecvUpTo(fd, 100, kHandshakeMs + 1500);
+            EXPECT_EQ(more.size(), r.readHelloFirst ? 0u : 36u);
+            EXPECT_TRUE(ClosedWithin(fd, 100));
+        }
+        close(fd);
+    }
+    ProperCallerIsServed("START");
+    EXPECT_EQ(ServerExit(), 0);
+}
+
+// An answer that a listener accepted once does not open a session again.
+TEST_F(Hostile, ReplayedStart)
+{
+    int port = FreePort();
+    std::string key = d.Key("replay.key");
+    std::vector<unsigned char> good = ReadKey(key);
+    d.AddTcp("REPLAY", port, key);
+
+    server = Spawn([] { return Serve("REPLAY"); });
+    ASSERT_TRUE(WaitListening(d, "REPLAY", port));
+    int fd = ConnectTcp(port);
+    ASSERT_GE(fd, 0);
+    std::string hello = RecvUpTo(fd, 36, 2000);
+    std::string answer = KeyedAnswer(hello, good);
+    ASSERT_TRUE(SendBytes(fd, answer));
+    // Accepted: the 32-byte proof, then the greeting frame.
+    EXPECT_EQ(RecvUpTo(fd, 32 + 7, 2000).substr(32), Frame("3.5"));
+    close(fd);
+    EXPECT_EQ(ServerExit(), 0);
+
+    server = Spawn([] { return Serve("REPLAY"); });
+    ASSERT_TRUE(WaitListening(d, "REPLAY", port));
+    fd = ConnectTcp(port);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(RecvUpTo(fd, 36, 2000).size(), 36u);
+    ASSERT_TRUE(SendBytes(fd, answer));
+    EXPECT_TRUE(RecvUpTo(fd, 100, 1500).empty());
+    EXPECT_TRUE(ClosedWithin(fd, 100));
+    close(fd);
+    ProperCallerIsServed("REPLAY");
+    EXPECT_EQ(ServerExit(), 0);
+}
+
+// A listener that misbehaves towards a caller: the caller fails cleanly within its deadline.
+TEST_F(Hostile, CallerFacingABadListener)
+{
+    int port = FreePort();
+    d.AddTcp("FAKE", port, d.Key("fake.key"));
+    struct Row {
+        std::string what;
+        std::string send;   // what the fake listener sends after accepting
+        uint16_t msgNo;
+    } rows[] = {
+        {"not this library", "SSH-2.0-OpenSSH\r\n" + Random(40), DAM_NON_DA_PARTNER},
+        {"hangs up at once", "", DAM_PARTNER_CLOSED},
+        {"hello, then a wrong proof", "DAK1" + Random(32 + 32), DAM_FAIL_SECURITY},
+        {"half a hello, then silence", "DAK1" + Random(10), DAM_OPEN_TIMED_OUT},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::string send = r.send;
+        bool linger = r.msgNo == DAM_OPEN_TIMED_OUT || r.msgNo == DAM_FAIL_SECURITY;
+        pid_t fake = Spawn([port, send, linger] {
+            int ls = socket(AF_INET, SOCK_STREAM, 0);
+            int one = 1;
+            setsockopt(ls, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+            struct sockaddr_in sa = {};
+            sa.sin_family = AF_INET;
+            sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            sa.sin_port = htons(static_cast<uint16_t>(port));
+            if (bind(ls, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(ls, 1) != 0)
+                return 1;
+            int fd = accept(ls, nullptr, nullptr);
+            SendBytes(fd, send);
+            if (linger)
+                RecvUpTo(fd, 1000, kHandshakeMs + 1000);
+            close(fd);
+            return 0;
+        });
+        uint32_t h;
+        DaFeedback fb;
+        uint16_t sev = DA_SEV_OK;
+        for (int tries = 0; tries < 200; tries++) {
+            sev = DAOpen(&h, "FAKE", DA_OPT_CALL, &fb);
+            if (fb.msgNo != DAM_ERROR_STARTING_PARTNER)
+                break;
+            usleep(5000);   // the fake listener is not up yet
+        }
+        EXPECT_EQ(sev, DA_SEV_ERROR);
+        EXPECT_EQ(fb.msgNo, r.msgNo);
+        EXPECT_EQ(WaitExit(fake, 3000), 0);
+    }
+}
+
+}  // namespace
