@@ -661,7 +661,8 @@ BOOL    APIENTRY WinEmptyClipbrd(HAB hab);
 BOOL    APIENTRY WinSetClipbrdData(HAB hab, ULONG ulData, ULONG fmt, ULONG rgfFmtInfo);
 ULONG   APIENTRY WinQueryClipbrdData(HAB hab, ULONG fmt);
 
-/* Painting (a later stage; the invalid state is tracked, the drawing is not) */
+/* Painting (a later stage: WinBeginPaint and WinGetPS fail until then; WinInvalidateRect and
+   WinUpdateWindow succeed without effect) */
 HPS     APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
 BOOL    APIENTRY WinEndPaint(HPS hps);
 HPS     APIENTRY WinGetPS(HWND hwnd);

@@ -5,6 +5,8 @@
 #ifndef PLAT_INTERNAL_H
 #define PLAT_INTERNAL_H
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,18 @@ std::string DesktopSetting(std::string_view key);
 // Appends one line to the desktop's event log (DosBeep and the like). Returns false when the
 // program is not connected to a desktop.
 bool LogEvent(std::string_view line);
+
+// The desktop's recent event log, one line per event ("ms pid text"); "" when not connected.
+std::string EventLog();
+
+// Stores a window's text in the desktop's window table without sending WM_SETWINDOWPARAMS. A
+// control that keeps its own text (an entry field, a multi-line edit) calls this whenever the
+// text changes, so that WinQueryWindowText in every program reads the current text.
+bool StoreWindowText(uint32_t hwnd, const char *text, size_t len);
+
+// The calling thread's queue becomes the owner of the desktop window (the shell calls this);
+// messages to the desktop window then go to that queue.
+bool ClaimDesktopWindow();
 
 }  // namespace plat
 

@@ -1,0 +1,161 @@
+/*
+ * desktop.h: the state of one running desktop inside the daemon: the settings, the shared
+ * window table it writes, the registry of connected programs and queues, the arena book-keeping
+ * and the semaphores, and the operations on the window tree. The event loop (server.cpp) calls
+ * these after it has checked the request; tree.cpp and arena.cpp implement them.
+ */
+#ifndef PMDESK_DESKTOP_H
+#define PMDESK_DESKTOP_H
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "deskproto.h"
+#include "wintable.h"
+
+namespace pmdesk {
+
+namespace proto = plat::proto;
+
+struct Settings {
+  std::string name = "default";
+  int screenX = 1024, screenY = 768;
+  int dblclk = 500;
+  int codepage = 850;
+  std::string keyboard = "us";
+  std::string drives = "C=/";
+  std::string lockFile;
+  std::string eventLog;
+  std::vector<std::pair<std::string, std::string>> extra;   // --set key=value
+};
+
+// Parses "key=value" into s; returns an error text or "".
+std::string ApplySetting(Settings &s, const std::string &key, const std::string &value);
+
+struct Client {
+  int fd = -1;
+  uint32_t kind = 0;     // proto::Kind, 0 before HELLO
+  uint32_t pid = 0, tid = 0;
+  uint32_t hmq = 0;      // queue connections
+};
+
+struct ArenaObj {
+  uint32_t size = 0;
+  uint32_t flags = 0;
+  std::string name;      // upper-cased, empty when unnamed
+  std::multiset<uint32_t> users;   // processes that have it (one entry per get/alloc)
+};
+
+struct SemObj {
+  std::string name;
+  bool shared = false;
+  std::map<uint32_t, int> opens;   // pid -> open count
+};
+
+class Desktop {
+ public:
+  explicit Desktop(const Settings &s) : set_(s) {}
+  bool Init(std::string &err);        // table, arena, desktop and object windows
+  plat::Table *table() { return t_; }
+  int tableFd() const { return tableFd_; }
+  int arenaFd() const { return arenaFd_; }
+  const Settings &settings() const { return set_; }
+
+  // ---- tree (tree.cpp); every function expects handles already checked with Valid() ----
+  bool Valid(uint32_t h) const { return plat::RecOf(t_, h) != nullptr; }
+  plat::WinRec &Rec(uint32_t h) { return t_->wins[plat::SlotOf(h)]; }
+  uint32_t Create(const proto::CreateReq &rq, const char *text, uint32_t len, const Client &owner,
+                  int32_t &err);
+  void Destroy(uint32_t h, proto::FocusChange &fc);
+  int32_t SetPos(const proto::SetPosReq &rq, proto::PosReply &rep);
+  int32_t SetBits(uint32_t h, int32_t index, uint32_t data, uint32_t mask, uint32_t &oldv,
+                  uint32_t &newv, proto::FocusChange &fc);
+  void SetText(uint32_t h, const char *text, uint32_t len);
+  std::string Text(uint32_t h);
+  int32_t SetWords(const proto::SetWordsReq &rq);
+  int32_t SetParent(uint32_t h, uint32_t parent, proto::FocusChange &fc);
+  int32_t SetOwner(uint32_t h, uint32_t owner);
+  int32_t Activate(uint32_t h, proto::FocusChange &fc);
+  int32_t Focus(uint32_t h, proto::FocusChange &fc);
+  void SetPointerPos(int32_t x, int32_t y);
+  void SetPointer(uint32_t hptr);
+  void SetCapture(uint32_t h);
+  void ClaimDesktop(const Client &c);
+  void DropQueue(uint32_t hmq);       // destroys the queue's windows, frees its record
+  uint32_t AddQueue(const Client &c, const char *addr, uint32_t addrLen);
+
+  // ---- arena and semaphores (arena.cpp) ----
+  int32_t Alloc(uint32_t pid, uint32_t size, uint32_t flags, const std::string &name,
+                uint32_t &addr);
+  int32_t GetNamed(uint32_t pid, const std::string &name, uint32_t &addr);
+  int32_t Get(uint32_t pid, uint32_t addr);
+  int32_t Give(uint32_t pid, uint32_t addr, uint32_t toPid);
+  int32_t Free(uint32_t pid, uint32_t addr);
+  int32_t Query(uint32_t pid, uint32_t addr, uint32_t &size, uint32_t &flags);
+  int32_t SemCreate(uint32_t pid, const std::string &name, uint32_t flags, bool posted,
+                    uint32_t &hev);
+  int32_t SemOpen(uint32_t pid, const std::string &name, uint32_t hev, uint32_t &out);
+  int32_t SemClose(uint32_t pid, uint32_t hev);
+  void DropProcess(uint32_t pid);     // releases what the process held
+  bool ProcessKnown(uint32_t pid) const { return processes_.count(pid) != 0; }
+  void AddProcess(uint32_t pid) { processes_[pid]++; }
+  void RemoveProcess(uint32_t pid);
+
+  // ---- event log ----
+  void Log(uint32_t pid, const std::string &line);
+  std::string Events() const;
+
+ private:
+  void BeginWrite() { t_->hdr.seq.fetch_add(1, std::memory_order_acq_rel); }
+  void EndWrite() { t_->hdr.seq.fetch_add(1, std::memory_order_release); }
+  friend struct WriteScope;
+
+  uint32_t NewHandle();
+  void Unlink(plat::WinRec &r);
+  void LinkTop(plat::WinRec &parent, plat::WinRec &r);
+  void LinkBottom(plat::WinRec &parent, plat::WinRec &r);
+  void LinkBelow(plat::WinRec &sibling, plat::WinRec &r);
+  void DestroyTree(uint32_t h);
+  uint32_t TopLevelOf(uint32_t h) const;
+  bool IsDescendant(uint32_t h, uint32_t ancestor) const;
+  void Raise(uint32_t top);
+  void ActivateInner(uint32_t top, uint32_t focus);
+  void FixFocusAfterLoss(proto::FocusChange &fc);
+  void StoreText(plat::WinRec &r, const char *text, uint32_t len);
+  bool Visible(uint32_t h) const;
+
+  Settings set_;
+  plat::Table *t_ = nullptr;
+  int tableFd_ = -1, arenaFd_ = -1;
+  uint32_t serial_[plat::kMaxWindows] = {};
+  uint32_t nextSlot_ = 3;
+  uint32_t queueSerial_[plat::kMaxQueues] = {};
+  std::unordered_map<uint32_t, std::string> longText_;   // texts longer than the record holds
+  std::map<uint32_t, int> processes_;                    // pid -> connections
+  // arena
+  std::map<uint32_t, uint32_t> free_;                    // offset -> bytes
+  std::map<uint32_t, ArenaObj> objs_;                    // address -> object
+  std::map<uint32_t, SemObj> sems_;                      // record index -> semaphore
+  uint32_t nextSem_ = 1;
+  std::deque<std::string> events_;
+  int cascade_ = 0;
+
+ public:
+  int NextCascade() { return cascade_++ % 8; }
+};
+
+// The daemon's loop: accepts programs on listener, reads and checks requests, answers them.
+// Returns when a stop signal arrives on sigfd, or when the child execPid (if > 0) has ended;
+// exitCode is then the child's exit code (128 + signal if it was killed).
+int RunServer(Desktop &d, int listener, int sigfd, int readyFd, pid_t execPid, int &exitCode);
+
+}  // namespace pmdesk
+
+#endif

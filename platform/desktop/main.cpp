@@ -1,0 +1,250 @@
+// main.cpp: the desktop daemon's command line. Reads the settings (defaults, then a settings
+// file, then options), binds the desktop's name, starts the shell and the program given with
+// --exec inside the desktop, runs the event loop, and on the way out ends what it started.
+//
+//   pmdesk --name NAME [settings...] [--no-shell] [--ready-fd N] [--exec PROGRAM ARGS...]
+//   pmdesk --check NAME        exit code 0 when a desktop of that name is running
+//
+// Settings: --screen WxH, --dblclk MS, --codepage N, --keyboard LAYOUT, --drives MAP
+// ("C=/;D=/srv/work"), --lock-password-file FILE, --event-log FILE, --set KEY=VALUE,
+// --settings FILE (one KEY=VALUE per line, '#' starts a comment).
+
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "desktop.h"
+
+namespace pmdesk {
+
+std::string ApplySetting(Settings &s, const std::string &key, const std::string &v) {
+  auto num = [&](int &out, int lo, int hi) -> std::string {
+    char *end = nullptr;
+    long x = strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end || x < lo || x > hi) return "bad value for " + key + ": " + v;
+    out = (int)x;
+    return "";
+  };
+  if (key == "screen") {
+    int w = 0, h = 0;
+    char tail;
+    if (sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 16384 ||
+        h > 16384)
+      return "bad screen size: " + v;
+    s.screenX = w;
+    s.screenY = h;
+    return "";
+  }
+  if (key == "dblclk") return num(s.dblclk, 1, 60000);
+  if (key == "codepage") return num(s.codepage, 1, 65535);
+  if (key == "keyboard") { s.keyboard = v; return ""; }
+  if (key == "drives") { s.drives = v; return ""; }
+  if (key == "lockfile") { s.lockFile = v; return ""; }
+  if (key == "eventlog") { s.eventLog = v; return ""; }
+  if (key == "name") return "the name is given with --name";
+  if (key.empty() || key.find_first_of("=\n") != std::string::npos ||
+      v.find('\n') != std::string::npos)
+    return "bad setting " + key;
+  s.extra.emplace_back(key, v);
+  return "";
+}
+
+}  // namespace pmdesk
+
+namespace {
+
+bool ValidName(const std::string &n) {
+  if (n.empty() || n.size() > 40) return false;
+  for (char c : n)
+    if (!isalnum((unsigned char)c) && c != '.' && c != '_' && c != '-') return false;
+  return true;
+}
+
+int Bind(const std::string &name, bool probeOnly) {
+  std::string a = plat::proto::DesktopAddress(name);
+  sockaddr_un sa{};
+  sa.sun_family = AF_UNIX;
+  memcpy(sa.sun_path, a.data(), a.size());
+  socklen_t len = (socklen_t)(offsetof(sockaddr_un, sun_path) + a.size());
+  int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  if (probeOnly) {
+    int r = connect(fd, (sockaddr *)&sa, len);
+    close(fd);
+    return r == 0 ? 0 : -1;
+  }
+  if (bind(fd, (sockaddr *)&sa, len) || listen(fd, 128)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::string SelfDir() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  buf[n] = 0;
+  std::string s(buf);
+  size_t k = s.rfind('/');
+  return k == std::string::npos ? "." : s.substr(0, k);
+}
+
+// Starts a program in its own process group inside the desktop.
+pid_t Spawn(const std::vector<std::string> &argv, const std::string &name, const sigset_t &old) {
+  pid_t p = fork();
+  if (p != 0) return p;
+  setpgid(0, 0);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  setenv("PMDESK", name.c_str(), 1);
+  std::vector<char *> av;
+  for (auto &s : argv) av.push_back(const_cast<char *>(s.c_str()));
+  av.push_back(nullptr);
+  execvp(av[0], av.data());
+  fprintf(stderr, "pmdesk: cannot start %s: %s\n", av[0], strerror(errno));
+  _exit(127);
+}
+
+// Ends a process group: TERM, a short grace, then KILL.
+void EndGroup(pid_t pg) {
+  if (pg <= 0) return;
+  if (kill(-pg, SIGTERM) != 0) return;
+  for (int i = 0; i < 50; i++) {
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {}
+    if (kill(-pg, 0) != 0) return;
+    usleep(10000);
+  }
+  kill(-pg, SIGKILL);
+  while (waitpid(-1, nullptr, WNOHANG) > 0) {}
+}
+
+int Usage() {
+  fprintf(stderr,
+          "usage: pmdesk --name NAME [--screen WxH] [--dblclk MS] [--codepage N] [--keyboard L]\n"
+          "              [--drives MAP] [--lock-password-file F] [--event-log F] [--set K=V]\n"
+          "              [--settings FILE] [--no-shell] [--ready-fd N] [--exec PROGRAM ARGS...]\n"
+          "       pmdesk --check NAME\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  pmdesk::Settings s;
+  bool shell = true;
+  int readyFd = -1;
+  std::vector<std::string> exec;
+  std::vector<std::pair<std::string, std::string>> opts;   // applied after the settings file
+  std::string settingsFile;
+  bool named = false;
+  static const struct { const char *opt; const char *key; } kOpts[] = {
+      {"--screen", "screen"},     {"--dblclk", "dblclk"},
+      {"--codepage", "codepage"}, {"--keyboard", "keyboard"},
+      {"--drives", "drives"},     {"--lock-password-file", "lockfile"},
+      {"--event-log", "eventlog"},
+  };
+  for (int i = 1; i < argc; i++) {
+    std::string a = argv[i];
+    bool hasNext = i + 1 < argc;
+    if (a == "--check" && hasNext) {
+      return Bind(argv[i + 1], true) == 0 ? 0 : 1;
+    } else if (a == "--name" && hasNext) {
+      s.name = argv[++i];
+      named = true;
+    } else if (a == "--no-shell") {
+      shell = false;
+    } else if (a == "--ready-fd" && hasNext) {
+      readyFd = atoi(argv[++i]);
+    } else if (a == "--settings" && hasNext) {
+      settingsFile = argv[++i];
+    } else if (a == "--set" && hasNext) {
+      std::string kv = argv[++i];
+      size_t eq = kv.find('=');
+      if (eq == std::string::npos) return Usage();
+      opts.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+    } else if (a == "--exec" && hasNext) {
+      for (int k = i + 1; k < argc; k++) exec.push_back(argv[k]);
+      break;
+    } else {
+      bool found = false;
+      for (auto &o : kOpts) {
+        if (a == o.opt && hasNext) {
+          opts.emplace_back(o.key, argv[++i]);
+          found = true;
+          break;
+        }
+      }
+      if (!found) return Usage();
+    }
+  }
+  if (!named || !ValidName(s.name)) {
+    fprintf(stderr, "pmdesk: --name NAME is needed (letters, digits, '.', '_', '-')\n");
+    return 2;
+  }
+  if (!settingsFile.empty()) {
+    std::ifstream in(settingsFile);
+    if (!in) { fprintf(stderr, "pmdesk: cannot read %s\n", settingsFile.c_str()); return 2; }
+    std::string line;
+    while (std::getline(in, line)) {
+      size_t b = line.find_first_not_of(" \t");
+      if (b == std::string::npos || line[b] == '#') continue;
+      size_t eq = line.find('=');
+      if (eq == std::string::npos) { fprintf(stderr, "pmdesk: bad line: %s\n", line.c_str()); return 2; }
+      std::string err = pmdesk::ApplySetting(s, line.substr(b, eq - b), line.substr(eq + 1));
+      if (!err.empty()) { fprintf(stderr, "pmdesk: %s\n", err.c_str()); return 2; }
+    }
+  }
+  for (auto &kv : opts) {
+    std::string err = pmdesk::ApplySetting(s, kv.first, kv.second);
+    if (!err.empty()) { fprintf(stderr, "pmdesk: %s\n", err.c_str()); return 2; }
+  }
+
+  sigset_t mask, old;
+  sigemptyset(&mask);
+  sigaddset(&mask, SIGTERM);
+  sigaddset(&mask, SIGINT);
+  sigaddset(&mask, SIGHUP);
+  sigaddset(&mask, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &mask, &old);
+  signal(SIGPIPE, SIG_IGN);
+  int sigfd = signalfd(-1, &mask, SFD_CLOEXEC | SFD_NONBLOCK);
+
+  int listener = Bind(s.name, false);
+  if (listener < 0) {
+    fprintf(stderr, "pmdesk: desktop %s is already running (or the name cannot be bound)\n",
+            s.name.c_str());
+    return 3;
+  }
+  pmdesk::Desktop d(s);
+  std::string err;
+  if (!d.Init(err)) {
+    fprintf(stderr, "pmdesk: %s\n", err.c_str());
+    return 3;
+  }
+  if (readyFd >= 0) fcntl(readyFd, F_SETFD, FD_CLOEXEC);
+
+  pid_t shellPid = 0, execPid = 0;
+  std::string shellPath = SelfDir() + "/pmshell";
+  if (shell && access(shellPath.c_str(), X_OK) == 0) shellPid = Spawn({shellPath}, s.name, old);
+  if (!exec.empty()) execPid = Spawn(exec, s.name, old);
+
+  int code = 0;
+  pmdesk::RunServer(d, listener, sigfd, readyFd, execPid, code);
+  close(listener);   // programs still connected see the desktop go away
+  EndGroup(execPid);
+  EndGroup(shellPid);
+  return code;
+}

@@ -1,0 +1,105 @@
+/*
+ * client.h: the desktop connection inside a desktop program. One Process per program (its
+ * connection to the daemon, the mapped window table and arena, the window procedures and
+ * classes of its windows) and one Queue per thread that created a message queue (its own
+ * daemon connection, its listening socket for other queues, its posted messages and timers).
+ * The pieces of pm/ share these; nothing here is public.
+ */
+#ifndef PM_CLIENT_H
+#define PM_CLIENT_H
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "deskproto.h"
+#include "os2def.h"
+#include "pmwin.h"
+#include "wintable.h"
+
+namespace plat {
+
+struct ClassDef {
+  PFNWP proc = nullptr;
+  ULONG style = 0;
+  ULONG cbWords = 0;
+};
+
+struct Timer {
+  HWND hwnd;
+  ULONG id;
+  ULONG interval;
+  int64_t due;   // ms of the desktop clock
+};
+
+struct Queue {
+  HMQ hmq = 0;
+  uint32_t tid = 0;
+  int dfd = -1;                                 // connection to the daemon
+  int lfd = -1;                                 // listening socket for other queues
+  std::vector<int> in;                          // accepted connections from other queues
+  std::unordered_map<uint32_t, int> out;        // target queue -> our connection to it
+  std::deque<QMSG> posted;
+  std::map<uint32_t, uint64_t> replies;         // send id -> result, arrived out of turn
+  std::vector<Timer> timers;
+  uint32_t nextId = 1;
+  int inSend = 0;                               // sends being handled by this thread
+  bool lost = false;                            // the daemon connection is gone
+};
+
+struct Process {
+  std::mutex mu;                 // connecting, the process connection's requests
+  bool tried = false;
+  bool ok = false;
+  int fd = -1;
+  const Table *t = nullptr;
+  std::string name;
+
+  std::mutex clsMu;
+  std::map<std::string, ClassDef> classes;
+
+  std::shared_mutex winMu;       // window procedures of this program's windows
+  std::unordered_map<uint32_t, PFNWP> procs;
+
+  std::mutex postMu;             // connections for posts from threads without a queue
+  std::unordered_map<uint32_t, int> postOut;
+
+  std::mutex enumMu;
+  std::unordered_map<uint32_t, std::vector<HWND>> enums;
+  uint32_t nextEnum = 1;
+};
+
+Process &Proc();
+Queue *CurQueue();                      // the calling thread's queue, or nullptr
+void SetCurQueue(Queue *q);
+bool Connected();                       // connects on first use; false without a desktop
+void SetError(ERRORID e);
+ERRORID TakeError();
+const Table *Tab();                     // nullptr when not connected
+
+// One request to the daemon on the calling thread's queue connection (or the process
+// connection). Returns the reply's size, or -1 when the desktop is gone. Posts that the daemon
+// puts on a queue connection meanwhile are kept in the queue.
+ssize_t Request(const void *req, size_t n, void *reply, size_t cap);
+// A request with a trailing text or name.
+ssize_t RequestText(const void *req, size_t n, const void *text, size_t tn, void *reply,
+                    size_t cap);
+int32_t SimpleRequest(const void *req, size_t n, uint32_t *value = nullptr);
+
+HWND RealHwnd(HWND h);                  // HWND_DESKTOP / HWND_OBJECT to their real handles
+bool ReadRec(HWND h, WinRec &out);      // a consistent copy of the record
+int64_t NowMs();                        // the desktop clock
+int ConnectTo(const char *addr, uint32_t len);        // a connection to a queue, or -1
+
+MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void SendFocusChange(const proto::FocusChange &fc);
+void ForgetWindows(const std::vector<HWND> &gone);
+
+}  // namespace plat
+
+#endif

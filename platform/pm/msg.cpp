@@ -1,0 +1,684 @@
+// msg.cpp: message queues and messages. A queue belongs to the thread that created it and has
+// its own daemon connection and a listening socket; other queues connect to it directly, so a
+// message crosses from one program to another without passing through the daemon. Sent
+// messages run the window procedure on the owner's thread whenever that thread reads its queue
+// or waits for a reply of its own (so two programs that send to each other do not deadlock);
+// posted messages wait in the queue in order; timers are kept by the queue and produce WM_TIMER
+// when nothing is posted. A connection that closes while a send waits answers the send with 0.
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "client.h"
+
+namespace plat {
+
+namespace {
+
+using proto::PeerMsg;
+using proto::SendReply;
+
+constexpr size_t kPeerBuf = proto::kMaxPacket + 16;
+
+struct QueueCloser {
+  ~QueueCloser();
+};
+thread_local QueueCloser tCloser;
+
+void CloseQueue(Queue *q) {
+  for (int fd : q->in) close(fd);
+  for (auto &o : q->out) close(o.second);
+  if (q->lfd >= 0) close(q->lfd);
+  if (q->dfd >= 0) close(q->dfd);
+  delete q;
+}
+
+QueueCloser::~QueueCloser() {
+  if (Queue *q = CurQueue()) {
+    SetCurQueue(nullptr);
+    CloseQueue(q);
+  }
+}
+
+void ToQmsg(const PeerMsg &m, QMSG &qm) {
+  qm = QMSG{};
+  qm.hwnd = m.hwnd;
+  qm.msg = m.msg;
+  qm.mp1 = (MPARAM)(uintptr_t)m.mp1;
+  qm.mp2 = (MPARAM)(uintptr_t)m.mp2;
+  qm.time = m.time;
+  const Table *t = Tab();
+  if (t) { qm.ptl.x = t->hdr.ptrX; qm.ptl.y = t->hdr.ptrY; }
+}
+
+void DropIn(Queue *q, int fd) {
+  auto it = std::find(q->in.begin(), q->in.end(), fd);
+  if (it != q->in.end()) { q->in.erase(it); close(fd); }
+}
+
+// Runs a message that another queue sent us and answers it on the same connection.
+void RunSent(Queue *q, int fd, const PeerMsg &m, const char *payload, size_t pn) {
+  MRESULT r = 0;
+  WinRec rec;
+  if (m.hwnd && ReadRec(m.hwnd, rec) && rec.hmq == q->hmq) {
+    q->inSend++;
+    switch (m.kind) {
+      case proto::kPlain:
+        r = CallProc(m.hwnd, m.msg, (MPARAM)(uintptr_t)m.mp1, (MPARAM)(uintptr_t)m.mp2);
+        break;
+      case proto::kWndParams: {
+        std::string text(payload, pn);
+        WNDPARAMS wp{};
+        wp.fsStatus = WPM_TEXT | WPM_CCHTEXT;
+        wp.cchText = (ULONG)text.size();
+        wp.pszText = text.data();
+        r = CallProc(m.hwnd, WM_SETWINDOWPARAMS, MPFROMP(&wp), MPVOID);
+        break;
+      }
+      case proto::kDestroy:
+        r = (MRESULT)(uintptr_t)WinDestroyWindow(m.hwnd);
+        break;
+      default:
+        break;
+    }
+    q->inSend--;
+  }
+  SendReply rep{{proto::PEER_REPLY, sizeof rep}, m.id, 0, (uint64_t)(uintptr_t)r};
+  send(fd, &rep, sizeof rep, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+// Reads what is waiting on an incoming connection. Returns false when it closed or broke the
+// protocol (it is then dropped).
+bool ReadIncoming(Queue *q, int fd) {
+  static thread_local std::vector<char> buf(kPeerBuf);
+  for (int i = 0; i < 64; i++) {
+    ssize_t n = recv(fd, buf.data(), buf.size(), MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+    if (n < (ssize_t)sizeof(PeerMsg)) return false;
+    PeerMsg m;
+    memcpy(&m, buf.data(), sizeof m);
+    if (m.h.len != (uint32_t)n) return false;
+    if (m.h.op == proto::PEER_POST) {
+      QMSG qm;
+      ToQmsg(m, qm);
+      q->posted.push_back(qm);
+    } else if (m.h.op == proto::PEER_SEND) {
+      std::string payload(buf.data() + sizeof m, (size_t)n - sizeof m);
+      RunSent(q, fd, m, payload.data(), payload.size());
+      // RunSent may have read further packets of this connection in a nested wait; go on
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void AcceptPeers(Queue *q) {
+  for (;;) {
+    int fd = accept4(q->lfd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;
+    ucred cr{};
+    socklen_t cl = sizeof cr;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cr, &cl) || cr.uid != getuid()) {
+      close(fd);
+      continue;
+    }
+    q->in.push_back(fd);
+  }
+}
+
+void ReadDaemon(Queue *q) {
+  static thread_local std::vector<char> buf(kPeerBuf);
+  for (;;) {
+    ssize_t n = recv(q->dfd, buf.data(), buf.size(), MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (n <= 0) { q->lost = true; return; }
+    if (n >= (ssize_t)sizeof(PeerMsg)) {
+      PeerMsg m;
+      memcpy(&m, buf.data(), sizeof m);
+      if (m.h.op == proto::PEER_POST) {
+        QMSG qm;
+        ToQmsg(m, qm);
+        q->posted.push_back(qm);
+      }
+    }
+  }
+}
+
+// Waits up to timeoutMs for something to arrive and handles it: sent messages run, posts are
+// queued. With waitFd >= 0 it also watches that connection for the reply waitId. Returns 1 when
+// that reply arrived (*result), -1 when waitFd closed, 0 otherwise.
+int Pump(Queue *q, int timeoutMs, int waitFd, uint32_t waitId, uint64_t *result) {
+  std::vector<pollfd> fds;
+  fds.push_back({q->dfd, POLLIN, 0});
+  fds.push_back({q->lfd, POLLIN, 0});
+  if (waitFd >= 0) fds.push_back({waitFd, POLLIN, 0});
+  size_t firstIn = fds.size();
+  for (int fd : q->in) fds.push_back({fd, POLLIN, 0});
+  int r = poll(fds.data(), fds.size(), timeoutMs);
+  if (r <= 0) return 0;
+  int ret = 0;
+  if (waitFd >= 0 && fds[2].revents) {
+    static thread_local std::vector<char> buf(kPeerBuf);
+    for (;;) {
+      ssize_t n = recv(waitFd, buf.data(), buf.size(), MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) break;
+      if (n != (ssize_t)sizeof(SendReply)) { ret = -1; break; }
+      SendReply rep;
+      memcpy(&rep, buf.data(), sizeof rep);
+      if (rep.h.op != proto::PEER_REPLY) { ret = -1; break; }
+      if (rep.id == waitId) { *result = rep.result; ret = 1; break; }
+      q->replies[rep.id] = rep.result;
+    }
+  }
+  if (fds[0].revents) ReadDaemon(q);
+  if (fds[1].revents) AcceptPeers(q);
+  for (size_t i = firstIn; i < fds.size(); i++) {
+    if (!fds[i].revents) continue;
+    int fd = fds[i].fd;
+    if (std::find(q->in.begin(), q->in.end(), fd) == q->in.end()) continue;
+    if (!ReadIncoming(q, fd)) DropIn(q, fd);
+  }
+  return ret;
+}
+
+// Our connection to another queue, made on first use.
+int OutConn(std::unordered_map<uint32_t, int> &out, uint32_t hmq) {
+  auto it = out.find(hmq);
+  if (it != out.end()) return it->second;
+  const Table *t = Tab();
+  if (!t) return -1;
+  QueueRec qr{};
+  bool live = SeqRead(t, [&] {
+    const QueueRec *r = QueueOf(t, hmq);
+    if (!r) return false;
+    qr = *r;
+    return true;
+  });
+  if (!live || qr.addrLen == 0 || qr.addrLen > kAddrMax) return -1;
+  int fd = ConnectTo(qr.addr, qr.addrLen);
+  if (fd >= 0) out[hmq] = fd;
+  return fd;
+}
+
+void DropOut(std::unordered_map<uint32_t, int> &out, uint32_t hmq) {
+  auto it = out.find(hmq);
+  if (it == out.end()) return;
+  close(it->second);
+  out.erase(it);
+}
+
+bool QueueAlive(uint32_t hmq) {
+  const Table *t = Tab();
+  return t && SeqRead(t, [&] { return QueueOf(t, hmq) != nullptr; });
+}
+
+bool PostOn(std::unordered_map<uint32_t, int> &out, uint32_t hmq, const PeerMsg &m) {
+  for (int attempt = 0; attempt < 2; attempt++) {
+    int fd = OutConn(out, hmq);
+    if (fd < 0) return false;
+    ssize_t w = send(fd, &m, sizeof m, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (w == (ssize_t)sizeof m) return true;
+    if (w < 0 && errno == EAGAIN) return false;   // the queue is full
+    DropOut(out, hmq);                            // stale connection: try a fresh one
+  }
+  return false;
+}
+
+bool PostTo(uint32_t hmq, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  PeerMsg m{};
+  m.h = {proto::PEER_POST, sizeof m};
+  m.hwnd = hwnd;
+  m.msg = msg;
+  m.time = (uint32_t)NowMs();
+  m.mp1 = (uint64_t)(uintptr_t)mp1;
+  m.mp2 = (uint64_t)(uintptr_t)mp2;
+  Queue *q = CurQueue();
+  if (q) return PostOn(q->out, hmq, m);
+  Process &p = Proc();
+  std::lock_guard<std::mutex> g(p.postMu);
+  return PostOn(p.postOut, hmq, m);
+}
+
+void PostLocal(Queue *q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  QMSG qm{};
+  qm.hwnd = hwnd;
+  qm.msg = msg;
+  qm.mp1 = mp1;
+  qm.mp2 = mp2;
+  qm.time = (ULONG)NowMs();
+  q->posted.push_back(qm);
+}
+
+bool IsUnder(HWND h, HWND filter) {
+  for (int depth = 0; h && depth < 64; depth++) {
+    if (h == filter) return true;
+    WinRec r;
+    if (!ReadRec(h, r)) return false;
+    h = r.parent;
+  }
+  return false;
+}
+
+bool Matches(const QMSG &m, HWND hwndFilter, ULONG first, ULONG last) {
+  if (hwndFilter && !IsUnder(m.hwnd, hwndFilter)) return false;
+  if (first == 0 && last == 0) return true;
+  if (m.msg == WM_QUIT) return true;
+  return m.msg >= first && m.msg <= last;
+}
+
+bool TakePosted(Queue *q, PQMSG out, HWND hwndFilter, ULONG first, ULONG last, bool remove) {
+  for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
+    if (!Matches(*it, hwndFilter, first, last)) continue;
+    *out = *it;
+    if (remove) q->posted.erase(it);
+    return true;
+  }
+  return false;
+}
+
+bool TakeTimer(Queue *q, PQMSG out, HWND hwndFilter, ULONG first, ULONG last, bool remove) {
+  int64_t now = NowMs();
+  for (Timer &t : q->timers) {
+    if (t.due > now) continue;
+    QMSG m{};
+    m.hwnd = t.hwnd;
+    m.msg = WM_TIMER;
+    m.mp1 = MPFROMSHORT(t.id);
+    m.time = (ULONG)now;
+    if (!Matches(m, hwndFilter, first, last)) continue;
+    *out = m;
+    if (remove) t.due = now + t.interval;
+    return true;
+  }
+  return false;
+}
+
+int NextTimerWait(Queue *q) {
+  if (q->timers.empty()) return -1;
+  int64_t now = NowMs(), best = INT64_MAX;
+  for (Timer &t : q->timers) best = std::min(best, t.due);
+  int64_t w = best - now;
+  return w < 0 ? 0 : (int)std::min<int64_t>(w, 1 << 30);
+}
+
+}  // namespace
+
+MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Process &p = Proc();
+  PFNWP fn = nullptr;
+  {
+    std::shared_lock<std::shared_mutex> g(p.winMu);
+    auto it = p.procs.find(hwnd);
+    if (it != p.procs.end()) fn = it->second;
+  }
+  return fn ? fn(hwnd, msg, mp1, mp2) : (MRESULT)0;
+}
+
+// Sends a message to a window of another queue and waits for the answer, running messages
+// sent to this thread meanwhile. kind selects how the owner builds the message (proto::PeerKind).
+MRESULT SendRemote(Queue *q, uint32_t hmq, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2,
+                   uint32_t kind, const char *payload, size_t pn) {
+  if (pn > proto::kMaxText) pn = proto::kMaxText;
+  PeerMsg m{};
+  m.h = {proto::PEER_SEND, (uint32_t)(sizeof m + pn)};
+  m.id = q->nextId++;
+  m.hwnd = hwnd;
+  m.msg = msg;
+  m.time = (uint32_t)NowMs();
+  m.mp1 = (uint64_t)(uintptr_t)mp1;
+  m.mp2 = (uint64_t)(uintptr_t)mp2;
+  m.kind = kind;
+  int fd = -1;
+  for (int attempt = 0; attempt < 2 && fd < 0; attempt++) {
+    fd = OutConn(q->out, hmq);
+    if (fd < 0) return 0;
+    iovec iov[2] = {{&m, sizeof m}, {const_cast<char *>(payload), pn}};
+    msghdr mh{};
+    mh.msg_iov = iov;
+    mh.msg_iovlen = pn ? 2 : 1;
+    ssize_t w;
+    do w = sendmsg(fd, &mh, MSG_NOSIGNAL); while (w < 0 && errno == EINTR);
+    if (w != (ssize_t)(sizeof m + pn)) {
+      DropOut(q->out, hmq);
+      fd = -1;
+    }
+  }
+  if (fd < 0) return 0;
+  for (;;) {
+    auto it = q->replies.find(m.id);
+    if (it != q->replies.end()) {
+      uint64_t res = it->second;
+      q->replies.erase(it);
+      return (MRESULT)(uintptr_t)res;
+    }
+    uint64_t res = 0;
+    int r = Pump(q, 250, fd, m.id, &res);
+    if (r == 1) return (MRESULT)(uintptr_t)res;
+    if (r < 0) {
+      // the owner ended: the connection is gone, every send waiting on it gets 0
+      DropOut(q->out, hmq);
+      return 0;
+    }
+    if (q->out.find(hmq) == q->out.end() || q->out[hmq] != fd) return 0;
+    if (!QueueAlive(hmq)) { DropOut(q->out, hmq); return 0; }
+  }
+}
+
+void SendFocusChange(const proto::FocusChange &fc) {
+  if (fc.oldActive != fc.newActive) {
+    if (fc.oldActive && WinIsWindow(0, fc.oldActive))
+      WinSendMsg(fc.oldActive, WM_ACTIVATE, MPFROMSHORT(FALSE), MPFROMHWND(fc.oldActive));
+    if (fc.newActive)
+      WinSendMsg(fc.newActive, WM_ACTIVATE, MPFROMSHORT(TRUE), MPFROMHWND(fc.newActive));
+  }
+  if (fc.oldFocus != fc.newFocus) {
+    if (fc.oldFocus && WinIsWindow(0, fc.oldFocus))
+      WinSendMsg(fc.oldFocus, WM_SETFOCUS, MPFROMHWND(fc.newFocus), MPFROMSHORT(FALSE));
+    if (fc.newFocus)
+      WinSendMsg(fc.newFocus, WM_SETFOCUS, MPFROMHWND(fc.oldFocus), MPFROMSHORT(TRUE));
+  }
+}
+
+void ForgetWindows(const std::vector<HWND> &gone) {
+  Process &p = Proc();
+  {
+    std::unique_lock<std::shared_mutex> g(p.winMu);
+    for (HWND h : gone) p.procs.erase(h);
+  }
+  if (Queue *q = CurQueue()) {
+    q->timers.erase(std::remove_if(q->timers.begin(), q->timers.end(),
+                                   [&](const Timer &t) {
+                                     return t.hwnd && std::find(gone.begin(), gone.end(),
+                                                                t.hwnd) != gone.end();
+                                   }),
+                    q->timers.end());
+  }
+}
+
+}  // namespace plat
+
+using namespace plat;
+
+extern "C" {
+
+HAB APIENTRY WinInitialize(ULONG) {
+  if (!Connected()) { SetError(PMERR_NO_DESKTOP); return NULLHANDLE; }
+  static std::atomic<uint32_t> next{1};
+  static thread_local HAB hab = 0;
+  if (!hab) hab = next++;
+  return hab;
+}
+
+BOOL APIENTRY WinTerminate(HAB) { return TRUE; }
+
+HMQ APIENTRY WinCreateMsgQueue(HAB, LONG) {
+  if (CurQueue()) { SetError(PMERR_INVALID_HMQ); return NULLHANDLE; }
+  if (!Connected()) { SetError(PMERR_NO_DESKTOP); return NULLHANDLE; }
+  Queue *q = new Queue;
+  q->tid = (uint32_t)gettid();
+  q->lfd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  sockaddr_un sa{};
+  sa.sun_family = AF_UNIX;
+  socklen_t len = sizeof(sa_family_t);   // autobind: the kernel picks an abstract name
+  if (q->lfd < 0 || bind(q->lfd, (sockaddr *)&sa, len) || listen(q->lfd, 64)) {
+    CloseQueue(q);
+    SetError(PMERR_INVALID_HMQ);
+    return NULLHANDLE;
+  }
+  len = sizeof sa;
+  getsockname(q->lfd, (sockaddr *)&sa, &len);
+  size_t alen = len - offsetof(sockaddr_un, sun_path);
+  q->dfd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  std::string a = proto::DesktopAddress(Proc().name);
+  sockaddr_un da{};
+  da.sun_family = AF_UNIX;
+  memcpy(da.sun_path, a.data(), a.size());
+  proto::Hello h{};
+  h.h = {proto::HELLO, sizeof h};
+  h.kind = proto::kQueue;
+  h.pid = (uint32_t)getpid();
+  h.tid = q->tid;
+  h.addrLen = (uint32_t)alen;
+  proto::HelloReply r{};
+  if (alen == 0 || alen > sizeof h.addr || q->dfd < 0 ||
+      connect(q->dfd, (sockaddr *)&da, (socklen_t)(offsetof(sockaddr_un, sun_path) + a.size()))) {
+    CloseQueue(q);
+    SetError(PMERR_NO_DESKTOP);
+    return NULLHANDLE;
+  }
+  memcpy(h.addr, sa.sun_path, alen);
+  if (send(q->dfd, &h, sizeof h, MSG_NOSIGNAL) != (ssize_t)sizeof h ||
+      recv(q->dfd, &r, sizeof r, 0) != (ssize_t)sizeof r || r.r.err || !r.r.value) {
+    CloseQueue(q);
+    SetError(PMERR_INVALID_HMQ);
+    return NULLHANDLE;
+  }
+  q->hmq = r.r.value;
+  SetCurQueue(q);
+  (void)tCloser;   // closes the queue when the thread ends without destroying it
+  return q->hmq;
+}
+
+BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
+  Queue *q = CurQueue();
+  if (!q || (hmq != q->hmq && hmq != HMQ_CURRENT)) { SetError(PMERR_INVALID_HMQ); return FALSE; }
+  std::vector<HWND> mine;
+  if (const Table *t = Tab()) {
+    SeqRead(t, [&] {
+      mine.clear();
+      for (uint32_t s = 1; s < kMaxWindows; s++)
+        if (t->wins[s].hwnd && t->wins[s].hmq == q->hmq) mine.push_back(t->wins[s].hwnd);
+      return 0;
+    });
+  }
+  SetCurQueue(nullptr);
+  ForgetWindows(mine);
+  CloseQueue(q);   // the daemon destroys the queue's windows when the connection closes
+  return TRUE;
+}
+
+BOOL APIENTRY WinCancelShutdown(HMQ hmq, BOOL) {
+  Queue *q = CurQueue();
+  if (!q || (hmq != q->hmq && hmq != HMQ_CURRENT)) { SetError(PMERR_INVALID_HMQ); return FALSE; }
+  return TRUE;   // the desktop has no system shutdown that posts WM_QUIT to queues
+}
+
+BOOL APIENTRY WinQueryQueueInfo(HMQ hmq, PMQINFO pmqi, ULONG cbCopy) {
+  const Table *t = Tab();
+  if (!t || !pmqi) return FALSE;
+  Queue *q = CurQueue();
+  if (hmq == HMQ_CURRENT && q) hmq = q->hmq;
+  QueueRec qr{};
+  if (!SeqRead(t, [&] {
+        const QueueRec *r = QueueOf(t, hmq);
+        if (r) qr = *r;
+        return r != nullptr;
+      })) {
+    SetError(PMERR_INVALID_HMQ);
+    return FALSE;
+  }
+  MQINFO mi{};
+  mi.cb = sizeof mi;
+  mi.pid = qr.pid;
+  mi.tid = qr.tid;
+  mi.cmsgs = (q && q->hmq == hmq) ? (ULONG)q->posted.size() : 0;
+  memcpy(pmqi, &mi, std::min<size_t>(cbCopy, sizeof mi));
+  return TRUE;
+}
+
+HMQ APIENTRY WinQueueFromID(HAB, PID pid, TID tid) {
+  const Table *t = Tab();
+  if (!t) return NULLHANDLE;
+  return SeqRead(t, [&] {
+    for (uint32_t s = 1; s < kMaxQueues; s++)
+      if (t->queues[s].hmq && t->queues[s].pid == pid && t->queues[s].tid == tid)
+        return t->queues[s].hmq;
+    return (uint32_t)0;
+  });
+}
+
+ULONG APIENTRY WinQueryQueueStatus(HWND) {
+  Queue *q = CurQueue();
+  if (!q) return 0;
+  Pump(q, 0, -1, 0, nullptr);
+  ULONG st = q->posted.empty() ? 0 : QS_POSTMSG;
+  int64_t now = NowMs();
+  for (Timer &t : q->timers) if (t.due <= now) st |= QS_TIMER;
+  return st;
+}
+
+BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG last) {
+  Queue *q = CurQueue();
+  if (!q || !pqmsg) { SetError(PMERR_NO_MSG_QUEUE); return FALSE; }
+  for (;;) {
+    Pump(q, 0, -1, 0, nullptr);
+    if (TakePosted(q, pqmsg, hwndFilter, first, last, true)) return pqmsg->msg != WM_QUIT;
+    if (TakeTimer(q, pqmsg, hwndFilter, first, last, true)) return TRUE;
+    if (q->lost) {
+      *pqmsg = QMSG{};
+      pqmsg->msg = WM_QUIT;
+      return FALSE;
+    }
+    Pump(q, NextTimerWait(q), -1, 0, nullptr);
+    if (TakePosted(q, pqmsg, hwndFilter, first, last, true)) return pqmsg->msg != WM_QUIT;
+  }
+}
+
+BOOL APIENTRY WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG last, ULONG fl) {
+  Queue *q = CurQueue();
+  if (!q || !pqmsg) { SetError(PMERR_NO_MSG_QUEUE); return FALSE; }
+  Pump(q, 0, -1, 0, nullptr);
+  bool remove = (fl & PM_REMOVE) != 0;
+  if (TakePosted(q, pqmsg, hwndFilter, first, last, remove)) return TRUE;
+  return TakeTimer(q, pqmsg, hwndFilter, first, last, remove);
+}
+
+BOOL APIENTRY WinWaitMsg(HAB, ULONG first, ULONG last) {
+  Queue *q = CurQueue();
+  if (!q) return FALSE;
+  QMSG m;
+  for (;;) {
+    Pump(q, 0, -1, 0, nullptr);
+    if (TakePosted(q, &m, 0, first, last, false) || TakeTimer(q, &m, 0, first, last, false))
+      return TRUE;
+    if (q->lost) return FALSE;
+    Pump(q, NextTimerWait(q), -1, 0, nullptr);
+  }
+}
+
+MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg) {
+  if (!pqmsg || !pqmsg->hwnd) return 0;
+  return CallProc(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+}
+
+BOOL APIENTRY WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Queue *q = CurQueue();
+  if (!hwnd) {
+    if (!q) { SetError(PMERR_NO_MSG_QUEUE); return FALSE; }
+    PostLocal(q, 0, msg, mp1, mp2);
+    return TRUE;
+  }
+  WinRec r;
+  hwnd = RealHwnd(hwnd);
+  if (!ReadRec(hwnd, r) || !r.hmq) { SetError(PMERR_INVALID_HWND); return FALSE; }
+  if (q && r.hmq == q->hmq) { PostLocal(q, hwnd, msg, mp1, mp2); return TRUE; }
+  return PostTo(r.hmq, hwnd, msg, mp1, mp2) ? TRUE : FALSE;
+}
+
+BOOL APIENTRY WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Queue *q = CurQueue();
+  if (q && (hmq == q->hmq || hmq == HMQ_CURRENT)) { PostLocal(q, 0, msg, mp1, mp2); return TRUE; }
+  if (!QueueAlive(hmq)) { SetError(PMERR_INVALID_HMQ); return FALSE; }
+  return PostTo(hmq, 0, msg, mp1, mp2) ? TRUE : FALSE;
+}
+
+MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  WinRec r;
+  hwnd = RealHwnd(hwnd);
+  if (!ReadRec(hwnd, r)) { SetError(PMERR_INVALID_HWND); return 0; }
+  Queue *q = CurQueue();
+  if (q && r.hmq == q->hmq) return CallProc(hwnd, msg, mp1, mp2);
+  if (!r.hmq) return 0;
+  if (!q) { SetError(PMERR_NO_MSG_QUEUE); return 0; }
+  return SendRemote(q, r.hmq, hwnd, msg, mp1, mp2, proto::kPlain, nullptr, 0);
+}
+
+BOOL APIENTRY WinInSendMsg(HAB) {
+  Queue *q = CurQueue();
+  return q && q->inSend > 0;
+}
+
+BOOL APIENTRY WinBroadcastMsg(HWND hwndParent, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG rgf) {
+  HENUM he = WinBeginEnumWindows(hwndParent);
+  if (!he) return FALSE;
+  HWND h;
+  while ((h = WinGetNextWindow(he)) != 0) {
+    if (rgf & BMSG_FRAMEONLY) {
+      char cls[8];
+      WinQueryClassName(h, sizeof cls, cls);
+      if (strcmp(cls, "#1") != 0) continue;
+    }
+    if (rgf & BMSG_SEND) WinSendMsg(h, msg, mp1, mp2);
+    else WinPostMsg(h, msg, mp1, mp2);
+    if (rgf & BMSG_DESCENDANTS) WinBroadcastMsg(h, msg, mp1, mp2, rgf);
+  }
+  WinEndEnumWindows(he);
+  return TRUE;
+}
+
+BOOL APIENTRY WinQueryMsgPos(HAB, PPOINTL pptl) { return WinQueryPointerPos(HWND_DESKTOP, pptl); }
+ULONG APIENTRY WinQueryMsgTime(HAB hab) { return WinGetCurrentTime(hab); }
+
+ULONG APIENTRY WinStartTimer(HAB, HWND hwnd, ULONG id, ULONG dt) {
+  Queue *q = CurQueue();
+  if (!q) { SetError(PMERR_NO_MSG_QUEUE); return 0; }
+  if (hwnd) {
+    WinRec r;
+    hwnd = RealHwnd(hwnd);
+    if (!ReadRec(hwnd, r) || r.hmq != q->hmq) { SetError(PMERR_INVALID_HWND); return 0; }
+  } else {
+    static std::atomic<uint32_t> sysId{TID_USERMAX + 1};
+    id = sysId++;
+  }
+  int64_t due = NowMs() + dt;
+  for (Timer &t : q->timers) {
+    if (t.hwnd == hwnd && t.id == id) { t.interval = dt; t.due = due; return id ? id : 1; }
+  }
+  q->timers.push_back(Timer{hwnd, id, dt, due});
+  return id ? id : 1;
+}
+
+BOOL APIENTRY WinStopTimer(HAB, HWND hwnd, ULONG id) {
+  Queue *q = CurQueue();
+  if (!q) return FALSE;
+  hwnd = hwnd ? RealHwnd(hwnd) : 0;
+  for (auto it = q->timers.begin(); it != q->timers.end(); ++it) {
+    if (it->hwnd == hwnd && it->id == id) { q->timers.erase(it); return TRUE; }
+  }
+  return FALSE;
+}
+
+ULONG APIENTRY WinGetCurrentTime(HAB) { return (ULONG)NowMs(); }
+
+}  // extern "C"
+
+namespace plat {
+// Used by window.cpp: a window operation carried out on the owner's thread.
+MRESULT SendKind(HWND hwnd, uint32_t kind, const char *payload, size_t pn, bool *sent) {
+  WinRec r;
+  *sent = false;
+  if (!ReadRec(hwnd, r) || !r.hmq) return 0;
+  Queue *q = CurQueue();
+  if (!q || r.hmq == q->hmq) return 0;
+  *sent = true;
+  ULONG msg = kind == proto::kWndParams ? WM_SETWINDOWPARAMS : 0;
+  return SendRemote(q, r.hmq, hwnd, msg, 0, 0, kind, payload, pn);
+}
+}  // namespace plat
