@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "eventlog.h"
+#include "host.h"
 #include "parser.h"
 
 namespace {
@@ -52,7 +54,11 @@ int main(int argc, char **argv) {
     return 2;
   }
   if (check) return 0;
-  (void)log;
-  std::fprintf(stderr, "pmapp: running templates is not built yet\n");
-  return 3;
+  pmapp::EventLog events;
+  if (!events.Open(log ? log : "")) {
+    std::fprintf(stderr, "pmapp: cannot write the log %s\n", log);
+    return 1;
+  }
+  pmapp::Host host(std::move(tpl), file, events);
+  return host.Run();
 }

@@ -119,6 +119,8 @@ struct Template {
 // A control of a window (searched depth-first through nested bodies), or nullptr.
 const Control *FindControl(const Window &w, uint16_t id);
 const Control *FindControl(const std::vector<Control> &controls, uint16_t id);
+// A menu item (searched through sub-menus), or nullptr.
+const MenuItem *FindMenuItem(const std::vector<MenuItem> &items, uint16_t id);
 
 }  // namespace pmapp
 

@@ -899,6 +899,14 @@ const Control *FindControl(const std::vector<Control> &controls, uint16_t id) {
 
 const Control *FindControl(const Window &w, uint16_t id) { return FindControl(w.controls, id); }
 
+const MenuItem *FindMenuItem(const std::vector<MenuItem> &items, uint16_t id) {
+  for (const MenuItem &mi : items) {
+    if (!mi.separator && !mi.submenu && mi.id == id) return &mi;
+    if (const MenuItem *inner = FindMenuItem(mi.items, id)) return inner;
+  }
+  return nullptr;
+}
+
 bool ParseTemplate(std::string_view text, Template &out, ParseError &err) {
   out = Template{};
   std::vector<Token> tokens;

@@ -1,0 +1,155 @@
+/*
+ * build.cpp: turns a Window of the template into real windows. A FRAME becomes a standard
+ * window (WinCreateStdWindow, client class "pmapp") whose controls are created one by one in
+ * the client; a DIALOG becomes a dialog template (the dialog template builder) run through
+ * WinCreateDlg. Either way the controls are then found again by id, filled (check states, list
+ * items, spin button values) and watched for the event log.
+ *
+ * Not built yet: container records (ITEM of a container), notebook pages (PAGE) and menu items
+ * (MENU contents): the desktop's container, notebook and menu classes take no contents yet. The
+ * windows themselves are made; what cannot be filled is reported with an ERROR line.
+ */
+#include "host.h"
+
+namespace pmapp {
+
+namespace {
+
+void AddItems(pm::DlgItem &parent, const std::vector<Control> &list, USHORT &index, USHORT &focus) {
+  for (const Control &c : list) {
+    ++index;
+    if (c.focus && focus == DLGT_NOFOCUS) focus = index;
+    pm::DlgItem &item = parent.Add(pm::DlgControl(c.cls, c.text, c.id, c.x, c.y, c.cx, c.cy, c.style));
+    AddItems(item, c.children, index, focus);
+  }
+}
+
+std::string At(const Control &c) { return " (line " + std::to_string(c.line) + ")"; }
+
+}  // namespace
+
+bool Host::BuildFrame(Instance &inst) {
+  const Window &w = *inst.w;
+  ULONG fcf = w.frameFlags;
+  HWND client = NULLHANDLE;
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, w.style & ~WS_VISIBLE, &fcf, kClientClass,
+                                  w.title.c_str(), 0, NULLHANDLE, w.id, &client);
+  if (!frame) return false;
+  inst.frame = frame;
+  inst.client = client ? client : frame;
+  if (client) WinSetWindowPtr(client, QWL_USER, &inst);
+  WinSetWindowUShort(frame, QWS_ID, w.id);
+  if (!(fcf & FCF_SHELLPOSITION)) WinSetWindowPos(frame, NULLHANDLE, w.x, w.y, w.cx, w.cy, SWP_MOVE | SWP_SIZE);
+  if (inst.owner) WinSetOwner(frame, inst.owner);
+  WatchWindow(frame, &inst, 0, true, ClassKind::Other);
+  if ((fcf & FCF_MENU) && tpl_.FindMenu(w.templateId))
+    Error("menu " + std::to_string(w.templateId) + ": the desktop's menu bar takes no items yet");
+  if (!CreateControls(inst, w.controls, inst.client, inst.client)) {
+    inst.closed = true;
+    WinDestroyWindow(frame);
+    return false;
+  }
+  FillControls(inst, w.controls, inst.client);
+  return true;
+}
+
+bool Host::CreateControls(Instance &inst, const std::vector<Control> &list, HWND parent, HWND owner) {
+  for (const Control &c : list) {
+    // HWND_BOTTOM keeps template order as stacking order, as the dialog manager does.
+    HWND h = WinCreateWindow(parent, c.cls.c_str(), c.text.c_str(), c.style, c.x, c.y, c.cx, c.cy,
+                             owner, HWND_BOTTOM, c.id, nullptr, nullptr);
+    if (!h) {
+      Error(c.statement + " " + std::to_string(c.id) + " of class \"" + c.cls + "\"" + At(c) +
+            " cannot be created");
+      return false;
+    }
+    if (!CreateControls(inst, c.children, h, owner)) return false;
+  }
+  return true;
+}
+
+bool Host::BuildDialog(Instance &inst, HWND parent) {
+  const Window &w = *inst.w;
+  pm::DlgItem d = pm::DlgFrame(w.title, w.id, w.x, w.y, w.cx, w.cy, w.style & ~WS_VISIBLE, w.frameFlags);
+  USHORT index = 0, focus = DLGT_NOFOCUS;
+  AddItems(d, w.controls, index, focus);
+  std::vector<BYTE> block = pm::BuildDlgTemplate(d, focus);
+  HWND dlg = WinCreateDlg(parent, inst.owner, DialogProc, reinterpret_cast<const DLGTEMPLATE *>(block.data()), &inst);
+  if (!dlg) return false;
+  inst.frame = inst.client = dlg;
+  return true;
+}
+
+void Host::FillControls(Instance &inst, const std::vector<Control> &list, HWND parent) {
+  std::vector<HWND> kids;
+  for (HWND h = WinQueryWindow(parent, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) kids.push_back(h);
+  std::vector<bool> used(kids.size(), false);
+  for (const Control &c : list) {
+    HWND found = NULLHANDLE;
+    for (size_t i = 0; i < kids.size() && !found; ++i) {
+      if (used[i] || WinQueryWindowUShort(kids[i], QWS_ID) != c.id) continue;
+      used[i] = true;
+      found = kids[i];
+    }
+    if (!found) {
+      Error(c.statement + " " + std::to_string(c.id) + At(c) + " is not among the windows built");
+      continue;
+    }
+    inst.controls.emplace(c.id, found);
+    inst.order.push_back(found);
+    Fill(inst, c, found);
+    FillControls(inst, c.children, found);
+  }
+}
+
+void Host::Fill(Instance &inst, const Control &c, HWND hwnd) {
+  bool real = classes_.count(c.cls) ? classes_[c.cls] : true;
+  auto unavailable = [&](const char *what) {
+    Error(std::string(what) + " of " + c.statement + " " + std::to_string(c.id) + At(c) +
+          " not filled: class \"" + c.cls + "\" is not available yet");
+  };
+  switch (c.kind) {
+    case ClassKind::Button:
+      if (c.check) WinSendMsg(hwnd, BM_SETCHECK, MPFROMSHORT(*c.check), MPVOID);
+      break;
+    case ClassKind::ListBox:
+    case ClassKind::ComboBox:
+      if (c.items.empty()) break;
+      if (!real) { unavailable("ITEM"); break; }
+      for (const std::string &item : c.items)
+        WinSendMsg(hwnd, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item.c_str()));
+      if (c.select) WinSendMsg(hwnd, LM_SELECTITEM, MPFROMSHORT(*c.select), MPFROMSHORT(TRUE));
+      break;
+    case ClassKind::SpinButton:
+      if (c.items.empty() && !c.limits && !c.value) break;
+      if (!real) { unavailable("the values"); break; }
+      if (!c.items.empty()) {
+        std::vector<const char *> values;
+        for (const std::string &item : c.items) values.push_back(item.c_str());
+        inst.arrays.push_back(std::move(values));
+        WinSendMsg(hwnd, SPBM_SETARRAY, MPFROMP(inst.arrays.back().data()), MPFROMLONG(c.items.size()));
+        if (c.select) WinSendMsg(hwnd, SPBM_SETCURRENTVALUE, MPFROMLONG(*c.select), MPVOID);
+      } else {
+        if (c.limits) WinSendMsg(hwnd, SPBM_SETLIMITS, MPFROMLONG(c.limits->second), MPFROMLONG(c.limits->first));
+        if (c.value) WinSendMsg(hwnd, SPBM_SETCURRENTVALUE, MPFROMLONG(*c.value), MPVOID);
+      }
+      break;
+    case ClassKind::Container:
+      if (!c.items.empty())
+        Error("ITEM of CONTAINER " + std::to_string(c.id) + At(c) + " not filled: container records are not built yet");
+      break;
+    case ClassKind::Notebook:
+      if (!c.pages.empty())
+        Error("PAGE of NOTEBOOK " + std::to_string(c.id) + At(c) + " not built: notebook pages are not built yet");
+      break;
+    default:
+      break;
+  }
+  WatchWindow(hwnd, &inst, c.id, false, c.kind);
+  if (real && (c.kind == ClassKind::ListBox || c.kind == ClassKind::ComboBox)) {
+    Watch *w = Watched(hwnd);
+    w->select = static_cast<int16_t>(SHORT1FROMMR(WinSendMsg(hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
+  }
+}
+
+}  // namespace pmapp

@@ -1,0 +1,148 @@
+/*
+ * host.h: the running pmapp. The Host holds the parsed template, the event log and every window
+ * opened from it (an Instance per open window: its frame, the controls by id, how it was
+ * opened). Window procedures (client, dialog, the subclass that watches controls and frames,
+ * the timer window) find the Host through one pointer, as a PM program keeps its globals.
+ *
+ *   host.cpp     start-up, the message loop, the window procedures and the events they log
+ *   build.cpp    building an Instance from a Window of the template (frames, dialogs, controls)
+ *   actions.cpp  handlers and actions
+ */
+#ifndef PMAPP_HOST_H
+#define PMAPP_HOST_H
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ctldefs.h"
+#include "eventlog.h"
+#include "model.h"
+
+namespace pmapp {
+
+enum class Mode { Main, Modeless, Modal };
+
+// One open window of the template.
+struct Instance {
+  const Window *w = nullptr;
+  Mode mode = Mode::Main;
+  HWND frame = NULLHANDLE;     // the frame: the dialog itself, or the frame of a FRAME
+  HWND client = NULLHANDLE;    // FRAME: the client window holding the controls; dialog: frame
+  HWND owner = NULLHANDLE;
+  std::map<uint16_t, HWND> controls;   // by id (the first, for ids used twice)
+  std::vector<HWND> order;             // every control, in template order
+  std::vector<std::vector<const char *>> arrays;   // spin button values, kept while it lives
+  uint32_t popupMenu = 0;              // the menu the last POPUP showed
+  bool closed = false;         // CLOSE was logged; the windows are gone or going
+  bool dismissing = false;     // a modal dialog was dismissed, its loop is ending
+  uint64_t serial = 0;         // tells instances apart for timed actions
+};
+
+// What the subclass procedure knows of a watched window.
+struct Watch {
+  PFNWP old = nullptr;
+  Instance *inst = nullptr;
+  uint16_t id = 0;             // control id; 0 for the frame of the instance
+  bool frame = false;
+  ClassKind kind = ClassKind::Other;
+  int check = -1;              // last check state seen (buttons)
+  std::string text;            // last text seen
+  int state = 0;               // frames: 0 normal, 1 minimized, 2 maximized
+  int select = -2;             // last selected item seen (list and combo boxes)
+};
+
+class Host {
+ public:
+  Host(Template tpl, std::string file, EventLog &log);
+  ~Host();
+
+  // Connects to the desktop, opens the start-up windows and runs until the end. Returns the exit
+  // code: 0 normal end, 3 no desktop or a start-up window could not be built.
+  int Run();
+
+  // ---- used by the window procedures and actions (one thread) ----
+  HAB hab() const { return hab_; }
+  uint32_t Now() const;
+  void Write(const LogLine &line) { log_.Write(line); }
+  void Error(const std::string &text);
+
+  // Opens a window of template id; owner is the instance whose action opened it (or nullptr).
+  // Modal dialogs return when dismissed. Returns the instance, or nullptr (an ERROR is logged).
+  Instance *Open(uint32_t templateId, OpenMode mode, Instance *opener);
+  // Closes an instance: dialogs are dismissed with result, frames destroyed.
+  void Close(Instance *inst, uint32_t result);
+  void CloseAll(uint32_t templateId);
+  void Quit();
+
+  void RunHandler(const Handler &h, Instance *inst);
+  void RunAction(const Action &a, Instance *inst, uint16_t commandId);
+
+  // Handlers of a WM_COMMAND with id in inst: menu items, push buttons, window ON COMMAND.
+  // Returns false when there is none.
+  bool Command(Instance *inst, uint16_t id, uint16_t source);
+  void Notify(Instance *inst, uint16_t id, uint16_t code);
+
+  // Logs the changes of watched windows of inst since they were last looked at.
+  void CheckButtons(Instance *inst);
+  void CheckText(HWND hwnd);
+  void CheckState(HWND frame);
+  void CheckSelection(HWND hwnd);
+
+  Instance *FromWindow(HWND hwnd);          // by frame or client
+  Watch *Watched(HWND hwnd);
+  void WatchWindow(HWND hwnd, Instance *inst, uint16_t id, bool frame, ClassKind kind);
+  void Unwatch(HWND hwnd);
+
+  void StartTimer(const Handler &h, Instance *inst);
+  void TimerFired(ULONG id);
+
+  static MRESULT EXPENTRY ClientProc(HWND, ULONG, MPARAM, MPARAM);
+  static MRESULT EXPENTRY DialogProc(HWND, ULONG, MPARAM, MPARAM);
+  static MRESULT EXPENTRY WatchProc(HWND, ULONG, MPARAM, MPARAM);
+  static MRESULT EXPENTRY TimerProc(HWND, ULONG, MPARAM, MPARAM);
+
+ private:
+  bool RegisterClasses();
+  void NoteClass(const std::string &cls);
+  void NoteClasses(const std::vector<Control> &list);
+  // build.cpp
+  bool BuildFrame(Instance &inst);
+  bool BuildDialog(Instance &inst, HWND parent);
+  void FillControls(Instance &inst, const std::vector<Control> &list, HWND parent);
+  void Fill(Instance &inst, const Control &c, HWND hwnd);
+  void ShowInstance(Instance &inst);
+  bool CreateControls(Instance &inst, const std::vector<Control> &list, HWND parent, HWND owner);
+  void MainClosed();
+
+  Template tpl_;
+  std::string file_;
+  EventLog &log_;
+  HAB hab_ = NULLHANDLE;
+  HMQ hmq_ = NULLHANDLE;
+  HWND timerWindow_ = NULLHANDLE;
+  std::vector<std::unique_ptr<Instance>> instances_;
+  std::unordered_map<HWND, Watch> watched_;
+  std::map<std::string, bool> classes_;      // class -> the desktop has it (false: ours)
+  struct Pending {
+    const Handler *h;
+    Instance *inst;
+    uint64_t serial;
+  };
+  std::map<ULONG, Pending> timers_;
+  ULONG nextTimer_ = 1;
+  uint64_t nextSerial_ = 1;
+  bool quitting_ = false;
+};
+
+extern Host *g_host;
+
+// The class name of pmapp's client windows and of its timer window.
+inline constexpr const char *kClientClass = "pmapp";
+inline constexpr const char *kTimerClass = "pmapp timer";
+
+}  // namespace pmapp
+
+#endif
