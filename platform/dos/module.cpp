@@ -117,6 +117,23 @@ bool FindLoaded(std::string_view name, std::string &path) {
     return true;
 }
 
+std::vector<std::string> LibraryDirs() {
+    std::vector<std::string> dirs;
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void *>(&DosLoadModule), &info) && info.dli_fname) {
+        std::string self = Canonical(info.dli_fname);
+        dirs.push_back(self.substr(0, self.rfind('/')));
+    }
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        std::string e(exe, static_cast<size_t>(n));
+        std::string dir = e.substr(0, e.rfind('/'));
+        if (dirs.empty() || dirs[0] != dir) dirs.push_back(dir);
+    }
+    return dirs;
+}
+
 }  // namespace
 
 APIRET APIENTRY DosQueryModuleHandle(PCSZ pszModname, PHMODULE phmod) {
@@ -152,6 +169,16 @@ APIRET APIENTRY DosLoadModule(PSZ pszName, ULONG cbName, PCSZ pszModname, PHMODU
     void *h = nullptr;
     for (const auto &t : tries)
         if ((h = dlopen(t.c_str(), RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
+    if (!h && tries.size() > 1) {
+        // Beside this library and beside the program, where the project's libraries live. (The
+        // search path of the calling library is not a reliable guide: a sanitizer runtime that
+        // intercepts dlopen becomes the caller.)
+        for (const auto &dir : LibraryDirs()) {
+            for (const auto &t : tries)
+                if ((h = dlopen((dir + "/" + t).c_str(), RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
+            if (h) break;
+        }
+    }
     if (!h) {
         if (pszName && cbName > 0) {
             size_t n = std::min<size_t>(name.size(), cbName - 1);

@@ -1,7 +1,8 @@
 /*
  * search.cpp: DosSearchPath. A directory list may be written the control program's way
  * ("C:\APPS;D:\TOOLS", ';' between entries) or the Linux way ("/usr/bin:/bin"), or mixed; each
- * entry goes through the drive map and the case-insensitive name match like any other path.
+ * entry goes through the drive map and the case-insensitive name match like any other path, and
+ * the name looked for matches regardless of case in every directory.
  */
 #include "dosint.h"
 
@@ -52,7 +53,13 @@ bool FindInDirs(const std::vector<std::string> &dirs, std::string_view name, boo
         std::string path;
         if (ResolvePath(candidate, path) != NO_ERROR) continue;
         struct stat st;
-        if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+        if (stat(path.c_str(), &st) != 0) {
+            // The name looked for matches regardless of case, also in a Linux directory.
+            size_t slash = path.rfind('/');
+            path = MatchCase(path, slash == std::string::npos ? 0 : slash + 1);
+            if (stat(path.c_str(), &st) != 0) continue;
+        }
+        if (S_ISDIR(st.st_mode)) continue;
         if (executable && access(path.c_str(), X_OK) != 0) continue;
         if (path[0] != '/') {
             char cwd[PATH_MAX];
