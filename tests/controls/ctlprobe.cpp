@@ -6,7 +6,8 @@
  *
  *   ctlprobe LOGFILE frames    frames for several FCF_ combinations
  *   ctlprobe LOGFILE buttons   a modeless dialog with a button of every style and a long static
- *   ctlprobe LOGFILE modal     a main window that opens a modal dialog (OK / Cancel)
+ *   ctlprobe LOGFILE modal     a main window (in the window list) that opens a modal dialog
+ *                              (OK / Cancel) with WinDlgBox, again each time it ends
  * Each scenario logs "READY" when its windows exist.
  */
 #include "os2.h"
@@ -70,6 +71,10 @@ MRESULT EXPENTRY LoggingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       std::snprintf(line, sizeof line, "CONTROL %u %u", SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
       Log(line);
       return MRFROMLONG(0);
+    case WM_HELP:
+      std::snprintf(line, sizeof line, "HELP %u %u", SHORT1FROMMP(mp1), SHORT1FROMMP(mp2));
+      Log(line);
+      return MRFROMLONG(0);
   }
   return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
@@ -121,6 +126,7 @@ MRESULT EXPENTRY MainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     ULONG r = WinDlgBox(HWND_DESKTOP, frame, WinDefDlgProc, NULLHANDLE, kDlgQuestion, nullptr);
     Log("RESULT " + std::to_string(r));
     Log(std::string("MAIN-ENABLED ") + (WinIsWindowEnabled(frame) ? "1" : "0"));
+    WinPostMsg(hwnd, WMP_ASK, MPVOID, MPVOID);  // the next round
     return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
