@@ -19,6 +19,7 @@
 */
 #include "kirvext.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -51,6 +52,7 @@ static int WriteAll(int fd, const char *p, size_t len)
 {
   while (len > 0) {
     ssize_t n = write(fd, p, len);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return -1;
     p += n;
     len -= (size_t)n;
