@@ -30,7 +30,8 @@ namespace {
 
 std::mutex g_lock;                              // guards the two below and the chdir calls
 int g_chosenDrive = 0;                          // drive last made current by DosSetDefaultDisk
-std::array<std::string, 26> g_driveDir;         // current directories of the other drives
+// Current directories of the other drives; never destroyed, as exit routines may use paths.
+std::array<std::string, 26> &g_driveDir = *new std::array<std::string, 26>;
 
 std::string TrimSlashes(std::string s) {
     while (s.size() > 1 && s.back() == '/') s.pop_back();

@@ -39,7 +39,8 @@ struct OpenFile {
 };
 
 std::mutex g_lock;
-std::map<int, OpenFile> g_files;
+// Never destroyed: exit routines may still use handles while the process ends.
+std::map<int, OpenFile> &g_files = *new std::map<int, OpenFile>;
 
 bool SetMarker(int fd, Marker m) {
     struct flock fl = {};

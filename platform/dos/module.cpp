@@ -36,7 +36,7 @@ struct Module {
 };
 
 std::mutex g_lock;
-std::vector<Module> g_modules;
+std::vector<Module> &g_modules = *new std::vector<Module>;  // never destroyed, as exit routines may run late
 
 std::string Lower(std::string_view s) {
     std::string out(s);

@@ -50,8 +50,10 @@ struct ThreadRec {
 };
 
 std::mutex g_threadLock;
-std::condition_variable g_threadCv;
-std::map<TID, ThreadRec> g_threads;  // threads of DosCreateThread not yet waited for
+std::condition_variable &g_threadCv = *new std::condition_variable;  // waited on until the end
+// Threads of DosCreateThread not yet waited for. The tables here are never destroyed: threads
+// and exit routines may use them while the process ends.
+std::map<TID, ThreadRec> &g_threads = *new std::map<TID, ThreadRec>;
 
 struct StartBlock {
     PFNTHREAD pfn;
@@ -95,7 +97,7 @@ struct ExitEntry {
 };
 
 std::mutex g_exitLock;
-std::vector<ExitEntry> g_exitList;
+std::vector<ExitEntry> &g_exitList = *new std::vector<ExitEntry>;
 unsigned long g_exitSeq = 0;
 bool g_exiting = false;
 pid_t g_exitThread = 0;

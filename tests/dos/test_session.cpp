@@ -162,6 +162,27 @@ TEST_F(Sessions, BadStartData) {
     EXPECT_EQ(DosStartSession(nullptr, nullptr, nullptr), ERROR_INVALID_PARAMETER);
 }
 
+// The way a program is started with a working directory: the caller changes its own directory
+// and drive, looks the program up, and starts it; the program begins in that directory.
+TEST_F(Sessions, StartsInTheWorkingDirectoryTheCallerSets) {
+    fs::create_directories(tmp / "Work");
+    std::string helper = DOS_HELPER_PATH;
+    fs::copy_file(helper, tmp / "Work/starter");
+    fs::permissions(tmp / "Work/starter", fs::perms::owner_all);
+    setenv("PMDRIVES", ("C=/;D=" + tmp.path).c_str(), 1);
+    ASSERT_EQ(chdir("/"), 0);
+    ASSERT_EQ(DosSetCurrentDir("D:\\WORK"), NO_ERROR);
+    ASSERT_EQ(DosSetDefaultDisk(4), NO_ERROR);
+    char found[256] = {};
+    ASSERT_EQ(DosSearchPath(SEARCH_IGNORENETERRS | SEARCH_ENVIRONMENT | SEARCH_CUR_DIRECTORY, "PATH",
+                            "STARTER", reinterpret_cast<PBYTE>(found), sizeof found),
+              NO_ERROR);
+    EXPECT_EQ(std::string(found), tmp / "Work/starter");
+    ASSERT_EQ(Start(found, "record " + record), NO_ERROR);
+    ASSERT_TRUE(WaitForFile(record, 5000));
+    EXPECT_EQ(Get(ReadRecord(record), "cwd"), tmp / "Work");
+}
+
 TEST_F(Sessions, ProgramOutlivesItsStarter) {
     // The helper starts "dos_helper later 1000 RECORD" and ends at once; the program goes on.
     ASSERT_EQ(RunHelper({"start", record}), 0);
