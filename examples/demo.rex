@@ -5,15 +5,17 @@
    that opens a dialog, selects the new window, reports how long the application took to show
    it, closes the dialog, and ends the session.  Every step prints what it did and what it saw.
 
-   Usage: regina demo.rex [BIN [TEMPLATE [SERVER]]]
+   Usage: regina demo.rex [BIN [TEMPLATE [SERVER [LOG]]]]
      BIN       folder of the pmapp program (default: found on PATH)
      TEMPLATE  the application's template (default: demo.tpl beside this script)
      SERVER    connection name of the server kirv (default: KIRV)
+     LOG       where the application writes its event log (default: demo-app.log)
    The server must be running on the same desktop: `kirv [SERVER] &`.  examples/demo.sh starts
    a private desktop and the server, and runs this script. */
-parse arg bin template server
+parse arg bin template server applog
 parse source . . me
 if template = '' then template = left(me, lastpos('/', me))'demo.tpl'
+if applog = '' then applog = 'demo-app.log'
 program = 'pmapp'
 if bin <> '' then program = bin'/pmapp'
 
@@ -33,17 +35,19 @@ call step 'INIT_SESSION', rc
 say '     client version' kirvver.client', server version' kirvver.server
 
 /* Start the application and wait up to 5 s (50 tries, 100 ms apart) for its window. */
-call step 'START_PROGRAM' program, START_PROGRAM(program, template)
+call step 'START_PROGRAM pmapp demo.tpl', START_PROGRAM(program, template '--log' applog)
 call step "SELECT_WINDOW 'Pizza Order'", SELECT_WINDOW('Pizza Order', 50)
 call QUERY_PREV_RESPONSETIME 'ms'
 say '     the window showed up' ms 'ms after the start'
 call step 'QUERY_TITLE', QUERY_TITLE('title')
 say '     title: "'title'"'
 
-call step 'QUERY_ALL_CONTROLS', QUERY_ALL_CONTROLS('ctl')
-say '     the window has' ctl.0 'controls:'
-do i = 1 to ctl.0
-  say '       'ctl.i
+call step 'TEXT_QUERY_TEXT 1', TEXT_QUERY_TEXT(1, 'label')
+say '     the first static text says "'label'"'
+call step 'PUSHBUTTON_QUERY_ALL', PUSHBUTTON_QUERY_ALL('btn')
+say '     push buttons:' btn.0
+do i = 1 to btn.0
+  say '       'btn.i
 end
 
 /* Check boxes: list them with their states, tick two, read the states back. */
@@ -72,14 +76,25 @@ call step 'QUERY_TITLE', QUERY_TITLE('title')
 say '     the new window is "'title'"'
 call step 'QUERY_PREV_RESPONSETIME', QUERY_PREV_RESPONSETIME('ms')
 say '     response time of the application:' ms 'ms'
-call step 'TEXT_QUERY_TEXT 1', TEXT_QUERY_TEXT(1, 'question')
-say '     it asks: "'question'"'
+call step 'QUERY_ALL_CONTROLS', QUERY_ALL_CONTROLS('ctl')
+say '     the dialog has' ctl.0 'windows (class : text):'
+do i = 1 to ctl.0
+  say '       'ctl.i
+end
 call step "PUSHBUTTON_CLICK 'OK'", PUSHBUTTON_CLICK('OK')
 
 /* Back to the main window, then quit the application and end the session. */
 call step "SELECT_WINDOW 'Pizza Order'", SELECT_WINDOW('Pizza Order', 10)
 call step "PUSHBUTTON_CLICK 'Quit'", PUSHBUTTON_CLICK('Quit')
 call step 'END_SESSION', END_SESSION()
+
+/* What the application itself recorded: the clicks and state changes it saw. */
+say '  The application''s event log ('applog') shows what it saw:'
+do while lines(applog) > 0
+  line = linein(applog)
+  if wordpos(word(line, 2), 'CHECK COMMAND SHOW CLOSE') > 0 then say '       'line
+end
+call stream applog, 'c', 'close'
 say 'KIRV demo: done.'
 exit 0
 

@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ "${2:-}" = "--inside" ]; then
   "$bin/kirv" KIRV &
   server=$!
-  regina "$here/demo.rex" "$bin" "$here/demo.tpl" KIRV
+  regina "$here/demo.rex" "$bin" "$here/demo.tpl" KIRV "$DEMO_TMP/app.log"
   rc=$?
   kill "$server" 2>/dev/null
   wait
@@ -36,7 +36,7 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-export DACOMM_RUNTIME_DIR=$tmp/run DACOMM_NAMES=$tmp/names
+export DACOMM_RUNTIME_DIR=$tmp/run DACOMM_NAMES=$tmp/names DEMO_TMP=$tmp
 mkdir -m 700 "$DACOMM_RUNTIME_DIR"
 (umask 077 && : > "$DACOMM_NAMES")
 export LD_LIBRARY_PATH="$bin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" PATH="$bin:$PATH"

@@ -1,5 +1,5 @@
 /* Push buttons, check boxes, radio buttons and static texts of the template application.
-   servers: KIRV */
+   @servers KIRV */
 signal on novalue
 parse arg tmp bin here
 call RxFuncAdd 'KIRVLoadFuncs', 'KIRVEXT', 'KIRVLoadFuncs'
@@ -70,7 +70,7 @@ say 'buttons: all checks passed'
 exit 0
 
 /* The items of a stem hold the wanted texts, in this order (other items may stand between). */
-inorder: procedure expose (arg(2)).
+inorder: procedure expose b. c. r.
   parse arg label, stem, wanted
   at = 1
   total = value(stem'.0')

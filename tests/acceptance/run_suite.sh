@@ -5,7 +5,7 @@
 #   run_suite.sh BIN [SCRIPT...]      BIN: the build's bin folder; default: every *.rex here
 #
 # A script names what it needs in its header comment:
-#   servers: NAME...   start the server `kirv` under each connection name before the script
+#   @servers NAME...   start the server `kirv` under each connection name before the script
 # A script that needs the server is reported as skipped while BIN has no `kirv`.  Each script
 # gets its scratch folder, BIN and this folder as arguments, and exits non-zero on the first
 # wrong answer, saying which check failed.  The closing line is "N passed, N failed, N skipped";
@@ -17,7 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" = "--inside" ]; then
   bin=$2 script=$3 tmp=$4
   pids=()
-  for name in $(sed -n 's/^.*servers: *\([^*]*\).*$/\1/p' "$script" | head -n 1); do
+  for name in $(sed -n 's/^.*@servers *\([^*]*\).*$/\1/p' "$script" | head -n 1); do
     "$bin/kirv" "$name" > "$tmp/kirv-$name.log" 2>&1 &
     pids+=($!)
   done
@@ -42,7 +42,7 @@ scripts=("$@")
 run_one() {
   local script=$1 name tmp desk rc
   name=$(basename "$script" .rex)
-  if grep -q 'servers:' "$script" && [ ! -x "$bin/kirv" ]; then
+  if grep -q '@servers' "$script" && [ ! -x "$bin/kirv" ]; then
     echo "skipped: the server kirv is not built"
     return 77
   fi

@@ -1,6 +1,6 @@
 /* Starting a program, selecting windows (top-level, dialog, sub-window, new window, by
    handle), the current window's title, handle, controls, position and state, and response
-   times.  servers: KIRV */
+   times.  @servers KIRV */
 signal on novalue
 parse arg tmp bin here
 call RxFuncAdd 'KIRVLoadFuncs', 'KIRVEXT', 'KIRVLoadFuncs'
@@ -46,15 +46,11 @@ call check 'select-3.12 its message', kirvmsg, 'Make sure KIRV client and server
 
 /* Handle, controls, position, state, focus. */
 call check 'select-4.1 QUERY_WINDOW_HANDLE', QUERY_WINDOW_HANDLE('main'), 0
-if \ datatype(main, 'W') then call fail 'select-4.2 handle' main
+if verify(main, '0123456789') > 0 | main = '' then call fail 'select-4.2 handle' main
+/* A frame's own children: its title bar, menus and client window (the controls of a frame
+   made from a window template live inside the client window). */
 call check 'select-4.3 QUERY_ALL_CONTROLS', QUERY_ALL_CONTROLS('c'), 0
-all = '|'
-do i = 1 to c.0; all = all || c.i'|'; end
-wanted = '#3 : Confirm...|#3 : Apply|#3 : Locked|#3 : Auto check|#3 : Red|#5 : First text|#5 : Second text'
-do while wanted <> ''
-  parse var wanted one '|' wanted
-  if pos('|'one'|', all) = 0 then call fail 'select-4.4 control "'one'" not listed in' all
-end
+call listed 'select-4.4', '#9 : Acceptance Main|pmapp : '
 call check 'select-4.5 IS_MINIMIZED', IS_MINIMIZED('m'), 0
 call check 'select-4.6 not minimized', m, 'NO'
 call check 'select-4.7 SET_WINDOW_POS', SET_WINDOW_POS(50, 60, 500, 380, 3), 0
@@ -90,6 +86,8 @@ call check 'select-8.4 open the dialog', PUSHBUTTON_CLICK('Confirm...'), 0
 call check 'select-8.5 SELECT_DIALOGWINDOW', SELECT_DIALOGWINDOW('Confirm', 30), 0
 call check 'select-8.6 its title', QUERY_TITLE('t') t, '0 Confirm'
 call check 'select-8.7 its static text', TEXT_QUERY_TEXT(1, 'x') x, '0 Really go on?'
+call check 'select-8.7 its controls', QUERY_ALL_CONTROLS('c'), 0
+call listed 'select-8.7', '#5 : Really go on?|#3 : OK|#3 : Cancel|#9 : Confirm'
 call check 'select-8.8 cancel it', PUSHBUTTON_CLICK('Cancel'), 0
 call logged 'select-8.9', 'CLOSE win=200'
 call check 'select-8.10 back to main', SELECT_WINDOW_BY_HANDLE(main), 0
@@ -99,12 +97,23 @@ call check 'select-8.13 its title', QUERY_TITLE('t') t, '0 Confirm'
 call check 'select-8.14 response time', QUERY_PREV_RESPONSETIME('rt'), 0
 if rt < 0 | rt > 10000 then call fail 'select-8.15 response time of the dialog' rt
 call check 'select-8.16 OK', PUSHBUTTON_CLICK('OK'), 0
-call logged 'select-8.17', 'CLOSE win=200 hwnd=* result=1'
+call logged 'select-8.17', 'CLOSE win=200 * result=1'
 
 call check 'select-9.1 END_SESSION', END_SESSION(), 0
 call check 'select-9.2 no session any more', QUERY_TITLE('t'), 12
 say 'select: all checks passed'
 exit 0
+
+/* Every text of the |-separated list is one of the items c.1 ... c.n. */
+listed: procedure expose c.
+  parse arg label, wanted
+  all = '|'
+  do i = 1 to c.0; all = all || c.i'|'; end
+  do while wanted <> ''
+    parse var wanted one '|' wanted
+    if pos('|'one'|', all) = 0 then call fail label 'control "'one'" not listed in' all
+  end
+  return
 
 /* INIT_SESSION, retried while the server starts up. */
 connect: procedure expose kirvmsg kirvver.

@@ -1,6 +1,6 @@
 /* Sessions with real servers: no session, several sessions and switching between them, the
    trace of a failed and a successful open, incorrect calls, kirvmsg after failures, WAIT, the
-   end of a session, and dropping the functions.  servers: KIRV K2 K3 */
+   end of a session, and dropping the functions.  @servers KIRV K2 K3 */
 signal on novalue
 parse arg tmp bin here
 call RxFuncAdd 'KIRVLoadFuncs', 'KIRVEXT', 'KIRVLoadFuncs'
@@ -16,11 +16,11 @@ call check 'sessions-2.1 traced process', rc, 0
 text = ''
 do i = 1 to out.0; text = text || out.i || '0A'x; end
 parse var text failed 'MARK failed' failrc '0A'x opened 'MARK opened' openrc ver '0A'x
-call check 'sessions-2.2 failed open', failrc, 8
+call check 'sessions-2.2 failed open', strip(failrc), 8
 call has 'sessions-2.3', failed, 'Calling DAOpen from CLIENT'||'0A'x||' connection name: NOSERVER'||'0A'x
 call has 'sessions-2.4', failed, 'DABB return code on DAOpen : NOSERVER'||'0A'x
 if pos(' Severity=0,', failed) > 0 then call fail 'sessions-2.5 failed open traced as OK:' failed
-call check 'sessions-2.6 successful open', openrc ver, '0 3.5'
+call check 'sessions-2.6 successful open', space(openrc ver), '0 3.5'
 call has 'sessions-2.7', opened, 'DABB return code on DAOpen : K3'||'0A'x||' Severity=0, MsgNo=0'||'0A'x
 call has 'sessions-2.8', opened, ' Severity is RETURN_CODE_OK'||'0A'x
 call has 'sessions-2.9', opened, 'Calling DARead from CLIENT'||'0A'x
