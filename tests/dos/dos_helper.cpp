@@ -5,6 +5,10 @@
  *   dos_helper later MS FILE [ARGS...] sleeps MS milliseconds, then records like "record"
  *   dos_helper start FILE              starts "dos_helper later 1000 FILE" with DosStartSession
  *                                      and ends at once (exit code: the call's result)
+ *   dos_helper desk FILE               on a desktop: writes "D:\OUT.TXT", beeps, reports the drive
+ *                                      map and starts "dos_helper joined FILE" (exit code: 0 when
+ *                                      all of that worked)
+ *   dos_helper joined FILE             records like "record" whether WinInitialize connected
  *   dos_helper exitlist FILE HOW       registers exit routines that append their names to FILE,
  *                                      then ends: HOW = dosexit (code 7), return (code 3), or
  *                                      thread (a second thread calls DosExit, code 9)
@@ -57,7 +61,8 @@ static int Record(const char *file, int argc, char **argv) {
     ssize_t n = readlink("/proc/self/fd/0", link, sizeof link - 1);
     out += std::string("stdin_path=") + (n > 0 ? link : "?") + "\n";
     for (char **e = environ; *e; ++e)
-        if (strncmp(*e, "PMTITLE=", 8) == 0 || strncmp(*e, "DOS_TEST_", 9) == 0)
+        if (strncmp(*e, "PMTITLE=", 8) == 0 || strncmp(*e, "DOS_TEST_", 9) == 0 ||
+            strncmp(*e, "PMDESK=", 7) == 0)
             out += std::string("env:") + *e + "\n";
     for (int i = 0; i < argc; ++i) out += "arg=" + std::string(argv[i]) + "\n";
     std::string tmp = std::string(file) + ".tmp";
@@ -88,6 +93,38 @@ int main(int argc, char **argv) {
         ULONG session = 0;
         PID pid = 0;
         return static_cast<int>(DosStartSession(&sd, &session, &pid));
+    }
+    if (mode == "desk") {
+        if (!WinInitialize(0)) return 10;
+        ULONG disk = 0, drives = 0;
+        DosQueryCurrentDisk(&disk, &drives);
+        if (drives != ((1u << 2) | (1u << 3))) return 11;  // C: and D: from the desktop
+        HFILE h;
+        ULONG action, n;
+        if (DosOpen("D:\\OUT.TXT", &h, &action, 0, FILE_NORMAL,
+                    OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
+                    OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYWRITE, nullptr) != NO_ERROR)
+            return 12;
+        DosWrite(h, "written", 7, &n);
+        DosClose(h);
+        if (DosBeep(420, 10) != NO_ERROR) return 13;
+        std::string inputs = std::string("joined \"") + argv[2] + "\"";
+        STARTDATA sd = {};
+        sd.Length = 50;
+        sd.FgBg = SSF_FGBG_BACK;
+        sd.PgmName = argv[0];
+        sd.PgmInputs = reinterpret_cast<PBYTE>(inputs.data());
+        sd.InheritOpt = SSF_INHERTOPT_PARENT;
+        if (DosStartSession(&sd, nullptr, nullptr) != NO_ERROR) return 14;
+        return 0;
+    }
+    if (mode == "joined") {
+        HAB hab = WinInitialize(0);
+        std::string joined = std::string("joined=") + (hab ? "yes" : "no");
+        char *args[] = {joined.data()};
+        int rc = Record(argv[2], 1, args);
+        if (hab) WinTerminate(hab);
+        return rc;
     }
     if (mode == "exitlist" && argc >= 4) {
         g_exitFile = argv[2];
