@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "commands.h"
@@ -27,10 +28,6 @@ void ServerTest::StartDesktop(const std::vector<std::string> &options)
     setenv("DACOMM_RUNTIME_DIR", run.c_str(), 1);
     std::string desk = "ksrv" + std::to_string(getpid()) + "-" + std::to_string(count++);
     ASSERT_TRUE(desktop.Start(desk, options)) << "the desktop did not start";
-    setenv("PMDESK", desk.c_str(), 1);
-    hab = WinInitialize(0);
-    ASSERT_NE(hab, 0u) << "the test could not join its desktop";
-    hmq = WinCreateMsgQueue(hab, 0);
 }
 
 void ServerTest::StartApp(const std::string &templateText, int win)
@@ -74,12 +71,33 @@ void ServerTest::Select(const std::string &title)
     ASSERT_EQ(r.code, "0") << "SELECT_WINDOW " << title << ": " << r.message;
 }
 
-HWND ServerTest::CurrentHandle()
+HandleValue ServerTest::CurrentHandle()
 {
     Reply r = Call(CMD_QUERY_WINDOW_HANDLE, {}, 1);
     if (r.code != "0" || r.values.empty())
         return 0;
-    return (HWND)strtoul(r.values[0].c_str(), nullptr, 10);
+    return strtoul(r.values[0].c_str(), nullptr, 10);
+}
+
+std::string ServerTest::Probe(const std::vector<std::string> &args)
+{
+    static int count = 0;
+    std::string out = tmp.File("probe" + std::to_string(count++));
+    std::vector<std::string> argv = {BinDir() + "/srvprobe"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_t p = SpawnProgram(argv, desktop.Name(), out);
+    if (WaitProgram(p, 5000) == -1)
+        EndProgram(p);
+    std::string text = ReadFile(out);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+void ServerTest::Pointer(long &x, long &y)
+{
+    x = y = -1;
+    sscanf(Probe({"pointer"}).c_str(), "%ld %ld", &x, &y);
 }
 
 int ServerTest::EndSession()
@@ -100,11 +118,5 @@ void ServerTest::TearDown()
     }
     if (app > 0)
         EndProgram(app);
-    if (hmq != 0)
-        WinDestroyMsgQueue(hmq);
-    if (hab != 0)
-        WinTerminate(hab);
-    hmq = 0;
-    hab = 0;
     desktop.Stop();
 }

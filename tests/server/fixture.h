@@ -1,7 +1,8 @@
 // fixture.h: the integration test fixture of the server. Each test gets a private desktop, a
 // private runtime directory for its sessions, a pmapp running the test's template with its
 // event log, the server kirv under a connection name of its own, and a test client connected
-// to it. The test process itself joins the desktop too, to look at windows and the pointer.
+// to it. The test process never joins the desktop (a desktop's programs end with it); it looks
+// at windows and the pointer through the probe program srvprobe.
 #ifndef KIRV_SERVER_FIXTURE_H
 #define KIRV_SERVER_FIXTURE_H
 
@@ -13,14 +14,13 @@
 #include "harness.h"
 #include "testclient.h"
 
-#define INCL_WIN
-#include "os2.h"
+typedef unsigned long HandleValue;
 
 class ServerTest : public ::testing::Test {
 protected:
     void TearDown() override;
 
-    // Starts the desktop (extra daemon options allowed) and joins it from the test process.
+    // Starts the desktop (extra daemon options allowed).
     void StartDesktop(const std::vector<std::string> &options = {});
     // Writes the template text to the temp dir and starts pmapp on it; waits for the SHOW line
     // of window `win` in its event log.
@@ -38,7 +38,11 @@ protected:
     // Selects a top-level window by title and expects success.
     void Select(const std::string &title);
     // The handle of the current window, through QUERY_WINDOW_HANDLE.
-    HWND CurrentHandle();
+    HandleValue CurrentHandle();
+    // Runs srvprobe with the arguments inside the desktop and returns its output line.
+    std::string Probe(const std::vector<std::string> &args);
+    // The pointer position through the probe.
+    void Pointer(long &x, long &y);
     // The app's event log so far.
     std::string AppLog() const { return ReadFile(logFile); }
     // Closes the session and returns the server's exit code (-1: still running after 5 s).
@@ -51,8 +55,6 @@ protected:
     std::string name;
     pid_t app = -1;
     pid_t server = -1;
-    HAB hab = 0;
-    HMQ hmq = 0;
 };
 
 // Milliseconds of the steady clock, for timing replies.

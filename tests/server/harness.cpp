@@ -157,11 +157,20 @@ bool WriteFile(const std::string &path, const std::string &text)
     return (bool)out;
 }
 
-bool WaitForText(const std::string &file, const std::string &text, int timeoutMs)
+int CountText(const std::string &file, const std::string &text)
+{
+    std::string all = ReadFile(file);
+    int n = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
+        n++;
+    return n;
+}
+
+bool WaitForText(const std::string &file, const std::string &text, int timeoutMs, int times)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        if (ReadFile(file).find(text) != std::string::npos)
+        if (CountText(file, text) >= times)
             return true;
         if (std::chrono::steady_clock::now() > end)
             return false;

@@ -53,7 +53,9 @@ private:
 std::string ReadFile(const std::string &path);
 // Writes a whole file.
 bool WriteFile(const std::string &path, const std::string &text);
-// Waits until file holds text, for at most timeoutMs.
-bool WaitForText(const std::string &file, const std::string &text, int timeoutMs);
+// Waits until file holds text (at least `times` times), for at most timeoutMs.
+bool WaitForText(const std::string &file, const std::string &text, int timeoutMs, int times = 1);
+// How often text occurs in file.
+int CountText(const std::string &file, const std::string &text);
 
 #endif

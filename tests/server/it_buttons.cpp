@@ -18,15 +18,20 @@ protected:
     bool Logged(const std::string &text) { return WaitForText(logFile, text, 3000); }
 };
 
-// The lists of the three kinds: reading order (rows top to bottom, left to right; of two
-// buttons at the same place the later one found first), the disabled mark, empty texts as one
-// zero byte. Controls inside the invisible holder are listed too.
+// The lists of the three kinds: reading order (rows top to bottom, left to right), the
+// disabled mark, empty texts as one zero byte. Controls inside the invisible holder are listed
+// too. Of the two buttons at the same place the one enumerated later comes first.
 TEST_F(ButtonTest, QueryAllOfEachKind)
 {
     const std::string zero(1, '\0');
+    std::string order = Probe({"children", std::to_string(CurrentHandle())});
+    size_t a = order.find("Same A\n"), b = order.find("Same B\n");
+    ASSERT_NE(a, std::string::npos) << order;
+    ASSERT_NE(b, std::string::npos) << order;
+    std::string first = a < b ? "Same B" : "Same A", second = a < b ? "Same A" : "Same B";
     struct { uint32_t cmd; std::vector<std::string> values; } cases[] = {
         {CMD_PUSHBUTTON_QUERY_ALL,
-         {"13", "Sub OK", "Inner", "Same A", "Same B", "Confirm...", "Busy", "Later", "OK",
+         {"13", "Sub OK", "Inner", first, second, "Confirm...", "Busy", "Later", "OK",
           "Apply", "Apply", "Locked  *DISABLED*", zero, "  *DISABLED*"}},
         {CMD_CHECKBOX_QUERY_ALL,
          {"6", "Twin", "Twin", "Off check  *DISABLED*", "Plain check", "Auto check",
@@ -61,10 +66,12 @@ TEST_F(ButtonTest, Clicks)
         Reply r = Call(c.cmd, c.args);
         std::string label = std::to_string(c.cmd) + " " + c.args[0];
         EXPECT_EQ(r.code, c.code) << label;
-        if (c.code == "4")
+        if (c.code == "4") {
             EXPECT_EQ(r.message, kNotFound) << label;
-        if (!c.logged.empty())
+        }
+        if (!c.logged.empty()) {
             EXPECT_TRUE(Logged(c.logged)) << label << ": " << AppLog();
+        }
     }
 }
 
@@ -111,10 +118,11 @@ TEST_F(ButtonTest, StaticTexts)
     for (const auto &c : cases) {
         Reply r = Call(CMD_TEXT_QUERY_TEXT, {c.n}, 1);
         EXPECT_EQ(r.code, c.code) << "static " << c.n;
-        if (c.code == "0")
+        if (c.code == "0") {
             EXPECT_EQ(r.values, std::vector<std::string>{c.text}) << "static " << c.n;
-        else
+        } else {
             EXPECT_EQ(r.message, kNotFound);
+        }
     }
     // The long static: the value carries its first 255 characters.
     Reply r = Call(CMD_TEXT_QUERY_TEXT, {"3"}, 1);

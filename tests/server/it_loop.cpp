@@ -70,22 +70,16 @@ TEST_F(ServerTest, ServerWindowIsInvisibleKirvmainFrame)
     name = UniqueConnectionName();
     StartServer({name}, name);
     ASSERT_FALSE(HasFatalFailure());
-    // Find the frame whose client is of class KIRVMAIN among the desktop's children.
-    HWND found = 0;
-    HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
-    for (HWND h; (h = WinGetNextWindow(e)) != 0;) {
-        HWND client = WinWindowFromID(h, FID_CLIENT);
-        char cls[64] = "";
-        WinQueryClassName(client, sizeof cls, cls);
-        if (std::string(cls) == "KIRVMAIN")
-            found = h;
-    }
-    WinEndEnumWindows(e);
-    ASSERT_NE(found, 0u) << "no KIRVMAIN window on the desktop";
-    EXPECT_EQ(WinQueryWindowULong(found, QWL_STYLE) & WS_VISIBLE, 0u);
-    EXPECT_EQ(WinWindowFromID(found, FID_MENU), 0u);
-    // WM_CLOSE to the server window ends the server with code 0.
-    WinPostMsg(WinWindowFromID(found, FID_CLIENT), WM_CLOSE, 0, 0);
+    // The frame whose client window is of class KIRVMAIN: hidden, without a menu.
+    unsigned long frame = 0, client = 0;
+    int visible = -1, menu = -1;
+    std::string seen = Probe({"kirvmain"});
+    ASSERT_EQ(sscanf(seen.c_str(), "%lu %d %d %lu", &frame, &visible, &menu, &client), 4)
+        << "no KIRVMAIN window on the desktop: " << seen;
+    EXPECT_EQ(visible, 0);
+    EXPECT_EQ(menu, 0);
+    // WM_CLOSE (0x29) to the server window ends the server with code 0.
+    Probe({"post", std::to_string(client), "41"});
     EXPECT_EQ(WaitProgram(server, 5000), 0);
     server = -1;
 }
@@ -132,10 +126,11 @@ TEST_F(ServerTest, UnknownNumbersRebuildTheSnapshotNonRebuildingCommandsDoNot)
         {56, "4"},
         {200, "4"},
     };
+    int opened = 0;
     for (const auto &c : cases) {
         Select("Small App");
         ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Open"}).code, "0");
-        ASSERT_TRUE(WaitForText(logFile, "SHOW win=200", 5000));
+        ASSERT_TRUE(WaitForText(logFile, "SHOW win=200", 5000, ++opened));
         Reply between = Call(c.between, {}, c.between == CMD_QUERY_TITLE ? 1 : 0);
         if (c.between != CMD_QUERY_TITLE) {
             EXPECT_EQ(between.code, "25") << c.between;
@@ -143,12 +138,13 @@ TEST_F(ServerTest, UnknownNumbersRebuildTheSnapshotNonRebuildingCommandsDoNot)
         }
         Reply r = Call(CMD_SELECT_NEW_WINDOW, {"1"});
         EXPECT_EQ(r.code, c.newWindow) << "after command " << c.between;
-        if (r.code == "4")
+        if (r.code == "4") {
             EXPECT_EQ(r.message, "No new window showed up on desktop.");
+        }
         // Close the dialog again for the next case.
         Call(CMD_SELECT_WINDOW, {"Opened", "5"});
         Call(CMD_PUSHBUTTON_CLICK, {"Close"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(WaitForText(logFile, "CLOSE win=200", 5000, opened));
     }
 }
 
@@ -173,6 +169,8 @@ TEST_F(ServerTest, MoreThanSixArgumentsEndTheSession)
     StartAll(kSmallApp);
     ASSERT_FALSE(HasFatalFailure());
     client.SendRaw(CMD_SET_TIMEOUT, 7, {"1", "2", "3", "4", "5", "6", "7"});
+    std::string nothing;
+    EXPECT_FALSE(client.ReadMessage(nothing)) << "the server answered '" << nothing << "'";
     EXPECT_EQ(WaitProgram(server, 5000), 0);
     server = -1;
 }

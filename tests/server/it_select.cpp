@@ -36,12 +36,6 @@ std::string Title(ServerTest *t, Reply r)
 class SelectTest : public ServerTest {
 protected:
     std::string QueryTitle() { return Title(this, Call(CMD_QUERY_TITLE, {}, 1)); }
-    POINTL Pointer()
-    {
-        POINTL p = {0, 0};
-        WinQueryPointerPos(HWND_DESKTOP, &p);
-        return p;
-    }
 };
 
 // Title "Editor": the frames with trailing and leading blanks are found; the hidden one and the
@@ -65,14 +59,16 @@ TEST_F(SelectTest, TitleTestWithBlanks)
         Reply r = Call(CMD_SELECT_WINDOW, {c.pattern, "1", c.position});
         std::string label = "'" + c.pattern + "' at '" + c.position + "'";
         EXPECT_EQ(r.code, c.code) << label;
-        if (c.code == "0" && !c.title.empty())
+        if (c.code == "0" && !c.title.empty()) {
             EXPECT_EQ(QueryTitle(), c.title) << label;
+        }
         if (c.code == "0" && c.title.empty()) {
             std::string t = QueryTitle();
             EXPECT_TRUE(t == "Editor  " || t == "  Editor") << label << " gave '" << t << "'";
         }
-        if (c.code == "4")
+        if (c.code == "4") {
             EXPECT_EQ(r.message, kNotFound) << label;
+        }
     }
 }
 
@@ -126,7 +122,7 @@ TEST_F(SelectTest, HandlesRoundTrip)
     EXPECT_EQ(bad.message, kNotFound);
     EXPECT_EQ(QueryTitle(), "Big one");   // a failed selection keeps the current window
     EXPECT_EQ(Call(CMD_SET_FOCUS).code, "0");
-    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), (HWND)handle);
+    EXPECT_EQ(Probe({"active"}), h.values[0]);
 }
 
 // The pointer lands on the middle of a newly selected frame and stays put when the window is
@@ -136,14 +132,15 @@ TEST_F(SelectTest, PointerMovesOnlyForANewCurrentWindow)
     StartAll(TitleTemplate(), 107);
     ASSERT_FALSE(HasFatalFailure());
     Select("Trailing blank");           // frame at 700,10 size 200x100
-    POINTL p = Pointer();
-    EXPECT_EQ(p.x, 700 + 100);
-    EXPECT_EQ(p.y, 10 + 50);
-    WinSetPointerPos(HWND_DESKTOP, 5, 5);
+    long x, y;
+    Pointer(x, y);
+    EXPECT_EQ(x, 700 + 100);
+    EXPECT_EQ(y, 10 + 50);
+    Probe({"setpointer", "5", "5"});
     Select("Trailing blank");
-    p = Pointer();
-    EXPECT_EQ(p.x, 5);
-    EXPECT_EQ(p.y, 5);
+    Pointer(x, y);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 5);
 }
 
 // Attempts: a window that appears one second after a click is found by a search of 20
@@ -193,11 +190,11 @@ TEST_F(SelectTest, ResponseTimeStamps)
     Select("Server Test");
     Reply first = Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1);
     ASSERT_EQ(first.code, "0");
-    ULONG now = WinGetCurrentTime(hab);
-    long endStamp = strtol(first.values[0].c_str(), nullptr, 10);
-    EXPECT_GT(endStamp, 0);
-    EXPECT_LE((ULONG)endStamp, now);
-    EXPECT_GT((ULONG)endStamp + 5000, now);     // the clock at the selection
+    unsigned long now = strtoul(Probe({"time"}).c_str(), nullptr, 10);
+    unsigned long endStamp = strtoul(first.values[0].c_str(), nullptr, 10);
+    EXPECT_GT(endStamp, 0ul);
+    EXPECT_LE(endStamp, now);
+    EXPECT_GT(endStamp + 5000, now);     // the clock at the selection
 
     ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Confirm..."}).code, "0");
     ASSERT_EQ(Call(CMD_SELECT_NEW_WINDOW, {"20"}).code, "0");
@@ -254,12 +251,13 @@ TEST_F(SelectTest, SubwindowAndChildPosition)
     StartAll(MainTemplate());
     ASSERT_FALSE(HasFatalFailure());
     Select("Server Test");
-    POINTL before = Pointer();
+    long bx, by, ax, ay;
+    Pointer(bx, by);
     ASSERT_EQ(Call(CMD_SELECT_SUBWINDOW, {"S*", "5"}).code, "0");   // "Server Test" skipped
     EXPECT_EQ(QueryTitle(), "Sub holder");
-    POINTL after = Pointer();
-    EXPECT_EQ(before.x, after.x);                                   // the pointer stays
-    EXPECT_EQ(before.y, after.y);
+    Pointer(ax, ay);
+    EXPECT_EQ(bx, ax);                                              // the pointer stays
+    EXPECT_EQ(by, ay);
     Reply pos = Call(CMD_QUERY_WINDOW_POS, {}, 2);
     ASSERT_EQ(pos.values.size(), 6u);
     EXPECT_EQ(pos.values[1], "10");

@@ -1,0 +1,87 @@
+// srvprobe.cpp: a small desktop program that the server's integration tests run to look at the
+// desktop from outside the server: the pointer, the active window, the server's own window,
+// the clock, and to post a message. One command per run; the answer goes to standard output.
+//
+//   srvprobe pointer              "X Y"
+//   srvprobe setpointer X Y
+//   srvprobe active               handle of the active window
+//   srvprobe kirvmain             "FRAME VISIBLE HASMENU CLIENT" of the KIRVMAIN window, or "0"
+//   srvprobe class HWND           class name of the window
+//   srvprobe post HWND MSG        posts MSG (decimal) with both parameters 0
+//   srvprobe time                 the desktop clock in ms
+//   srvprobe children HWND        texts of the children of the frame's client, one a line, in
+//                                 the order in which the desktop enumerates them
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#define INCL_WIN
+#include "os2.h"
+
+static HWND ArgHandle(const char *s)
+{
+    return (HWND)strtoul(s, nullptr, 10);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+        return 2;
+    HAB hab = WinInitialize(0);
+    if (hab == 0)
+        return 3;
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    std::string cmd = argv[1];
+    int rc = 0;
+    if (cmd == "pointer") {
+        POINTL p = {0, 0};
+        WinQueryPointerPos(HWND_DESKTOP, &p);
+        printf("%d %d\n", (int)p.x, (int)p.y);
+    } else if (cmd == "setpointer" && argc == 4) {
+        rc = WinSetPointerPos(HWND_DESKTOP, atoi(argv[2]), atoi(argv[3])) ? 0 : 1;
+    } else if (cmd == "active") {
+        printf("%u\n", (unsigned)WinQueryActiveWindow(HWND_DESKTOP));
+    } else if (cmd == "kirvmain") {
+        HWND found = 0, client = 0;
+        HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
+        for (HWND h; (h = WinGetNextWindow(e)) != 0;) {
+            HWND c = WinWindowFromID(h, FID_CLIENT);
+            char cls[64] = "";
+            WinQueryClassName(c, sizeof cls, cls);
+            if (strcmp(cls, "KIRVMAIN") == 0) {
+                found = h;
+                client = c;
+            }
+        }
+        WinEndEnumWindows(e);
+        if (found == 0)
+            printf("0\n");
+        else
+            printf("%u %d %d %u\n", (unsigned)found,
+                   (WinQueryWindowULong(found, QWL_STYLE) & WS_VISIBLE) ? 1 : 0,
+                   WinWindowFromID(found, FID_MENU) != 0 ? 1 : 0, (unsigned)client);
+    } else if (cmd == "class" && argc == 3) {
+        char cls[256] = "";
+        WinQueryClassName(ArgHandle(argv[2]), sizeof cls, cls);
+        printf("%s\n", cls);
+    } else if (cmd == "post" && argc == 4) {
+        rc = WinPostMsg(ArgHandle(argv[2]), (ULONG)atoi(argv[3]), 0, 0) ? 0 : 1;
+    } else if (cmd == "children" && argc == 3) {
+        HENUM e = WinBeginEnumWindows(WinWindowFromID(ArgHandle(argv[2]), FID_CLIENT));
+        for (HWND h; (h = WinGetNextWindow(e)) != 0;) {
+            char text[256] = "";
+            WinQueryWindowText(h, sizeof text, text);
+            printf("%s\n", text);
+        }
+        WinEndEnumWindows(e);
+    } else if (cmd == "time") {
+        printf("%u\n", (unsigned)WinGetCurrentTime(hab));
+    } else {
+        rc = 2;
+    }
+    fflush(stdout);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    return rc;
+}
