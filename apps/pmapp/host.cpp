@@ -91,7 +91,12 @@ bool Host::RegisterClasses() {
   // template builds and the window is there under its class name.
   for (auto &[cls, real] : classes_) {
     CLASSINFO ci{};
-    if (WinQueryClassInfo(hab_, cls.c_str(), &ci)) continue;
+    if (WinQueryClassInfo(hab_, cls.c_str(), &ci)) {
+      // The desktop makes windows of standard classes it has no control for yet with the
+      // default procedure: such a window exists, but takes no items or values.
+      real = ci.pfnWindowProc != WinDefWindowProc;
+      continue;
+    }
     real = false;
     if (!WinRegisterClass(hab_, cls.c_str(), WinDefWindowProc, 0, 0))
       Error("class \"" + cls + "\" is not available and cannot be registered");
@@ -213,8 +218,10 @@ void Host::ShowInstance(Instance &inst) {
   if (visible) fl |= SWP_SHOW;
   if (w.minimized) fl |= SWP_MINIMIZE;
   if (w.maximized) fl |= SWP_MAXIMIZE;
+  // The state a window opens in is part of its SHOW, not a change.
+  if (Watch *fw = Watched(inst.frame)) fw->state = w.minimized ? 1 : w.maximized ? 2 : 0;
   if (fl) WinSetWindowPos(inst.frame, HWND_TOP, 0, 0, 0, 0, fl | SWP_ZORDER);
-  if (Watch *fw = Watched(inst.frame)) {   // the state it opens in is not a change
+  if (Watch *fw = Watched(inst.frame)) {
     fw->state = FrameState(inst.frame);
     fw->text = WindowText(inst.frame);
   }

@@ -1,0 +1,500 @@
+/*
+ * host_test.cpp: pmapp on a private desktop, seen from another process (pmappprobe). Each test
+ * starts a desktop, the probe and pmapp with a shipped template and its event log; it checks the
+ * windows through the window table (classes, ids, texts, styles, positions, owners, states),
+ * drives them with posted and sent messages as the server does, and reads the log as the
+ * witness of what pmapp saw. The command-line cases need no desktop.
+ */
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "ctldefs.h"
+#include "pmtesting.h"
+
+namespace {
+
+const std::string kTemplates = std::string(PMAPP_SOURCE_DIR) + "/apps/templates/";
+
+// "key=value key="quoted \"text\"" ..." into a map; quoted values are unescaped.
+std::map<std::string, std::string> Fields(const std::string &s, size_t pos) {
+  std::map<std::string, std::string> out;
+  while (pos < s.size()) {
+    while (pos < s.size() && s[pos] == ' ') ++pos;
+    size_t eq = s.find('=', pos);
+    if (eq == std::string::npos) break;
+    std::string key = s.substr(pos, eq - pos);
+    pos = eq + 1;
+    std::string value;
+    if (pos < s.size() && s[pos] == '"') {
+      for (++pos; pos < s.size() && s[pos] != '"'; ++pos) {
+        if (s[pos] != '\\' || pos + 1 >= s.size()) { value += s[pos]; continue; }
+        char e = s[++pos];
+        if (e == 'n') value += '\n';
+        else if (e == 't') value += '\t';
+        else if (e == 'r') value += '\r';
+        else if (e == 'x' && pos + 2 < s.size()) { value += static_cast<char>(std::stoi(s.substr(pos + 1, 2), nullptr, 16)); pos += 2; }
+        else value += e;
+      }
+      ++pos;
+    } else {
+      size_t end = s.find(' ', pos);
+      if (end == std::string::npos) end = s.size();
+      value = s.substr(pos, end - pos);
+      pos = end;
+    }
+    out[key] = value;
+  }
+  return out;
+}
+
+struct Event {
+  uint32_t time = 0;
+  std::string name;
+  std::map<std::string, std::string> f;
+  std::string line;
+};
+
+struct Win {
+  HWND hwnd = 0;
+  unsigned pid = 0, id = 0, depth = 0;
+  uint32_t style = 0;
+  int x = 0, y = 0, cx = 0, cy = 0;
+  std::string cls, text;
+};
+
+Win ParseWin(const std::string &line) {
+  auto f = Fields(line, 2);
+  Win w;
+  w.hwnd = std::stoul(f["hwnd"]);
+  w.pid = std::stoul(f["pid"]);
+  w.id = std::stoul(f["id"]);
+  w.depth = std::stoul(f["depth"]);
+  w.style = std::stoul(f["style"]);
+  w.x = std::stoi(f["x"]);
+  w.y = std::stoi(f["y"]);
+  w.cx = std::stoi(f["cx"]);
+  w.cy = std::stoi(f["cy"]);
+  w.cls = f["class"];
+  w.text = f["text"];
+  return w;
+}
+
+class PmappDesk : public ::testing::Test {
+ protected:
+  void Start(const std::string &tpl) {
+    desk_ = std::make_unique<pmtest::Desktop>();
+    ASSERT_TRUE(desk_->ok()) << desk_->error();
+    probe_ = desk_->SpawnPiped("pmappprobe");
+    std::string ready;
+    ASSERT_TRUE(pmtest::ReadLine(probe_.out, ready, 5000));
+    ASSERT_EQ(ready, "READY");
+    log_ = desk_->tempDir() + "/events.log";
+    app_ = desk_->Spawn("pmapp", {kTemplates + tpl, "--log", log_});
+    ASSERT_GT(app_, 0);
+    main_ = std::stoul(WaitFor("SHOW", {{"win", "100"}}).f["hwnd"]);
+  }
+
+  void TearDown() override {
+    if (desk_ && probe_.in >= 0) pmtest::WriteAll(probe_.in, "quit\n");
+  }
+
+  std::vector<std::string> AskList(const std::string &cmd) {
+    std::vector<std::string> lines;
+    EXPECT_TRUE(pmtest::WriteAll(probe_.in, cmd + "\n"));
+    std::string line;
+    while (pmtest::ReadLine(probe_.out, line, 5000) && line != "END") lines.push_back(line);
+    return lines;
+  }
+
+  std::string Ask(const std::string &cmd) {
+    EXPECT_TRUE(pmtest::WriteAll(probe_.in, cmd + "\n"));
+    std::string line;
+    EXPECT_TRUE(pmtest::ReadLine(probe_.out, line, 5000)) << cmd;
+    return line;
+  }
+
+  std::vector<Win> Tree(HWND hwnd) {
+    std::vector<Win> out;
+    for (const std::string &l : AskList("tree " + std::to_string(hwnd))) out.push_back(ParseWin(l));
+    return out;
+  }
+
+  // The window with that id in a tree (below its root), or an empty Win.
+  static Win ById(const std::vector<Win> &tree, unsigned id) {
+    for (size_t i = 1; i < tree.size(); ++i)
+      if (tree[i].id == id) return tree[i];
+    return Win{};
+  }
+
+  std::map<std::string, std::string> State(HWND hwnd) {
+    return Fields(Ask("state " + std::to_string(hwnd)), 0);
+  }
+
+  void Click(HWND hwnd) { EXPECT_EQ(Ask("post " + std::to_string(hwnd) + " 0x120 1 0"), "OK"); }
+  void Post(HWND hwnd, ULONG msg, ULONG mp1, ULONG mp2) {
+    EXPECT_EQ(Ask("post " + std::to_string(hwnd) + " " + std::to_string(msg) + " " + std::to_string(mp1) +
+                  " " + std::to_string(mp2)), "OK");
+  }
+
+  std::vector<Event> Events() {
+    std::vector<Event> out;
+    std::ifstream in(log_);
+    std::string line;
+    while (std::getline(in, line)) {
+      Event e;
+      e.line = line;
+      size_t sp = line.find(' ');
+      if (sp == std::string::npos) continue;
+      e.time = std::stoul(line.substr(0, sp));
+      size_t sp2 = line.find(' ', sp + 1);
+      e.name = line.substr(sp + 1, sp2 == std::string::npos ? std::string::npos : sp2 - sp - 1);
+      if (sp2 != std::string::npos) e.f = Fields(line, sp2 + 1);
+      out.push_back(e);
+    }
+    return out;
+  }
+
+  static bool Matches(const Event &e, const std::string &name, const std::map<std::string, std::string> &want) {
+    if (e.name != name) return false;
+    for (const auto &[k, v] : want) {
+      auto it = e.f.find(k);
+      if (it == e.f.end() || it->second != v) return false;
+    }
+    return true;
+  }
+
+  // The first event of that name with those fields, waiting up to timeoutMs for it.
+  Event WaitFor(const std::string &name, const std::map<std::string, std::string> &want, int timeoutMs = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+      for (const Event &e : Events())
+        if (Matches(e, name, want)) return e;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < end);
+    ADD_FAILURE() << "no " << name << " event with the fields asked for; the log:\n" << Dump();
+    return Event{};
+  }
+
+  size_t Count(const std::string &name, const std::map<std::string, std::string> &want) {
+    size_t n = 0;
+    for (const Event &e : Events()) n += Matches(e, name, want);
+    return n;
+  }
+
+  std::string Dump() {
+    std::string s;
+    for (const Event &e : Events()) s += e.line + "\n";
+    return s;
+  }
+
+  // A state of a window that comes a little after the log line that announced it.
+  bool Eventually(const std::function<bool()> &cond, int timeoutMs = 3000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!cond()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
+  std::unique_ptr<pmtest::Desktop> desk_;
+  pmtest::Desktop::Piped probe_;
+  pid_t app_ = -1;
+  std::string log_;
+  HWND main_ = 0;
+};
+
+TEST_F(PmappDesk, ExampleTemplateBuildsEveryStatement) {
+  Start("example.tpl");
+  Event start = Events().front();
+  EXPECT_EQ(start.name, "START");
+  EXPECT_EQ(start.f["pid"], std::to_string(app_));
+
+  std::vector<Win> tree = Tree(main_);
+  ASSERT_FALSE(tree.empty());
+  const Win &frame = tree[0];
+  EXPECT_EQ(frame.cls, "#1");
+  EXPECT_EQ(frame.text, "Example Main");
+  EXPECT_EQ(frame.id, 100u);
+  EXPECT_EQ(frame.pid, static_cast<unsigned>(app_));
+  EXPECT_EQ(std::make_tuple(frame.x, frame.y, frame.cx, frame.cy), std::make_tuple(40, 60, 520, 420));
+  EXPECT_TRUE(frame.style & WS_VISIBLE);
+  Win client = ById(tree, FID_CLIENT);
+  EXPECT_EQ(client.cls, "pmapp");
+  EXPECT_EQ(ById(tree, FID_MENU).cls, "#4");             // FCF_MENU
+  EXPECT_EQ(ById(tree, FID_TITLEBAR).text, "Example Main");
+
+  struct Expect {
+    unsigned id;
+    const char *cls;
+    const char *text;
+    uint32_t mask, style;   // (style & mask) == style
+    unsigned depth;         // 2: a child of the client; 3: nested in a WINDOW with a body
+  };
+  const uint32_t kind = BS_PRIMARYSTYLES | WS_VISIBLE | WS_DISABLED;
+  const Expect want[] = {
+      {110, "#3", "~Confirm...", kind | BS_DEFAULT, BS_PUSHBUTTON | WS_VISIBLE, 2},
+      {111, "#3", "Apply", kind | BS_DEFAULT, BS_PUSHBUTTON | BS_DEFAULT | WS_VISIBLE, 2},
+      {112, "#3", "Apply", kind | BS_DEFAULT, BS_PUSHBUTTON | WS_VISIBLE, 2},
+      {113, "#3", "Locked", kind, BS_PUSHBUTTON | WS_VISIBLE | WS_DISABLED, 2},
+      {115, "#3", "Hidden", kind, BS_PUSHBUTTON, 2},
+      {120, "#3", "Plain check", kind, BS_CHECKBOX | WS_VISIBLE, 2},
+      {121, "#3", "Auto check", kind, BS_AUTOCHECKBOX | WS_VISIBLE, 2},
+      {122, "#3", "Three state", kind, BS_AUTO3STATE | WS_VISIBLE, 2},
+      {130, "#3", "Plain radio", kind, BS_RADIOBUTTON | WS_VISIBLE, 2},
+      {131, "#3", "Red", kind | WS_GROUP, BS_AUTORADIOBUTTON | WS_GROUP | WS_VISIBLE, 2},
+      {140, "#5", "Group", 0xFF, SS_GROUPBOX, 2},
+      {150, "#5", "Left text", 0xFF | DT_CENTER | DT_RIGHT, SS_TEXT | DT_LEFT, 2},
+      {151, "#5", "Centred text", 0xFF | DT_CENTER | DT_RIGHT, SS_TEXT | DT_CENTER, 2},
+      {152, "#5", "Right text", 0xFF | DT_CENTER | DT_RIGHT, SS_TEXT | DT_RIGHT, 2},
+      {65535, "#5", "A static without an id", WS_VISIBLE, WS_VISIBLE, 2},
+      {160, "#6", "initial entry", WS_DISABLED, 0, 2},
+      {161, "#6", "locked entry", WS_DISABLED, WS_DISABLED, 2},
+      {170, "#10", "line one\nline two", WS_VISIBLE, WS_VISIBLE, 2},
+      {180, "#7", "", WS_VISIBLE, WS_VISIBLE, 2},
+      {181, "#2", "Beta", WS_VISIBLE, WS_VISIBLE, 2},
+      {182, "#32", "", SPBS_READONLY, 0, 2},
+      {183, "#32", "", SPBS_READONLY, SPBS_READONLY, 2},
+      {184, "#37", "", WS_VISIBLE, WS_VISIBLE, 2},
+      {185, "#40", "", WS_VISIBLE, WS_VISIBLE, 2},
+      {190, "WMSWCLISTC", "Window list", WS_VISIBLE, WS_VISIBLE, 2},
+      {191, "Holder", "", 0xFFFFFFFF, 0, 2},
+      {192, "#3", "Inner", kind, BS_PUSHBUTTON | WS_VISIBLE, 3},
+  };
+  for (const Expect &e : want) {
+    SCOPED_TRACE(e.id);
+    Win w = ById(tree, e.id);
+    ASSERT_NE(w.hwnd, 0u);
+    EXPECT_EQ(w.cls, e.cls);
+    EXPECT_EQ(w.text, e.text);
+    EXPECT_EQ(w.style & e.mask, e.style);
+    EXPECT_EQ(w.depth, e.depth);
+  }
+  Win inner = ById(tree, 192);
+  EXPECT_EQ(std::make_tuple(inner.x, inner.y, inner.cx, inner.cy), std::make_tuple(5, 5, 60, 20));
+  Win confirm = ById(tree, 110);
+  EXPECT_EQ(std::make_tuple(confirm.x, confirm.y, confirm.cx, confirm.cy), std::make_tuple(10, 10, 90, 24));
+
+  // Initial check states (CHECK), read with the message the server uses.
+  for (auto [id, state] : {std::pair{120u, "1"}, {121u, "0"}, {122u, "2"}, {130u, "0"}, {131u, "1"}}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(Ask("send " + std::to_string(ById(tree, id).hwnd) + " 0x124 0 0"), state);
+  }
+
+  // ON START, ON SHOW, FOCUS, activation.
+  WaitFor("LOG", {{"win", "0"}, {"text", "started"}});
+  WaitFor("LOG", {{"win", "100"}, {"text", "main shown"}});
+  WaitFor("ACTIVATE", {{"win", "100"}, {"hwnd", std::to_string(main_)}});
+  WaitFor("FOCUS", {{"win", "100"}, {"id", "160"}});
+
+  // What the desktop cannot hold yet is reported, not dropped: a list box either has its
+  // items or the log says why not.
+  Win list = ById(tree, 180);
+  std::string count = Ask("send " + std::to_string(list.hwnd) + " " + std::to_string(LM_QUERYITEMCOUNT) + " 0 0");
+  if (count != "3") {
+    bool reported = false;
+    for (Event &e : Events())
+      reported |= e.name == "ERROR" && e.f["text"].find("LISTBOX 180") != std::string::npos;
+    EXPECT_TRUE(reported) << "list box has " << count << " items and no ERROR says why\n" << Dump();
+  }
+
+  // The window opened by ON START AFTER 1000: a minimized modeless dialog owned by the main window.
+  Event late = WaitFor("SHOW", {{"win", "300"}}, 4000);
+  EXPECT_GE(late.time - start.time, 1000u);
+  EXPECT_LT(late.time - start.time, 2500u);
+  EXPECT_EQ(late.f["mode"], "MODELESS");
+  EXPECT_EQ(late.f["owner"], std::to_string(main_));
+  HWND lateWin = std::stoul(late.f["hwnd"]);
+  auto st = State(lateWin);
+  EXPECT_EQ(st["owner"], std::to_string(main_));
+  EXPECT_TRUE(std::stoul(st["fl"]) & SWP_MINIMIZE);
+  std::vector<Win> lateTree = Tree(lateWin);
+  EXPECT_EQ(lateTree[0].text, "Late Window");
+  EXPECT_EQ(ById(lateTree, 304).text, "Close main dialog");
+}
+
+TEST_F(PmappDesk, ClicksFromAnotherProcessAreLoggedAndActedOn) {
+  Start("example.tpl");
+  std::vector<Win> tree = Tree(main_);
+  auto hwnd = [&](unsigned id) { return ById(tree, id).hwnd; };
+  const std::string w = "win";
+
+  Click(hwnd(111));   // Apply: SETTEXT 150
+  WaitFor("COMMAND", {{w, "100"}, {"id", "111"}, {"source", "PUSHBUTTON"}});
+  WaitFor("TEXT", {{w, "100"}, {"id", "150"}, {"text", "applied"}});
+  EXPECT_EQ(ById(Tree(main_), 150).text, "applied");
+
+  Click(hwnd(112));   // the other Apply: DISABLE 111
+  WaitFor("COMMAND", {{w, "100"}, {"id", "112"}});
+  EXPECT_TRUE(Eventually([&] { return State(hwnd(111))["enabled"] == "0"; }));
+
+  Click(hwnd(121));   // auto check box: toggles, and HIDE 115 ... after SHOW 115 and ENABLE 111 below
+  WaitFor("CONTROL", {{w, "100"}, {"id", "121"}, {"code", std::to_string(BN_CLICKED)}});
+  WaitFor("CHECK", {{w, "100"}, {"id", "121"}, {"state", "1"}});
+
+  Click(hwnd(116));   // Show hidden: SHOW 115, ENABLE 111
+  WaitFor("COMMAND", {{w, "100"}, {"id", "116"}});
+  EXPECT_TRUE(Eventually([&] { return State(hwnd(115))["visible"] == "1" && State(hwnd(111))["enabled"] == "1"; }));
+
+  Click(hwnd(122));   // auto three-state, indeterminate at start: goes round to 0
+  WaitFor("CHECK", {{w, "100"}, {"id", "122"}, {"state", "0"}});
+
+  Click(hwnd(132));   // auto radio: Red clears, Green sets, and its handler clears check box 120
+  WaitFor("CHECK", {{w, "100"}, {"id", "131"}, {"state", "0"}});
+  WaitFor("CHECK", {{w, "100"}, {"id", "132"}, {"state", "1"}});
+  WaitFor("CHECK", {{w, "100"}, {"id", "120"}, {"state", "0"}});
+
+  Click(hwnd(113));   // disabled: ignored. Clicks are handled in order, so "Quiet" after it
+  Click(hwnd(119));   // marks the point by which the disabled click would have shown.
+  WaitFor("COMMAND", {{w, "100"}, {"id", "119"}});
+  EXPECT_EQ(Count("COMMAND", {{"id", "113"}}), 0u);
+  EXPECT_EQ(Count("LOG", {{"text", "the disabled button was pressed"}}), 0u);
+
+  Click(hwnd(118));   // ON CLICK AFTER 500
+  Event pressed = WaitFor("COMMAND", {{w, "100"}, {"id", "118"}});
+  Event logged = WaitFor("LOG", {{w, "100"}, {"text", "half a second later"}});
+  EXPECT_GE(logged.time - pressed.time, 500u);
+
+  // The server sets texts with WinSetWindowText: seen as a text change.
+  EXPECT_EQ(Ask("settext " + std::to_string(hwnd(160)) + " typed in"), "OK");
+  WaitFor("TEXT", {{w, "100"}, {"id", "160"}, {"text", "typed in"}});
+
+  // Menu commands reach the window's handlers; Exit ends the program.
+  Post(ById(tree, FID_CLIENT).hwnd, WM_COMMAND, 21, CMDSRC_MENU);
+  WaitFor("COMMAND", {{w, "100"}, {"id", "21"}, {"source", "MENU"}});
+  WaitFor("CHECK", {{w, "100"}, {"id", "120"}, {"state", "1"}});
+  Post(ById(tree, FID_CLIENT).hwnd, WM_COMMAND, 12, CMDSRC_MENU);
+  WaitFor("LOG", {{w, "100"}, {"text", "exit chosen"}});
+  WaitFor("QUIT", {{"code", "0"}});
+  EXPECT_EQ(desk_->Wait(app_, 5000), 0);
+}
+
+TEST_F(PmappDesk, ModalDialogDisablesItsOwnerAndEndsWithItsResult) {
+  Start("example.tpl");
+  HWND confirmButton = ById(Tree(main_), 110).hwnd;
+  struct Case { unsigned button; const char *result; };
+  // OK and Cancel have no handler: the dialog ends with their id; "Close it" runs CLOSE; a
+  // WM_CLOSE (button 0 here) is Cancel.
+  const Case cases[] = {{DID_OK, "1"}, {DID_CANCEL, "2"}, {203, "203"}, {0, "2"}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].button);
+    Click(confirmButton);
+    Event shown;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Count("SHOW", {{"win", "200"}}) <= i && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (const Event &e : Events())
+      if (Matches(e, "SHOW", {{"win", "200"}})) shown = e;   // the latest
+    ASSERT_EQ(shown.f["mode"], "MODAL") << Dump();
+    EXPECT_EQ(shown.f["owner"], std::to_string(main_));
+    HWND dlg = std::stoul(shown.f["hwnd"]);
+    std::vector<Win> t = Tree(dlg);
+    EXPECT_EQ(t[0].cls, "#1");
+    EXPECT_EQ(t[0].text, "Confirm");
+    EXPECT_EQ(State(dlg)["owner"], std::to_string(main_));
+    EXPECT_EQ(ById(t, DID_OK).text, "OK");
+    EXPECT_EQ(ById(t, DID_CANCEL).text, "Cancel");
+    EXPECT_TRUE(Eventually([&] { return State(main_)["enabled"] == "0"; }));
+    if (cases[i].button) Click(ById(t, cases[i].button).hwnd);
+    else Post(dlg, WM_CLOSE, 0, 0);
+    WaitFor("CLOSE", {{"win", "200"}, {"hwnd", std::to_string(dlg)}, {"result", cases[i].result}});
+    EXPECT_TRUE(Eventually([&] { return State(main_)["enabled"] == "1"; }));
+  }
+}
+
+TEST_F(PmappDesk, SampleHasTheWindowsTheServerLooksFor) {
+  Start("sample.tpl");
+  std::vector<Win> tree = Tree(main_);
+  EXPECT_EQ(tree[0].text, "Sample Application");
+  std::vector<std::string> pushTitles, disabled;
+  for (const Win &w : tree) {
+    if (w.cls != "#3" || (w.style & 0x7F) != BS_PUSHBUTTON) continue;
+    pushTitles.push_back(w.text);
+    if (w.style & WS_DISABLED) disabled.push_back(w.text);
+  }
+  EXPECT_EQ(std::count(pushTitles.begin(), pushTitles.end(), "Apply"), 2);
+  EXPECT_EQ(disabled, std::vector<std::string>{"Disabled"});
+  EXPECT_EQ(ById(tree, 123).style & 0x7F, static_cast<uint32_t>(BS_AUTO3STATE));
+  EXPECT_EQ(ById(tree, 142).text.size(), 1100u);   // held whole; the server reads 999 of it
+
+  // "Busy" keeps the wait pointer up for two seconds, then the arrow is back.
+  Click(ById(tree, 114).hwnd);
+  Event wait = WaitFor("WAITPOINTER", {{"win", "100"}, {"ms", "2000"}});
+  EXPECT_EQ(Ask("pointer"), "WAIT");
+  Event arrow = WaitFor("ARROWPOINTER", {{"win", "100"}}, 4000);
+  EXPECT_GE(arrow.time - wait.time, 2000u);
+  EXPECT_TRUE(Eventually([&] { return Ask("pointer") == "ARROW"; }));
+
+  Event late = WaitFor("SHOW", {{"win", "300"}}, 4000);
+  EXPECT_EQ(late.f["title"], "Late Window");
+  EXPECT_GE(late.time - Events().front().time, 1000u);
+}
+
+TEST_F(PmappDesk, WindowStateChangesAreLogged) {
+  Start("example.tpl");
+  Event late = WaitFor("SHOW", {{"win", "300"}}, 4000);
+  HWND lateWin = std::stoul(late.f["hwnd"]);
+  std::vector<Win> t = Tree(lateWin);
+  struct Case { unsigned button; const char *event; ULONG fl; };
+  const Case cases[] = {{301, "MAXIMIZE", SWP_MAXIMIZE}, {302, "RESTORE", 0}, {303, "MINIMIZE", SWP_MINIMIZE}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.event);
+    Click(ById(t, c.button).hwnd);
+    WaitFor(c.event, {{"win", "300"}, {"hwnd", std::to_string(lateWin)}});
+    EXPECT_EQ(std::stoul(State(lateWin)["fl"]) & (SWP_MINIMIZE | SWP_MAXIMIZE), c.fl) << Dump();
+  }
+  // Closing the main window: its ON CLOSE quits.
+  Post(main_, WM_CLOSE, 0, 0);
+  WaitFor("QUIT", {{"code", "0"}});
+  EXPECT_EQ(desk_->Wait(app_, 5000), 0);
+}
+
+// ---- the command line, no desktop -------------------------------------------------------------
+
+int RunPmapp(const std::string &args, std::string &err) {
+  char tmpl[] = "/tmp/pmapp-test-XXXXXX";
+  int fd = mkstemp(tmpl);
+  if (fd < 0) return -1;
+  close(fd);
+  std::string cmd = "PMDESK=pmapp-test-no-such-desktop-" + std::to_string(getpid()) + " " +
+                    pmtest::BinDir() + "/pmapp " + args + " 2>" + tmpl + " >/dev/null";
+  int status = std::system(cmd.c_str());
+  std::ifstream in(tmpl);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  err = ss.str();
+  unlink(tmpl);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(PmappCommandLine, ExitCodesAndTheErrorLine) {
+  char dir[] = "/tmp/pmapp-bad-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string bad = std::string(dir) + "/bad.tpl";
+  std::ofstream(bad) << "DLGTEMPLATE 1\nBEGIN\n  DIALOG \"x\", 1, 0, 0, 10\nEND\n";
+  std::string err;
+  EXPECT_EQ(RunPmapp(bad, err), 2);
+  EXPECT_EQ(err, bad + ":4: error: expected ',' after cx, found 'END'\n");
+  EXPECT_EQ(RunPmapp("--check " + bad, err), 2);
+  EXPECT_EQ(RunPmapp("--check " + kTemplates + "example.tpl", err), 0) << err;
+  EXPECT_EQ(RunPmapp(kTemplates + "example.tpl", err), 3);   // no desktop of that name
+  EXPECT_NE(err.find("cannot connect to the desktop"), std::string::npos) << err;
+  EXPECT_EQ(RunPmapp(std::string(dir) + "/missing.tpl", err), 1);
+  EXPECT_EQ(RunPmapp("", err), 1);
+  unlink(bad.c_str());
+  rmdir(dir);
+}
+
+}  // namespace

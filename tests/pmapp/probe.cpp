@@ -1,0 +1,122 @@
+/*
+ * probe.cpp: pmappprobe, the other process of the pmapp tests. It joins the desktop named by
+ * the environment and answers one command per line on standard input, so that a test sees
+ * pmapp's windows the way the server will: through the window table and cross-process messages.
+ *
+ *   top                      every top-level window: "W hwnd pid class id style x y cx cy text"
+ *   tree HWND                the window and all below it, one "W ..." line each, with "depth=N"
+ *   post HWND MSG MP1 MP2    WinPostMsg            -> "OK" or "FAIL"
+ *   send HWND MSG MP1 MP2    WinSendMsg            -> the result as a number
+ *   settext HWND TEXT        WinSetWindowText (TEXT is the rest of the line) -> "OK" or "FAIL"
+ *   focus HWND               WinSetFocus           -> "OK" or "FAIL"
+ *   state HWND               "enabled=E visible=V fl=FL owner=OWNER"
+ *   pointer                  "WAIT", "ARROW" or the pointer handle
+ * Lists end with a line "END". Texts are quoted as in pmapp's log.
+ */
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "eventlog.h"
+#include "os2.h"
+
+namespace {
+
+HAB g_hab;
+
+std::string Text(HWND hwnd) {
+  LONG n = WinQueryWindowTextLength(hwnd);
+  std::string s(n > 0 ? static_cast<size_t>(n) + 1 : 1, '\0');
+  LONG got = WinQueryWindowText(hwnd, static_cast<LONG>(s.size()), s.data());
+  s.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return s;
+}
+
+void Describe(HWND hwnd, int depth) {
+  char cls[200] = "";
+  WinQueryClassName(hwnd, sizeof cls, cls);
+  SWP swp{};
+  WinQueryWindowPos(hwnd, &swp);
+  PID pid = 0;
+  TID tid = 0;
+  WinQueryWindowProcess(hwnd, &pid, &tid);
+  std::printf("W hwnd=%u pid=%u class=%s id=%u style=%u x=%d y=%d cx=%d cy=%d depth=%d text=%s\n",
+              hwnd, pid, pmapp::Quote(cls).c_str(), WinQueryWindowUShort(hwnd, QWS_ID),
+              WinQueryWindowULong(hwnd, QWL_STYLE), swp.x, swp.y, swp.cx, swp.cy, depth,
+              pmapp::Quote(Text(hwnd)).c_str());
+}
+
+void Tree(HWND hwnd, int depth) {
+  Describe(hwnd, depth);
+  for (HWND c = WinQueryWindow(hwnd, QW_TOP); c; c = WinQueryWindow(c, QW_NEXT)) Tree(c, depth + 1);
+}
+
+MPARAM Param(const std::string &s) { return MPFROMLONG(std::strtoul(s.c_str(), nullptr, 0)); }
+
+}  // namespace
+
+int main() {
+  g_hab = WinInitialize(0);
+  HMQ hmq = g_hab ? WinCreateMsgQueue(g_hab, 0) : NULLHANDLE;
+  if (!hmq) {
+    std::printf("NODESKTOP\n");
+    return 3;
+  }
+  std::printf("READY\n");
+  std::fflush(stdout);
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::istringstream in(line);
+    std::string cmd, a, b, c, d;
+    in >> cmd;
+    if (cmd == "top") {
+      HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
+      while (HWND h = WinGetNextWindow(e)) Describe(h, 0);
+      WinEndEnumWindows(e);
+      std::printf("END\n");
+    } else if (cmd == "tree") {
+      in >> a;
+      Tree(static_cast<HWND>(std::strtoul(a.c_str(), nullptr, 0)), 0);
+      std::printf("END\n");
+    } else if (cmd == "post" || cmd == "send") {
+      in >> a >> b >> c >> d;
+      HWND h = static_cast<HWND>(std::strtoul(a.c_str(), nullptr, 0));
+      ULONG msg = std::strtoul(b.c_str(), nullptr, 0);
+      if (cmd == "post") std::printf(WinPostMsg(h, msg, Param(c), Param(d)) ? "OK\n" : "FAIL\n");
+      else std::printf("%lu\n", static_cast<unsigned long>(LONGFROMMR(WinSendMsg(h, msg, Param(c), Param(d)))));
+    } else if (cmd == "settext") {
+      in >> a;
+      std::string rest;
+      std::getline(in, rest);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+      HWND h = static_cast<HWND>(std::strtoul(a.c_str(), nullptr, 0));
+      std::printf(WinSetWindowText(h, rest.c_str()) ? "OK\n" : "FAIL\n");
+    } else if (cmd == "focus") {
+      in >> a;
+      HWND h = static_cast<HWND>(std::strtoul(a.c_str(), nullptr, 0));
+      std::printf(WinSetFocus(HWND_DESKTOP, h) ? "OK\n" : "FAIL\n");
+    } else if (cmd == "state") {
+      in >> a;
+      HWND h = static_cast<HWND>(std::strtoul(a.c_str(), nullptr, 0));
+      SWP swp{};
+      WinQueryWindowPos(h, &swp);
+      std::printf("enabled=%d visible=%d fl=%u owner=%u\n", WinIsWindowEnabled(h) ? 1 : 0,
+                  WinIsWindowVisible(h) ? 1 : 0, swp.fl, WinQueryWindow(h, QW_OWNER));
+    } else if (cmd == "pointer") {
+      HPOINTER p = WinQueryPointer(HWND_DESKTOP);
+      if (p == WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE)) std::printf("WAIT\n");
+      else if (p == WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE)) std::printf("ARROW\n");
+      else std::printf("%u\n", p);
+    } else if (cmd == "quit") {
+      break;
+    } else {
+      std::printf("UNKNOWN %s\n", cmd.c_str());
+    }
+    std::fflush(stdout);
+  }
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(g_hab);
+  return 0;
+}
