@@ -4,6 +4,7 @@
 
 #include "pmtesting.h"
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -119,6 +120,9 @@ Desktop::Desktop(const Options &opt) {
   pid_t p = fork();
   if (p == 0) {
     setpgid(0, 0);
+    // A test killed by its runner's time-out never reaches the destructor; the desktop (and with
+    // it every program of the desktop) then ends with the test process.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     dup2(pipefd[1], 3);   // dup2 clears close-on-exec on the copy
     std::vector<char *> av;
     for (auto &s : args) av.push_back(const_cast<char *>(s.c_str()));
@@ -172,6 +176,7 @@ pid_t Desktop::Start(const std::string &program, const std::vector<std::string> 
   pid_t p = fork();
   if (p == 0) {
     setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (inFd >= 0) dup2(inFd, 0);
     if (outFd >= 0) dup2(outFd, 1);
     setenv("PMDESK", name_.c_str(), 1);
