@@ -232,6 +232,7 @@ int32_t Desktop::Focus(uint32_t h, proto::FocusChange &fc) {
 
 int32_t Desktop::SetPos(const proto::SetPosReq &rq, proto::PosReply &rep) {
   uint32_t h = rq.hwnd;
+  if (h == t_->hdr.desktop || h == t_->hdr.object) return PMERR_INVALID_HWND;
   WinRec &r = Rec(h);
   uint32_t fl = rq.fl;
   rep.oldStyle = r.style;

@@ -1,22 +1,30 @@
 // desktop_test.cpp: the desktop core across processes. Each test starts a private desktop and
-// one or more probe programs (probe.cpp) and drives them command by command.
+// one or more probe programs (probe.cpp) and drives them command by command; windows are
+// created by one program and examined or messaged by another.
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "deskproto.h"
 #include "pmtesting.h"
 
 namespace {
 
 // One probe program on the desktop, driven line by line.
 struct Probe {
-  pmtest::Desktop &desk;
   pmtest::Desktop::Piped p;
   std::string pid;
-  explicit Probe(pmtest::Desktop &d) : desk(d) {
+  explicit Probe(pmtest::Desktop &d) {
     p = d.SpawnPiped("desktop_probe");
     std::string line;
     if (pmtest::ReadLine(p.out, line, 10000) && line.rfind("ready ", 0) == 0) pid = line.substr(6);
@@ -38,13 +46,556 @@ std::vector<std::string> Words(const std::string &s) {
   return w;
 }
 
-TEST(Desktop, ProbeStartsAndQueriesDesktop) {
-  pmtest::Desktop desk;
-  ASSERT_TRUE(desk.ok()) << desk.error();
-  Probe a(desk);
-  ASSERT_TRUE(a.ok());
-  EXPECT_EQ(a("desktop"), "80000001 80000002");
-  EXPECT_EQ(a("sysval 20"), "1024");
+int64_t NowMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+const char *kVisible = "0x80000000";
+
+#define START_DESKTOP(desk)              \
+  pmtest::Desktop desk;                  \
+  ASSERT_TRUE(desk.ok()) << desk.error()
+
+#define START_PROBE(name, desk) \
+  Probe name(desk);             \
+  ASSERT_TRUE(name.ok())
+
+// 1. The tree: creation order, QW_ relations, enumeration topmost first, seen from another
+//    program; then SWP_ZORDER and activation reorder it.
+TEST(DesktopTree, RelationsAndStackingSeenFromAnotherProgram) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  START_PROBE(b, desk);
+  std::string f1 = a(std::string("create desktop ") + kVisible + " 10 10 200 100 1 One");
+  std::string f2 = a(std::string("create desktop ") + kVisible + " 20 20 200 100 2 Two");
+  std::string f3 = a(std::string("create desktop ") + kVisible + " 30 30 200 100 3 Three");
+  ASSERT_EQ(f1.size(), 8u);
+  // handles have the high bit set
+  for (auto &h : {f1, f2, f3}) EXPECT_GE(std::stoul(h, nullptr, 16), 0x80000000ul) << h;
+  std::string c1 = a("create " + f1 + " 0x80000000 0 0 50 20 10 c1");
+  std::string c2 = a("create " + f1 + " 0x80000000 60 0 50 20 11 c2");
+
+  // new windows go on top: f3 f2 f1 (and nothing else of ours in between)
+  auto top = Words(b("enum desktop"));
+  ASSERT_GE(top.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(top.begin(), top.begin() + 3),
+            (std::vector<std::string>{f3, f2, f1}));
+  EXPECT_EQ(b("enum " + f1), c2 + " " + c1);
+  struct { std::string win, rel, want; } rels[] = {
+      {f2, "next", f1},      {f2, "prev", f3},      {f1, "top", c2},
+      {f1, "bottom", c1},    {c1, "parent", f1},    {c2, "next", c1},
+      {c1, "next", "00000000"},  {f1, "parent", "80000001"},
+      {"80000001", "parent", "00000000"},  {c1, "top", "00000000"},
+  };
+  for (auto &r : rels) EXPECT_EQ(b("rel " + r.win + " " + r.rel), r.want) << r.win << " " << r.rel;
+  EXPECT_EQ(b("fromid " + f1 + " 11"), c2);
+  EXPECT_EQ(b("class " + c1), "Probe");
+  EXPECT_EQ(b("class 80000001"), "#32766");
+
+  // SWP_ZORDER (4): f1 to the top, f3 to the bottom of our three
+  EXPECT_EQ(b("setpos " + f1 + " top 0 0 0 0 4"), "1");
+  EXPECT_EQ(b("setpos " + f3 + " bottom 0 0 0 0 4"), "1");
+  top = Words(a("enum desktop"));
+  EXPECT_EQ(top.front(), f1);
+  EXPECT_EQ(top.back(), f3);
+  // behind a sibling: c1 goes behind c2 (already), c2 behind c1 swaps them
+  EXPECT_EQ(b("setpos " + c2 + " 0x" + c1 + " 0 0 0 0 4"), "1");
+  EXPECT_EQ(a("enum " + f1), c1 + " " + c2);
+  // a window that is not a sibling is refused
+  EXPECT_EQ(b("setpos " + c2 + " 0x" + f2 + " 0 0 0 0 4"), "0");
+
+  // activation brings f2 to the top, with the window it owns above it
+  std::string owned = a(std::string("owned desktop ") + f2 + " " + kVisible + " dialog");
+  EXPECT_EQ(a("setactive " + f1), "1");
+  EXPECT_EQ(Words(a("enum desktop")).front(), f1);
+  EXPECT_EQ(b("setactive " + f2), "1");
+  top = Words(a("enum desktop"));
+  ASSERT_GE(top.size(), 2u);
+  EXPECT_EQ(top[0], owned);
+  EXPECT_EQ(top[1], f2);
+  EXPECT_EQ(a("active"), f2);
+}
+
+// 2. WS_VISIBLE and WS_DISABLED are each window's own bits; WinIsWindowVisible also asks the
+//    parents.
+TEST(DesktopTree, VisibleAndEnabledBitsAreOwnBits) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  START_PROBE(b, desk);
+  std::string f = a("create desktop 0 0 0 100 100 1 hidden frame");
+  std::string c = a(std::string("create ") + f + " " + kVisible + " 0 0 10 10 2 child");
+  EXPECT_EQ(b("style " + f), "00000000");
+  EXPECT_EQ(b("style " + c), "80000000");
+  EXPECT_EQ(b("visible " + c), "0");   // its parent is hidden
+  EXPECT_EQ(b("show " + f + " 1"), "1");
+  EXPECT_EQ(b("visible " + c), "1");
+  EXPECT_EQ(b("show " + c + " 0"), "1");
+  EXPECT_EQ(b("style " + f), "80000000");
+  EXPECT_EQ(b("style " + c), "00000000");
+  EXPECT_EQ(b("enable " + f + " 0"), "1");
+  EXPECT_EQ(b("enabled " + f), "0");
+  EXPECT_EQ(b("enabled " + c), "1");   // a child keeps its own bit
+  EXPECT_EQ(b("enable " + f + " 1"), "1");
+  EXPECT_EQ(b("enabled " + f), "1");
+  // the owner got the messages of the changes, in order
+  EXPECT_EQ(a("log"), f + " create | " + f + " size 100x100 | " + c + " create | " + c +
+                          " size 10x10 | " + f + " show 1 | " + c + " show 0 | " + f +
+                          " enable 0 | " + f + " enable 1");
+}
+
+// 3. Positions relative to the parent; the minimized and maximized states in the position
+//    record's flags, and restoring from them.
+TEST(DesktopTree, PositionsAndMinMaxFlags) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  START_PROBE(b, desk);
+  std::string f = a(std::string("create desktop ") + kVisible + " 100 200 300 150 1 frame");
+  std::string c = a(std::string("create ") + f + " " + kVisible + " 5 6 20 10 2 child");
+  EXPECT_EQ(b("pos " + c), "5 6 20 10 00000000");
+  EXPECT_EQ(b("setpos " + f + " 0 40 50 0 0 2"), "1");   // SWP_MOVE only
+  EXPECT_EQ(b("pos " + f), "40 50 300 150 00000000");
+  EXPECT_EQ(b("setpos " + f + " 0 0 0 320 160 1"), "1");   // SWP_SIZE only
+  EXPECT_EQ(b("pos " + f), "40 50 320 160 00000000");
+  EXPECT_EQ(b("pos " + c), "5 6 20 10 00000000");   // relative to the parent, unchanged
+  struct { const char *fl; const char *flags; const char *styleMask; } states[] = {
+      {"0x400", "00000400", "81000000"},   // SWP_MINIMIZE: WS_MINIMIZED
+      {"0x800", "00000800", "80800000"},   // SWP_MAXIMIZE: WS_MAXIMIZED
+      {"0x1000", "00000000", "80000000"},  // SWP_RESTORE
+  };
+  for (auto &s : states) {
+    EXPECT_EQ(b("setpos " + f + " 0 0 0 0 0 " + s.fl), "1");
+    EXPECT_EQ(Words(b("pos " + f)).back(), s.flags) << s.fl;
+    EXPECT_EQ(b("style " + f), s.styleMask) << s.fl;
+  }
+  EXPECT_EQ(b("pos " + f), "40 50 320 160 00000000");   // restored to the old place
+  EXPECT_EQ(b("setpos " + f + " 0 0 0 0 0 0x800"), "1");
+  EXPECT_EQ(b("pos " + f), "0 0 1024 768 00000800");    // maximized fills the screen
+  EXPECT_EQ(b("setpos " + f + " 0 0 0 0 0 0x400"), "1"); // maximized -> minimized
+  EXPECT_EQ(Words(b("pos " + f)).back(), "00000400");
+  EXPECT_EQ(b("setpos " + f + " 0 0 0 0 0 0x1000"), "1");
+  EXPECT_EQ(b("pos " + f), "40 50 320 160 00000000");
+  EXPECT_EQ(b("setpos " + f + " 0 0 0 -5 10 1"), "0");   // a negative size is refused
+}
+
+// 4. Texts: set by another program (through the owner's window procedure), short and long,
+//    cut to the caller's buffer.
+TEST(DesktopTree, TextRoundTrips) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  START_PROBE(b, desk);
+  std::string f = a(std::string("create desktop ") + kVisible + " 0 0 10 10 1 Editor  ");
+  EXPECT_EQ(b("text " + f), "8:Editor  ");
+  EXPECT_EQ(b("settext " + f + " New title"), "1");
+  EXPECT_EQ(a("text " + f), "9:New title");
+  EXPECT_EQ(a("log"), f + " create | " + f + " size 10x10 | " + f + " setparams");
+  std::string digits1000, digits5000;
+  for (int i = 0; i < 5000; i++) (i < 1000 ? digits1000 : digits5000) += (char)('0' + i % 10);
+  digits5000 = digits1000 + digits5000;
+  struct { int len; const std::string &want; } cases[] = {{1000, digits1000}, {5000, digits5000}};
+  for (auto &k : cases) {
+    EXPECT_EQ(b("settextn " + f + " " + std::to_string(k.len)), "1");
+    EXPECT_EQ(a("textlen " + f), std::to_string(k.len));
+    size_t fit = std::min<size_t>(k.want.size(), 4095);   // the probe's buffer is 4096 bytes
+    EXPECT_EQ(a("text " + f), std::to_string(fit) + ":" + k.want.substr(0, fit));
+    EXPECT_EQ(a("textn " + f + " 200"), "199:" + k.want.substr(0, 199));
+  }
+  EXPECT_EQ(b("textn " + f + " 8000"), "5000:" + digits5000);
+  EXPECT_EQ(b("settext " + f), "1");
+  EXPECT_EQ(b("text " + f), "0:");
+}
+
+// 5. A pointer into the arena travels in a message to another program, which writes through it;
+//    the sender reads the answer. Also the owner's real process and thread.
+TEST(DesktopMessages, SendWithArenaPointer) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  START_PROBE(b, desk);
+  std::string w = a(std::string("create desktop ") + kVisible + " 0 0 10 10 1 target");
+  auto apid = Words(a("pid"));
+  EXPECT_EQ(b("process " + w), "1 " + apid[0] + " " + apid[1]);
+  EXPECT_EQ(b("sendwrite " + w), "0 " + std::to_string(11 + a.pid.size()) + " written by " + a.pid);
+  EXPECT_EQ(b("send " + w + " 4097 41 0"), "42");   // PM_ECHO across processes
+  EXPECT_EQ(a("send " + w + " 4097 41 0"), "42");   // and within the owner's thread
+}
+
+// 6. Sends between two programs that send to each other while waiting do not deadlock.
+TEST(DesktopMessages, ReentrantSends) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  START_PROBE(b, desk);
+  std::string wa = a(std::string("create desktop ") + kVisible + " 0 0 10 10 1 A");
+  std::string wb = b(std::string("create desktop ") + kVisible + " 0 0 10 10 1 B");
+  // a sends PM_RELAY to b's window; b's procedure sends PM_ECHO back to a's window while a waits
+  EXPECT_EQ(a("send " + wb + " 4099 0x" + wa + " 7"), "108");
+  EXPECT_EQ(b("send " + wa + " 4099 0x" + wb + " 1"), "102");
+}
+
+// 7. A send to a program that dies answers 0 at once; its windows are gone everywhere.
+TEST(DesktopMessages, SendToProgramThatDies) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  START_PROBE(b, desk);
+  std::string w = a(std::string("create desktop ") + kVisible + " 0 0 10 10 1 doomed");
+  std::string c = a("create " + w + " 0 0 0 1 1 2 child");
+  int64_t t0 = NowMs();
+  EXPECT_EQ(b("send " + w + " 4100 0 0"), "0");   // PM_DIE: the owner exits mid-send
+  EXPECT_LT(NowMs() - t0, 2000);
+  // the daemon cleans up when it sees the connection close; give it a moment
+  std::string alive = "1";
+  for (int i = 0; i < 100 && alive != "0"; i++) { alive = b("iswin " + w); if (alive != "0") usleep(10000); }
+  EXPECT_EQ(alive, "0");
+  EXPECT_EQ(b("iswin " + c), "0");
+  EXPECT_EQ(b("send " + w + " 4097 1 0"), "0");
+  EXPECT_EQ(b("post " + w + " 4097 1 0"), "0");
+}
+
+// 8. A send to a program that is busy waits for it; the answer arrives when it has run.
+TEST(DesktopMessages, SendWaitsForBusyOwner) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  START_PROBE(b, desk);
+  std::string w = a(std::string("create desktop ") + kVisible + " 0 0 10 10 1 slow");
+  int64_t t0 = NowMs();
+  EXPECT_EQ(b("send " + w + " 4101 300 0"), "1");   // PM_SLOW 300 ms
+  EXPECT_GE(NowMs() - t0, 290);
+}
+
+// 9. Posted messages keep their order; WM_QUIT ends the owner's loop.
+TEST(DesktopMessages, PostedOrderAndQuit) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  START_PROBE(b, desk);
+  std::string w = a(std::string("create desktop ") + kVisible + " 0 0 10 10 1 inbox");
+  a("log");
+  std::string want;
+  for (int i = 0; i < 200; i++) {
+    ASSERT_EQ(b("post " + w + " 4102 " + std::to_string(i) + " 0"), "1");
+    want += (i ? " | post " : "post ") + std::to_string(i);
+  }
+  EXPECT_EQ(b("send " + w + " 4097 0 0"), "1");   // a has read everything before this send
+  EXPECT_EQ(a("log"), want);
+  EXPECT_EQ(b("post " + w + " 42 0 0"), "1");     // WM_QUIT
+  EXPECT_EQ(desk.Wait(a.p.pid, 5000), 0);
+}
+
+// 10. Timers arrive as WM_TIMER with their id, repeatedly, until stopped; the desktop clock is
+//     the same in every program.
+TEST(DesktopMessages, TimersAndClock) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  START_PROBE(b, desk);
+  std::string w = a(std::string("create desktop ") + kVisible + " 0 0 10 10 1 ticker");
+  a("log");
+  EXPECT_EQ(a("timer " + w + " 7 30"), "7");
+  a("sleep 200");   // not reading the queue: ticks are not queued up while we sleep
+  usleep(150000);
+  EXPECT_EQ(a("stoptimer " + w + " 7"), "1");
+  std::string log = a("log");
+  size_t ticks = 0;
+  for (size_t p = 0; (p = log.find(w + " timer 7", p)) != std::string::npos; p++) ticks++;
+  EXPECT_GE(ticks, 2u) << log;
+  EXPECT_LE(ticks, 8u) << log;
+  EXPECT_EQ(a("stoptimer " + w + " 7"), "0");
+  EXPECT_EQ(b("timer " + w + " 8 10"), "0");   // a window of another program is refused
+  long ta = std::stol(a("time")), tb = std::stol(b("time")), ta2 = std::stol(a("time"));
+  EXPECT_LE(ta, tb);
+  EXPECT_LE(tb, ta2);
+}
+
+// 11. After a destroy the windows are gone in every program; WM_DESTROY reaches the window and
+//     then its children.
+TEST(DesktopTree, DestroyIsSeenEverywhere) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  START_PROBE(b, desk);
+  std::string f = a(std::string("create desktop ") + kVisible + " 0 0 10 10 1 f");
+  std::string c = a("create " + f + " 0 0 0 0 0 2 c");
+  std::string g = a("create " + c + " 0 0 0 0 0 3 g");
+  a("log");
+  EXPECT_EQ(b("destroy " + f), "1");   // destroyed on the owner's thread
+  for (auto &h : {f, c, g}) {
+    EXPECT_EQ(a("iswin " + h), "0");
+    EXPECT_EQ(b("iswin " + h), "0");
+  }
+  EXPECT_EQ(a("log"), f + " destroy | " + c + " destroy | " + g + " destroy");
+  EXPECT_EQ(b("destroy " + f), "0");
+  EXPECT_EQ(b("iswin desktop"), "1");
+  EXPECT_EQ(b("destroy 80000001"), "0");   // the desktop stays
+}
+
+// 12. Activation and focus: WM_ACTIVATE and WM_SETFOCUS to the old and new windows, the focus
+//     returns to the window that had it in a frame.
+TEST(DesktopTree, ActivationAndFocusMessages) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  START_PROBE(b, desk);
+  std::string f1 = a(std::string("create desktop ") + kVisible + " 0 0 10 10 1 f1");
+  std::string e1 = a(std::string("create ") + f1 + " " + kVisible + " 0 0 5 5 2 e1");
+  std::string f2 = b(std::string("create desktop ") + kVisible + " 0 0 10 10 1 f2");
+  EXPECT_EQ(a("setfocus " + e1), "1");
+  EXPECT_EQ(b("active"), f1);
+  EXPECT_EQ(b("focus"), e1);
+  a("log");
+  b("log");
+  EXPECT_EQ(b("setactive " + f2), "1");
+  EXPECT_EQ(a("active"), f2);
+  EXPECT_EQ(a("focus"), f2);
+  EXPECT_EQ(a("log"), f1 + " activate 0 | " + e1 + " setfocus 0");
+  EXPECT_EQ(b("log"), f2 + " activate 1 | " + f2 + " setfocus 1");
+  EXPECT_EQ(b("setactive " + f1), "1");
+  EXPECT_EQ(a("focus"), e1);   // the focus goes back where it was in f1
+  EXPECT_EQ(Words(b("enum desktop")).front(), f1);
+  // hiding the active window hands the activation on
+  EXPECT_EQ(b("show " + f1 + " 0"), "1");
+  EXPECT_EQ(a("active"), f2);
+  EXPECT_EQ(a("setactive 80000001"), "0");   // the desktop is no top-level window
+}
+
+// 13. Named shared memory, giving and getting, and named event semaphores across programs.
+TEST(DesktopArena, NamedMemoryAndSemaphores) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  START_PROBE(b, desk);
+  auto m = Words(a("alloc 100 0x13 \\SHAREMEM\\PROBE.DAT"));
+  ASSERT_EQ(m[0], "0");
+  unsigned long addr = std::stoul(m[1], nullptr, 16);
+  EXPECT_GE(addr, 0x40000000ul);
+  EXPECT_LT(addr, 0x50000000ul);
+  EXPECT_EQ(a("write " + m[1] + " hello from a"), "ok");
+  EXPECT_EQ(b("getnamed \\sharemem\\probe.dat"), "0 " + m[1]);   // names ignore case
+  EXPECT_EQ(b("read " + m[1]), "hello from a");
+  EXPECT_EQ(b("getnamed \\SHAREMEM\\NONE"), "2 00000000");
+  EXPECT_EQ(Words(a("alloc 100 0x13 \\SHAREMEM\\PROBE.DAT"))[0], "183");   // exists
+  EXPECT_EQ(Words(a("alloc 100 0x13 NOPREFIX"))[0], "123");
+  EXPECT_EQ(Words(a("alloc 0 0x13"))[0], "87");
+
+  // an unnamed giveable object: b may not use it until a gives it
+  auto g = Words(a("alloc 5000 0x213"));   // PAG_READ|PAG_WRITE|PAG_COMMIT|OBJ_GIVEABLE
+  ASSERT_EQ(g[0], "0");
+  EXPECT_EQ(b("get " + g[1]), "5");   // not gettable
+  EXPECT_EQ(a("give " + g[1] + " " + b.pid), "0");
+  EXPECT_EQ(a("give " + g[1] + " 999999"), "303");   // no such program on the desktop
+  EXPECT_EQ(a("free " + g[1]), "0");
+  EXPECT_EQ(b("write " + g[1] + " still mine"), "ok");   // b still holds it
+  EXPECT_EQ(b("free " + g[1]), "0");
+  EXPECT_EQ(b("free " + g[1]), "487");
+
+  auto s = Words(a("semcreate \\SEM32\\PROBE.SEM 0"));
+  ASSERT_EQ(s[0], "0");
+  EXPECT_EQ(b("semopen \\SEM32\\PROBE.SEM"), "0 " + s[1]);
+  EXPECT_EQ(b("semwait " + s[1] + " 0"), "640");     // not posted: time-out at once
+  int64_t t0 = NowMs();
+  EXPECT_EQ(b("semwait " + s[1] + " 100"), "640");
+  EXPECT_GE(NowMs() - t0, 90);
+  EXPECT_EQ(a("sempost " + s[1]), "0");
+  EXPECT_EQ(a("sempost " + s[1]), "299");   // already posted
+  EXPECT_EQ(b("semwait " + s[1] + " -1"), "0");
+  EXPECT_EQ(b("semreset " + s[1]), "0 2");
+  EXPECT_EQ(b("semreset " + s[1]), "300 0");
+  EXPECT_EQ(Words(b("semcreate \\SEM32\\PROBE.SEM 0"))[0], "285");
+  EXPECT_EQ(b("semopen \\SEM32\\MISSING"), "187 00000000");
+  EXPECT_EQ(b("semclose " + s[1]), "0");
+  EXPECT_EQ(b("sempost " + s[1]), "6");   // closed in b
+  EXPECT_EQ(a("sempost " + s[1]), "0");   // still open in a
+}
+
+// 14. A waiting program is released by a post from another program.
+TEST(DesktopArena, SemaphoreWakesWaiterInOtherProgram) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  START_PROBE(b, desk);
+  auto s = Words(a("semcreate \\SEM32\\WAKE 0"));
+  ASSERT_EQ(s[0], "0");
+  ASSERT_EQ(b("semopen \\SEM32\\WAKE")[0], '0');
+  ASSERT_TRUE(pmtest::WriteAll(b.p.in, "semwait " + s[1] + " 5000\n"));
+  usleep(100000);
+  int64_t t0 = NowMs();
+  EXPECT_EQ(a("sempost " + s[1]), "0");
+  std::string line;
+  ASSERT_TRUE(pmtest::ReadLine(b.p.out, line, 5000));
+  EXPECT_EQ(line, "0");
+  EXPECT_LT(NowMs() - t0, 1000);
+}
+
+// 15. What a program held is released when it ends: windows, names, semaphores.
+TEST(DesktopArena, ProgramEndReleasesWhatItHeld) {
+  START_DESKTOP(desk);
+  START_PROBE(b, desk);
+  std::string addr;
+  {
+    START_PROBE(a, desk);
+    addr = Words(a("alloc 4096 0x13 \\SHAREMEM\\GONE"))[1];
+    ASSERT_EQ(a("semcreate \\SEM32\\GONE 1")[0], '0');
+    ASSERT_EQ(a("exit 0", 300), "<no answer>");
+    EXPECT_EQ(desk.Wait(a.p.pid, 5000), 0);
+  }
+  std::string r = "0";
+  for (int i = 0; i < 100 && r[0] == '0'; i++) { r = b("getnamed \\SHAREMEM\\GONE"); usleep(10000); }
+  EXPECT_EQ(r, "2 00000000");
+  EXPECT_EQ(b("semopen \\SEM32\\GONE"), "187 00000000");
+  // the pages come back zeroed for the next owner
+  auto again = Words(b("alloc 4096 0x13 \\SHAREMEM\\NEXT"));
+  EXPECT_EQ(again[1], addr);
+  EXPECT_EQ(b("read " + again[1]), "");
+}
+
+// 16. Settings and the event log reach programs; two desktops do not see each other.
+TEST(DesktopDaemon, SettingsEventLogAndIsolation) {
+  pmtest::Desktop desk1(pmtest::Desktop::Options{{"--screen", "800x600", "--drives", "C=/;D=/tmp", "--set", "color=blue"}});
+  ASSERT_TRUE(desk1.ok()) << desk1.error();
+  START_DESKTOP(desk2);
+  START_PROBE(a, desk1);
+  START_PROBE(b, desk2);
+  EXPECT_EQ(a("sysval 20"), "800");
+  EXPECT_EQ(a("sysval 21"), "600");
+  EXPECT_EQ(a("sysval 1"), "500");
+  EXPECT_EQ(a("setting drives"), "[C=/;D=/tmp]");
+  EXPECT_EQ(a("setting color"), "[blue]");
+  EXPECT_EQ(a("setting name"), "[" + desk1.name() + "]");
+  EXPECT_EQ(b("setting drives"), "[C=/]");
+  EXPECT_EQ(b("sysval 20"), "1024");
+  std::string w = a(std::string("create desktop ") + kVisible + " 0 0 10 10 1 only in one");
+  EXPECT_EQ(b("iswin " + w), "0");
+  EXPECT_EQ(b("enum desktop"), "-");
+  EXPECT_EQ(b("text " + w), "0:");
+  EXPECT_EQ(a("logevent beep 420 1000"), "1");
+  EXPECT_NE(a("events").find(" " + a.pid + " beep 420 1000"), std::string::npos);
+  EXPECT_NE(desk1.EventLog().find("beep 420 1000"), std::string::npos);
+  EXPECT_EQ(desk2.EventLog().find("beep"), std::string::npos);
+}
+
+// 17. The pointer: position and shape are the desktop's, the same for every program.
+TEST(DesktopDaemon, PointerPositionAndShape) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  START_PROBE(b, desk);
+  EXPECT_EQ(a("setptr 100 200"), "1");
+  EXPECT_EQ(a("setshape 3"), "1");   // SPTR_WAIT
+  EXPECT_EQ(b("ptr"), "100 200 80010003");
+  EXPECT_EQ(a("setptr 5000 -3"), "1");   // kept on the screen
+  EXPECT_EQ(b("ptr"), "1023 0 80010003");
+}
+
+// 18. The daemon survives bad requests; the connection that sent them is dropped (or answered
+//     with an error), and other programs go on.
+TEST(DesktopDaemon, SurvivesBadRequests) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  std::string w = a(std::string("create desktop ") + kVisible + " 0 0 10 10 1 survivor");
+  namespace P = plat::proto;
+  auto connect = [&]() {
+    std::string addr = P::DesktopAddress(desk.name());
+    int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    sockaddr_un sa{};
+    sa.sun_family = AF_UNIX;
+    memcpy(sa.sun_path, addr.data(), addr.size());
+    EXPECT_EQ(::connect(fd, (sockaddr *)&sa, offsetof(sockaddr_un, sun_path) + addr.size()), 0);
+    return fd;
+  };
+  auto hello = [&](int fd) {
+    P::Hello h{};
+    h.h = {P::HELLO, sizeof h};
+    h.kind = P::kProcess;
+    h.pid = (uint32_t)getpid();
+    EXPECT_EQ(send(fd, &h, sizeof h, 0), (ssize_t)sizeof h);
+    char buf[256];
+    return recv(fd, buf, sizeof buf, 0) == (ssize_t)sizeof(P::HelloReply);
+  };
+  // true when the daemon closed the connection
+  auto closed = [](int fd) {
+    char buf[64];
+    timeval tv{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    return recv(fd, buf, sizeof buf, 0) == 0;
+  };
+  struct Garbage { const char *what; std::vector<char> bytes; bool needHello; };
+  auto bytes = [](const void *p, size_t n) { return std::vector<char>((const char *)p, (const char *)p + n); };
+  P::HwndReq shortReq{{P::DESTROY_WINDOW, 4}, 0x80000005, 0};
+  P::Hdr unknown{9999, sizeof(P::Hdr)};
+  P::Hdr before{P::SET_POS, sizeof(P::SetPosReq)};
+  P::SetPosReq wrongLen{{P::SET_POS, sizeof(P::SetPosReq) + 4}, 0x80000001, 0, 0, 0, 0, 0, 0, 0};
+  P::Hello fakePid{{P::HELLO, sizeof(P::Hello)}, P::kProcess, 1, 1, 0, {}};
+  P::CreateReq fromProcess{};
+  fromProcess.h = {P::CREATE_WINDOW, sizeof fromProcess};
+  std::vector<Garbage> cases = {
+      {"three bytes", {1, 2, 3}, false},
+      {"request before hello", bytes(&before, sizeof before), false},
+      {"hello naming another process", bytes(&fakePid, sizeof fakePid), false},
+      {"length field too short", bytes(&shortReq, sizeof shortReq), true},
+      {"unknown request", bytes(&unknown, sizeof unknown), true},
+      {"length field disagrees", bytes(&wrongLen, sizeof wrongLen), true},
+      {"create on a process connection", bytes(&fromProcess, sizeof fromProcess), true},
+  };
+  for (auto &g : cases) {
+    int fd = connect();
+    if (g.needHello) {
+      ASSERT_TRUE(hello(fd)) << g.what;
+    }
+    ASSERT_EQ(send(fd, g.bytes.data(), g.bytes.size(), 0), (ssize_t)g.bytes.size()) << g.what;
+    EXPECT_TRUE(closed(fd)) << g.what;
+    close(fd);
+    EXPECT_EQ(a("text " + w), "8:survivor") << "after " << g.what;
+  }
+  // bad values get error answers and the connection goes on
+  int fd = connect();
+  ASSERT_TRUE(hello(fd));
+  uint32_t hw = (uint32_t)std::stoul(w, nullptr, 16);
+  struct { P::SetPosReq rq; int32_t err; } bad[] = {
+      {{{P::SET_POS, sizeof(P::SetPosReq)}, 0x80000fff, 0, 0, 0, 0, 0, 1, 0}, 0x1001},     // no such window
+      {{{P::SET_POS, sizeof(P::SetPosReq)}, 0x00000123, 0, 0, 0, 0, 0, 1, 0}, 0x1001},     // not a handle
+      {{{P::SET_POS, sizeof(P::SetPosReq)}, hw, 0, 0, 0, -1, -1, 1, 0}, 0x1003},          // bad size
+      {{{P::SET_POS, sizeof(P::SetPosReq)}, 0x80000001, 0, 0, 0, 9, 9, 1, 0}, 0x1001},     // the desktop
+      {{{P::SET_POS, sizeof(P::SetPosReq)}, 0x80000001, 0x80000fff, 0, 0, 0, 0, 4, 0}, 0x1001},  // bad sibling
+  };
+  for (auto &b : bad) {
+    ASSERT_EQ(send(fd, &b.rq, sizeof b.rq, 0), (ssize_t)sizeof b.rq);
+    P::PosReply r{};
+    ASSERT_GE(recv(fd, &r, sizeof r, 0), (ssize_t)sizeof(P::Reply));
+    EXPECT_EQ(r.r.err, b.err);
+  }
+  P::ArenaReq free{{P::ARENA_FREE, sizeof(P::ArenaReq)}, 0x41234000, 0, 0, 0};
+  ASSERT_EQ(send(fd, &free, sizeof free, 0), (ssize_t)sizeof free);
+  P::Reply r{};
+  ASSERT_EQ(recv(fd, &r, sizeof r, 0), (ssize_t)sizeof r);
+  EXPECT_EQ(r.err, 487);
+  // disconnect in the middle: half a conversation, then gone
+  ASSERT_EQ(send(fd, &free, sizeof free, 0), (ssize_t)sizeof free);
+  close(fd);
+  EXPECT_EQ(a("text " + w), "8:survivor");
+  EXPECT_EQ(a("pos 80000001"), "0 0 1024 768 00000000");
+}
+
+// 19. pmdesk --exec: the program runs inside the desktop, its exit code is the daemon's, and
+//     the other programs of the desktop end with it.
+TEST(DesktopDaemon, ExecRunsProgramAndStopsDesktop) {
+  std::string bin = pmtest::BinDir();
+  std::string name = "x" + std::to_string(getpid());
+  std::string script =
+      "test \"$PMDESK\" = " + name + " || exit 40; " + bin + "/pmdesk --check " + name +
+      " || exit 41; setsid " + bin + "/desktop_probe --idle >/dev/null & echo $! > " +
+      "/tmp/pmdesk-exec-" + name + "; sleep 0.3; exit 7";
+  pid_t p = fork();
+  if (p == 0) {
+    execl((bin + "/pmdesk").c_str(), "pmdesk", "--name", name.c_str(), "--no-shell", "--exec",
+          "sh", "-c", script.c_str(), (char *)nullptr);
+    _exit(127);
+  }
+  int st = 0;
+  ASSERT_EQ(waitpid(p, &st, 0), p);
+  EXPECT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 7);
+  FILE *f = fopen(("/tmp/pmdesk-exec-" + name).c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  int probe = 0;
+  ASSERT_EQ(fscanf(f, "%d", &probe), 1);
+  fclose(f);
+  unlink(("/tmp/pmdesk-exec-" + name).c_str());
+  bool gone = false;
+  for (int i = 0; i < 200 && !gone; i++) { gone = kill(probe, 0) != 0; if (!gone) usleep(10000); }
+  EXPECT_TRUE(gone);
+  EXPECT_NE(system((bin + "/pmdesk --check " + name).c_str()), 0);
 }
 
 }  // namespace

@@ -318,7 +318,8 @@ MRESULT EXPENTRY CmdProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char **argv) {
+  bool idle = argc > 1 && strcmp(argv[1], "--idle") == 0;   // no commands: only the loop
   gHab = WinInitialize(0);
   if (!gHab) { printf("no desktop\n"); return 2; }
   HMQ hmq = WinCreateMsgQueue(gHab, 0);
@@ -326,7 +327,7 @@ int main() {
   WinRegisterClass(gHab, "Probe", ProbeProc, 0, 8);
   WinRegisterClass(gHab, "ProbeCmd", CmdProc, 0, 0);
   HWND cmd = WinCreateWindow(HWND_OBJECT, "ProbeCmd", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, 0, 0);
-  std::thread([cmd] {
+  if (!idle) std::thread([cmd] {
     std::string line;
     while (std::getline(std::cin, line)) {
       if (!WinPostMsg(cmd, PM_CMD, MPFROMP(new std::string(line)), 0)) break;
