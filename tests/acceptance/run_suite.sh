@@ -5,7 +5,8 @@
 #   run_suite.sh BIN [SCRIPT...]      BIN: the build's bin folder; default: every *.rex here
 #
 # A script names what it needs in its header comment:
-#   @servers NAME...   start the server `kirv` under each connection name before the script
+#   @servers NAME...   start the server `kirv` under each connection name before the script;
+#                      PREFIX*N stands for the N names PREFIX1 ... PREFIXN
 # A script that needs the server is reported as skipped while BIN has no `kirv`.  Each script
 # gets its scratch folder, BIN and this folder as arguments, and exits non-zero on the first
 # wrong answer, saying which check failed.  The closing line is "N passed, N failed, N skipped";
@@ -17,7 +18,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" = "--inside" ]; then
   bin=$2 script=$3 tmp=$4
   pids=()
-  for name in $(sed -n 's/^.*@servers *\([^*]*\).*$/\1/p' "$script" | head -n 1); do
+  names=()
+  for word in $(sed -n 's/^.*@servers *\(\([^*]\|\*[0-9]\)*\).*$/\1/p' "$script" | head -n 1); do
+    if [[ $word =~ ^([A-Za-z]+)\*([0-9]+)$ ]]; then
+      for ((k = 1; k <= BASH_REMATCH[2]; k++)); do names+=("${BASH_REMATCH[1]}$k"); done
+    else
+      names+=("$word")
+    fi
+  done
+  for name in "${names[@]}"; do
     "$bin/kirv" "$name" > "$tmp/kirv-$name.log" 2>&1 &
     pids+=($!)
   done
