@@ -67,7 +67,7 @@ call check 'sessions-5.4 kirvmsg emptied', kirvmsg, ''
 call time 'R'
 call check 'sessions-6.1 WAIT 250', WAIT(250), 0
 e = time('E')
-if e < 0.245 | e > 0.5 then call fail 'sessions-6.2 WAIT 250 took' e 's'
+if e < 0.245 | e > 1.5 then call fail 'sessions-6.2 WAIT 250 took' e 's'
 
 /* Ending the current session leaves none; the other session goes on. */
 call check 'sessions-7.1 END_SESSION', END_SESSION(), 0

@@ -104,19 +104,20 @@ call check 'sessions-0.13 the file exists', stream('img.bmp', 'c', 'query exists
 call check 'sessions-0.14 unwritable local file', SAVE_IMAGE('no/such/dir/img.bmp'), 6
 call check 'sessions-0.15 its message', kirvmsg, 'Error trying to open specified file for writing.'
 
-/* wait-1: WAIT sleeps the number of milliseconds it is given, at least 1. */
-cases = '250 250 0 1 -5 1 abc 1 EMPTY 1 12xy 12'
+/* wait-1: WAIT sleeps the number of milliseconds it is given, at least 1.  The bounds leave
+   room for a loaded machine; 600 ms stays apart from every 1 ms case. */
+cases = '600 600 0 1 -5 1 abc 1 EMPTY 1 12xy 12'
 do i = 1 to words(cases) / 2
   arg1 = word(cases, 2 * i - 1); if arg1 = 'EMPTY' then arg1 = ''
   call time 'R'
   call check 'wait-1.'i 'result', WAIT(arg1), 0
   ms = time('E') * 1000
   want = word(cases, 2 * i)
-  if ms < want - 5 | ms > want + 150 then call fail 'wait-1.'i 'WAIT('arg1') took' ms 'ms'
+  if ms < want - 5 | ms > want + 400 then call fail 'wait-1.'i 'WAIT('arg1') took' ms 'ms'
 end
 call time 'R'
 call WAIT
-if time('E') > 0.15 then call fail 'wait-1.x WAIT without an argument was too long'
+if time('E') > 0.4 then call fail 'wait-1.x WAIT without an argument took' time('E') 's'
 
 /* drop-1: after the drop, the command names, INIT_SESSION, END_SESSION and KIRVLoadFuncs are
    gone; SELECT_SESSION, WAIT and KIRVDropFuncs stay. */

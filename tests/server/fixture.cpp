@@ -118,5 +118,9 @@ void ServerTest::TearDown()
     }
     if (app > 0)
         EndProgram(app);
+    // The server's own output: a sanitizer report there fails the test.
+    std::string out = ReadFile(tmp.File("kirv.out"));
+    EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
+    EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;
     desktop.Stop();
 }
