@@ -124,7 +124,11 @@ TEST(Transport, TcpSessionWithKey)
 {
     TestDir d;
     int port = FreePort();
-    d.AddTcp("NET1", port, d.Key("net1.key"));
+    d.Key("net1.key");
+    // A relative key path is taken from the names file's directory.
+    d.WriteNames("# name  address  key  [listen address]\n"
+                 "NET1 tcp:127.0.0.1:" + std::to_string(port) +
+                 " key=net1.key listen=127.0.0.1   # loopback\n");
     Child server(Spawn([] { return Serve("NET1"); }));
     ASSERT_TRUE(WaitListening(d, "NET1", port));
     Exercise("NET1");
@@ -426,42 +430,52 @@ TEST(Transport, WrongKeyIsRefusedAndTheListenerWaitsOn)
     EXPECT_EQ(server.Wait(), 0);
 }
 
-// The trace of a whole client session, as exact text.
-TEST(Transport, GoldenTraceOfAClientSession)
+// The trace of: open, read greeting, write header and one argument, read code and value, close.
+std::string GoldenSession(const std::string& name)
 {
-    TestDir d;
-    Child server(Spawn([] { return Serve("KIRV"); }));
-    ASSERT_TRUE(WaitListening(d, "KIRV"));
-    CommSession* s = nullptr;
-    char buf[PROTO_READ_SIZE + 1];
-    uint32_t len;
-    const char* echo[] = {"OK"};
-    testing::internal::CaptureStdout();
-    uint16_t rc = CommOpen(&s, "KIRV", COMM_MODE_CALL, 1);
-    if (rc == COMM_OK) {
-        ProtoReadGreeting(s, buf, &len);
-        ProtoSendRequest(s, 1, 1, echo);
-        ProtoReadReplyCode(s, buf, PROTO_READ_SIZE, &len);
-        ProtoReadValue(s, buf, PROTO_READ_SIZE, &len);
-        CommClose(&s);
-    }
-    std::string out = testing::internal::GetCapturedStdout();
-    CommTraceFlag = 0;
-    ASSERT_EQ(rc, COMM_OK);
-    EXPECT_EQ(server.Wait(), 0);
-
-    auto block = [](const char* call, const char* op) {
+    auto block = [&](const char* call, const char* op) {
         return std::string("Calling ") + call + " from CLIENT\n" + "DABB return code on " + op +
-               " : KIRV\n" + " Severity=0, MsgNo=0\n" + " Severity is RETURN_CODE_OK\n" +
+               " : " + name + "\n" + " Severity=0, MsgNo=0\n" + " Severity is RETURN_CODE_OK\n" +
                " Message No is **UNKNOWN**                      \n" + " Cause value 0 is 0\n" +
                " Cause value 1 is 0\n" + " Cause value 2 is 0\n";
     };
     std::string open = block("DAOpen", "DAOpen");
-    open.insert(open.find('\n') + 1, " connection name: KIRV\n");
-    std::string expect = open + block("DARead", "DARead") + block("DAWrite", "DAWrite") +
-                         block("DAWrite", "DAWrite") + block("DARead", "DARead") +
-                         block("DARead", "DARead") + block("DAClose", "DAClose");
-    EXPECT_EQ(out, expect);
+    open.insert(open.find('\n') + 1, " connection name: " + name + "\n");
+    return open + block("DARead", "DARead") + block("DAWrite", "DAWrite") +
+           block("DAWrite", "DAWrite") + block("DARead", "DARead") + block("DARead", "DARead") +
+           block("DAClose", "DAClose");
+}
+
+// The trace of a whole client session, as exact text, locally and over keyed TCP.
+TEST(Transport, GoldenTraceOfAClientSession)
+{
+    TestDir d;
+    int port = FreePort();
+    d.AddTcp("KIRVNET", port, d.Key("trace.key"));
+    for (const char* name : {"KIRV", "KIRVNET"}) {
+        SCOPED_TRACE(name);
+        std::string n = name;
+        Child server(Spawn([n] { return Serve(n); }));
+        ASSERT_TRUE(WaitListening(d, n, n == "KIRV" ? 0 : port));
+        CommSession* s = nullptr;
+        char buf[PROTO_READ_SIZE + 1];
+        uint32_t len;
+        const char* echo[] = {"OK"};
+        testing::internal::CaptureStdout();
+        uint16_t rc = CommOpen(&s, name, COMM_MODE_CALL, 1);
+        if (rc == COMM_OK) {
+            ProtoReadGreeting(s, buf, &len);
+            ProtoSendRequest(s, 1, 1, echo);
+            ProtoReadReplyCode(s, buf, PROTO_READ_SIZE, &len);
+            ProtoReadValue(s, buf, PROTO_READ_SIZE, &len);
+            CommClose(&s);
+        }
+        std::string out = testing::internal::GetCapturedStdout();
+        CommTraceFlag = 0;
+        ASSERT_EQ(rc, COMM_OK);
+        EXPECT_EQ(server.Wait(), 0);
+        EXPECT_EQ(out, GoldenSession(name));
+    }
 }
 
 }  // namespace
