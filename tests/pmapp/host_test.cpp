@@ -93,7 +93,8 @@ Win ParseWin(const std::string &line) {
 
 class PmappDesk : public ::testing::Test {
  protected:
-  void Start(const std::string &tpl) {
+  // Starts the desktop, the probe and pmapp; main_ is the window of template mainId.
+  void Start(const std::string &tpl, const std::string &mainId = "100") {
     desk_ = std::make_unique<pmtest::Desktop>();
     ASSERT_TRUE(desk_->ok()) << desk_->error();
     probe_ = desk_->SpawnPiped("pmappprobe");
@@ -103,7 +104,9 @@ class PmappDesk : public ::testing::Test {
     log_ = desk_->tempDir() + "/events.log";
     app_ = desk_->Spawn("pmapp", {kTemplates + tpl, "--log", log_});
     ASSERT_GT(app_, 0);
-    main_ = std::stoul(WaitFor("SHOW", {{"win", "100"}}).f["hwnd"]);
+    Event shown = WaitFor("SHOW", {{"win", mainId}});
+    ASSERT_FALSE(shown.f["hwnd"].empty());
+    main_ = std::stoul(shown.f["hwnd"]);
   }
 
   void TearDown() override {
@@ -217,7 +220,7 @@ class PmappDesk : public ::testing::Test {
 };
 
 TEST_F(PmappDesk, ExampleTemplateBuildsEveryStatement) {
-  Start("example.tpl");
+  ASSERT_NO_FATAL_FAILURE(Start("example.tpl"));
   Event start = Events().front();
   EXPECT_EQ(start.name, "START");
   EXPECT_EQ(start.f["pid"], std::to_string(app_));
@@ -326,7 +329,7 @@ TEST_F(PmappDesk, ExampleTemplateBuildsEveryStatement) {
 }
 
 TEST_F(PmappDesk, ClicksFromAnotherProcessAreLoggedAndActedOn) {
-  Start("example.tpl");
+  ASSERT_NO_FATAL_FAILURE(Start("example.tpl"));
   std::vector<Win> tree = Tree(main_);
   auto hwnd = [&](unsigned id) { return ById(tree, id).hwnd; };
   const std::string w = "win";
@@ -382,7 +385,7 @@ TEST_F(PmappDesk, ClicksFromAnotherProcessAreLoggedAndActedOn) {
 }
 
 TEST_F(PmappDesk, ModalDialogDisablesItsOwnerAndEndsWithItsResult) {
-  Start("example.tpl");
+  ASSERT_NO_FATAL_FAILURE(Start("example.tpl"));
   HWND confirmButton = ById(Tree(main_), 110).hwnd;
   struct Case { unsigned button; const char *result; };
   // OK and Cancel have no handler: the dialog ends with their id; "Close it" runs CLOSE; a
@@ -415,7 +418,7 @@ TEST_F(PmappDesk, ModalDialogDisablesItsOwnerAndEndsWithItsResult) {
 }
 
 TEST_F(PmappDesk, SampleHasTheWindowsTheServerLooksFor) {
-  Start("sample.tpl");
+  ASSERT_NO_FATAL_FAILURE(Start("sample.tpl"));
   std::vector<Win> tree = Tree(main_);
   EXPECT_EQ(tree[0].text, "Sample Application");
   std::vector<std::string> pushTitles, disabled;
@@ -443,7 +446,7 @@ TEST_F(PmappDesk, SampleHasTheWindowsTheServerLooksFor) {
 }
 
 TEST_F(PmappDesk, WindowStateChangesAreLogged) {
-  Start("example.tpl");
+  ASSERT_NO_FATAL_FAILURE(Start("example.tpl"));
   Event late = WaitFor("SHOW", {{"win", "300"}}, 4000);
   HWND lateWin = std::stoul(late.f["hwnd"]);
   std::vector<Win> t = Tree(lateWin);
@@ -459,6 +462,49 @@ TEST_F(PmappDesk, WindowStateChangesAreLogged) {
   Post(main_, WM_CLOSE, 0, 0);
   WaitFor("QUIT", {{"code", "0"}});
   EXPECT_EQ(desk_->Wait(app_, 5000), 0);
+}
+
+TEST_F(PmappDesk, SeveralTopLevelWindowsWithTheLayoutsTheSearchNeeds) {
+  ASSERT_NO_FATAL_FAILURE(Start("windows.tpl", "1"));
+  WaitFor("SHOW", {{"win", "9"}});
+  std::map<std::string, std::vector<Win>> frames;   // top-level windows of pmapp by title
+  for (const std::string &l : AskList("top")) {
+    Win w = ParseWin(l);
+    if (w.pid == static_cast<unsigned>(app_) && w.cls == "#1") frames[w.text].push_back(w);
+  }
+  for (const char *title : {"Editor  ", "  Editor", "Editor", "Host of a frame", "Small one", "Big one", "Owned dialog"}) {
+    SCOPED_TRACE(title);
+    ASSERT_EQ(frames[title].size(), 1u);
+  }
+  EXPECT_TRUE(frames["Editor  "][0].style & WS_VISIBLE);
+  EXPECT_TRUE(frames["  Editor"][0].style & WS_VISIBLE);
+  EXPECT_FALSE(frames["Editor"][0].style & WS_VISIBLE);
+  ASSERT_EQ(frames["Twin"].size(), 2u);
+  EXPECT_EQ(std::make_tuple(frames["Twin"][0].x, frames["Twin"][0].y), std::make_tuple(frames["Twin"][1].x, frames["Twin"][1].y));
+  EXPECT_EQ(std::stoul(State(frames["Small one"][0].hwnd)["fl"]) & (SWP_MINIMIZE | SWP_MAXIMIZE), static_cast<ULONG>(SWP_MINIMIZE));
+  EXPECT_EQ(std::stoul(State(frames["Big one"][0].hwnd)["fl"]) & (SWP_MINIMIZE | SWP_MAXIMIZE), static_cast<ULONG>(SWP_MAXIMIZE));
+  EXPECT_EQ(State(frames["Owned dialog"][0].hwnd)["owner"], std::to_string(frames["Editor  "][0].hwnd));
+
+  // A frame inside another window is not top-level.
+  std::vector<Win> host = Tree(frames["Host of a frame"][0].hwnd);
+  Win inner = ById(host, 41);
+  EXPECT_EQ(inner.cls, "#1");
+  EXPECT_EQ(inner.text, "Editor");
+  EXPECT_EQ(inner.depth, 2u);
+
+  // Controls are stacked in template order (the first on top), at the positions given.
+  std::vector<Win> editor = Tree(frames["Editor  "][0].hwnd);
+  std::vector<unsigned> order;
+  for (const Win &w : editor)
+    if (w.depth == 2) order.push_back(w.id);
+  EXPECT_EQ(order, (std::vector<unsigned>{11, 12, 13, 14, 15, 16, 17, 20, 21}));
+  EXPECT_EQ(std::make_tuple(ById(editor, 15).x, ById(editor, 15).y), std::make_tuple(ById(editor, 16).x, ById(editor, 16).y));
+  Win holder = ById(editor, 17);
+  EXPECT_FALSE(holder.style & WS_VISIBLE);
+  EXPECT_TRUE(ById(editor, 18).style & WS_VISIBLE);
+  EXPECT_EQ(ById(editor, 18).depth, 3u);
+  EXPECT_EQ(ById(editor, 20).cls, "WMSWCLISTC");
+  EXPECT_EQ(ById(editor, 21).cls, "WMSWCBUTTON");
 }
 
 // ---- the command line, no desktop -------------------------------------------------------------

@@ -246,7 +246,7 @@ TEST(PmappParser, ErrorFormatNamesFileAndLine) {
 
 TEST(PmappParser, ShippedTemplatesParseAndTheDocumentedExampleIsTheFile) {
   const std::string dir = PMAPP_SOURCE_DIR;
-  for (const char *name : {"example.tpl", "sample.tpl"}) {
+  for (const char *name : {"example.tpl", "sample.tpl", "windows.tpl"}) {
     SCOPED_TRACE(name);
     std::string text = ReadFile(dir + "/apps/templates/" + name);
     ASSERT_FALSE(text.empty());
