@@ -253,6 +253,9 @@ TEST(Transport, PartnerCloseClosesTheSession)
     uint32_t len;
     ASSERT_EQ(ProtoReadGreeting(s, buf, &len), COMM_OK);   // sent before the close
     EXPECT_EQ(server.Wait(), 0);
+    // A request to a partner that has gone fails at once, before any read.
+    const char* echo[] = {"x"};
+    EXPECT_EQ(ProtoSendRequest(s, 1, 1, echo), COMM_FAILED);
     len = sizeof buf;
     EXPECT_EQ(CommRead(s, buf, &len, 0, nullptr), COMM_FAILED);
     EXPECT_EQ(s->state, COMM_STATE_CLOSED);
