@@ -507,6 +507,23 @@ TEST_F(PmappDesk, SeveralTopLevelWindowsWithTheLayoutsTheSearchNeeds) {
   EXPECT_EQ(ById(editor, 21).cls, "WMSWCBUTTON");
 }
 
+TEST_F(PmappDesk, AWindowThatCannotBeBuiltEndsTheProgramWithCode3) {
+  desk_ = std::make_unique<pmtest::Desktop>();
+  ASSERT_TRUE(desk_->ok()) << desk_->error();
+  // A class name longer than the desktop keeps cannot be registered or created.
+  std::string tpl = desk_->tempDir() + "/unbuildable.tpl";
+  std::ofstream(tpl) << "WINDOWTEMPLATE 1 BEGIN FRAME \"F\", 1, 0, 0, 100, 100 BEGIN\n"
+                        "  CONTROL \"x\", 2, 0, 0, 10, 10, \"" << std::string(100, 'C') << "\"\nEND END\n";
+  log_ = desk_->tempDir() + "/events.log";
+  app_ = desk_->Spawn("pmapp", {tpl, "--log", log_});
+  EXPECT_EQ(desk_->Wait(app_, 5000), 3);
+  EXPECT_EQ(Count("SHOW", {}), 0u);
+  EXPECT_EQ(Count("QUIT", {{"code", "3"}}), 1u) << Dump();
+  bool named = false;
+  for (Event &e : Events()) named |= e.name == "ERROR" && e.f["text"].find("(line 2) cannot be created") != std::string::npos;
+  EXPECT_TRUE(named) << Dump();
+}
+
 // ---- the command line, no desktop -------------------------------------------------------------
 
 int RunPmapp(const std::string &args, std::string &err) {

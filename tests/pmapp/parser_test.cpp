@@ -260,7 +260,7 @@ TEST(PmappParser, ShippedTemplatesParseAndTheDocumentedExampleIsTheFile) {
   }
   std::string doc = ReadFile(dir + "/docs/pmapp.md");
   std::string example = ReadFile(dir + "/apps/templates/example.tpl");
-  size_t head = doc.find("## 4. Example template");
+  size_t head = doc.find("## 5. Example template");
   ASSERT_NE(head, std::string::npos);
   size_t open = doc.find("```\n", head);
   ASSERT_NE(open, std::string::npos);
