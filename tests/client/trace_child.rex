@@ -1,10 +1,11 @@
-/* Run by trace.rex, which reads its output: a failed and a successful open with the trace on,
-   a command, then an open without the trace, which switches it off for every session. */
+/* Run by trace.rex, which reads its output: a failed and a successful open with the trace on
+   (the keyword alone opens the default name), a command, then an open without the trace, which
+   switches it off for every session. */
 call RxFuncAdd 'KIRVLoadFuncs', 'KIRVEXT', 'KIRVLoadFuncs'
 call KIRVLoadFuncs
 say 'MARK failedopen' INIT_SESSION('NOSUCH', 'DA2TRACE')
 do 100
-  r = INIT_SESSION('KIRV', 'DA2TRACE')
+  r = INIT_SESSION('DA2TRACE')
   if r = 0 then leave
   call WAIT 50
 end
