@@ -88,7 +88,7 @@ for s in "${scripts[@]}"; do
   n=$(basename "$s" .rex)
   rc=$(cat "$out/$n.rc")
   case $rc in
-    0)  passed=$((passed + 1)); echo "PASS $n" ;;
+    0)  passed=$((passed + 1)); echo "PASS $n"; grep -v 'all checks passed' "$out/$n.out" | sed 's/^/    /' ;;
     77) skipped=$((skipped + 1)); echo "SKIP $n: $(tail -n 1 "$out/$n.out")" ;;
     *)  failed=$((failed + 1)); echo "FAIL $n (exit $rc)"; sed 's/^/    /' "$out/$n.out" ;;
   esac
