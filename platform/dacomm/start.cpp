@@ -268,19 +268,23 @@ std::unique_ptr<Conn> Listen(const std::string& name, const Route& route, Failur
             return nullptr;
         }
     } else {
-        if (!SocketPath(dir, name, sa, f))
+        // The socket is bound under a scratch name and renamed into place once it listens, so
+        // a caller never finds a socket that does not accept yet. We hold the name's lock, so
+        // a socket that is still there belongs to a dead listener and is replaced.
+        sockaddr_un scratch;
+        if (!SocketPath(dir, name + ".new", scratch, f) || !SocketPath(dir, name, sa, f))
             return nullptr;
-        // We hold the name's lock, so a socket that is still there belongs to a dead listener.
-        unlink(sa.sun_path);
+        unlink(scratch.sun_path);
         listener.fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (listener.fd < 0) {
             Fail(f, DAM_SYSTEM_RESOURCE_ERROR, errno);
             return nullptr;
         }
-        if (bind(listener.fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
-            chmod(sa.sun_path, 0600) != 0 || listen(listener.fd, 4) != 0) {
+        if (bind(listener.fd, reinterpret_cast<sockaddr*>(&scratch), sizeof scratch) != 0 ||
+            chmod(scratch.sun_path, 0600) != 0 || listen(listener.fd, 4) != 0 ||
+            rename(scratch.sun_path, sa.sun_path) != 0) {
             Fail(f, DAM_SYSTEM_RESOURCE_ERROR, errno);
-            unlink(sa.sun_path);
+            unlink(scratch.sun_path);
             return nullptr;
         }
     }
