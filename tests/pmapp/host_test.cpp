@@ -94,13 +94,24 @@ Win ParseWin(const std::string &line) {
 class PmappDesk : public ::testing::Test {
  protected:
   // Starts the desktop, the probe and pmapp; main_ is the window of template mainId.
-  void Start(const std::string &tpl, const std::string &mainId = "100") {
-    desk_ = std::make_unique<pmtest::Desktop>();
+  // With shell, the desktop runs the shell and pmapp starts once its desktop folder is there
+  // (so that the window list exists).
+  void Start(const std::string &tpl, const std::string &mainId = "100", bool shell = false) {
+    pmtest::Desktop::Options opt;
+    opt.shell = shell;
+    desk_ = std::make_unique<pmtest::Desktop>(opt);
     ASSERT_TRUE(desk_->ok()) << desk_->error();
     probe_ = desk_->SpawnPiped("pmappprobe");
     std::string ready;
     ASSERT_TRUE(pmtest::ReadLine(probe_.out, ready, 5000));
     ASSERT_EQ(ready, "READY");
+    if (shell) {
+      ASSERT_TRUE(Eventually([&] {
+        for (const std::string &l : AskList("top"))
+          if (ParseWin(l).cls == "wpFolder window") return true;
+        return false;
+      }, 5000)) << "the shell did not show the desktop folder";
+    }
     log_ = desk_->tempDir() + "/events.log";
     app_ = desk_->Spawn("pmapp", {kTemplates + tpl, "--log", log_});
     ASSERT_GT(app_, 0);
@@ -220,7 +231,7 @@ class PmappDesk : public ::testing::Test {
 };
 
 TEST_F(PmappDesk, ExampleTemplateBuildsEveryStatement) {
-  ASSERT_NO_FATAL_FAILURE(Start("example.tpl"));
+  ASSERT_NO_FATAL_FAILURE(Start("example.tpl", "100", /*shell=*/true));
   Event start = Events().front();
   EXPECT_EQ(start.name, "START");
   EXPECT_EQ(start.f["pid"], std::to_string(app_));
@@ -290,6 +301,10 @@ TEST_F(PmappDesk, ExampleTemplateBuildsEveryStatement) {
   Win confirm = ById(tree, 110);
   EXPECT_EQ(std::make_tuple(confirm.x, confirm.y, confirm.cx, confirm.cy), std::make_tuple(10, 10, 90, 24));
 
+  // TASKLIST: the frame is in the shell's window list.
+  std::vector<std::string> switchList = AskList("switchlist");
+  EXPECT_NE(std::find(switchList.begin(), switchList.end(), "S " + std::to_string(main_)), switchList.end());
+
   // Initial check states (CHECK), read with the message the server uses.
   for (auto [id, state] : {std::pair{120u, "1"}, {121u, "0"}, {122u, "2"}, {130u, "0"}, {131u, "1"}}) {
     SCOPED_TRACE(id);
@@ -343,13 +358,14 @@ TEST_F(PmappDesk, ClicksFromAnotherProcessAreLoggedAndActedOn) {
   WaitFor("COMMAND", {{w, "100"}, {"id", "112"}});
   EXPECT_TRUE(Eventually([&] { return State(hwnd(111))["enabled"] == "0"; }));
 
-  Click(hwnd(121));   // auto check box: toggles, and HIDE 115 ... after SHOW 115 and ENABLE 111 below
-  WaitFor("CONTROL", {{w, "100"}, {"id", "121"}, {"code", std::to_string(BN_CLICKED)}});
-  WaitFor("CHECK", {{w, "100"}, {"id", "121"}, {"state", "1"}});
-
   Click(hwnd(116));   // Show hidden: SHOW 115, ENABLE 111
   WaitFor("COMMAND", {{w, "100"}, {"id", "116"}});
   EXPECT_TRUE(Eventually([&] { return State(hwnd(115))["visible"] == "1" && State(hwnd(111))["enabled"] == "1"; }));
+
+  Click(hwnd(121));   // auto check box: toggles, and HIDE 115
+  WaitFor("CONTROL", {{w, "100"}, {"id", "121"}, {"code", std::to_string(BN_CLICKED)}});
+  WaitFor("CHECK", {{w, "100"}, {"id", "121"}, {"state", "1"}});
+  EXPECT_TRUE(Eventually([&] { return State(hwnd(115))["visible"] == "0"; }));
 
   Click(hwnd(122));   // auto three-state, indeterminate at start: goes round to 0
   WaitFor("CHECK", {{w, "100"}, {"id", "122"}, {"state", "0"}});
@@ -415,6 +431,14 @@ TEST_F(PmappDesk, ModalDialogDisablesItsOwnerAndEndsWithItsResult) {
     WaitFor("CLOSE", {{"win", "200"}, {"hwnd", std::to_string(dlg)}, {"result", cases[i].result}});
     EXPECT_TRUE(Eventually([&] { return State(main_)["enabled"] == "1"; }));
   }
+  // CLOSE 200 from a button of the late window ends the modal dialog as Cancel.
+  HWND late = std::stoul(WaitFor("SHOW", {{"win", "300"}}).f["hwnd"]);
+  Click(confirmButton);
+  ASSERT_TRUE(Eventually([&] { return Count("SHOW", {{"win", "200"}}) == std::size(cases) + 1; }));
+  Click(ById(Tree(late), 304).hwnd);
+  WaitFor("COMMAND", {{"win", "300"}, {"id", "304"}});
+  EXPECT_EQ(Count("CLOSE", {{"win", "200"}, {"result", "2"}}), 3u);
+  EXPECT_TRUE(Eventually([&] { return State(main_)["enabled"] == "1"; }));
 }
 
 TEST_F(PmappDesk, SampleHasTheWindowsTheServerLooksFor) {

@@ -11,6 +11,7 @@
  *   focus HWND               WinSetFocus           -> "OK" or "FAIL"
  *   state HWND               "enabled=E visible=V fl=FL owner=OWNER"
  *   pointer                  "WAIT", "ARROW" or the pointer handle
+ *   switchlist               the frames of the shell's window list, one "S hwnd" line each
  * Lists end with a line "END". Texts are quoted as in pmapp's log.
  */
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "eventlog.h"
 #include "os2.h"
@@ -109,6 +111,13 @@ int main() {
       if (p == WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE)) std::printf("WAIT\n");
       else if (p == WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE)) std::printf("ARROW\n");
       else std::printf("%u\n", p);
+    } else if (cmd == "switchlist") {
+      ULONG n = WinQuerySwitchList(g_hab, nullptr, 0);
+      std::vector<BYTE> block(sizeof(SWBLOCK) + n * sizeof(SWENTRY));
+      PSWBLOCK list = reinterpret_cast<PSWBLOCK>(block.data());
+      n = WinQuerySwitchList(g_hab, list, static_cast<ULONG>(block.size()));
+      for (ULONG i = 0; i < n; ++i) std::printf("S %u\n", list->aswentry[i].swctl.hwnd);
+      std::printf("END\n");
     } else if (cmd == "quit") {
       break;
     } else {
