@@ -17,7 +17,7 @@
 
 namespace dacomm {
 
-Conn::Conn()
+Conn::Conn() : owner(getpid())
 {
     in.resize(kBufferSize);
     out.reserve(kBufferSize);
@@ -267,7 +267,7 @@ bool Flush(Conn& c)
 
 void FlushNoWait(Conn& c)
 {
-    if (c.writeBroken || c.out.empty() || c.fd < 0)
+    if (c.writeBroken || c.out.empty() || c.fd < 0 || c.owner != getpid())
         return;
     (void)!send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     c.out.clear();

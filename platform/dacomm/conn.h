@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace dacomm {
@@ -16,6 +17,7 @@ namespace dacomm {
 struct Conn {
     int fd = -1;
     int lockFd = -1;            // listener: lock that owns the name for the session's life
+    pid_t owner;                // the process that opened it (a forked child must not send)
 
     // Input side.
     std::vector<unsigned char> in;
@@ -56,7 +58,8 @@ bool WriteMessage(Conn& c, const unsigned char* data, uint32_t len);
 // Sends everything queued. Returns false when the connection is broken.
 bool Flush(Conn& c);
 
-// Sends everything queued without waiting (used at process exit).
+// Sends everything queued without waiting (used at process exit; does nothing in a forked child,
+// whose copy of the queue is the parent's to send).
 void FlushNoWait(Conn& c);
 
 // The handle table: handles are never 0 and a closed handle is not reused at once.

@@ -156,11 +156,19 @@ bool CallerHandshake(int fd, const std::vector<unsigned char>& key, Failure& f)
     return good ? true : Fail(f, DAM_FAIL_SECURITY);
 }
 
+// Output is collected in the process, so Nagle's delay would only add latency. Keepalive probes
+// after a minute of silence find a partner machine that vanished without closing, so a read
+// waiting on it ends with "WCCL" within about two minutes instead of hanging.
 void TuneTcp(int fd)
 {
-    int one = 1;
+    int one = 1, idle = 60, interval = 15, count = 4;
+    unsigned int userTimeoutMs = 120000;   // unacknowledged output fails the connection too
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
+    setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
 }
 
 int BindTcp(const Route& route, Failure& f)

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -261,6 +262,39 @@ TEST(Transport, PartnerCloseClosesTheSession)
     EXPECT_EQ(s->state, COMM_STATE_CLOSED);
     EXPECT_EQ(CommWrite(s, "x", 1, 0, nullptr), COMM_NO_SESSION);
     EXPECT_EQ(CommClose(&s), 0);
+}
+
+// Output still queued when a process exits goes out; a forked child that exits sends nothing of
+// its parent's queue.
+TEST(Transport, QueuedOutputAtExit)
+{
+    TestDir d;
+    Child server(Spawn([] {
+        uint32_t h;
+        DaFeedback fb;
+        uint32_t ex = 0;
+        if (DAOpen(&h, "EXIT", 0, &fb) != 0)
+            return 1;
+        DAWrite(h, "bye", 3, 0, &ex, &fb);
+        pid_t child = fork();
+        if (child == 0)
+            exit(0);   // runs the exit handlers of a copy of this process
+        int status;
+        waitpid(child, &status, 0);
+        exit(0);       // without DAClose
+    }));
+    uint32_t h;
+    DaFeedback fb;
+    ASSERT_TRUE(WaitListening(d, "EXIT"));
+    ASSERT_EQ(DAOpen(&h, "EXIT", DA_OPT_CALL, &fb), 0);
+    char buf[16], what[4], status[4];
+    uint32_t ex, got;
+    ASSERT_EQ(DARead(h, buf, sizeof buf, 0, &ex, &got, what, status, &fb), 0);
+    EXPECT_EQ(std::string(buf, got), "bye");
+    EXPECT_EQ(DARead(h, buf, sizeof buf, 0, &ex, &got, what, status, &fb), DA_SEV_WARNING);
+    EXPECT_EQ(std::string(status, 4), DA_STATUS_CLOSED);
+    DAClose(h, &fb);
+    EXPECT_EQ(server.Wait(), 0);
 }
 
 TEST(Transport, OneSessionPerListener)
