@@ -10,9 +10,7 @@
 
 #include <cstdio>
 
-// Makes the calling queue the owner of the desktop window. Declared weak until the windowing
-// library publishes it; without it the shell runs but the desktop window stays the daemon's.
-extern "C" BOOL APIENTRY PlatClaimDesktop(HAB hab) __attribute__((weak));
+#include "plat.h"
 
 int main(int argc, char **argv) {
   (void)argv;
@@ -31,7 +29,7 @@ int main(int argc, char **argv) {
     WinTerminate(hab);
     return 1;
   }
-  if (!PlatClaimDesktop || !PlatClaimDesktop(hab)) std::fprintf(stderr, "pmshell: cannot take over the desktop window\n");
+  if (!plat::ClaimDesktopWindow()) std::fprintf(stderr, "pmshell: cannot take over the desktop window\n");
   HWND folder = shell::CreateDesktopFolder(hab);
   if (!folder) {
     std::fprintf(stderr, "pmshell: cannot create the desktop folder\n");

@@ -25,11 +25,12 @@ class Buttons : public ::testing::Test {
   // Clicks the push button 101 and waits for its command: everything posted before it to the
   // probe has been handled by then.
   void Settle() {
-    size_t before = std::count(Lines().begin(), Lines().end(), "COMMAND 101 1");
+    auto start = Lines();
+    auto before = std::count(start.begin(), start.end(), "COMMAND 101 1");
     Click(101);
     ASSERT_TRUE(desk::WaitUntil([&] {
       auto l = Lines();
-      return static_cast<size_t>(std::count(l.begin(), l.end(), "COMMAND 101 1")) > before;
+      return std::count(l.begin(), l.end(), "COMMAND 101 1") > before;
     }));
   }
   std::vector<std::string> Lines() { return probe_.Lines(); }

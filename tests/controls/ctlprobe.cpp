@@ -135,7 +135,7 @@ MRESULT EXPENTRY MainClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 void Modal(HAB hab) {
   pm::DlgItem d = pm::DlgFrame("Question", kDlgQuestion, 200, 200, 240, 120, WS_VISIBLE,
                                FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER);
-  d.Add(pm::DlgControl(WC_STATIC, "Really?", 1, 10, 70, 200, 20, WS_VISIBLE | SS_TEXT));
+  d.Add(pm::DlgControl(WC_STATIC, "Really?", 10, 10, 70, 200, 20, WS_VISIBLE | SS_TEXT));
   d.Add(pm::DlgControl(WC_BUTTON, "OK", DID_OK, 10, 10, 80, 24,
                        WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT));
   d.Add(pm::DlgControl(WC_BUTTON, "Cancel", DID_CANCEL, 100, 10, 80, 24,

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,12 +31,16 @@ HMQ g_hmq = NULLHANDLE;
 std::string g_tmp;
 
 pid_t Spawn(const std::vector<std::string> &argv, int readyFd) {
+  pid_t parent = getpid();
   pid_t p = fork();
   if (p != 0) {
     if (p > 0) setpgid(p, p);
     return p;
   }
   setpgid(0, 0);
+  // Should the test process die without cleaning up, its desktop and programs end with it.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(1);
   if (readyFd >= 0 && readyFd != 3) {
     dup2(readyFd, 3);
     close(readyFd);

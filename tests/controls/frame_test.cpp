@@ -77,11 +77,12 @@ TEST(Frame, ShellPositionAndLayout) {
   EXPECT_LE(f.x + f.cx, scx);
   EXPECT_LE(f.y + f.cy, scy);
   // Title row above the client, both inside the border, client below the title bar.
+  // (The frame lays out its client once the client exists, from its own queue.)
   HWND client = WinWindowFromID(frame, FID_CLIENT);
-  ASSERT_TRUE(desk::WaitUntil([&] { return PosOf(client).cx > 0; }));
+  LONG b = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+  ASSERT_TRUE(desk::WaitUntil([&] { return PosOf(client).cx == f.cx - 2 * b; }));
   SWP cl = PosOf(client), tb = PosOf(WinWindowFromID(frame, FID_TITLEBAR));
   SWP sm = PosOf(WinWindowFromID(frame, FID_SYSMENU)), mm = PosOf(WinWindowFromID(frame, FID_MINMAX));
-  LONG b = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
   EXPECT_EQ(cl.x, b);
   EXPECT_EQ(cl.y, b);
   EXPECT_EQ(cl.cx, f.cx - 2 * b);

@@ -5,9 +5,9 @@
  * ("#8", FID_VERTSCROLL / FID_HORZSCROLL); the client (FID_CLIENT) is made by WinCreateStdWindow.
  * It lays them out whenever its size changes, keeps the title bar's text equal to its own,
  * minimizes, maximizes and restores itself (WM_SYSCOMMAND and WinSetWindowPos), hands WM_CLOSE
- * and commands to its client, places itself for FCF_SHELLPOSITION and joins the shell's window
- * list for FCF_TASKLIST. A dialog is a frame whose dialog procedure sees every message first
- * (dialog.cpp); FrameDefault is what WinDefDlgProc falls back on.
+ * and commands to its client, and joins the shell's window list for FCF_TASKLIST
+ * (WinCreateStdWindow places it for FCF_SHELLPOSITION). A dialog is a frame whose dialog
+ * procedure sees every message first (dialog.cpp); FrameDefault is what WinDefDlgProc falls back on.
  *
  * Not handled yet: sizing and moving with the mouse (WM_TRACKFRAME), icons (FCF_ICON),
  * accelerator tables (FCF_ACCELTABLE), the menu bar's contents (FCF_MENU loads nothing yet),
@@ -102,21 +102,6 @@ void BuildChrome(HWND hwnd, const Frame &f, PCSZ title) {
   if (f.fcf & FCF_HORZSCROLL) MakeChild(hwnd, WC_SCROLLBAR, "", SBS_HORZ, FID_HORZSCROLL);
 }
 
-// FCF_SHELLPOSITION: windows cascade down from the upper left corner of the screen, each one a
-// step further than the last, so that new windows of several programs do not cover each other.
-void ShellPosition(HWND hwnd) {
-  LONG scx = SysValue(SV_CXSCREEN, 1024), scy = SysValue(SV_CYSCREEN, 768);
-  LONG cx = scx * 3 / 5, cy = scy * 3 / 5;
-  LONG n = 0;
-  HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
-  for (HWND h; (h = WinGetNextWindow(e));) ++n;
-  WinEndEnumWindows(e);
-  LONG step = SysValue(SV_CYTITLEBAR, 20) + 8;
-  LONG slot = n % 8;
-  WinSetWindowPos(hwnd, NULLHANDLE, 32 + slot * step, scy - 32 - slot * step - cy, cx, cy,
-                  SWP_MOVE | SWP_SIZE);
-}
-
 void JoinWindowList(HWND hwnd, Frame &f) {
   SWCNTRL sw{};
   sw.hwnd = hwnd;
@@ -155,7 +140,6 @@ MRESULT Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   Frame &fr = *f;
   ctl::SetState(hwnd, f.release());
   BuildChrome(hwnd, fr, title.c_str());
-  if (fr.fcf & FCF_SHELLPOSITION) ShellPosition(hwnd);
   if (fr.fcf & FCF_TASKLIST) JoinWindowList(hwnd, fr);
   // The client is made after WM_CREATE; a posted format gives it its place once it exists.
   WinPostMsg(hwnd, WM_UPDATEFRAME, MPFROMLONG(fr.fcf), MPVOID);
@@ -224,7 +208,9 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       auto *wp = static_cast<const WNDPARAMS *>(PVOIDFROMMP(mp1));
       if (wp && (wp->fsStatus & WPM_TEXT)) {
         if (HWND tb = WinWindowFromID(hwnd, FID_TITLEBAR)) {
-          std::string text(wp->pszText ? wp->pszText : "", wp->pszText ? wp->cchText : 0);
+          std::string text;
+          if (wp->pszText)
+            text = (wp->fsStatus & WPM_CCHTEXT) ? std::string(wp->pszText, wp->cchText) : std::string(wp->pszText);
           WinSetWindowText(tb, text.c_str());
         }
       }
