@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "ctldefs.h"
+#include "eventlog.h"
 #include "parser.h"
 
 using namespace pmapp;
@@ -267,4 +268,19 @@ TEST(PmappParser, ShippedTemplatesParseAndTheDocumentedExampleIsTheFile) {
   size_t close = doc.find("```\n", open + 4);
   ASSERT_NE(close, std::string::npos);
   EXPECT_EQ(doc.substr(open + 4, close - open - 4), example);
+}
+
+TEST(PmappLog, LinesAndQuotedTexts) {
+  EXPECT_EQ(LogLine(4294967295u, "TEXT").Field("win", 100).Field("id", -1).Text("text", "a b").str(),
+            "4294967295 TEXT win=100 id=-1 text=\"a b\"");
+  struct Case { std::string in, out; };
+  const Case cases[] = {
+      {"", "\"\""},
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {"C:\\WORK", "\"C:\\\\WORK\""},
+      {"one\ntwo\r\tend", "\"one\\ntwo\\r\\tend\""},
+      {std::string("\x01\x1f\x7f", 3), "\"\\x01\\x1F\\x7F\""},
+      {"caf\x82 ~File", "\"caf\x82 ~File\""},   // code-page bytes pass unchanged
+  };
+  for (const Case &c : cases) EXPECT_EQ(Quote(c.in), c.out) << c.in;
 }
