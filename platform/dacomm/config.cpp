@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,13 +134,26 @@ bool FindRoute(const std::string& name, Route& route, Failure& f)
             return true;
         return Fail(f, DAM_INVALID_FILE, errno);
     }
+    // Checked and read through one descriptor, so the file checked is the file read.
     struct stat st;
-    bool safe = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && OnlyOursToWrite(st);
+    bool safe = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && OnlyOursToWrite(st) &&
+                st.st_size <= 1024 * 1024;
+    std::string text;
+    char chunk[4096];
+    for (ssize_t n; safe && (n = read(fd, chunk, sizeof chunk)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            safe = false;
+            break;
+        }
+        text.append(chunk, static_cast<size_t>(n));
+    }
     close(fd);
     if (!safe)
         return Fail(f, DAM_INVALID_FILE, EPERM);
 
-    std::ifstream in(path);
+    std::istringstream in(text);
     std::string line;
     uint32_t lineNo = 0;
     while (std::getline(in, line)) {
