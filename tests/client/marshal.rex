@@ -122,6 +122,119 @@ call check 'marshal-6.9 no reply at all', PUSHBUTTON_CLICK('!drop'), 20
 call check 'marshal-6.10 kirvmsg', kirvmsg, ''
 call check 'marshal-6.11 next command', PUSHBUTTON_CLICK('x'), 12
 call check 'marshal-6.12 its message', kirvmsg, 'Session to server is not open. '
+/* marshal-7: every row of the command table as a script sees it: its number, its bounds and
+   its result kind ('~' stands for the bytes 9A9B91).  Called with its most arguments it sends
+   its row number and as many arguments as its kind sends; one fewer than its least and one
+   more than its most are incorrect calls. */
+call check 'marshal-7 reconnect', connect(), 0
+rows = ,
+  'START_PROGRAM 1 5 0' ,
+  'SELECT_WINDOW 1 3 0' ,
+  'SELECT_DIALOGWINDOW 1 2 0' ,
+  'TEXT_QUERY_TEXT 2 2 1' ,
+  'TEXT_HOW_MANY 1 1 1' ,
+  'SET_FOCUS 0 0 0' ,
+  'PUSHBUTTON_CLICK 1 2 0' ,
+  'QUERY_TITLE 1 1 1' ,
+  'PUSHBUTTON_QUERY_ALL 1 1 2' ,
+  'ENTRYFIELD_QUERY_TEXT 2 2 1' ,
+  'ENTRYFIELD_SET_TEXT 2 2 0' ,
+  'ENTRYFIELD_HOW_MANY 1 1 1' ,
+  'MLE_QUERY_TEXT 2 2 1' ,
+  'MLE_SET_TEXT 2 2 0' ,
+  'MLE_HOW_MANY 1 1 1' ,
+  'MENU_QUERY_ALL 1 6 2' ,
+  'MENU_SELECT 1 5 0' ,
+  'LISTBOX_QUERY_COUNT 2 2 1' ,
+  'LISTBOX_QUERY_TEXT 3 3 1' ,
+  'LISTBOX_SELECTITEM 2 2 0' ,
+  'LISTBOX_DESELECTITEM 2 2 0' ,
+  'LISTBOX_HOW_MANY 1 1 1' ,
+  'KEYBOARD 1 2 0' ,
+  'CHECKBOX_QUERY_ALL 1 1 2' ,
+  'CHECKBOX_QUERY_STATE 2 2 2' ,
+  'CHECKBOX_CLICK 1 2 0' ,
+  'CONTAINER_QUERY_COUNT 2 2 1' ,
+  'RADIOBUTTON_QUERY_ALL 1 1 2' ,
+  'RADIOBUTTON_QUERY_STATE 2 2 2' ,
+  'RADIOBUTTON_CLICK 1 2 0' ,
+  'SPINBUTTON_HOW_MANY 1 1 1' ,
+  'SPINBUTTON_QUERY_TEXT 2 2 1' ,
+  'SPINBUTTON_SPINUP 1 1 0' ,
+  'SPINBUTTON_SPINDOWN 1 1 0' ,
+  'SPINBUTTON_QUERY_LIMITS 2 2 2' ,
+  'COMBOBOX_QUERY_ALL_TEXT 2 2 2' ,
+  'COMBOBOX_QUERY_TEXT 2 2 1' ,
+  'COMBOBOX_SELECTITEM 2 2 0' ,
+  'COMBOBOX_SET_TEXT 2 2 0' ,
+  '~HBUTTON_SETPOINTER 1 1 0' ,
+  '~IOBUTTON_SETPOINTER 1 1 0' ,
+  '~CKBOX_SETPOINTER 1 1 0' ,
+  'POPUPMENU_QUERY_ALL 1 6 2' ,
+  'POPUPMENU_SELECT 1 5 0' ,
+  'NOTEBOOK_PUSHTAB 2 2 0' ,
+  'CONTAINER_SELECTITEM 2 2 0' ,
+  'QUERY_WINDOW_HANDLE 1 1 1' ,
+  'SELECT_WINDOW_BY_HANDLE 1 1 0' ,
+  'ENTRYFIELD_SET_FOCUS 1 1 0' ,
+  'SET_TIMEOUT 1 1 0' ,
+  'SYSMENU_QUERY_ALL 1 4 2' ,
+  'SYSMENU_SELECT 1 3 0' ,
+  'TITLEBAR_SET_POINTER 0 0 0' ,
+  'MENU_QUERY_STATE 1 5 2' ,
+  'POPUPMENU_QUERY_STATE 1 4 2' ,
+  'SYSMENU_QUERY_STATE 1 4 2' ,
+  '~SE_BUTTON1_DCLICK 0 0 0' ,
+  'QUERY_PREV_RESPONSETIME 1 1 1' ,
+  'CONTAINER_DESELECTITEM 2 2 0' ,
+  'FRAME_SET_POINTER 1 5 0' ,
+  'CONTAINER_SET_POINTER 2 2 0' ,
+  'MOUSE 2 3 0' ,
+  'CLASS_SET_POINTER 1 6 0' ,
+  'NOTEBOOK_QUERY_TABS 1 2 2' ,
+  'SELECT_SUBWINDOW 1 3 0' ,
+  'QUERY_ALL_CONTROLS 1 1 2' ,
+  'SAVE_IMAGE 1 1 3' ,
+  'GET_FILE 2 2 3' ,
+  'QUERY_CLIPBOARD_TEXT 1 1 2' ,
+  'SET_CLIPBOARD_TEXT 1 1 0' ,
+  'DESKTOP_LOCK 0 0 0' ,
+  'DESKTOP_UNLOCK 1 1 0' ,
+  'SELECT_NEW_WINDOW 0 2 0' ,
+  '~_MEMU 1 2 2' ,
+  'IS_MINIMIZED 1 1 1' ,
+  'SET_WINDOW_POS 5 5 0' ,
+  'QUERY_WINDOW_POS 1 1 2'
+do i = 1 to words(rows) / 4
+  parse value subword(rows, 4 * i - 3, 4) with fn min max kind
+  no = i - 1
+  if left(fn, 1) = '~' then fn = '9A9B91'x || substr(fn, 2)
+  args = ''
+  do a = 1 to max
+    if a = max & kind = 3 then args = args',"file'no'"'
+    else if a = max & kind <> 0 then args = args',"var'no'"'
+    else args = args',"a'a'"'
+  end
+  args = substr(args, 2)
+  sent = max - (kind <> 0)
+  want = 'C='no 'N='sent 'A='
+  do a = 1 to sent; want = want || c2x('a'a)','; end
+  if sent > 0 then want = left(want, length(want) - 1)
+  interpret 'r = "'fn'"('args')'
+  if kind = 0 then call check 'marshal-7.'no 'result', r, 0
+  call check 'marshal-7.'no 'request', last(), want
+  if kind = 3 then call check 'marshal-7.'no 'file', content('file'no), want
+  if kind = 1 then call check 'marshal-7.'no 'variable', value('VAR'no), want
+  if kind = 2 then call check 'marshal-7.'no 'stem', value('VAR'no'.0') value('VAR'no'.1'), sent + 1 no
+  more = args',"x"'
+  call check 'marshal-7.'no 'one too many', incorrect('r = "'fn'"('more')'), 40
+  if min > 0 then do
+    fewer = ''
+    do a = 1 to min - 1; fewer = fewer',"a'a'"'; end
+    call check 'marshal-7.'no 'one too few', incorrect('r = "'fn'"('substr(fewer, 2)')'), 40
+  end
+end
+
 say 'marshal: all checks passed'
 exit 0
 
