@@ -181,7 +181,6 @@ Instance *Host::Open(uint32_t templateId, OpenMode mode, Instance *opener) {
   Instance *inst = owned.get();
   instances_.push_back(std::move(owned));
   inst->w = w;
-  inst->serial = nextSerial_++;
   inst->mode = !w->dialog ? Mode::Main : mode == OpenMode::Modeless ? Mode::Modeless : Mode::Modal;
   if (w->owner) {
     for (auto &o : instances_)
@@ -248,7 +247,6 @@ void Host::Close(Instance *inst, uint32_t result) {
   inst->closed = true;
   Write(LogLine(Now(), "CLOSE").Field("win", inst->w->templateId).Field("hwnd", inst->frame).Field("result", result));
   if (inst->mode == Mode::Modal) {
-    inst->dismissing = true;
     WinDismissDlg(inst->frame, result);   // the loop in Open() ends and destroys it
   } else {
     WinShowWindow(inst->frame, FALSE);
@@ -267,12 +265,6 @@ void Host::CloseAll(uint32_t templateId) {
 }
 
 // ---- watching windows ---------------------------------------------------------------------------
-
-Instance *Host::FromWindow(HWND hwnd) {
-  for (auto &inst : instances_)
-    if (inst->frame == hwnd || inst->client == hwnd) return inst.get();
-  return nullptr;
-}
 
 Watch *Host::Watched(HWND hwnd) {
   auto it = watched_.find(hwnd);
@@ -579,7 +571,7 @@ void Host::StartTimer(const Handler &h, Instance *inst) {
     Error("timer for the action at line " + std::to_string(h.line) + " cannot be started");
     return;
   }
-  timers_[id] = Pending{&h, inst, inst ? inst->serial : 0};
+  timers_[id] = Pending{&h, inst};
 }
 
 void Host::TimerFired(ULONG id) {

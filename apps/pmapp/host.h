@@ -37,8 +37,6 @@ struct Instance {
   std::vector<std::vector<const char *>> arrays;   // spin button values, kept while it lives
   uint32_t popupMenu = 0;              // the menu the last POPUP showed
   bool closed = false;         // CLOSE was logged; the windows are gone or going
-  bool dismissing = false;     // a modal dialog was dismissed, its loop is ending
-  uint64_t serial = 0;         // tells instances apart for timed actions
 };
 
 // What the subclass procedure knows of a watched window.
@@ -91,7 +89,6 @@ class Host {
   void CheckState(HWND frame);
   void CheckSelection(HWND hwnd);
 
-  Instance *FromWindow(HWND hwnd);          // by frame or client
   Watch *Watched(HWND hwnd);
   void WatchWindow(HWND hwnd, Instance *inst, uint16_t id, bool frame, ClassKind kind);
   void Unwatch(HWND hwnd);
@@ -126,14 +123,14 @@ class Host {
   std::vector<std::unique_ptr<Instance>> instances_;
   std::unordered_map<HWND, Watch> watched_;
   std::map<std::string, bool> classes_;      // class -> the desktop has it (false: ours)
+  // A timed action. Instances live until the program ends (closed ones are marked), so the
+  // pointer stays good after its window is gone.
   struct Pending {
     const Handler *h;
     Instance *inst;
-    uint64_t serial;
   };
   std::map<ULONG, Pending> timers_;
   ULONG nextTimer_ = 1;
-  uint64_t nextSerial_ = 1;
   bool quitting_ = false;
 };
 
