@@ -24,8 +24,8 @@ call RxFuncAdd 'KIRVLoadFuncs', 'KIRVEXT', 'KIRVLoadFuncs'
 call KIRVLoadFuncs
 say 'KIRV demo: driving the application of' template
 
-/* Open the session.  The server may still be starting, so try for a few seconds. */
-do 50
+/* Open the session.  The server may still be starting, so try for up to 15 seconds. */
+do 150
   if server = '' then rc = INIT_SESSION()
   else rc = INIT_SESSION(server)
   if rc = 0 then leave

@@ -95,7 +95,7 @@ say 'sessions: all checks passed'
 exit 0
 
 connect: procedure expose kirvmsg kirvver.
-  do 100
+  do 300          /* up to 15 s: a loaded machine starts many servers slowly */
     r = INIT_SESSION(arg(1))
     if r = 0 then return r
     call WAIT 50

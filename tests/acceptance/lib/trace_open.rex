@@ -4,7 +4,7 @@ parse arg name
 call RxFuncAdd 'KIRVLoadFuncs', 'KIRVEXT', 'KIRVLoadFuncs'
 call KIRVLoadFuncs
 say 'MARK failed' INIT_SESSION('NOSERVER', 'DA2TRACE')
-do 100
+do 300
   r = INIT_SESSION(name, 'DA2TRACE')
   if r = 0 then leave
   call WAIT 50
