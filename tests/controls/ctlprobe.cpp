@@ -15,10 +15,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 const char *g_log;
+std::vector<HWND> g_windows;  // top-level windows to destroy before the program ends
 
 void Log(const std::string &line) {
   if (FILE *f = std::fopen(g_log, "a")) {
@@ -53,6 +55,7 @@ void Frames() {
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, c.style, &fcf, "ProbeClient", c.title, 0,
                                     NULLHANDLE, 1, &client);
     if (!frame) Log(std::string("FAILED ") + c.title);
+    g_windows.push_back(frame);
   }
 }
 
@@ -113,6 +116,7 @@ void Buttons() {
   HWND dlg = WinCreateDlg(HWND_DESKTOP, NULLHANDLE, LoggingDlgProc,
                           reinterpret_cast<const DLGTEMPLATE *>(t.data()), nullptr);
   if (!dlg) Log("FAILED buttons");
+  g_windows.push_back(dlg);
 }
 
 // ---- modal ----
@@ -149,6 +153,7 @@ void Modal(HAB hab) {
   HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "MainClient", "Main", 0,
                                   NULLHANDLE, 1, &client);
   if (!frame) Log("FAILED main");
+  g_windows.push_back(frame);
   WinPostMsg(client, WMP_ASK, MPVOID, MPVOID);
 }
 
@@ -176,6 +181,8 @@ int main(int argc, char **argv) {
   QMSG qmsg;
   while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
   Log("QUIT");
+  for (HWND h : g_windows)
+    if (WinIsWindow(hab, h)) WinDestroyWindow(h);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
   return 0;
