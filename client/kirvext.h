@@ -1,8 +1,9 @@
 /*
 ** Internal interface of the KIRVEXT function package: the session table and the current
-** session (the command table is the shared one of commands.h), and the small helpers that every function of the package uses to
-** talk to the interpreter (result text, kirvmsg, variables).  Nothing here is exported to
-** the interpreter; the exported routines are declared in exports.cpp.
+** session, the reply buffer, and the small helpers that every function of the package uses to
+** talk to the interpreter (result text, kirvmsg, variables).  The command table is the shared
+** one of commands.h.  The routines the interpreter enters are declared at the end; exports.map
+** decides which symbols the library exports.
 */
 #ifndef KIRV_CLIENT_KIRVEXT_H
 #define KIRV_CLIENT_KIRVEXT_H
@@ -21,7 +22,6 @@
 #define NAME_BUF_SIZE   256      /* a variable name with its suffix, terminator included */
 #define CONN_NAME_LEN   DA_NAME_LEN         /* a connection name keeps this many characters */
 
-
 /* Function handler form of the interpreter. */
 #define KIRV_HANDLER(fn) \
   APIRET fn(PCSZ name, ULONG argc, PRXSTRING argv, PCSZ queue, PRXSTRING result)
@@ -33,7 +33,7 @@
 extern CommSession *SessionTable[SESSION_SLOTS];
 extern CommSession *CurrentSession;
 
-/* The reply buffer shared by every read of a call (controlfn.cpp, session.cpp). */
+/* The reply buffer shared by every read of a command function (controlfn.cpp). */
 extern char     ReplyBuf[REPLY_BUF_SIZE];
 extern uint32_t ReplyLen;
 
