@@ -47,7 +47,7 @@ call has 'trace-4.3', t, 'DABB return code on DARead : KIRV' || '0A'x
 /* After an open without the keyword nothing is traced, on any session. */
 call check 'trace-5.1 untraced open', lines.title, ''
 call check 'trace-5.2 untraced command', lines.untracedopen, ''
-call check 'trace-5.3 untraced end', lines.untracedtitle, ''
+call check 'trace-5.3 untraced failed open and end', lines.untracedtitle, ''
 say 'trace: all checks passed'
 exit 0
 

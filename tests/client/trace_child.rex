@@ -19,5 +19,6 @@ end
 say 'MARK untracedopen' r
 call SELECT_SESSION 'KIRV'
 say 'MARK untracedtitle' QUERY_TITLE('t')
+call INIT_SESSION 'NOSUCH2'            /* a failure with the trace off prints nothing either */
 say 'MARK end' END_SESSION()
 exit 0
