@@ -144,13 +144,15 @@ int Host::Run() {
     QMSG q;
     while (WinGetMsg(hab_, &q, NULLHANDLE, 0, 0)) WinDispatchMsg(hab_, &q);
   }
-  Write(LogLine(Now(), "QUIT").Field("code", code));
+  // Windows still open close with the program, each with its CLOSE line; QUIT comes last.
   for (auto &inst : instances_) {
-    if (inst->frame && WinIsWindow(hab_, inst->frame)) {
-      inst->closed = true;
-      WinDestroyWindow(inst->frame);
-    }
+    if (!inst->frame || !WinIsWindow(hab_, inst->frame)) continue;
+    if (!inst->closed)
+      Write(LogLine(Now(), "CLOSE").Field("win", inst->w->templateId).Field("hwnd", inst->frame).Field("result", 0));
+    inst->closed = true;
+    WinDestroyWindow(inst->frame);
   }
+  Write(LogLine(Now(), "QUIT").Field("code", code));
   if (timerWindow_) WinDestroyWindow(timerWindow_);
   WinDestroyMsgQueue(hmq_);
   WinTerminate(hab_);

@@ -467,6 +467,16 @@ TEST_F(PmappDesk, SampleHasTheWindowsTheServerLooksFor) {
   Event late = WaitFor("SHOW", {{"win", "300"}}, 4000);
   EXPECT_EQ(late.f["title"], "Late Window");
   EXPECT_GE(late.time - Events().front().time, 1000u);
+
+  // Close from the system menu: the main window closes, the program ends, and the window still
+  // open closes with it; QUIT is the last line.
+  Post(main_, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(desk_->Wait(app_, 5000), 0);
+  std::vector<Event> events = Events();
+  EXPECT_EQ(Count("CLOSE", {{"win", "100"}, {"hwnd", std::to_string(main_)}}), 1u);
+  EXPECT_EQ(Count("CLOSE", {{"win", "300"}, {"hwnd", late.f["hwnd"]}}), 1u);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().line.substr(events.back().line.find(' ') + 1), "QUIT code=0");
 }
 
 TEST_F(PmappDesk, WindowStateChangesAreLogged) {
