@@ -131,6 +131,7 @@ double MeanSleep50(int rounds)
 
 int main()
 {
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     TempDir tmp;
     std::string run = tmp.File("run");
     mkdir(run.c_str(), 0700);
@@ -227,7 +228,7 @@ int main()
     ServeRequest(&sv, 1, 0);
     StyleFilter any;
     StyleFilterAny(&any);
-    std::vector<double> none, all;
+    std::vector<double> none, buttons;
     for (int i = 0; i < 50; i++) {
         CandidateList l = {nullptr};
         auto t0 = Clock::now();
@@ -235,18 +236,21 @@ int main()
         none.push_back(Us(Clock::now() - t0));
         CandRelease(&l);
         t0 = Clock::now();
-        WindowSearch(&sv, "*", &any, sv.ws.current, nullptr, &l, 0);
-        all.push_back(Us(Clock::now() - t0));
+        WindowSearch(&sv, "#3", &any, sv.ws.current, nullptr, &l, 0);
+        buttons.push_back(Us(Clock::now() - t0));
         if (i == 0)
-            printf("1,000-control window: %u candidates of any class\n", CandCount(&l));
+            printf("1,000-control window: %u buttons kept by a search for \"#3\"\n",
+                   CandCount(&l));
         CandRelease(&l);
     }
-    printf("search of 1,000 controls, no match  %8.1f us (median of 50)\n", Median(none));
-    printf("search of 1,000 controls, all kept  %8.1f us (median of 50)\n", Median(all));
+    printf("search of 1,000 controls, titles read, none kept %8.1f us (median of 50)\n",
+           Median(none));
+    printf("search of 1,000 controls, 600 buttons kept       %8.1f us (median of 50)\n",
+           Median(buttons));
 
-    CommClose(&peer);
+    CommClose(&sv.session);     // the drain's next read fails and it ends
     drain.join();
-    CommClose(&sv.session);
+    CommClose(&peer);
     CandRelease(&sv.ws.snapshot);
     CandRelease(&sv.ws.cands);
     WinDestroyMsgQueue(sv.hmq);
