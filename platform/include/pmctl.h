@@ -92,6 +92,7 @@ typedef struct _BTNCDATA {
 #define SM_QUERYHANDLE       0x0101
 
 /* Text drawing flags; SS_TEXT statics take the alignment flags in their style word. */
+#ifndef DT_LEFT
 #define DT_LEFT              0x00000000L
 #define DT_QUERYEXTENT       0x00000002L
 #define DT_UNDERSCORE        0x00000010L
@@ -107,6 +108,7 @@ typedef struct _BTNCDATA {
 #define DT_MNEMONIC          0x00002000L
 #define DT_WORDBREAK         0x00004000L
 #define DT_ERASERECT         0x00008000L
+#endif
 
 /* ---- Frames ("#1") ------------------------------------------------------------------------- */
 #ifndef FS_ICON

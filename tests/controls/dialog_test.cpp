@@ -83,3 +83,131 @@ TEST(Dialog, ModalOwnershipAndDismissal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Dialog, QuitDuringModalLoopEndsTheProgram) {
+  desk::Probe probe("modal");
+  ASSERT_TRUE(probe.Ready());
+  HWND main = desk::WaitTop("Main");
+  ASSERT_NE(WaitDialog(NULLHANDLE), NULLHANDLE);
+  // WM_QUIT reaches the thread's queue while WinDlgBox runs its loop: the dialog ends with
+  // DID_ERROR and the quit goes on to the program's own loop.
+  WinPostMsg(main, WM_QUIT, MPVOID, MPVOID);
+  EXPECT_EQ(probe.Proc().Wait(5000), 0);
+  std::vector<std::string> lines = probe.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "RESULT " + std::to_string(DID_ERROR)), lines.end());
+  EXPECT_EQ(lines.back(), "QUIT");
+}
+
+// The dialog manager inside this process: a modeless dialog of the test itself.
+struct InitSeen {
+  int initdlg = 0;
+  HWND focusOffered = NULLHANDLE;
+  PVOID params = nullptr;
+};
+InitSeen g_seen;
+
+MRESULT EXPENTRY RecordingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_INITDLG) {
+    ++g_seen.initdlg;
+    g_seen.focusOffered = HWNDFROMMP(mp1);
+    g_seen.params = PVOIDFROMMP(mp2);
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+std::vector<BYTE> GroupsTemplate(const std::string &extraClass = "") {
+  pm::DlgItem d = pm::DlgFrame("Local", 50, 10, 10, 200, 200, 0, FCF_TITLEBAR);
+  const ULONG tab = WS_VISIBLE | WS_TABSTOP;
+  d.Add(pm::DlgControl(WC_STATIC, "label", 1, 0, 180, 100, 10, WS_VISIBLE | SS_TEXT));
+  d.Add(pm::DlgControl(WC_BUTTON, "r1", 2, 0, 160, 100, 10, tab | WS_GROUP | BS_AUTORADIOBUTTON));
+  d.Add(pm::DlgControl(WC_BUTTON, "r2", 3, 0, 150, 100, 10, WS_VISIBLE | BS_AUTORADIOBUTTON));
+  d.Add(pm::DlgControl(WC_BUTTON, "off", 4, 0, 140, 100, 10, tab | WS_DISABLED | BS_PUSHBUTTON));
+  d.Add(pm::DlgControl(WC_BUTTON, "ok", 5, 0, 130, 100, 10, tab | WS_GROUP | BS_PUSHBUTTON));
+  d.Add(pm::DlgControl(WC_STATIC, "-12", 6, 0, 120, 100, 10, SS_TEXT));
+  if (!extraClass.empty()) d.Add(pm::DlgControl(extraClass, "", 7, 0, 0, 10, 10, WS_VISIBLE));
+  return pm::BuildDlgTemplate(d);
+}
+
+TEST(Dialog, ManagerInThisProcess) {
+  g_seen = {};
+  int params = 42;
+  std::vector<BYTE> t = GroupsTemplate();
+  HWND dlg = WinCreateDlg(HWND_DESKTOP, NULLHANDLE, RecordingDlgProc,
+                          reinterpret_cast<const DLGTEMPLATE *>(t.data()), &params);
+  ASSERT_NE(dlg, NULLHANDLE);
+  auto item = [&](ULONG id) { return WinWindowFromID(dlg, id); };
+  EXPECT_EQ(g_seen.initdlg, 1);
+  EXPECT_EQ(g_seen.params, &params);
+  EXPECT_EQ(g_seen.focusOffered, item(2)) << "the first tab stop";
+  EXPECT_FALSE(WinIsWindowVisible(dlg)) << "the template has no WS_VISIBLE";
+
+  // Tab stops skip disabled windows and wrap; groups run up to the next WS_GROUP.
+  struct Enum { ULONG code; ULONG from; ULONG want; };
+  const Enum en[] = {
+      {EDI_FIRSTTABITEM, 0, 2}, {EDI_LASTTABITEM, 0, 5}, {EDI_NEXTTABITEM, 2, 5},
+      {EDI_NEXTTABITEM, 5, 2},  {EDI_PREVTABITEM, 2, 5}, {EDI_FIRSTGROUPITEM, 3, 2},
+      {EDI_LASTGROUPITEM, 2, 4}, {EDI_NEXTGROUPITEM, 4, 2}, {EDI_PREVGROUPITEM, 2, 4},
+      {EDI_FIRSTGROUPITEM, 1, 1}, {EDI_LASTGROUPITEM, 6, 6},
+  };
+  for (const auto &e : en)
+    EXPECT_EQ(WinEnumDlgItem(dlg, e.from ? item(e.from) : NULLHANDLE, e.code), item(e.want))
+        << "code " << e.code << " from " << e.from;
+
+  SHORT v = 0;
+  EXPECT_TRUE(WinQueryDlgItemShort(dlg, 6, &v, TRUE));
+  EXPECT_EQ(v, -12);
+  EXPECT_FALSE(WinQueryDlgItemShort(dlg, 6, &v, FALSE)) << "negative, unsigned asked";
+  EXPECT_FALSE(WinQueryDlgItemShort(dlg, 1, &v, TRUE)) << "not a number";
+  EXPECT_TRUE(WinSetDlgItemShort(dlg, 6, 65535, FALSE));
+  char buf[16];
+  WinQueryDlgItemText(dlg, 6, sizeof buf, buf);
+  EXPECT_STREQ(buf, "65535");
+  EXPECT_FALSE(WinSetDlgItemText(dlg, 99, "x"));
+
+  // Modeless: dismissal hides, the window stays until it is destroyed.
+  EXPECT_TRUE(WinDismissDlg(dlg, 7));
+  EXPECT_TRUE(WinIsWindow(desk::Hab(), dlg));
+  EXPECT_EQ(WinProcessDlg(dlg), 7u) << "an already dismissed dialog returns its result";
+  EXPECT_TRUE(WinDestroyWindow(dlg));
+  EXPECT_FALSE(WinDismissDlg(dlg, 1));
+}
+
+TEST(Dialog, RefusedTemplatesAndWindows) {
+  // A control of a class nobody registered: no dialog, and nothing left behind.
+  std::vector<BYTE> bad = GroupsTemplate("NoSuchClass");
+  HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
+  int before = 0;
+  while (WinGetNextWindow(e)) ++before;
+  WinEndEnumWindows(e);
+  EXPECT_EQ(WinCreateDlg(HWND_DESKTOP, NULLHANDLE, WinDefDlgProc,
+                         reinterpret_cast<const DLGTEMPLATE *>(bad.data()), nullptr), NULLHANDLE);
+  e = WinBeginEnumWindows(HWND_DESKTOP);
+  int after = 0;
+  while (WinGetNextWindow(e)) ++after;
+  WinEndEnumWindows(e);
+  EXPECT_EQ(after, before);
+
+  // A template whose top item is not a frame, a damaged one, an unregistered resource.
+  std::vector<BYTE> notFrame = pm::BuildDlgTemplate(pm::DlgControl(WC_BUTTON, "b", 1, 0, 0, 9, 9, 0));
+  EXPECT_EQ(WinCreateDlg(HWND_DESKTOP, NULLHANDLE, WinDefDlgProc,
+                         reinterpret_cast<const DLGTEMPLATE *>(notFrame.data()), nullptr), NULLHANDLE);
+  std::vector<BYTE> cut = GroupsTemplate();
+  reinterpret_cast<DLGTEMPLATE *>(cut.data())->cbTemplate -= 8;
+  EXPECT_FALSE(PlatRegisterDlgTemplate(NULLHANDLE, 77, reinterpret_cast<const DLGTEMPLATE *>(cut.data())));
+  EXPECT_EQ(WinLoadDlg(HWND_DESKTOP, NULLHANDLE, WinDefDlgProc, NULLHANDLE, 77, nullptr), NULLHANDLE);
+  EXPECT_EQ(WinDlgBox(HWND_DESKTOP, NULLHANDLE, WinDefDlgProc, NULLHANDLE, 77, nullptr),
+            static_cast<ULONG>(DID_ERROR));
+
+  // Another program's frame is not this program's dialog: refused, and left alone.
+  desk::Probe probe("frames");
+  ASSERT_TRUE(probe.Ready());
+  HWND foreign = desk::FindTop("standard");
+  ASSERT_NE(foreign, NULLHANDLE);
+  EXPECT_FALSE(WinDismissDlg(foreign, 1));
+  EXPECT_EQ(WinProcessDlg(foreign), static_cast<ULONG>(DID_ERROR));
+  EXPECT_TRUE(WinIsWindowVisible(foreign));
+}
+
+}  // namespace

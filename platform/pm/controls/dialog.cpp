@@ -100,19 +100,26 @@ bool IsTabStop(HWND h) {
   return (s & WS_TABSTOP) && (s & WS_VISIBLE) && !(s & WS_DISABLED);
 }
 
+// The frame's own controls (title bar, system menu, ...) belong to no group of the dialog.
+bool IsFrameControl(HWND h) {
+  USHORT id = WinQueryWindowUShort(h, QWS_ID);
+  return id >= FID_SYSMENU && id <= FID_CLIENT;
+}
+
+bool StartsGroup(HWND h) { return (WinQueryWindowULong(h, QWL_STYLE) & WS_GROUP) != 0; }
+
+// A group runs from a window with WS_GROUP (or the first control) to the window before the
+// next one with WS_GROUP (or the last control).
 HWND GroupStart(HWND hwnd) {
   HWND h = hwnd;
-  while (!(WinQueryWindowULong(h, QWL_STYLE) & WS_GROUP)) {
-    HWND prev = WinQueryWindow(h, QW_PREV);
-    if (!prev) break;
+  for (HWND prev; !StartsGroup(h) && (prev = WinQueryWindow(h, QW_PREV)) && !IsFrameControl(prev);)
     h = prev;
-  }
   return h;
 }
 
 HWND GroupEnd(HWND start) {
   HWND h = start;
-  for (HWND next; (next = WinQueryWindow(h, QW_NEXT)) && !(WinQueryWindowULong(next, QWL_STYLE) & WS_GROUP);)
+  for (HWND next; (next = WinQueryWindow(h, QW_NEXT)) && !StartsGroup(next) && !IsFrameControl(next);)
     h = next;
   return h;
 }
