@@ -78,8 +78,25 @@ TEST_F(ServerTest, ServerWindowIsInvisibleKirvmainFrame)
         << "no KIRVMAIN window on the desktop: " << seen;
     EXPECT_EQ(visible, 0);
     EXPECT_EQ(menu, 0);
+    EXPECT_EQ(Probe({"switchlist"}).find(std::to_string(frame)), std::string::npos)
+        << "the server window is in the window list";
     // WM_CLOSE (0x29) to the server window ends the server with code 0.
     Probe({"post", std::to_string(client), "41"});
+    EXPECT_EQ(WaitProgram(server, 5000), 0);
+    server = -1;
+}
+
+// WM_QUIT posted to the main thread's queue (the system's shut-down) ends the server with 0.
+TEST_F(ServerTest, QuitFromTheSystemEndsWithCode0)
+{
+    StartDesktop();
+    ASSERT_FALSE(HasFatalFailure());
+    name = UniqueConnectionName();
+    StartServer({name}, name);
+    ASSERT_FALSE(HasFatalFailure());
+    unsigned long frame = 0;
+    ASSERT_EQ(sscanf(Probe({"kirvmain"}).c_str(), "%lu", &frame), 1);
+    EXPECT_EQ(Probe({"quitqueue", std::to_string(frame)}), "");
     EXPECT_EQ(WaitProgram(server, 5000), 0);
     server = -1;
 }

@@ -72,6 +72,27 @@ TEST_F(SelectTest, TitleTestWithBlanks)
     }
 }
 
+// The desktop folder (class "wpFolder window", the bottom-most top-level window) is found as a
+// frame: the last window that "*" selects is the folder.
+TEST_F(SelectTest, FolderWindowCountsAsAFrame)
+{
+    StartAll(TitleTemplate(), 107);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string top = Probe({"toplevel"});
+    size_t at = top.find(" wpFolder window");
+    ASSERT_NE(at, std::string::npos) << "no desktop folder: " << top;
+    std::string folder = top.substr(top.rfind('\n', at) == std::string::npos ? 0
+                                    : top.rfind('\n', at) + 1);
+    folder = folder.substr(0, folder.find(' '));
+    bool found = false;
+    for (int n = 1; n < 30 && !found; n++) {
+        if (Call(CMD_SELECT_WINDOW, {"*", "1", std::to_string(n)}).code != "0")
+            break;
+        found = std::to_string(CurrentHandle()) == folder;
+    }
+    EXPECT_TRUE(found) << "the folder " << folder << " was not among the frames";
+}
+
 // Window states and positions of the current window.
 TEST_F(SelectTest, MinimizedMaximizedAndPositions)
 {
@@ -268,6 +289,34 @@ TEST_F(SelectTest, SubwindowAndChildPosition)
     Select("Server Test");
     EXPECT_EQ(Call(CMD_SELECT_SUBWINDOW, {"S*", "1", "2"}).code, "4");
     EXPECT_EQ(Call(CMD_SELECT_SUBWINDOW, {"S*", "1", "0"}).code, "4");
+}
+
+// START_PROGRAM with drive letters: "D:\WORK" makes D: current and \WORK its directory; a
+// working directory without a drive part ("src") whose first letter names a drive (S:) makes
+// that drive current after the directory was set.
+TEST_F(SelectTest, StartProgramWorkingDirectoryDrives)
+{
+    std::string d = tmp.File("ddrive"), s = tmp.File("sdrive"), home = tmp.File("home");
+    for (const std::string &dir : {d, d + "/WORK", s, home, home + "/src"})
+        mkdir(dir.c_str(), 0700);
+    StartDesktop({"--drives", "C=/;D=" + d + ";S=" + s});
+    ASSERT_FALSE(HasFatalFailure());
+    name = UniqueConnectionName();
+    std::vector<std::string> argv = {BinDir() + "/kirv", name};
+    server = SpawnProgram(argv, desktop.Name(), tmp.File("kirv.out"), home);
+    ASSERT_TRUE(client.Open(name));
+    std::string tpl = tmp.File("d.tpl");
+    WriteFile(tpl, "WINDOWTEMPLATE 3 BEGIN FRAME \"Drive D\", 3, 10, 10, 200, 100 END\n");
+    // First, while the server is still in its start directory (on C:).
+    Reply r = Call(CMD_START_PROGRAM, {BinDir() + "/pmapp", tpl + " --log s.log", "src"});
+    EXPECT_EQ(r.code, "0") << r.message;
+    EXPECT_TRUE(WaitForText(s + "/s.log", "SHOW win=3 ", 10000)) << "S: is not the current drive";
+    KillStarted(s + "/s.log");
+    r = Call(CMD_START_PROGRAM, {BinDir() + "/pmapp", tpl + " --log d.log", "D:\\WORK"});
+    EXPECT_EQ(r.code, "0") << r.message;
+    EXPECT_TRUE(WaitForText(d + "/WORK/d.log", "SHOW win=3 ", 10000))
+        << "not started in D:\\WORK";
+    KillStarted(d + "/WORK/d.log");
 }
 
 // START_PROGRAM: with a working directory (the program is found on PATH and runs there), without

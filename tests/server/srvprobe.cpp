@@ -8,7 +8,11 @@
 //   srvprobe kirvmain             "FRAME VISIBLE HASMENU CLIENT" of the KIRVMAIN window, or "0"
 //   srvprobe class HWND           class name of the window
 //   srvprobe post HWND MSG        posts MSG (decimal) with both parameters 0
+//   srvprobe quitqueue HWND       posts WM_QUIT to the queue of the thread that owns HWND, as the
+//                                 system does when it shuts down
 //   srvprobe time                 the desktop clock in ms
+//   srvprobe toplevel             "HWND CLASS" of every child of the desktop, topmost first
+//   srvprobe switchlist           the frame handle of every window-list entry, one a line
 //   srvprobe children HWND        texts of the children of the frame's client, one a line, in
 //                                 the order in which the desktop enumerates them
 #include <cstdio>
@@ -75,6 +79,28 @@ int main(int argc, char **argv)
             printf("%s\n", text);
         }
         WinEndEnumWindows(e);
+    } else if (cmd == "toplevel") {
+        HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
+        for (HWND h; (h = WinGetNextWindow(e)) != 0;) {
+            char cls[256] = "";
+            WinQueryClassName(h, sizeof cls, cls);
+            printf("%u %s\n", (unsigned)h, cls);
+        }
+        WinEndEnumWindows(e);
+    } else if (cmd == "switchlist") {
+        ULONG n = WinQuerySwitchList(hab, nullptr, 0);
+        ULONG size = sizeof(SWBLOCK) + n * sizeof(SWENTRY);
+        PSWBLOCK block = (PSWBLOCK)calloc(1, size);
+        ULONG got = WinQuerySwitchList(hab, block, size);
+        for (ULONG i = 0; i < got && i < n + 1; i++)
+            printf("%u\n", (unsigned)block->aswentry[i].swctl.hwnd);
+        free(block);
+    } else if (cmd == "quitqueue" && argc == 3) {
+        PID pid = 0;
+        TID tid = 0;
+        WinQueryWindowProcess(ArgHandle(argv[2]), &pid, &tid);
+        HMQ q = WinQueueFromID(hab, pid, tid);
+        rc = q != 0 && WinPostQueueMsg(q, WM_QUIT, 0, 0) ? 0 : 1;
     } else if (cmd == "time") {
         printf("%u\n", (unsigned)WinGetCurrentTime(hab));
     } else {
