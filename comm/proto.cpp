@@ -224,7 +224,7 @@ uint16_t ProtoReceiveData(CommSession *s, ProtoDataFn data, void *ctx, int *sink
     if (sinkFailed != NULL)
         *sinkFailed = 0;
     for (;;) {
-        memset(buf, 0, sizeof buf);
+        /* No clearing needed: the marker test looks only at the bytes that arrived. */
         uint32_t len = sizeof buf;
         uint16_t rc = CommRead(s, buf, &len, 0, NULL);
         if (rc != COMM_OK && rc != COMM_MORE)

@@ -1,12 +1,14 @@
-// comm_bench.cpp: the transport's cost, each figure next to its floor, in one run.
-//   RawRoundTrip        the same bytes as one request and its reply (30 and 14 bytes), over a
-//                       Unix stream socket used directly: one send and one recv on each side
-//   CommRequestReply    the protocol's shape through comm/ and libdacomm: header and two
-//                       arguments, then a reply code and one value
-//   RawCopy             100 MB over a Unix stream socket in 64 KiB sends and receives
-//   CommBulk            100 MB as 1,001-byte data messages read in 256-byte pieces, then the
-//                       end marker
-// The peer of each figure is a child process. Run: bin/comm_bench.
+// comm_bench.cpp: the transport's cost, each figure measured next to its floor. The machine's
+// load changes both alike, so each benchmark alternates the floor and the figure and reports
+// both with their ratio:
+//   RoundTrip  floor: the bytes of one request and its reply (30 and 14) over a Unix stream
+//              socket used directly, one send and one recv on each side; figure: the protocol's
+//              shape through comm/ and libdacomm (header and two arguments, then a reply code
+//              and one value). Target: ratio at most 1.5.
+//   Bulk       floor: 100 MB over a Unix stream socket in 64 KiB sends and receives; figure:
+//              100 MB as 1,001-byte data messages read in 256-byte pieces, then the end marker.
+//              Target: rate ratio at least 0.5.
+// The peers are child processes. Run: bin/comm_bench.
 #include <benchmark/benchmark.h>
 
 #include <cerrno>
@@ -19,6 +21,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "proto.h"
@@ -93,6 +96,13 @@ pid_t Child(int (*fn)(int), int arg, int drop = -1)
     return pid;
 }
 
+double Seconds()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
 void Reap(pid_t pid)
 {
     int status;
@@ -110,23 +120,6 @@ int RawEcho(int fd)
     return 0;
 }
 
-void RawRoundTrip(benchmark::State& state)
-{
-    int sv[2];
-    socketpair(AF_UNIX, SOCK_STREAM, 0, sv);
-    pid_t pid = Child([](int fd) { return RawEcho(fd); }, sv[1], sv[0]);
-    close(sv[1]);
-    char req[kRequestBytes] = {}, rep[kReplyBytes];
-    for (auto _ : state) {
-        if (!SendAll(sv[0], req, sizeof req) || !RecvAll(sv[0], rep, sizeof rep)) {
-            state.SkipWithError("raw peer failed");
-            break;
-        }
-    }
-    close(sv[0]);
-    Reap(pid);
-}
-
 int RawSource(int fd)
 {
     static char block[64 * 1024];
@@ -140,23 +133,22 @@ int RawSource(int fd)
     return 0;
 }
 
-void RawCopy(benchmark::State& state)
+// One raw copy of kBulkBytes; returns its seconds, or a negative value on failure.
+double RawCopyOnce()
 {
     static char block[64 * 1024];
-    for (auto _ : state) {
-        int sv[2];
-        socketpair(AF_UNIX, SOCK_STREAM, 0, sv);
-        pid_t pid = Child([](int fd) { return RawSource(fd); }, sv[1], sv[0]);
-        close(sv[1]);
-        long got = 0;
-        for (ssize_t r; (r = recv(sv[0], block, sizeof block, 0)) > 0;)
-            got += r;
-        close(sv[0]);
-        Reap(pid);
-        if (got != kBulkBytes)
-            state.SkipWithError("short raw copy");
-    }
-    state.SetBytesProcessed(state.iterations() * kBulkBytes);
+    int sv[2];
+    socketpair(AF_UNIX, SOCK_STREAM, 0, sv);
+    double t0 = Seconds();
+    pid_t pid = Child([](int fd) { return RawSource(fd); }, sv[1], sv[0]);
+    close(sv[1]);
+    long got = 0;
+    for (ssize_t r; (r = recv(sv[0], block, sizeof block, 0)) > 0;)
+        got += r;
+    double t = Seconds() - t0;
+    close(sv[0]);
+    Reap(pid);
+    return got == kBulkBytes ? t : -1;
 }
 
 // ---- Through comm/ ----
@@ -204,42 +196,67 @@ CommSession* StartComm(pid_t* pid)
     return s;
 }
 
-void CommRequestReply(benchmark::State& state)
+void RoundTrip(benchmark::State& state)
 {
-    pid_t pid;
-    CommSession* s = StartComm(&pid);
+    int sv[2];
+    socketpair(AF_UNIX, SOCK_STREAM, 0, sv);
+    pid_t raw = Child([](int fd) { return RawEcho(fd); }, sv[1], sv[0]);
+    close(sv[1]);
+    pid_t server;
+    CommSession* s = StartComm(&server);
     if (s == nullptr) {
         state.SkipWithError("no session");
-        Reap(pid);
-        return;
-    }
-    const char* args[] = {"WIN01", "CTRL2"};
-    char buf[PROTO_READ_SIZE];
-    uint32_t len;
-    for (auto _ : state) {
-        ProtoSendRequest(s, 1, 2, args);
-        if (ProtoReadReplyCode(s, buf, sizeof buf, &len) != COMM_OK ||
-            ProtoReadValue(s, buf, sizeof buf, &len) != COMM_OK) {
-            state.SkipWithError("reply failed");
-            break;
+    } else {
+        constexpr int kBatch = 500;
+        char req[kRequestBytes] = {}, rep[kReplyBytes];
+        const char* args[] = {"WIN01", "CTRL2"};
+        char buf[PROTO_READ_SIZE];
+        uint32_t len;
+        double rawSec = 0, commSec = 0;
+        long n = 0;
+        bool ok = true;
+        for (auto _ : state) {
+            double t0 = Seconds();
+            for (int i = 0; i < kBatch; i++)
+                ok = ok && SendAll(sv[0], req, sizeof req) && RecvAll(sv[0], rep, sizeof rep);
+            double t1 = Seconds();
+            for (int i = 0; i < kBatch; i++) {
+                ProtoSendRequest(s, 1, 2, args);
+                ok = ok && ProtoReadReplyCode(s, buf, sizeof buf, &len) == COMM_OK &&
+                     ProtoReadValue(s, buf, sizeof buf, &len) == COMM_OK && len == 5;
+            }
+            double t2 = Seconds();
+            rawSec += t1 - t0;
+            commSec += t2 - t1;
+            n += kBatch;
         }
+        if (!ok)
+            state.SkipWithError("a round trip failed");
+        state.counters["raw_us"] = rawSec / n * 1e6;
+        state.counters["comm_us"] = commSec / n * 1e6;
+        state.counters["ratio"] = commSec / rawSec;
+        CommClose(&s);
     }
-    CommClose(&s);
-    Reap(pid);
+    close(sv[0]);
+    Reap(raw);
+    Reap(server);
 }
 
-void CommBulk(benchmark::State& state)
+void Bulk(benchmark::State& state)
 {
-    pid_t pid;
-    CommSession* s = StartComm(&pid);
+    pid_t server;
+    CommSession* s = StartComm(&server);
     if (s == nullptr) {
         state.SkipWithError("no session");
-        Reap(pid);
+        Reap(server);
         return;
     }
     char buf[PROTO_READ_SIZE];
     uint32_t len;
+    double rawSec = 0, commSec = 0;
     for (auto _ : state) {
+        double raw = RawCopyOnce();
+        double t0 = Seconds();
         ProtoSendRequest(s, 3, 0, nullptr);
         ProtoReadReplyCode(s, buf, sizeof buf, &len);
         long got = 0;
@@ -250,20 +267,24 @@ void CommBulk(benchmark::State& state)
                 return 0;
             },
             &got, nullptr);
-        if (got != kBulkBytes) {
-            state.SkipWithError("short bulk transfer");
+        double comm = Seconds() - t0;
+        if (raw < 0 || got != kBulkBytes) {
+            state.SkipWithError("short transfer");
             break;
         }
+        rawSec += raw;
+        commSec += comm;
     }
-    state.SetBytesProcessed(state.iterations() * kBulkBytes);
+    double mb = static_cast<double>(state.iterations()) * kBulkBytes / 1e6;
+    state.counters["raw_MBps"] = mb / rawSec;
+    state.counters["comm_MBps"] = mb / commSec;
+    state.counters["ratio"] = rawSec / commSec;
     CommClose(&s);
-    Reap(pid);
+    Reap(server);
 }
 
-BENCHMARK(RawRoundTrip)->UseRealTime()->MinTime(1.0);
-BENCHMARK(CommRequestReply)->UseRealTime()->MinTime(1.0);
-BENCHMARK(RawCopy)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(CommBulk)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RoundTrip)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(Bulk)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

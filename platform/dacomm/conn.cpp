@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -274,6 +275,10 @@ void FlushNoWait(Conn& c)
 }
 
 // ---- Handle table ----
+//
+// Slots change only under the table's lock; a lookup reads a slot's pointer and generation
+// without it (every read and write looks its handle up, and a lock there showed in profiles).
+// A connection is used by one thread at a time, so nobody closes a handle while it is in use.
 
 namespace {
 
@@ -281,8 +286,8 @@ constexpr uint32_t kSlots = 256;
 
 struct Table {
     std::mutex lock;
-    std::array<std::unique_ptr<Conn>, kSlots> conns;
-    std::array<uint32_t, kSlots> gens{};
+    std::array<std::atomic<Conn*>, kSlots> conns{};
+    std::array<std::atomic<uint32_t>, kSlots> gens{};
     bool exitHook = false;
 };
 
@@ -297,8 +302,8 @@ void FlushAtExit()
     Table& t = TheTable();
     std::lock_guard<std::mutex> g(t.lock);
     for (auto& c : t.conns)
-        if (c)
-            FlushNoWait(*c);
+        if (Conn* p = c.load(std::memory_order_acquire))
+            FlushNoWait(*p);
 }
 
 }  // namespace
@@ -312,13 +317,14 @@ uint32_t AddConn(std::unique_ptr<Conn> c)
         t.exitHook = true;
     }
     for (uint32_t i = 0; i < kSlots; i++) {
-        if (t.conns[i])
+        if (t.conns[i].load(std::memory_order_relaxed) != nullptr)
             continue;
-        t.gens[i] = (t.gens[i] + 1) & 0xFFFFFF;
-        if (t.gens[i] == 0)
-            t.gens[i] = 1;
-        t.conns[i] = std::move(c);
-        return t.gens[i] << 8 | i;
+        uint32_t gen = (t.gens[i].load(std::memory_order_relaxed) + 1) & 0xFFFFFF;
+        if (gen == 0)
+            gen = 1;
+        t.gens[i].store(gen, std::memory_order_release);
+        t.conns[i].store(c.release(), std::memory_order_release);
+        return gen << 8 | i;
     }
     return 0;
 }
@@ -327,10 +333,12 @@ Conn* FindConn(uint32_t handle)
 {
     Table& t = TheTable();
     uint32_t i = handle & 0xFF;
-    std::lock_guard<std::mutex> g(t.lock);
-    if (handle == 0 || !t.conns[i] || t.gens[i] != handle >> 8)
+    if (handle == 0)
         return nullptr;
-    return t.conns[i].get();
+    Conn* c = t.conns[i].load(std::memory_order_acquire);
+    if (c == nullptr || t.gens[i].load(std::memory_order_acquire) != handle >> 8)
+        return nullptr;
+    return c;
 }
 
 std::unique_ptr<Conn> TakeConn(uint32_t handle)
@@ -338,9 +346,11 @@ std::unique_ptr<Conn> TakeConn(uint32_t handle)
     Table& t = TheTable();
     uint32_t i = handle & 0xFF;
     std::lock_guard<std::mutex> g(t.lock);
-    if (handle == 0 || !t.conns[i] || t.gens[i] != handle >> 8)
+    Conn* c = t.conns[i].load(std::memory_order_relaxed);
+    if (handle == 0 || c == nullptr || t.gens[i].load(std::memory_order_relaxed) != handle >> 8)
         return nullptr;
-    return std::move(t.conns[i]);
+    t.conns[i].store(nullptr, std::memory_order_release);
+    return std::unique_ptr<Conn>(c);
 }
 
 }  // namespace dacomm
