@@ -112,6 +112,21 @@ TEST(Frame, TitleFollowsFrameText) {
   }
 }
 
+TEST(Frame, ActivationHighlightsTheTitleBar) {
+  desk::Probe probe("frames");
+  ASSERT_TRUE(probe.Ready());
+  HWND a = desk::FindTop("standard"), b = desk::FindTop("bare");
+  ASSERT_TRUE(a && b);
+  auto lit = [](HWND frame) {
+    return LONGFROMMR(WinSendMsg(WinWindowFromID(frame, FID_TITLEBAR), TBM_QUERYHILITE, MPVOID, MPVOID)) != 0;
+  };
+  for (HWND active : {a, b, a}) {
+    ASSERT_TRUE(WinSetActiveWindow(HWND_DESKTOP, active));
+    HWND other = active == a ? b : a;
+    EXPECT_TRUE(desk::WaitUntil([&] { return lit(active) && !lit(other); }));
+  }
+}
+
 // One step of the state table: what is done to the frame, and the state the record shows.
 struct StateStep {
   const char *what;
