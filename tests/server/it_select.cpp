@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "commands.h"
@@ -91,6 +92,52 @@ TEST_F(SelectTest, FolderWindowCountsAsAFrame)
         found = std::to_string(CurrentHandle()) == folder;
     }
     EXPECT_TRUE(found) << "the folder " << folder << " was not among the frames";
+}
+
+// QUERY_ALL_CONTROLS of a dialog: its visible children, and the visible children of its
+// invisible children, but nothing below a visible child; class as reported, " : ", text.
+TEST_F(SelectTest, QueryAllControlsOfADialog)
+{
+    StartAll(R"(
+DLGTEMPLATE 100
+BEGIN
+    DIALOG "Controls", 100, 100, 100, 300, 200, WS_VISIBLE | FS_DLGBORDER, FCF_TITLEBAR
+    BEGIN
+        PUSHBUTTON "Close", DID_CANCEL, 10, 10, 60, 24
+        LTEXT "Label", -1, 10, 150, 100, 16
+        WINDOW "", 210, 100, 40, 90, 50, "Holder", 0
+        BEGIN
+            PUSHBUTTON "In hidden", 211, 5, 5, 80, 20
+        END
+        WINDOW "Shown holder", 212, 100, 100, 90, 30, "Holder", WS_VISIBLE
+        BEGIN
+            PUSHBUTTON "Below shown", 213, 2, 2, 40, 20
+        END
+    END
+END
+ON START OPEN 100 MODELESS
+)");
+    ASSERT_FALSE(HasFatalFailure());
+    Select("Controls");
+    Reply r = Call(CMD_QUERY_ALL_CONTROLS, {}, 2);
+    ASSERT_EQ(r.code, "0");
+    ASSERT_FALSE(r.values.empty());
+    EXPECT_EQ(r.values[0], std::to_string(r.values.size() - 1));
+    std::vector<std::string> items(r.values.begin() + 1, r.values.end());
+    auto has = [&](const std::string &v) {
+        return std::find(items.begin(), items.end(), v) != items.end();
+    };
+    for (const char *v : {"#9 : Controls", "#5 : Label", "Holder : Shown holder", "#3 : In hidden",
+                          "#3 : Close"})
+        EXPECT_TRUE(has(v)) << v << " missing";
+    EXPECT_FALSE(has("#3 : Below shown"));
+    EXPECT_FALSE(has("Holder : "));
+    // Reading order: the title bar first, the label before the holders, Close last.
+    auto pos = [&](const std::string &v) { return std::find(items.begin(), items.end(), v); };
+    EXPECT_LT(pos("#9 : Controls"), pos("#5 : Label"));
+    EXPECT_LT(pos("#5 : Label"), pos("Holder : Shown holder"));
+    EXPECT_LT(pos("Holder : Shown holder"), pos("#3 : In hidden"));
+    EXPECT_LT(pos("#3 : In hidden"), pos("#3 : Close"));
 }
 
 // Window states and positions of the current window.
