@@ -92,10 +92,16 @@ TEST(Frame, ShellPositionAndLayout) {
   EXPECT_EQ(tb.x + tb.cx, mm.x);
   EXPECT_EQ(mm.x + mm.cx, f.cx - b);
 
-  // Two shell-positioned frames of one program do not land on the same spot.
+  // Two shell-positioned frames of one program do not land on the same spot. A frame made
+  // visible has its client in place as soon as WinCreateStdWindow returns.
   HWND other = desk::FindTop("standard");
   ASSERT_NE(other, NULLHANDLE);
   EXPECT_NE(PosOf(other).x, f.x);
+  SWP o = PosOf(other);
+  SWP menu = PosOf(WinWindowFromID(other, FID_MENU)), ocl = PosOf(WinWindowFromID(other, FID_CLIENT));
+  EXPECT_EQ(ocl.cx, o.cx - 2 * b);
+  EXPECT_EQ(ocl.y + ocl.cy, menu.y) << "the menu bar sits between the title bar and the client";
+  EXPECT_EQ(menu.y + menu.cy, PosOf(WinWindowFromID(other, FID_TITLEBAR)).y);
 }
 
 TEST(Frame, TitleFollowsFrameText) {

@@ -184,6 +184,11 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_FORMATFRAME:
       FormatFrame(hwnd, *f);
       return MRFROMLONG(0);
+    case WM_SHOW:
+      // The first showing comes after the client exists: lay out now rather than wait for the
+      // WM_UPDATEFRAME posted on creation.
+      if (SHORT1FROMMP(mp1)) FormatFrame(hwnd, *f);
+      break;
     case WM_SYSCOMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case SC_MINIMIZE: ChangeState(hwnd, SWP_MINIMIZE); return MRFROMLONG(0);
