@@ -139,10 +139,10 @@ TEST_F(ButtonTest, StaticTexts)
 TEST_F(ButtonTest, OnlyPushButtonClicksStartTheClock)
 {
     ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"OK"}).code, "0");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Select("Server Test");
     long first = strtol(Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1).values.at(0).c_str(), nullptr, 10);
-    EXPECT_GE(first, 200);
+    EXPECT_GE(first, 500);
     ASSERT_EQ(Call(CMD_RADIOBUTTON_CLICK, {"Green"}).code, "0");
     ASSERT_EQ(Call(CMD_CHECKBOX_CLICK, {"Auto check"}).code, "0");
     Select("Server Test");

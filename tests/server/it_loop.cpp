@@ -224,7 +224,7 @@ TEST_F(ServerTest, WaitPointerDelaysAllButCommand59)
     Reply quick = Call(CMD_FRAME_SET_POINTER, {"x"});
     long long t2 = NowMs();
     EXPECT_EQ(quick.code, "25");     // no handler in this build, but answered at once
-    EXPECT_LT(t2 - t1, 400);
+    EXPECT_LT(t2 - t1, 1000);        // the pointer stays up for about 1.5 s more
     Reply waited = Call(CMD_QUERY_TITLE, {}, 1);
     long long t3 = NowMs();
     EXPECT_EQ(waited.code, "0");

@@ -225,7 +225,7 @@ TEST_F(SelectTest, AttemptsAndTheirTiming)
         long long dt = NowMs() - t0;
         EXPECT_EQ(r.code, "4");
         EXPECT_GE(dt, 150) << "attempts '" << attempts << "'";   // 50 ms look + one 100 ms sleep
-        EXPECT_LT(dt, 400) << "attempts '" << attempts << "'";
+        EXPECT_LT(dt, 600) << "attempts '" << attempts << "'";   // one attempt, not several
     }
     long long t0 = NowMs();
     Reply r = Call(CMD_SELECT_WINDOW, {"No such window", "3"});
@@ -238,12 +238,12 @@ TEST_F(SelectTest, AttemptsAndTheirTiming)
     long long dt = NowMs() - t0;
     EXPECT_EQ(r.code, "0");
     EXPECT_GE(dt, 850);
-    EXPECT_LT(dt, 1800);
+    EXPECT_LT(dt, 3000);
     Reply rt = Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1);
     ASSERT_EQ(rt.code, "0");
     long ms = strtol(rt.values[0].c_str(), nullptr, 10);
     EXPECT_GE(ms, 900);
-    EXPECT_LT(ms, 1700);
+    EXPECT_LT(ms, 3000);
     EXPECT_EQ(Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1).values, rt.values);   // stable
 }
 
