@@ -207,7 +207,7 @@ void RoundTrip(benchmark::State& state)
     if (s == nullptr) {
         state.SkipWithError("no session");
     } else {
-        constexpr int kBatch = 500;
+        constexpr int kBatch = 50;   // short batches, so that both see the same load
         char req[kRequestBytes] = {}, rep[kReplyBytes];
         const char* args[] = {"WIN01", "CTRL2"};
         char buf[PROTO_READ_SIZE];
@@ -283,7 +283,7 @@ void Bulk(benchmark::State& state)
     Reap(server);
 }
 
-BENCHMARK(RoundTrip)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(RoundTrip)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(Bulk)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

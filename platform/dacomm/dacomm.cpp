@@ -98,7 +98,8 @@ extern "C" uint16_t DARead(uint32_t handle, void* buffer, uint32_t length, uint1
     if ((options & ~DA_OPT_READ_WAIT) != 0)
         return Report(fb, DA_SEV_ERROR, DAM_INVALID_OPTION_PARM);
     // What we wrote goes out before we wait for the partner.
-    Flush(*c);
+    if (!c->out.empty())
+        Flush(*c);
     Chunk k = ReadChunk(*c, static_cast<unsigned char*>(buffer), length);
     if (k.closed) {
         SetCode(status, DA_STATUS_CLOSED);
