@@ -46,6 +46,7 @@ TEST(Dialog, ModalOwnershipAndDismissal) {
       {"WM_CLOSE", [](HWND d) { WinPostMsg(d, WM_CLOSE, MPVOID, MPVOID); }, DID_CANCEL},
       {"SC_CLOSE", [](HWND d) { WinPostMsg(d, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPVOID); }, DID_CANCEL},
       {"WM_COMMAND 77", [](HWND d) { WinPostMsg(d, WM_COMMAND, MPFROMSHORT(77), MPFROM2SHORT(CMDSRC_OTHER, FALSE)); }, 77},
+      {"destroyed by another program", [](HWND d) { WinDestroyWindow(d); }, DID_ERROR},
   };
   HWND previous = NULLHANDLE;
   int round = 0;

@@ -33,6 +33,9 @@ void DialogDestroyed(DlgState &dlg) {
     dlg.loop->done = true;
     if (dlg.dismissed) dlg.loop->result = dlg.result;
     dlg.loop = nullptr;
+    // The destruction may come in a message sent from elsewhere, which WinGetMsg handles
+    // without returning: a posted message wakes the loop. This is the dialog's own thread.
+    WinPostMsg(NULLHANDLE, WM_NULL, MPVOID, MPVOID);
   }
 }
 
@@ -233,6 +236,7 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
     dlg->loop->done = true;
     dlg->loop->result = usResult;
     dlg->loop = nullptr;
+    WinPostMsg(hwndDlg, WM_NULL, MPVOID, MPVOID);  // wakes the loop, as above
   }
   WinShowWindow(hwndDlg, FALSE);
   return TRUE;
@@ -240,7 +244,13 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
 
 ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
                 PVOID pCreateParams) {
-  HWND hwnd = WinLoadDlg(hwndParent, hwndOwner, pfnDlgProc, hmod, idDlg, pCreateParams);
+  std::vector<BYTE> t;
+  if (!FindTemplate(hmod, idDlg, t)) return DID_ERROR;
+  // Created hidden: WinProcessDlg shows it once the owner is disabled, so that the dialog is
+  // never seen with its owner still taking input.
+  auto *pdlgt = reinterpret_cast<DLGTEMPLATE *>(t.data());
+  reinterpret_cast<DLGTITEM *>(t.data() + pdlgt->offadlgti)->flStyle &= ~WS_VISIBLE;
+  HWND hwnd = WinCreateDlg(hwndParent, hwndOwner, pfnDlgProc, pdlgt, pCreateParams);
   if (!hwnd) return DID_ERROR;
   ULONG result = WinProcessDlg(hwnd);
   if (WinIsWindow(NULLHANDLE, hwnd)) WinDestroyWindow(hwnd);

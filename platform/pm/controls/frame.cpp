@@ -60,7 +60,7 @@ void FormatFrame(HWND hwnd, const Frame &f) {
   if (!WinQueryWindowPos(hwnd, &swp) || (swp.fl & SWP_MINIMIZE)) return;
   LONG b = BorderWidth(f.fcf);
   LONG left = b, right = swp.cx - b, bottom = b, top = swp.cy - b;
-  if (f.fcf & (FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX)) {
+  if (f.fcf & (FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_HIDEBUTTON)) {
     LONG th = SysValue(SV_CYTITLEBAR, 20);
     LONG x = left, xr = right;
     if (f.fcf & FCF_SYSMENU) {
@@ -96,7 +96,7 @@ HWND MakeChild(HWND frame, PCSZ cls, PCSZ text, ULONG style, USHORT id) {
 void BuildChrome(HWND hwnd, const Frame &f, PCSZ title) {
   if (f.fcf & FCF_SYSMENU) MakeChild(hwnd, WC_MENU, "", 0, FID_SYSMENU);
   if (f.fcf & FCF_TITLEBAR) MakeChild(hwnd, WC_TITLEBAR, title, 0, FID_TITLEBAR);
-  if (f.fcf & FCF_MINMAX) ctl::CreateMinMax(hwnd, f.fcf);
+  if (f.fcf & (FCF_MINMAX | FCF_HIDEBUTTON)) ctl::CreateMinMax(hwnd, f.fcf);
   if (f.fcf & FCF_MENU) MakeChild(hwnd, WC_MENU, "", 0, FID_MENU);
   if (f.fcf & FCF_VERTSCROLL) MakeChild(hwnd, WC_SCROLLBAR, "", SBS_VERT, FID_VERTSCROLL);
   if (f.fcf & FCF_HORZSCROLL) MakeChild(hwnd, WC_SCROLLBAR, "", SBS_HORZ, FID_HORZSCROLL);
