@@ -8,6 +8,7 @@
 #ifndef PM_CLIENT_H
 #define PM_CLIENT_H
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -55,7 +56,7 @@ struct Queue {
 struct Process {
   std::mutex mu;                 // connecting, the process connection's requests
   bool tried = false;
-  bool ok = false;
+  std::atomic<bool> ok{false};
   int fd = -1;
   const Table *t = nullptr;
   std::string name;

@@ -1,9 +1,9 @@
 // conn.cpp: a program's connection to its desktop. The desktop is named by the environment
 // variable PMDESK ("default" when unset). On first use the program opens its process
-// connection, receives the window table (mapped read-only) and the arena (mapped read-write at
-// its fixed address), and starts a watcher thread that ends the program when the desktop goes
-// away. Also the request helpers every call uses, the desktop clock, the settings and the event
-// log offered to the rest of the platform (plat.h).
+// connection and receives the window table (mapped read-only) and the arena (mapped read-write
+// at its fixed address). When the desktop goes away, requests fail and WinGetMsg returns FALSE
+// (a WM_QUIT), so a program's message loop ends. Also the request helpers every call uses, the
+// desktop clock, the settings and the event log offered to the rest of the platform (plat.h).
 
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "arena.h"
 #include "client.h"
@@ -48,17 +47,6 @@ bool RecvAll(int fd, void *buf, size_t cap, ssize_t &n, int *fds, int maxFds) {
     }
   }
   return true;
-}
-
-void Watch(int fd) {
-  pollfd p{fd, 0, 0};
-  for (;;) {
-    int r = poll(&p, 1, -1);
-    if (r < 0 && errno == EINTR) continue;
-    if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) break;
-  }
-  // The desktop has stopped: its programs end with it.
-  _exit(3);
 }
 
 bool DoConnect(Process &p) {
@@ -104,7 +92,6 @@ bool DoConnect(Process &p) {
   }
   p.t = static_cast<const Table *>(t);
   p.fd = fd;
-  std::thread(Watch, fd).detach();
   return true;
 }
 
@@ -122,12 +109,13 @@ ERRORID TakeError() { ERRORID e = tError; tError = 0; return e; }
 
 bool Connected() {
   Process &p = Proc();
+  if (p.ok.load(std::memory_order_acquire)) return true;
   std::lock_guard<std::mutex> g(p.mu);
   if (!p.tried) {
     p.tried = true;
-    p.ok = DoConnect(p);
+    p.ok.store(DoConnect(p), std::memory_order_release);
   }
-  return p.ok;
+  return p.ok.load(std::memory_order_relaxed);
 }
 
 const Table *Tab() { return Connected() ? Proc().t : nullptr; }
