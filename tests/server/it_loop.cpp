@@ -48,6 +48,8 @@ TEST_F(ServerTest, ConnectionNameFromTheCommandLine)
         ASSERT_FALSE(HasFatalFailure()) << "offered name " << c.offered;
         EXPECT_EQ(EndSession(), 0) << "offered name " << c.offered;
     }
+    // The cut of the long name was reported on standard error.
+    EXPECT_NE(ReadFile(tmp.File("kirv.out")).find("longer than 8 characters"), std::string::npos);
 }
 
 TEST_F(ServerTest, OutsideADesktopItSaysSoAndExits1)

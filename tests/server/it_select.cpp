@@ -227,6 +227,9 @@ TEST_F(SelectTest, AttemptsAndTheirTiming)
         EXPECT_GE(dt, 150) << "attempts '" << attempts << "'";   // 50 ms look + one 100 ms sleep
         EXPECT_LT(dt, 600) << "attempts '" << attempts << "'";   // one attempt, not several
     }
+    // Counts from 65536 up are the largest count, not their low 16 bits (65536 would be 0
+    // attempts and fail at once).
+    EXPECT_EQ(Call(CMD_SELECT_WINDOW, {"Server Test", "65536"}).code, "0");
     long long t0 = NowMs();
     Reply r = Call(CMD_SELECT_WINDOW, {"No such window", "3"});
     EXPECT_EQ(r.code, "4");
