@@ -10,6 +10,7 @@
 #include <string>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <openssl/rand.h>
@@ -290,6 +291,61 @@ TEST_F(Hostile, CallerFacingABadListener)
         }
         EXPECT_EQ(sev, DA_SEV_ERROR);
         EXPECT_EQ(fb.msgNo, r.msgNo);
+        EXPECT_EQ(WaitExit(fake, 3000), 0);
+    }
+}
+
+// A listener that sends broken frames once the session runs: the caller's read fails, its
+// session closes, and nothing of the broken frame reaches it.
+TEST_F(Hostile, CallerFacingBrokenFrames)
+{
+    struct Row {
+        std::string what;
+        std::string bytes;
+        bool hangUp;   // the listener closes after sending; otherwise the caller must hang up
+    } rows[] = {
+        {"length 0", Le32(0), false},
+        {"length limit + 1", Le32(DA_MAX_MESSAGE + 1), false},
+        {"length 0xFFFFFFFF", Le32(0xFFFFFFFF), false},
+        {"half a length, then close", std::string("\x03\x00", 2), true},
+        {"payload cut short, then close", Le32(100) + "short", true},
+    };
+    std::string path = d.run() + "/BADSRV.sock";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::string bytes = r.bytes;
+        bool hangUp = r.hangUp;
+        pid_t fake = Spawn([path, bytes, hangUp] {
+            struct sockaddr_un sa = {};
+            sa.sun_family = AF_UNIX;
+            snprintf(sa.sun_path, sizeof sa.sun_path, "%s", path.c_str());
+            std::string tmp = path + ".tmp";
+            struct sockaddr_un ta = sa;
+            snprintf(ta.sun_path, sizeof ta.sun_path, "%s", tmp.c_str());
+            int ls = socket(AF_UNIX, SOCK_STREAM, 0);
+            unlink(tmp.c_str());
+            if (bind(ls, reinterpret_cast<sockaddr*>(&ta), sizeof ta) != 0 || listen(ls, 1) != 0 ||
+                rename(tmp.c_str(), path.c_str()) != 0)
+                return 1;
+            int fd = accept(ls, nullptr, nullptr);
+            unlink(path.c_str());
+            SendBytes(fd, "DAL1" + Frame("3.5") + bytes);
+            bool callerHungUp = hangUp || ClosedWithin(fd, 3000);
+            close(fd);
+            return callerHungUp ? 0 : 2;
+        });
+        CommSession* s = nullptr;
+        ASSERT_EQ(Open(&s, "BADSRV"), COMM_OK);
+        char buf[PROTO_READ_SIZE + 1];
+        uint32_t len;
+        ASSERT_EQ(ProtoReadGreeting(s, buf, &len), COMM_OK);
+        len = sizeof buf;
+        uint16_t rc = CommRead(s, buf, &len, 0, nullptr);
+        if (rc == COMM_OK || rc == COMM_MORE)   // the bytes of a cut payload, then the failure
+            rc = CommRead(s, buf, &len, 0, nullptr);
+        EXPECT_EQ(rc, COMM_FAILED);
+        EXPECT_EQ(s->state, COMM_STATE_CLOSED);
+        CommClose(&s);
         EXPECT_EQ(WaitExit(fake, 3000), 0);
     }
 }
