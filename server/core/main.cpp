@@ -15,11 +15,12 @@
 
 #define KIRV_CLASS        "KIRVMAIN"
 #define DEFAULT_NAME      "KIRV"
-#define WORKER_STACK      24000
+#define WORKER_STACK      24000   /* the platform raises it to its own minimum */
 #define RESOURCE_ID       255
 /* FCF_STANDARD without menu, icon, accelerator table and task-list entry. */
 #define KIRV_FRAME_FLAGS  (FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | \
                            FCF_MAXBUTTON | FCF_SHELLPOSITION)
+static_assert(KIRV_FRAME_FLAGS == 0x043B, "frame flags of the server window");
 
 static Server gServer;
 static const char *gConnectionName = DEFAULT_NAME;
