@@ -111,7 +111,8 @@ bool ReadIncoming(Queue *q, int fd) {
     } else if (m.h.op == proto::PEER_SEND) {
       std::string payload(buf.data() + sizeof m, (size_t)n - sizeof m);
       RunSent(q, fd, m, payload.data(), payload.size());
-      // RunSent may have read further packets of this connection in a nested wait; go on
+      // a nested wait inside RunSent may have read on or closed this connection
+      if (std::find(q->in.begin(), q->in.end(), fd) == q->in.end()) return true;
     } else {
       return false;
     }

@@ -5,6 +5,7 @@
 #include "pmtesting.h"
 
 #include <sys/prctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>

@@ -232,6 +232,26 @@ TEST(DesktopMessages, ReentrantSends) {
   EXPECT_EQ(b("send " + wa + " 4099 0x" + wb + " 1"), "102");
 }
 
+// 6b. Each thread's queue has its own connection: a send from one thread to a window of another
+//     thread of the same program runs on the owner's thread; another program sees that thread.
+TEST(DesktopMessages, QueuePerThread) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  START_PROBE(b, desk);
+  auto mainTid = Words(a("pid"))[1];
+  auto t = Words(a("thread"));
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_NE(t[1], mainTid);
+  EXPECT_EQ(a("send " + t[0] + " 4103 0 0"), t[1]);   // PM_WHO from the main thread
+  EXPECT_EQ(b("send " + t[0] + " 4103 0 0"), t[1]);   // and from another program
+  EXPECT_EQ(b("process " + t[0]), "1 " + a.pid + " " + t[1]);
+  EXPECT_EQ(b("post " + t[0] + " 42 0 0"), "1");       // WM_QUIT ends that thread's loop only
+  std::string alive = "1";
+  for (int i = 0; i < 100 && alive != "0"; i++) { alive = b("iswin " + t[0]); if (alive != "0") usleep(10000); }
+  EXPECT_EQ(alive, "0");                                // its queue and window went with it
+  EXPECT_EQ(a("pid").substr(0, a.pid.size()), a.pid);   // the program goes on
+}
+
 // 7. A send to a program that dies answers 0 at once; its windows are gone everywhere.
 TEST(DesktopMessages, SendToProgramThatDies) {
   START_DESKTOP(desk);

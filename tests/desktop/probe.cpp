@@ -9,9 +9,11 @@
 //   PM_RELAY  (WM_USER+3)  sends PM_ECHO(mp2) to window mp1, returns that result + 100
 //   PM_DIE    (WM_USER+4)  ends the program at once, in the middle of the send
 //   PM_SLOW   (WM_USER+5)  sleeps mp1 ms (not reading its queue), returns 1
+//   PM_WHO    (WM_USER+7)  returns the thread id that runs the window procedure
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,9 +35,16 @@ constexpr ULONG PM_WRITE = WM_USER + 2;
 constexpr ULONG PM_RELAY = WM_USER + 3;
 constexpr ULONG PM_DIE = WM_USER + 4;
 constexpr ULONG PM_SLOW = WM_USER + 5;
+constexpr ULONG PM_WHO = WM_USER + 7;
 
 HAB gHab;
+std::mutex gLogMu;
 std::vector<std::string> gLog;
+
+void Log(const std::string &e) {
+  std::lock_guard<std::mutex> g(gLogMu);
+  gLog.push_back(e);
+}
 
 std::string Hex(ULONG v) {
   char b[16];
@@ -66,10 +75,11 @@ MRESULT EXPENTRY ProbeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_SHOW || msg == WM_ENABLE || msg == WM_TIMER) e += " " + std::to_string(SHORT1FROMMP(mp1));
     if (msg == WM_ACTIVATE) e += " " + std::to_string(SHORT1FROMMP(mp1));
     if (msg == WM_SETFOCUS) e += " " + std::to_string(SHORT1FROMMP(mp2));
-    gLog.push_back(e);
+    Log(e);
   }
   switch (msg) {
     case PM_ECHO: return (MRESULT)(uintptr_t)(LONGFROMMP(mp1) + 1);
+    case PM_WHO: return (MRESULT)(uintptr_t)gettid();
     case PM_WRITE: {
       char *p = (char *)mp1;
       std::string s = "written by " + std::to_string(getpid());
@@ -84,7 +94,7 @@ MRESULT EXPENTRY ProbeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       usleep(LONGFROMMP(mp1) * 1000);
       return (MRESULT)1;
     case WM_USER + 6:   // posted-order check
-      gLog.push_back("post " + std::to_string(LONGFROMMP(mp1)));
+      Log("post " + std::to_string(LONGFROMMP(mp1)));
       return 0;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -235,6 +245,7 @@ std::string Run(const std::string &line, bool &quit) {
     return std::to_string(rc) + " " + std::to_string(n) + " " + got;
   }
   if (c == "log") {
+    std::lock_guard<std::mutex> lk(gLogMu);
     std::string out;
     for (auto &s : gLog) out += (out.empty() ? "" : " | ") + s;
     gLog.clear();
@@ -299,6 +310,24 @@ std::string Run(const std::string &line, bool &quit) {
   if (c == "error") return Hex(WinGetLastError(gHab));
   if (c == "exit") { in >> a; fflush(stdout); _exit(atoi(a.c_str())); }
   if (c == "quit") { quit = true; return "bye"; }
+  if (c == "thread") {   // a second thread with its own queue and a window: "hwnd tid"
+    static std::atomic<HWND> made{0};
+    static std::atomic<int> tid{0};
+    made = 0;
+    std::thread([] {
+      HAB hab = WinInitialize(0);
+      HMQ q = WinCreateMsgQueue(hab, 0);
+      HWND w = q ? WinCreateWindow(HWND_DESKTOP, "Probe", "worker", WS_VISIBLE, 0, 0, 5, 5, 0,
+                                   HWND_TOP, 9, nullptr, nullptr) : 0;
+      tid = gettid();
+      made = w ? w : 1;
+      QMSG m;
+      while (w && WinGetMsg(hab, &m, 0, 0, 0)) WinDispatchMsg(hab, &m);
+      if (q) WinDestroyMsgQueue(q);
+    }).detach();
+    while (!made) usleep(1000);
+    return Hex(made) + " " + std::to_string(tid.load());
+  }
   return "unknown " + c;
 }
 
