@@ -10,8 +10,28 @@
 
 namespace {
 
+// How often the folder checks that it is still the bottom-most window (ms). Another program can
+// put its window below it (WinSetWindowPos with HWND_BOTTOM, or a deactivation); the folder
+// then goes back under it.
+constexpr ULONG kBottomCheckMs = 200;
+constexpr ULONG kBottomTimer = 1;
+
+void KeepAtBottom(HWND hwnd) {
+  if (WinQueryWindow(HWND_DESKTOP, QW_BOTTOM) != hwnd)
+    WinSetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+}
+
 MRESULT EXPENTRY FolderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
+    case WM_CREATE:
+      WinStartTimer(NULLHANDLE, hwnd, kBottomTimer, kBottomCheckMs);
+      return MRFROMLONG(FALSE);
+    case WM_TIMER:
+      if (LONGFROMMP(mp1) == kBottomTimer) KeepAtBottom(hwnd);
+      return MRFROMLONG(0);
+    case WM_DESTROY:
+      WinStopTimer(NULLHANDLE, hwnd, kBottomTimer);
+      return MRFROMLONG(0);
     case WM_COMMAND:
       if (SHORT1FROMMP(mp1) == shell::kCmdLock) {
         // The desktop lock: the place where it will start (the lock window, the password from
@@ -21,8 +41,7 @@ MRESULT EXPENTRY FolderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(0);
     case WM_ACTIVATE:
       // Activation brings a window to the top; the desktop folder goes straight back down.
-      if (SHORT1FROMMP(mp1))
-        WinSetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+      if (SHORT1FROMMP(mp1)) KeepAtBottom(hwnd);
       return MRFROMLONG(0);
     case WM_CLOSE:
       return MRFROMLONG(0);  // the desktop folder stays as long as the desktop

@@ -59,6 +59,14 @@ TEST(Shell, OwnsTheDesktopAndShowsTheFolder) {
   EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_BOTTOM), folder);
   WinSetActiveWindow(HWND_DESKTOP, folder);
   EXPECT_TRUE(desk::WaitUntil([&] { return WinQueryWindow(HWND_DESKTOP, QW_BOTTOM) == folder; }));
+  // A window another program puts at the bottom ends up just above the folder.
+  HWND below = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "below", WS_VISIBLE, 0, 0, 10, 10, NULLHANDLE,
+                               HWND_TOP, 1, nullptr, nullptr);
+  ASSERT_NE(below, NULLHANDLE);
+  ASSERT_TRUE(WinSetWindowPos(below, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER));
+  EXPECT_TRUE(desk::WaitUntil([&] { return WinQueryWindow(HWND_DESKTOP, QW_BOTTOM) == folder; }, 2000));
+  EXPECT_EQ(WinQueryWindow(folder, QW_PREV), below);
+  WinDestroyWindow(below);
   // The lock command is taken (the lock itself comes later) and the folder stays.
   EXPECT_TRUE(WinPostMsg(folder, WM_COMMAND, MPFROMSHORT(705), MPFROM2SHORT(CMDSRC_MENU, TRUE)));
   WinSendMsg(folder, WM_NULL, MPVOID, MPVOID);
