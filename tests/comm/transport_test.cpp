@@ -434,6 +434,13 @@ TEST(Transport, RefusedOpens)
     d.AddTcp("NETX", 1, good);
     EXPECT_EQ(DAIdentifyResource("NETX", &fb), 0);
     EXPECT_EQ(fb.cause0, 2u);
+    d.WriteNames("V6 tcp:[::1]:7000 key=" + good + "\n");
+    EXPECT_EQ(DAIdentifyResource("V6", &fb), 0);
+    EXPECT_EQ(fb.cause0, 2u);
+    d.WriteNames("V6 tcp:[::1:7000 key=" + good + "\n");
+    EXPECT_EQ(DAIdentifyResource("V6", &fb), DA_SEV_ERROR);
+    EXPECT_EQ(fb.msgNo, DAM_INVALID_FILE);
+    d.WriteNames("");
     EXPECT_EQ(CommIdentifyResource("bad/name"), DA_SEV_ERROR);
     EXPECT_EQ(CommWaitEvent("KIRV"), DA_SEV_WARNING);
 }
