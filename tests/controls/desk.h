@@ -25,7 +25,8 @@ HAB Hab();
 // A program inside the desktop, ended (its whole process group) when the object goes.
 class Program {
  public:
-  explicit Program(const std::vector<std::string> &argv);
+  // A program of the build's bin directory (or a path), with its arguments.
+  Program(const std::string &program, const std::vector<std::string> &args);
   ~Program();
   Program(const Program &) = delete;
   Program &operator=(const Program &) = delete;
