@@ -4,6 +4,7 @@
 //
 //   pmdesk --name NAME [settings...] [--no-shell] [--ready-fd N] [--exec PROGRAM ARGS...]
 //   pmdesk --check NAME        exit code 0 when a desktop of that name is running
+//   pmdesk --stop NAME         stops that desktop (exit code 0 when it was running)
 //
 // Settings: --screen WxH, --dblclk MS, --codepage N, --keyboard LAYOUT, --drives MAP
 // ("C=/;D=/srv/work"), --lock-password-file FILE, --event-log FILE, --set KEY=VALUE,
@@ -131,12 +132,50 @@ void EndGroup(pid_t pg) {
   while (waitpid(-1, nullptr, WNOHANG) > 0) {}
 }
 
+// Asks a running desktop to stop and waits until it has closed the connection.
+int StopDesktop(const std::string &name) {
+  std::string a = plat::proto::DesktopAddress(name);
+  sockaddr_un sa{};
+  sa.sun_family = AF_UNIX;
+  memcpy(sa.sun_path, a.data(), a.size());
+  int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  if (fd < 0 || connect(fd, (sockaddr *)&sa, (socklen_t)(offsetof(sockaddr_un, sun_path) + a.size()))) {
+    fprintf(stderr, "pmdesk: no desktop %s\n", name.c_str());
+    return 1;
+  }
+  plat::proto::Hello h{};
+  h.h = {plat::proto::HELLO, sizeof h};
+  h.kind = plat::proto::kProcess;
+  h.pid = (uint32_t)getpid();
+  h.tid = (uint32_t)getpid();
+  plat::proto::Hdr stop{plat::proto::STOP_DESKTOP, sizeof stop};
+  char buf[256];
+  alignas(cmsghdr) char cbuf[CMSG_SPACE(4 * sizeof(int))];
+  iovec iov{buf, sizeof buf};
+  msghdr mh{};
+  mh.msg_iov = &iov;
+  mh.msg_iovlen = 1;
+  mh.msg_control = cbuf;
+  mh.msg_controllen = sizeof cbuf;
+  bool ok = send(fd, &h, sizeof h, MSG_NOSIGNAL) == (ssize_t)sizeof h &&
+            recvmsg(fd, &mh, MSG_CMSG_CLOEXEC) > 0;
+  // the hello answer carries the table and the arena; they are not wanted here
+  for (cmsghdr *cm = CMSG_FIRSTHDR(&mh); ok && cm; cm = CMSG_NXTHDR(&mh, cm))
+    if (cm->cmsg_type == SCM_RIGHTS)
+      for (size_t k = 0; k < (cm->cmsg_len - CMSG_LEN(0)) / sizeof(int); k++) close(((int *)CMSG_DATA(cm))[k]);
+  ok = ok && send(fd, &stop, sizeof stop, MSG_NOSIGNAL) == (ssize_t)sizeof stop &&
+       recv(fd, buf, sizeof buf, 0) > 0;
+  while (ok && recv(fd, buf, sizeof buf, 0) > 0) {}
+  close(fd);
+  return ok ? 0 : 1;
+}
+
 int Usage() {
   fprintf(stderr,
           "usage: pmdesk --name NAME [--screen WxH] [--dblclk MS] [--codepage N] [--keyboard L]\n"
           "              [--drives MAP] [--lock-password-file F] [--event-log F] [--set K=V]\n"
           "              [--settings FILE] [--no-shell] [--ready-fd N] [--exec PROGRAM ARGS...]\n"
-          "       pmdesk --check NAME\n");
+          "       pmdesk --check NAME | --stop NAME\n");
   return 2;
 }
 
@@ -161,6 +200,8 @@ int main(int argc, char **argv) {
     bool hasNext = i + 1 < argc;
     if (a == "--check" && hasNext) {
       return Bind(argv[i + 1], true) == 0 ? 0 : 1;
+    } else if (a == "--stop" && hasNext) {
+      return StopDesktop(argv[i + 1]);
     } else if (a == "--name" && hasNext) {
       s.name = argv[++i];
       named = true;

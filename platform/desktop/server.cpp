@@ -34,6 +34,7 @@ struct Loop {
   int ep = -1;
   int listener = -1;
   std::unordered_map<int, Client> clients;
+  bool stopAsked = false;
   std::vector<char> buf = std::vector<char>(kMaxPacket + 16);
   std::vector<char> out = std::vector<char>(kMaxPacket + 16);
 
@@ -261,6 +262,10 @@ struct Loop {
         if (c.kind != kQueue || !fixed(sizeof(Hdr))) return false;
         d.ClaimDesktop(c);
         return Answer(c.fd, h.op, 0);
+      case STOP_DESKTOP:
+        if (!fixed(sizeof(Hdr))) return false;
+        stopAsked = true;
+        return Answer(c.fd, h.op, 0);
       case LOG_EVENT:
         d.Log(c.pid, std::string(p + sizeof(Hdr), n - sizeof(Hdr)));
         return Answer(c.fd, h.op, 0);
@@ -392,7 +397,7 @@ int RunServer(Desktop &d, int listener, int sigfd, int readyFd, pid_t execPid, i
         L.Drop(fd, nullptr);
       }
     }
-    if (stop) break;
+    if (stop || L.stopAsked) break;
   }
   std::vector<int> fds;
   for (auto &c : L.clients) fds.push_back(c.first);

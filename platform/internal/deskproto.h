@@ -56,6 +56,7 @@ enum Op : uint32_t {
   SET_POINTER     = 22,  // ValueReq                       -> Reply
   SET_CAPTURE     = 23,  // HwndReq                        -> Reply
   CLAIM_DESKTOP   = 24,  // Hdr: the caller's queue owns the desktop window -> Reply
+  STOP_DESKTOP    = 25,  // Hdr: the desktop stops after answering        -> Reply
   // control-program services; any connection
   LOG_EVENT       = 40,  // Hdr + text                     -> Reply
   GET_EVENTS      = 41,  // Hdr                            -> Reply + text (lines)

@@ -587,6 +587,17 @@ TEST(DesktopDaemon, SurvivesBadRequests) {
   EXPECT_EQ(a("pos 80000001"), "0 0 1024 768 00000000");
 }
 
+// 18b. A desktop stopped on request (pmdesk --stop): its programs' message loops end.
+TEST(DesktopDaemon, StopOnRequestEndsPrograms) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  ASSERT_EQ(a("create desktop 0 0 0 1 1 1 x").size(), 8u);
+  std::string stop = pmtest::BinDir() + "/pmdesk --stop " + desk.name();
+  EXPECT_EQ(system(stop.c_str()), 0);
+  EXPECT_EQ(desk.Wait(a.p.pid, 5000), 0);
+  EXPECT_NE(system(stop.c_str()), 0);   // nothing left to stop
+}
+
 // 19. pmdesk --exec: the program runs inside the desktop, its exit code is the daemon's, and
 //     the other programs of the desktop end with it.
 TEST(DesktopDaemon, ExecRunsProgramAndStopsDesktop) {
