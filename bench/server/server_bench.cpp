@@ -186,6 +186,18 @@ int main()
         double m = Median(t);
         printf("%-22s via kirv: %9.1f us, less the look: %8.1f us\n", c.name, m, m - sleep50);
     }
+    {
+        // FRAME_SET_POINTER skips the look; without its handler in this build it is answered
+        // 25 after the window check and the snapshot rebuild: the loop's cost without sleeps.
+        std::vector<double> t;
+        for (int i = 0; i < kRounds; i++) {
+            auto t0 = Clock::now();
+            client.Call(59, {"x"}, 0);
+            t.push_back(Us(Clock::now() - t0));
+        }
+        printf("command 59 (no look, reply 25) via kirv: %8.1f us (median of %d)\n", Median(t),
+               kRounds);
+    }
     client.Close();
     WaitProgram(kirv, 5000);
     EndProgram(kirv);
