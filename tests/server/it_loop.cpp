@@ -103,6 +103,27 @@ TEST_F(ServerTest, QuitFromTheSystemEndsWithCode0)
     server = -1;
 }
 
+// A second server under a name that is already offered cannot open its session: exit code 1.
+TEST_F(ServerTest, SessionThatCannotBeOpenedEndsWithCode1)
+{
+    StartDesktop();
+    ASSERT_FALSE(HasFatalFailure());
+    name = UniqueConnectionName();
+    pid_t first = SpawnProgram({BinDir() + "/kirv", name}, desktop.Name(), tmp.File("first.out"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pid_t second = SpawnProgram({BinDir() + "/kirv", name}, desktop.Name(), tmp.File("kirv.out"));
+    int code = WaitProgram(second, 5000);
+    if (code == -1)
+        EndProgram(second);
+    EXPECT_EQ(code, 1);
+    // The first one still serves its session.
+    ASSERT_TRUE(client.Open(name));
+    EXPECT_EQ(client.Greeting(), "3.5");
+    client.Close();
+    EXPECT_EQ(WaitProgram(first, 5000), 0);
+    EndProgram(first);
+}
+
 TEST_F(ServerTest, GreetingThenCloseEndsWithCode0)
 {
     StartDesktop();
@@ -180,6 +201,18 @@ TEST_F(ServerTest, ArgumentsOf255BytesAndLonger)
     EXPECT_EQ(Call(CMD_SELECT_WINDOW, {longer}).code, "0");
     Reply title = Call(CMD_QUERY_TITLE, {}, 1);
     EXPECT_EQ(title.code, "0");
+}
+
+// Slots beyond the argument count are empty, not what the last request left there.
+TEST_F(ServerTest, MissingArgumentsReadAsEmpty)
+{
+    StartAll(kSmallApp);
+    ASSERT_FALSE(HasFatalFailure());
+    Select("Small App");
+    EXPECT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Open"}).code, "0");
+    Reply r = Call(CMD_PUSHBUTTON_CLICK, {});     // no button has an empty title
+    EXPECT_EQ(r.code, "4");
+    EXPECT_EQ(r.message, kNotFound);
 }
 
 // More than six arguments announced: the server ends the session and exits 0.

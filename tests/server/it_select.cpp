@@ -193,6 +193,22 @@ TEST_F(SelectTest, HandlesRoundTrip)
     EXPECT_EQ(Probe({"active"}), h.values[0]);
 }
 
+// SELECT_WINDOW_BY_HANDLE records no time: as the first selection it leaves nothing to report.
+TEST_F(SelectTest, NoResponseTimeBeforeAStampedSelection)
+{
+    StartAll(TitleTemplate(), 107);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string top = Probe({"toplevel"});
+    size_t at = top.find(" #1\n");
+    ASSERT_NE(at, std::string::npos) << top;
+    std::string handle = top.substr(0, at);
+    handle = handle.substr(handle.rfind('\n') == std::string::npos ? 0 : handle.rfind('\n') + 1);
+    EXPECT_EQ(Call(CMD_SELECT_WINDOW_BY_HANDLE, {handle}).code, "0");
+    Reply r = Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1);
+    EXPECT_EQ(r.code, "5");
+    EXPECT_EQ(r.message, "No response time to report.");
+}
+
 // The pointer lands on the middle of a newly selected frame and stays put when the window is
 // already current.
 TEST_F(SelectTest, PointerMovesOnlyForANewCurrentWindow)
