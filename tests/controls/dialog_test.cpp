@@ -67,6 +67,9 @@ TEST(Dialog, ModalOwnershipAndDismissal) {
     EXPECT_EQ(WinQueryWindow(ok, QW_PARENT), dlg);
     EXPECT_EQ(WinQueryWindow(ok, QW_OWNER), dlg);
     EXPECT_TRUE(WinQueryWindowULong(ok, QWL_STYLE) & BS_DEFAULT);
+    EXPECT_TRUE(desk::WaitUntil([&] {
+      return WinQueryActiveWindow(HWND_DESKTOP) == dlg && WinQueryFocus(HWND_DESKTOP) == ok;
+    })) << "the dialog is active, its first tab stop has the focus";
 
     c.end(dlg);
     ++round;
