@@ -144,19 +144,32 @@ int Host::Run() {
     QMSG q;
     while (WinGetMsg(hab_, &q, NULLHANDLE, 0, 0)) WinDispatchMsg(hab_, &q);
   }
+  // The loop also ends when the desktop goes away; then its windows are gone with it, and
+  // nothing is left to destroy.
+  bool lost = code == 0 && !DesktopAnswers();
+  if (lost) {
+    std::fprintf(stderr, "pmapp: the desktop has gone away\n");
+    code = 3;
+  }
   // Windows still open close with the program, each with its CLOSE line; QUIT comes last.
   for (auto &inst : instances_) {
-    if (!inst->frame || !WinIsWindow(hab_, inst->frame)) continue;
+    if (!inst->frame || (!lost && !WinIsWindow(hab_, inst->frame))) continue;
     if (!inst->closed)
       Write(LogLine(Now(), "CLOSE").Field("win", inst->w->templateId).Field("hwnd", inst->frame).Field("result", 0));
     inst->closed = true;
-    WinDestroyWindow(inst->frame);
+    if (!lost) WinDestroyWindow(inst->frame);
   }
   Write(LogLine(Now(), "QUIT").Field("code", code));
+  if (lost) return code;
   if (timerWindow_) WinDestroyWindow(timerWindow_);
   WinDestroyMsgQueue(hmq_);
   WinTerminate(hab_);
   return code;
+}
+
+bool Host::DesktopAnswers() {
+  // Moving the (never shown) timer window is a request the desktop must answer.
+  return timerWindow_ && WinSetWindowPos(timerWindow_, NULLHANDLE, 0, 0, 0, 0, SWP_MOVE);
 }
 
 void Host::Quit() {

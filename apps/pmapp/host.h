@@ -113,6 +113,7 @@ class Host {
   void ShowInstance(Instance &inst);
   bool CreateControls(Instance &inst, const std::vector<Control> &list, HWND parent, HWND owner);
   void MainClosed();
+  bool DesktopAnswers();
 
   Template tpl_;
   std::string file_;

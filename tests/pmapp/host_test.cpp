@@ -558,6 +558,18 @@ TEST_F(PmappDesk, AWindowThatCannotBeBuiltEndsTheProgramWithCode3) {
   EXPECT_TRUE(named) << Dump();
 }
 
+TEST_F(PmappDesk, ALostDesktopEndsTheProgramWithCode3) {
+  ASSERT_NO_FATAL_FAILURE(Start("sample.tpl"));
+  WaitFor("SHOW", {{"win", "300"}}, 4000);   // a modeless dialog is open too
+  desk_->Stop();
+  EXPECT_EQ(desk_->Wait(app_, 5000), 3);
+  EXPECT_EQ(Count("CLOSE", {{"win", "100"}}), 1u);
+  EXPECT_EQ(Count("CLOSE", {{"win", "300"}}), 1u);
+  std::vector<Event> events = Events();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().line.substr(events.back().line.find(' ') + 1), "QUIT code=3");
+}
+
 // ---- the command line, no desktop -------------------------------------------------------------
 
 int RunPmapp(const std::string &args, std::string &err) {
