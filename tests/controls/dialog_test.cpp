@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -169,6 +170,11 @@ TEST(Dialog, ManagerInThisProcess) {
   WinQueryDlgItemText(dlg, 6, sizeof buf, buf);
   EXPECT_STREQ(buf, "65535");
   EXPECT_FALSE(WinSetDlgItemText(dlg, 99, "x"));
+
+  // Another thread of this program may not end the dialog: its record is this thread's.
+  BOOL fromThread = TRUE;
+  std::thread([&] { fromThread = WinDismissDlg(dlg, 3); }).join();
+  EXPECT_FALSE(fromThread);
 
   // Modeless: dismissal hides, the window stays until it is destroyed.
   EXPECT_TRUE(WinDismissDlg(dlg, 7));

@@ -31,6 +31,8 @@ inline ULONG StyleOf(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
 
 // True when hwnd is a window of the calling process.
 bool IsOwnWindow(HWND hwnd);
+// True when hwnd belongs to the calling thread's queue.
+bool IsOwnThreadWindow(HWND hwnd);
 
 // The top-level window (child of the desktop) that hwnd is in, or hwnd itself.
 HWND TopLevelOf(HWND hwnd);
@@ -52,7 +54,8 @@ struct DlgState {
   ULONG result = DID_ERROR;
   DlgLoop *loop = nullptr;   // set while WinProcessDlg runs for this dialog
 };
-// The dialog record of a frame of this process, or nullptr.
+// The dialog record of a frame of the calling thread, or nullptr (also for another thread's or
+// another program's dialog: its record is that thread's to change).
 DlgState *DialogOf(HWND hwndFrame);
 // Turns a frame into a dialog run by proc (called by WinCreateDlg once the frame exists).
 bool MakeDialog(HWND hwndFrame, PFNWP proc);

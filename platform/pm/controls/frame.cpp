@@ -248,6 +248,13 @@ bool ctl::IsOwnWindow(HWND hwnd) {
   return WinQueryWindowProcess(hwnd, &pid, &tid) && pid == static_cast<PID>(getpid());
 }
 
+bool ctl::IsOwnThreadWindow(HWND hwnd) {
+  PID pid = 0;
+  TID tid = 0;
+  return WinQueryWindowProcess(hwnd, &pid, &tid) && pid == static_cast<PID>(getpid()) &&
+         tid == static_cast<TID>(gettid());
+}
+
 HWND ctl::TopLevelOf(HWND hwnd) {
   HWND desktop = WinQueryDesktopWindow(NULLHANDLE, NULLHANDLE);
   for (HWND h = hwnd; h;) {
@@ -260,7 +267,7 @@ HWND ctl::TopLevelOf(HWND hwnd) {
 
 ctl::DlgState *ctl::DialogOf(HWND hwndFrame) {
   char cls[4];
-  if (!IsOwnWindow(hwndFrame) || WinQueryClassName(hwndFrame, sizeof cls, cls) <= 0 ||
+  if (!IsOwnThreadWindow(hwndFrame) || WinQueryClassName(hwndFrame, sizeof cls, cls) <= 0 ||
       std::string_view(cls) != WC_FRAME)
     return nullptr;
   Frame *f = FrameOf(hwndFrame);
