@@ -71,8 +71,9 @@ void Host::RunAction(const Action &a, Instance *inst, uint16_t commandId) {
     }
     case ActionKind::WaitPointer:
       // Busy as a program doing real work is: the queue is not read until the time is over.
-      Write(LogLine(Now(), "WAITPOINTER").Field("win", win).Field("ms", a.value));
+      // Each line is written once the pointer shows what it says.
       WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
+      Write(LogLine(Now(), "WAITPOINTER").Field("win", win).Field("ms", a.value));
       std::this_thread::sleep_for(std::chrono::milliseconds(a.value));
       WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE));
       Write(LogLine(Now(), "ARROWPOINTER").Field("win", win));
