@@ -343,6 +343,26 @@ TEST(DesktopTree, DestroyIsSeenEverywhere) {
   EXPECT_EQ(b("destroy " + f), "0");
   EXPECT_EQ(b("iswin desktop"), "1");
   EXPECT_EQ(b("destroy 80000001"), "0");   // the desktop stays
+  // handles of destroyed windows are not handed out again soon
+  auto churn = Words(a("churn 500"));
+  EXPECT_EQ(churn[0], "500");
+  EXPECT_GE(std::stoul(churn[1], nullptr, 16), 0x80000001ul);
+  for (auto &h : {f, c, g}) EXPECT_EQ(b("iswin " + h), "0");
+  // calls with handles that were never windows fail quietly, in every program
+  for (const char *bad : {"80001fff", "7fffffff", "00000003", "ffffffff"}) {
+    SCOPED_TRACE(bad);
+    std::string h = bad;
+    EXPECT_EQ(b("iswin " + h), "0");
+    EXPECT_EQ(b("rel " + h + " parent"), "00000000");
+    EXPECT_EQ(b("pos " + h), "fail");
+    EXPECT_EQ(b("text " + h), "0:");
+    EXPECT_EQ(b("class " + h), "-");
+    EXPECT_EQ(b("enum " + h), "none");
+    EXPECT_EQ(b("setpos " + h + " 0 1 1 1 1 3"), "0");
+    EXPECT_EQ(b("settext " + h + " x"), "0");
+    EXPECT_EQ(b("send " + h + " 4097 1 0"), "0");
+    EXPECT_EQ(b("process " + h), "0 0 0");
+  }
 }
 
 // 12. Activation and focus: WM_ACTIVATE and WM_SETFOCUS to the old and new windows, the focus

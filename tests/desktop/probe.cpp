@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +150,16 @@ std::string Run(const std::string &line, bool &quit) {
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, Num(b), &fl, "Probe", text.c_str(), 0, 0, 1,
                                     &client);
     return Hex(frame) + " " + Hex(client);
+  }
+  if (c == "churn") {   // churn N: create and destroy N windows; "distinct smallest"
+    in >> a;
+    std::vector<HWND> seen;
+    for (int i = 0; i < atoi(a.c_str()); i++) {
+      HWND w = WinCreateWindow(HWND_OBJECT, "Probe", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, 0, 0);
+      if (std::find(seen.begin(), seen.end(), w) == seen.end()) seen.push_back(w);
+      WinDestroyWindow(w);
+    }
+    return std::to_string(seen.size()) + " " + Hex(*std::min_element(seen.begin(), seen.end()));
   }
   if (c == "destroy") { in >> a; return std::to_string(WinDestroyWindow(H(a))); }
   if (c == "rel") {
