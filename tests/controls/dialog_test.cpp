@@ -131,6 +131,10 @@ std::vector<BYTE> GroupsTemplate(const std::string &extraClass = "") {
   d.Add(pm::DlgControl(WC_BUTTON, "off", 4, 0, 140, 100, 10, tab | WS_DISABLED | BS_PUSHBUTTON));
   d.Add(pm::DlgControl(WC_BUTTON, "ok", 5, 0, 130, 100, 10, tab | WS_GROUP | BS_PUSHBUTTON));
   d.Add(pm::DlgControl(WC_STATIC, "-12", 6, 0, 120, 100, 10, SS_TEXT));
+  // Creation data reaches the control: an indeterminate three-state box from the start.
+  pm::DlgItem &box = d.Add(pm::DlgControl(WC_BUTTON, "box", 8, 0, 110, 100, 10, WS_VISIBLE | BS_AUTO3STATE));
+  BTNCDATA bd{sizeof(BTNCDATA), 2, 1, 0};
+  box.ctlData.assign(reinterpret_cast<BYTE *>(&bd), reinterpret_cast<BYTE *>(&bd) + sizeof bd);
   if (!extraClass.empty()) d.Add(pm::DlgControl(extraClass, "", 7, 0, 0, 10, 10, WS_VISIBLE));
   return pm::BuildDlgTemplate(d);
 }
@@ -154,11 +158,14 @@ TEST(Dialog, ManagerInThisProcess) {
       {EDI_FIRSTTABITEM, 0, 2}, {EDI_LASTTABITEM, 0, 5}, {EDI_NEXTTABITEM, 2, 5},
       {EDI_NEXTTABITEM, 5, 2},  {EDI_PREVTABITEM, 2, 5}, {EDI_FIRSTGROUPITEM, 3, 2},
       {EDI_LASTGROUPITEM, 2, 4}, {EDI_NEXTGROUPITEM, 4, 2}, {EDI_PREVGROUPITEM, 2, 4},
-      {EDI_FIRSTGROUPITEM, 1, 1}, {EDI_LASTGROUPITEM, 6, 6},
+      {EDI_FIRSTGROUPITEM, 1, 1}, {EDI_LASTGROUPITEM, 6, 8},
   };
   for (const auto &e : en)
     EXPECT_EQ(WinEnumDlgItem(dlg, e.from ? item(e.from) : NULLHANDLE, e.code), item(e.want))
         << "code " << e.code << " from " << e.from;
+
+  EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dlg, 8, BM_QUERYCHECK, MPVOID, MPVOID)), 2u);
+  EXPECT_EQ(LONGFROMMR(WinSendDlgItemMsg(dlg, 8, BM_QUERYHILITE, MPVOID, MPVOID)), 1u);
 
   SHORT v = 0;
   EXPECT_TRUE(WinQueryDlgItemShort(dlg, 6, &v, TRUE));
