@@ -15,7 +15,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: pmapp TEMPLATE [--log FILE]\n       pmapp --check TEMPLATE\n");
+  std::fprintf(stderr, "usage: pmapp [--template] TEMPLATE [--log FILE]\n       pmapp --check TEMPLATE\n");
   return 1;
 }
 
@@ -29,6 +29,9 @@ int main(int argc, char **argv) {
     if (std::strcmp(argv[i], "--log") == 0) {
       if (++i >= argc) return Usage();
       log = argv[i];
+    } else if (std::strcmp(argv[i], "--template") == 0) {   // the file, named as an option
+      if (++i >= argc || file) return Usage();
+      file = argv[i];
     } else if (std::strcmp(argv[i], "--check") == 0) {
       check = true;
     } else if (argv[i][0] == '-' && argv[i][1] != '\0') {

@@ -598,6 +598,9 @@ TEST(PmappCommandLine, ExitCodesAndTheErrorLine) {
   EXPECT_EQ(err, bad + ":4: error: expected ',' after cx, found 'END'\n");
   EXPECT_EQ(RunPmapp("--check " + bad, err), 2);
   EXPECT_EQ(RunPmapp("--check " + kTemplates + "example.tpl", err), 0) << err;
+  EXPECT_EQ(RunPmapp("--check --template " + bad, err), 2);
+  EXPECT_EQ(RunPmapp("--template " + bad + " " + bad, err), 1);   // two templates
+  EXPECT_EQ(RunPmapp("--colour " + bad, err), 1);
   EXPECT_EQ(RunPmapp(kTemplates + "example.tpl", err), 3);   // no desktop of that name
   EXPECT_NE(err.find("cannot connect to the desktop"), std::string::npos) << err;
   EXPECT_EQ(RunPmapp(std::string(dir) + "/missing.tpl", err), 1);
