@@ -234,6 +234,22 @@ int main()
         printf("%-22s in-process, no look: %8.1f us (median of %d)\n", c.name, Median(t), kRounds);
     }
 
+    {
+        // The search alone on the same window, to tell its part of the list command.
+        StyleFilter any;
+        StyleFilterAny(&any);
+        std::vector<double> t;
+        for (int i = 0; i < kRounds; i++) {
+            CandidateList l = {nullptr};
+            auto t0 = Clock::now();
+            WindowSearch(&sv, "#3", &any, sv.ws.current, nullptr, &l, 0);
+            t.push_back(Us(Clock::now() - t0));
+            CandRelease(&l);
+        }
+        printf("search of the 50-control window alone   %8.1f us (median of %d)\n", Median(t),
+               kRounds);
+    }
+
     // Search below the window of 1,000 controls.
     memset(sv.args, 0, sizeof sv.args);
     strcpy(sv.args[0], "Thousand");

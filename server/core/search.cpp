@@ -64,46 +64,72 @@ int TitleTest(Server *sv, HWND hwnd, const char *pattern, int wildcards)
     return wildcards && WildcardMatch(pattern, text);
 }
 
+/* One search: what it looks for, where it puts what it finds, and the desktop position of the
+ * last parent whose candidates were placed (the children of one parent share it, so the walk up
+ * the ancestors is made once per parent, not once per candidate). */
+struct Search {
+    Server *sv;
+    const char *cls;
+    const StyleFilter *filter;
+    const char *title;          /* null: no title test */
+    CandidateList *list;
+    int wildcards;
+    int originKnown;            /* originOf is set */
+    HWND originOf;              /* the parent whose desktop position is in originX, originY */
+    LONG originX;
+    LONG originY;
+};
+
+/* The lower left corner of window w in desktop coordinates: its position and the positions of
+ * every ancestor, the desktop's own included. */
+static void DesktopOrigin(HWND w, LONG *x, LONG *y)
+{
+    *x = 0;
+    *y = 0;
+    for (; w != NULLHANDLE; w = WinQueryWindow(w, QW_PARENT)) {
+        SWP swp;
+        memset(&swp, 0, sizeof swp);
+        WinQueryWindowPos(w, &swp);
+        *x += swp.x;
+        *y += swp.y;
+    }
+}
+
 /* Makes the candidate record of hwnd: size, and lower left corner in desktop coordinates. */
-static void MakeCandidate(HWND hwnd, Candidate *c)
+static void MakeCandidate(Search *s, HWND hwnd, Candidate *c)
 {
     SWP swp;
     memset(&swp, 0, sizeof swp);
     memset(c, 0, sizeof *c);
     WinQueryWindowPos(hwnd, &swp);
+    HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+    if (!s->originKnown || parent != s->originOf) {
+        DesktopOrigin(parent, &s->originX, &s->originY);
+        s->originOf = parent;
+        s->originKnown = 1;
+    }
     c->window = hwnd;
     c->width = swp.cx;
     c->height = swp.cy;
-    c->left = swp.x;
-    c->bottom = swp.y;
-    for (HWND p = WinQueryWindow(hwnd, QW_PARENT); p != NULLHANDLE;
-         p = WinQueryWindow(p, QW_PARENT)) {
-        SWP ps;
-        memset(&ps, 0, sizeof ps);
-        WinQueryWindowPos(p, &ps);
-        c->left += ps.x;
-        c->bottom += ps.y;
-    }
+    c->left = swp.x + s->originX;
+    c->bottom = swp.y + s->originY;
 }
 
 /* Tests hwnd (class already known to match the kind of search) and adds it when it passes. */
-static void TestAndAdd(Server *sv, HWND hwnd, const char *title, int wildcards,
-                       CandidateList *list, int stacking)
+static void TestAndAdd(Search *s, HWND hwnd, int stacking)
 {
-    if (title != nullptr && !TitleTest(sv, hwnd, title, wildcards))
+    if (s->title != nullptr && !TitleTest(s->sv, hwnd, s->title, s->wildcards))
         return;
     Candidate c;
-    MakeCandidate(hwnd, &c);
-    CandAdd(list, &c, stacking);
+    MakeCandidate(s, hwnd, &c);
+    CandAdd(s->list, &c, stacking);
 }
 
-static void SearchBelow(Server *sv, const char *cls, const StyleFilter *filter, HWND parent,
-                        const char *title, CandidateList *list, int wildcards, int isDesktop);
+static void SearchBelow(Search *s, HWND parent, int isDesktop);
 
 /* The notebook rule: only the page on top is looked at, and the page window itself is tested
  * with its class as reported. */
-static void SearchNotebook(Server *sv, HWND notebook, const char *cls, const StyleFilter *filter,
-                           const char *title, CandidateList *list, int wildcards)
+static void SearchNotebook(Search *s, HWND notebook)
 {
 #if defined(BKM_QUERYPAGEID) && defined(BKM_QUERYPAGEWINDOWHWND) && defined(BKA_TOP)
     ULONG page = LONGFROMMR(WinSendMsg(notebook, BKM_QUERYPAGEID, MPFROMLONG(0),
@@ -114,34 +140,33 @@ static void SearchNotebook(Server *sv, HWND notebook, const char *cls, const Sty
                                             MPFROMLONG(page), MPVOID));
     if (pageWindow == NULLHANDLE)
         return;
-    if (IsCandidate(sv, pageWindow, cls, filter, 0))
-        TestAndAdd(sv, pageWindow, title, wildcards, list, 0);
-    SearchBelow(sv, cls, filter, pageWindow, title, list, wildcards, 0);
+    if (IsCandidate(s->sv, pageWindow, s->cls, s->filter, 0))
+        TestAndAdd(s, pageWindow, 0);
+    SearchBelow(s, pageWindow, 0);
 #else
     /* The notebook control's messages are not part of this platform build yet: search it as
      * any other window. */
-    SearchBelow(sv, cls, filter, notebook, title, list, wildcards, 0);
+    SearchBelow(s, notebook, 0);
 #endif
 }
 
-static void SearchBelow(Server *sv, const char *cls, const StyleFilter *filter, HWND parent,
-                        const char *title, CandidateList *list, int wildcards, int isDesktop)
+static void SearchBelow(Search *s, HWND parent, int isDesktop)
 {
     HENUM henum = WinBeginEnumWindows(parent);
     HWND child;
     while ((child = WinGetNextWindow(henum)) != NULLHANDLE) {
-        if (IsCandidate(sv, child, cls, filter, 1)) {
-            TestAndAdd(sv, child, title, wildcards, list, isDesktop);
+        if (IsCandidate(s->sv, child, s->cls, s->filter, 1)) {
+            TestAndAdd(s, child, isDesktop);
             continue;
         }
         if (isDesktop || WinQueryWindow(child, QW_TOP) == NULLHANDLE)
             continue;
-        sv->shared[0] = 0;
-        WinQueryClassName(child, NAME_LIMIT, sv->shared);
-        if (strcmp(sv->shared, "#40") == 0)
-            SearchNotebook(sv, child, cls, filter, title, list, wildcards);
+        s->sv->shared[0] = 0;
+        WinQueryClassName(child, NAME_LIMIT, s->sv->shared);
+        if (strcmp(s->sv->shared, "#40") == 0)
+            SearchNotebook(s, child);
         else
-            SearchBelow(sv, cls, filter, child, title, list, wildcards, 0);
+            SearchBelow(s, child, 0);
     }
     WinEndEnumWindows(henum);
 }
@@ -149,9 +174,10 @@ static void SearchBelow(Server *sv, const char *cls, const StyleFilter *filter, 
 void WindowSearch(Server *sv, const char *cls, const StyleFilter *filter, HWND parent,
                   const char *title, CandidateList *list, int wildcards)
 {
+    Search s = { sv, cls, filter, title, list, wildcards, 0, NULLHANDLE, 0, 0 };
     int isDesktop = (parent == HWND_DESKTOP ||
                      parent == WinQueryDesktopWindow(sv->hab, NULLHANDLE));
-    SearchBelow(sv, cls, filter, parent, title, list, wildcards, isDesktop);
+    SearchBelow(&s, parent, isDesktop);
     memset(sv->shared, 0, SHARED_TEXT_SIZE);
 }
 
