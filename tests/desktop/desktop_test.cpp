@@ -282,7 +282,8 @@ TEST(DesktopMessages, SendWaitsForBusyOwner) {
   EXPECT_GE(NowMs() - t0, 290);
 }
 
-// 9. Posted messages keep their order; WM_QUIT ends the owner's loop.
+// 9. Posted messages keep their order, also a burst that arrives while the owner is busy;
+//    WM_QUIT ends the owner's loop.
 TEST(DesktopMessages, PostedOrderAndQuit) {
   START_DESKTOP(desk);
   START_PROBE(a, desk);
@@ -290,11 +291,19 @@ TEST(DesktopMessages, PostedOrderAndQuit) {
   std::string w = a(std::string("create desktop ") + kVisible + " 0 0 10 10 1 inbox");
   a("log");
   std::string want;
-  for (int i = 0; i < 200; i++) {
+  for (int i = 0; i < 20; i++) {
     ASSERT_EQ(b("post " + w + " 4102 " + std::to_string(i) + " 0"), "1");
     want += (i ? " | post " : "post ") + std::to_string(i);
   }
   EXPECT_EQ(b("send " + w + " 4097 0 0"), "1");   // a has read everything before this send
+  EXPECT_EQ(a("log"), want);
+  ASSERT_TRUE(pmtest::WriteAll(a.p.in, "sleep 300\n"));   // a is busy, not reading its queue
+  EXPECT_EQ(b("postn " + w + " 1000"), "1000");
+  std::string line;
+  ASSERT_TRUE(pmtest::ReadLine(a.p.out, line, 5000));
+  EXPECT_EQ(b("send " + w + " 4097 0 0"), "1");
+  want.clear();
+  for (int i = 0; i < 1000; i++) want += (i ? " | post " : "post ") + std::to_string(i);
   EXPECT_EQ(a("log"), want);
   EXPECT_EQ(b("post " + w + " 42 0 0"), "1");     // WM_QUIT
   EXPECT_EQ(desk.Wait(a.p.pid, 5000), 0);

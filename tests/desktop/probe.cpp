@@ -241,6 +241,12 @@ std::string Run(const std::string &line, bool &quit) {
     in >> a >> b >> d >> e;
     return std::to_string(WinPostMsg(H(a), Num(b), (MPARAM)(uintptr_t)Num(d), (MPARAM)(uintptr_t)Num(e)));
   }
+  if (c == "postn") {   // postn H N: N posts without waiting; how many were taken
+    in >> a >> b;
+    int ok = 0;
+    for (int i = 0; i < atoi(b.c_str()); i++) ok += WinPostMsg(H(a), WM_USER + 6, MPFROMLONG(i), 0) ? 1 : 0;
+    return std::to_string(ok);
+  }
   if (c == "sendwrite") {   // sendwrite H: a shared buffer travels in PM_WRITE, we read it back
     in >> a;
     PVOID p = nullptr;
