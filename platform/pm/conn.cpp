@@ -110,8 +110,10 @@ ERRORID TakeError() { ERRORID e = tError; tError = 0; return e; }
 bool Connected() {
   Process &p = Proc();
   if (p.ok.load(std::memory_order_acquire)) return true;
+  // Until it succeeds, every call tries again (cheap: an absent desktop refuses at once), so a
+  // program started just before its desktop is ready joins it on its next call.
   std::lock_guard<std::mutex> g(p.mu);
-  if (!p.tried) {
+  if (!p.ok.load(std::memory_order_relaxed)) {
     p.tried = true;
     p.ok.store(DoConnect(p), std::memory_order_release);
   }
