@@ -215,16 +215,31 @@ TEST_F(ServerTest, MissingArgumentsReadAsEmpty)
     EXPECT_EQ(r.message, kNotFound);
 }
 
-// More than six arguments announced: the server ends the session and exits 0.
-TEST_F(ServerTest, MoreThanSixArgumentsEndTheSession)
+// A request the server cannot take apart ends the session: the server exits with 0 and
+// answers nothing. More than six arguments announced, a header longer or shorter than 8 bytes.
+TEST_F(ServerTest, BrokenRequestsEndTheSession)
 {
-    StartAll(kSmallApp);
+    struct { const char *what; std::string header; std::vector<std::string> args; } cases[] = {
+        {"seven arguments", std::string("\x31\0\0\0\x07\0\0\0", 8),
+         {"1", "2", "3", "4", "5", "6", "7"}},
+        {"nine-byte header", std::string("\x31\0\0\0\x01\0\0\0\0", 9), {"1"}},
+        {"three-byte header", std::string("\x31\0\0", 3), {}},
+    };
+    StartDesktop();
     ASSERT_FALSE(HasFatalFailure());
-    client.SendRaw(CMD_SET_TIMEOUT, 7, {"1", "2", "3", "4", "5", "6", "7"});
-    std::string nothing;
-    EXPECT_FALSE(client.ReadMessage(nothing)) << "the server answered '" << nothing << "'";
-    EXPECT_EQ(WaitProgram(server, 5000), 0);
-    server = -1;
+    for (const auto &c : cases) {
+        name = UniqueConnectionName();
+        StartServer({name}, name);
+        ASSERT_FALSE(HasFatalFailure()) << c.what;
+        client.SendMessage(c.header);
+        for (const auto &a : c.args)
+            client.SendMessage(a);
+        std::string nothing;
+        EXPECT_FALSE(client.ReadMessage(nothing)) << c.what << ": answered '" << nothing << "'";
+        EXPECT_EQ(WaitProgram(server, 5000), 0) << c.what;
+        client.Close();
+        server = -1;
+    }
 }
 
 // The current window closes: QUERY_TITLE gets 8, SET_TIMEOUT still runs.

@@ -42,6 +42,11 @@ void TestClient::SendRaw(uint32_t command, uint32_t argCount, const std::vector<
     }
 }
 
+void TestClient::SendMessage(const std::string &bytes)
+{
+    CommWrite(session_, bytes.data(), (uint32_t)bytes.size(), 0, nullptr);
+}
+
 void TestClient::Send(uint32_t command, const std::vector<std::string> &args)
 {
     SendRaw(command, (uint32_t)args.size(), args);

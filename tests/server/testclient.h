@@ -31,6 +31,8 @@ public:
     void Send(uint32_t command, const std::vector<std::string> &args);
     // Sends a header announcing argCount arguments, then exactly the given argument messages.
     void SendRaw(uint32_t command, uint32_t argCount, const std::vector<std::string> &args);
+    // Sends one message of exactly these bytes.
+    void SendMessage(const std::string &bytes);
     // Reads one message whole (up to 64 KiB); false when the read failed.
     bool ReadMessage(std::string &out);
     // Sends a request and reads its reply: the code, then the message (code not 0) or the
