@@ -17,6 +17,9 @@ namespace plat {
 //   "drives"    drive map, "C=/;D=/srv/work" (letter '=' directory, ';' between entries)
 //   "codepage"  "850"        "keyboard" "us"        "dblclk" "500"      "screen" "1024x768"
 //   "name"      the desktop's name
+//   "lockfile"  the file that holds the lock password ("" when none is set)
+//   "eventlog"  the file the event log is also written to ("" when none)
+//   any key given to pmdesk with --set KEY=VALUE or in its settings file
 std::string DesktopSetting(std::string_view key);
 
 // Appends one line to the desktop's event log (DosBeep and the like). Returns false when the

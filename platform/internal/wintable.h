@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <sched.h>
+
 namespace plat {
 
 constexpr uint32_t kTableMagic   = 0x504d5442;  // "PMTB"
@@ -103,19 +105,22 @@ struct Table {
 constexpr size_t kTableBytes = (sizeof(Table) + 4095) & ~size_t(4095);
 
 // Runs f (which copies out of the table) until it ran without a concurrent write.
+// A daemon that died in the middle of a write leaves the counter odd; after a few seconds of
+// waiting the reader takes what is there rather than hang.
 template <class F>
 inline auto SeqRead(const Table *t, F f) {
-  for (;;) {
+  for (uint32_t spins = 0;; spins++) {
     uint32_t s1 = t->hdr.seq.load(std::memory_order_acquire);
-    if (s1 & 1) {
+    if ((s1 & 1) && spins < (1u << 24)) {
 #if defined(__x86_64__)
       __builtin_ia32_pause();
 #endif
+      if (spins > 1000) sched_yield();
       continue;
     }
     auto r = f();
     std::atomic_thread_fence(std::memory_order_acquire);
-    if (t->hdr.seq.load(std::memory_order_relaxed) == s1) return r;
+    if (t->hdr.seq.load(std::memory_order_relaxed) == s1 || (s1 & 1)) return r;
   }
 }
 
