@@ -46,6 +46,8 @@ void ServerTest::StartServer(const std::vector<std::string> &args, const std::st
 {
     std::vector<std::string> argv = {BinDir() + "/kirv"};
     argv.insert(argv.end(), args.begin(), args.end());
+    if (server > 0)
+        others.push_back(server);     // an earlier server of this test that has not ended
     server = SpawnProgram(argv, desktop.Name(), tmp.File("kirv.out"));
     ASSERT_GT(server, 0);
     ASSERT_TRUE(client.Open(connectName)) << "no session with the server: "
@@ -118,6 +120,8 @@ void ServerTest::TearDown()
     }
     if (app > 0)
         EndProgram(app);
+    for (pid_t p : others)
+        EndProgram(p);
     // The server's own output: a sanitizer report there fails the test.
     std::string out = ReadFile(tmp.File("kirv.out"));
     EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;

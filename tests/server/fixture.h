@@ -55,6 +55,7 @@ protected:
     std::string name;
     pid_t app = -1;
     pid_t server = -1;
+    std::vector<pid_t> others;      // further programs a test started; ended by TearDown
 };
 
 // Milliseconds of the steady clock, for timing replies.

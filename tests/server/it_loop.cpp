@@ -3,6 +3,7 @@
 // snapshot rule of SELECT_NEW_WINDOW and the wait-pointer wait.
 #include <signal.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "commands.h"
@@ -110,18 +111,20 @@ TEST_F(ServerTest, SessionThatCannotBeOpenedEndsWithCode1)
     ASSERT_FALSE(HasFatalFailure());
     name = UniqueConnectionName();
     pid_t first = SpawnProgram({BinDir() + "/kirv", name}, desktop.Name(), tmp.File("first.out"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    others.push_back(first);
+    // Wait until the first one listens: its socket appears in the private runtime directory.
+    for (int i = 0; i < 500 && std::filesystem::is_empty(tmp.File("run")); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(std::filesystem::is_empty(tmp.File("run"))) << "the first server does not listen";
     pid_t second = SpawnProgram({BinDir() + "/kirv", name}, desktop.Name(), tmp.File("kirv.out"));
+    others.push_back(second);
     int code = WaitProgram(second, 5000);
-    if (code == -1)
-        EndProgram(second);
     EXPECT_EQ(code, 1);
     // The first one still serves its session.
     ASSERT_TRUE(client.Open(name));
     EXPECT_EQ(client.Greeting(), "3.5");
     client.Close();
     EXPECT_EQ(WaitProgram(first, 5000), 0);
-    EndProgram(first);
 }
 
 TEST_F(ServerTest, GreetingThenCloseEndsWithCode0)
