@@ -1,8 +1,8 @@
 /*
  * host.cpp: the running pmapp. Start-up (desktop connection, classes, the windows that open at
- * start, ON START), the message loop, and the window procedures: the client of FRAME windows,
- * the dialog procedure, the subclass that watches frames and controls, and the timer window.
- * Every event of the log is written here or in actions.cpp.
+ * start, ON START), the message loop and the end, opening and closing windows, the checks that
+ * turn what watched windows now show into CHECK, TEXT, SELECT and state lines, and the
+ * handlers of commands and notifications. The window procedures are in procs.cpp.
  */
 #include "host.h"
 
@@ -16,10 +16,6 @@ Host *g_host = nullptr;
 
 namespace {
 
-// Posted to the timer window: destroy the frame in mp1 (closing from inside a window's own
-// procedure would pull the window away under the code that runs it).
-constexpr ULONG WM_PMAPP_DESTROY = WM_USER + 1;
-
 const char *ModeName(Mode m) {
   switch (m) {
     case Mode::Main: return "MAIN";
@@ -27,16 +23,6 @@ const char *ModeName(Mode m) {
     case Mode::Modal: return "MODAL";
   }
   return "?";
-}
-
-std::string SourceName(uint16_t source) {
-  switch (source) {
-    case CMDSRC_PUSHBUTTON: return "PUSHBUTTON";
-    case CMDSRC_MENU: return "MENU";
-    case CMDSRC_ACCELERATOR: return "ACCELERATOR";
-    case CMDSRC_OTHER: return "OTHER";
-    default: return std::to_string(source);
-  }
 }
 
 std::string WindowText(HWND hwnd) {
@@ -55,8 +41,6 @@ int FrameState(HWND frame) {
   if (swp.fl & SWP_MAXIMIZE) return 2;
   return 0;
 }
-
-uint32_t WinId(const Instance *inst) { return inst ? inst->w->templateId : 0; }
 
 }  // namespace
 
@@ -403,178 +387,6 @@ void Host::Notify(Instance *inst, uint16_t id, uint16_t code) {
     default:
       break;
   }
-}
-
-// ---- window procedures --------------------------------------------------------------------------
-
-namespace {
-
-void LogCommand(Instance *inst, MPARAM mp1, MPARAM mp2) {
-  g_host->Write(LogLine(g_host->Now(), "COMMAND")
-                    .Field("win", WinId(inst))
-                    .Field("id", SHORT1FROMMP(mp1))
-                    .Word("source", SourceName(SHORT1FROMMP(mp2))));
-}
-
-void LogControl(Instance *inst, MPARAM mp1) {
-  g_host->Write(LogLine(g_host->Now(), "CONTROL")
-                    .Field("win", WinId(inst))
-                    .Field("id", SHORT1FROMMP(mp1))
-                    .Field("code", SHORT2FROMMP(mp1)));
-}
-
-void LogFocus(Instance *inst, HWND hwnd, uint16_t id) {
-  g_host->Write(LogLine(g_host->Now(), "FOCUS").Field("win", WinId(inst)).Field("id", id).Field("hwnd", hwnd));
-}
-
-void LogActivation(Instance *inst, HWND frame, bool active) {
-  g_host->Write(LogLine(g_host->Now(), active ? "ACTIVATE" : "DEACTIVATE").Field("win", WinId(inst)).Field("hwnd", frame));
-}
-
-bool HasCloseHandler(const Window &w) {
-  for (const Handler &h : w.handlers)
-    if (h.event == EventKind::Close) return true;
-  return false;
-}
-
-void RunCloseHandlers(Instance *inst) {
-  for (const Handler &h : inst->w->handlers)
-    if (h.event == EventKind::Close) g_host->RunHandler(h, inst);
-}
-
-}  // namespace
-
-MRESULT EXPENTRY Host::ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  Instance *inst = static_cast<Instance *>(WinQueryWindowPtr(hwnd, QWL_USER));
-  if (!inst || !g_host) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  switch (msg) {
-    case WM_COMMAND:
-      LogCommand(inst, mp1, mp2);
-      g_host->Command(inst, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2));
-      return MRFROMLONG(0);
-    case WM_CONTROL:
-      LogControl(inst, mp1);
-      g_host->Notify(inst, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
-      return MRFROMLONG(0);
-    case WM_CLOSE:
-      if (HasCloseHandler(*inst->w)) RunCloseHandlers(inst);
-      else g_host->Close(inst, 0);
-      return MRFROMLONG(0);
-    case WM_SETFOCUS:
-      if (SHORT1FROMMP(mp2)) LogFocus(inst, hwnd, 0);
-      break;
-  }
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-MRESULT EXPENTRY Host::DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_INITDLG) {
-    Instance *inst = static_cast<Instance *>(PVOIDFROMMP(mp2));
-    WinSetWindowPtr(hwnd, QWL_USER, inst);
-    if (inst && g_host) {
-      inst->frame = inst->client = hwnd;
-      g_host->WatchWindow(hwnd, inst, 0, true, ClassKind::Other);
-      g_host->FillControls(*inst, inst->w->controls, hwnd);
-    }
-    return MRFROMLONG(FALSE);
-  }
-  Instance *inst = static_cast<Instance *>(WinQueryWindowPtr(hwnd, QWL_USER));
-  if (!inst || !g_host) return WinDefDlgProc(hwnd, msg, mp1, mp2);
-  switch (msg) {
-    case WM_COMMAND:
-      LogCommand(inst, mp1, mp2);
-      // Without a handler a command dismisses the dialog, as the default dialog procedure does.
-      if (!g_host->Command(inst, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2)))
-        g_host->Close(inst, SHORT1FROMMP(mp1));
-      return MRFROMLONG(0);
-    case WM_CONTROL:
-      LogControl(inst, mp1);
-      g_host->Notify(inst, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
-      return MRFROMLONG(0);
-    case WM_CLOSE:
-      if (HasCloseHandler(*inst->w)) RunCloseHandlers(inst);
-      else g_host->Close(inst, DID_CANCEL);
-      return MRFROMLONG(0);
-    case WM_ACTIVATE:
-      LogActivation(inst, hwnd, SHORT1FROMMP(mp1) != 0);
-      break;
-    case WM_SETFOCUS:
-      if (SHORT1FROMMP(mp2)) LogFocus(inst, hwnd, 0);
-      break;
-    case WM_SIZE: {
-      MRESULT r = WinDefDlgProc(hwnd, msg, mp1, mp2);
-      g_host->CheckState(hwnd);
-      return r;
-    }
-    case WM_SETWINDOWPARAMS: {
-      MRESULT r = WinDefDlgProc(hwnd, msg, mp1, mp2);
-      g_host->CheckText(hwnd);
-      return r;
-    }
-    case WM_DESTROY: {
-      MRESULT r = WinDefDlgProc(hwnd, msg, mp1, mp2);
-      if (!inst->closed && inst->mode != Mode::Modal) {
-        inst->closed = true;
-        g_host->Write(LogLine(g_host->Now(), "CLOSE").Field("win", WinId(inst)).Field("hwnd", hwnd).Field("result", 0));
-      }
-      g_host->Unwatch(hwnd);
-      return r;
-    }
-  }
-  return WinDefDlgProc(hwnd, msg, mp1, mp2);
-}
-
-MRESULT EXPENTRY Host::WatchProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  Watch *w = g_host ? g_host->Watched(hwnd) : nullptr;
-  if (!w || !w->old) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  PFNWP old = w->old;
-  Instance *inst = w->inst;
-  bool frame = w->frame;
-  uint16_t id = w->id;
-  switch (msg) {
-    case WM_ACTIVATE:
-      if (frame) LogActivation(inst, hwnd, SHORT1FROMMP(mp1) != 0);
-      break;
-    case WM_SETFOCUS:
-      if (!frame && SHORT1FROMMP(mp2)) LogFocus(inst, hwnd, id);
-      break;
-    case WM_DESTROY: {
-      MRESULT r = old(hwnd, msg, mp1, mp2);
-      if (frame && !inst->closed) {
-        inst->closed = true;
-        g_host->Write(LogLine(g_host->Now(), "CLOSE").Field("win", WinId(inst)).Field("hwnd", hwnd).Field("result", 0));
-        if (inst->mode == Mode::Main) g_host->MainClosed();
-      }
-      g_host->Unwatch(hwnd);
-      return r;
-    }
-  }
-  MRESULT r = old(hwnd, msg, mp1, mp2);
-  switch (msg) {
-    case WM_SETWINDOWPARAMS:
-      g_host->CheckText(hwnd);
-      break;
-    case BM_SETCHECK:
-      g_host->CheckButtons(inst);
-      break;
-    case WM_SIZE:
-      if (frame) g_host->CheckState(hwnd);
-      break;
-  }
-  return r;
-}
-
-MRESULT EXPENTRY Host::TimerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (!g_host) return WinDefWindowProc(hwnd, msg, mp1, mp2);
-  switch (msg) {
-    case WM_TIMER:
-      g_host->TimerFired(LONGFROMMP(mp1));
-      return MRFROMLONG(0);
-    case WM_PMAPP_DESTROY:
-      WinDestroyWindow(HWNDFROMMP(mp1));
-      return MRFROMLONG(0);
-  }
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 // ---- timed actions ------------------------------------------------------------------------------

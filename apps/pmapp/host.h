@@ -4,7 +4,8 @@
  * opened). Window procedures (client, dialog, the subclass that watches controls and frames,
  * the timer window) find the Host through one pointer, as a PM program keeps its globals.
  *
- *   host.cpp     start-up, the message loop, the window procedures and the events they log
+ *   host.cpp     start-up, the message loop, opening and closing, changes of watched windows
+ *   procs.cpp    the window procedures (client, dialog, watching subclass, timer window)
  *   build.cpp    building an Instance from a Window of the template (frames, dialogs, controls)
  *   actions.cpp  handlers and actions
  */
@@ -136,6 +137,13 @@ class Host {
 };
 
 extern Host *g_host;
+
+// The template id of an instance for the log's win= field; 0 for none (ON START).
+inline uint32_t WinId(const Instance *inst) { return inst ? inst->w->templateId : 0; }
+
+// Posted to the timer window: destroy the frame in mp1 (closing from inside a window's own
+// procedure would pull the window away under the code that runs it).
+inline constexpr ULONG WM_PMAPP_DESTROY = WM_USER + 1;
 
 // The class name of pmapp's client windows and of its timer window.
 inline constexpr const char *kClientClass = "pmapp";
