@@ -9,6 +9,7 @@
  * A failure to set up the shared memory or the session ends the program with code 1.
  */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "search.h"
@@ -92,8 +93,13 @@ int main(int argc, char **argv)
     }
     HAB hab = WinInitialize(0);
     if (hab == NULLHANDLE) {
-        fprintf(stderr, "kirv: no desktop to run on. kirv is a desktop program: start it "
-                        "inside a desktop (pmdesk --name NAME --exec kirv [connection-name]).\n");
+        const char *desk = getenv("PMDESK");
+        if (desk != nullptr && desk[0] != 0)
+            fprintf(stderr, "kirv: the desktop '%s' (named by PMDESK) is not running.\n", desk);
+        else
+            fprintf(stderr, "kirv: not started inside a desktop.\n");
+        fprintf(stderr, "kirv is a desktop program: start it inside a desktop, for instance "
+                        "pmdesk --name NAME --exec kirv [connection-name]\n");
         return 1;
     }
     gServer.hab = hab;

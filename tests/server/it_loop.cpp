@@ -53,17 +53,24 @@ TEST_F(ServerTest, ConnectionNameFromTheCommandLine)
     EXPECT_NE(ReadFile(tmp.File("kirv.out")).find("longer than 8 characters"), std::string::npos);
 }
 
+// Outside a desktop (no PMDESK, or one that names no running desktop) the server says so on
+// standard error and exits with 1.
 TEST_F(ServerTest, OutsideADesktopItSaysSoAndExits1)
 {
-    TempDir dir;
-    unsetenv("PMDESK");
-    pid_t p = SpawnProgram({BinDir() + "/kirv", "NODESK1"}, "", dir.File("out"));
-    int code = WaitProgram(p, 5000);
-    if (code == -1)
-        EndProgram(p);
-    EXPECT_EQ(code, 1);
-    EXPECT_NE(ReadFile(dir.File("out")).find("desktop"), std::string::npos)
-        << ReadFile(dir.File("out"));
+    struct { const char *desktop; const char *says; } cases[] = {
+        {"", "not started inside a desktop"},
+        {"nosuchdesk1", "the desktop 'nosuchdesk1' (named by PMDESK) is not running"},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        unsetenv("PMDESK");
+        pid_t p = SpawnProgram({BinDir() + "/kirv", "NODESK1"}, c.desktop, dir.File("out"));
+        others.push_back(p);
+        EXPECT_EQ(WaitProgram(p, 5000), 1) << c.says;
+        std::string out = ReadFile(dir.File("out"));
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+        EXPECT_NE(out.find("start it inside a desktop"), std::string::npos) << out;
+    }
 }
 
 TEST_F(ServerTest, ServerWindowIsInvisibleKirvmainFrame)
