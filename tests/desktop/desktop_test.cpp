@@ -116,6 +116,17 @@ TEST(DesktopTree, RelationsAndStackingSeenFromAnotherProgram) {
   EXPECT_EQ(top[0], owned);
   EXPECT_EQ(top[1], f2);
   EXPECT_EQ(a("active"), f2);
+
+  // new parents and owners, and the cycles that are refused
+  EXPECT_EQ(b("setparent " + c1 + " " + f2), "1");
+  EXPECT_EQ(a("rel " + c1 + " parent"), f2);
+  EXPECT_EQ(a("enum " + f2), c1);
+  EXPECT_EQ(a("enum " + f1), c2);
+  EXPECT_EQ(b("setparent " + f2 + " " + c1), "0");   // into its own child
+  EXPECT_EQ(b("setowner " + f3 + " " + f3), "0");
+  EXPECT_EQ(b("setowner " + f3 + " " + f1), "1");
+  EXPECT_EQ(a("rel " + f3 + " owner"), f1);
+  EXPECT_EQ(b("setowner " + f1 + " " + f3), "0");    // owner chain would loop
 }
 
 // 2. WS_VISIBLE and WS_DISABLED are each window's own bits; WinIsWindowVisible also asks the
