@@ -304,7 +304,7 @@ struct Loop {
         else err = d.SemClose(c.pid, rq.hev);
         return Answer(c.fd, h.op, err, hev);
       }
-      case SET_HOOK: case RELEASE_HOOK: case CLIPBOARD: case PAINT:
+      case SET_HOOK: case RELEASE_HOOK: case CLIPBOARD: case PAINT: case INPUT:
         return Answer(c.fd, h.op, PMERR_NOT_IMPLEMENTED);
       default:
         return false;

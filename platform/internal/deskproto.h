@@ -74,6 +74,7 @@ enum Op : uint32_t {
   RELEASE_HOOK    = 61,
   CLIPBOARD       = 62,
   PAINT           = 63,
+  INPUT           = 64,  // an event for the system input queue
 };
 
 enum Kind : uint32_t { kProcess = 1, kQueue = 2 };
