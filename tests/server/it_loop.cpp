@@ -268,6 +268,7 @@ TEST_F(ServerTest, SelectedWindowClosed)
     EXPECT_EQ(r.code, "8");
     EXPECT_EQ(r.message, kNoWindow);
     EXPECT_EQ(Call(CMD_SET_TIMEOUT, {"3"}).code, "0");
+    EXPECT_EQ(Call(CMD_GET_FILE, {"x"}).code, "25");   // runs without a window (no handler yet)
     EXPECT_EQ(Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1).code, "8");
 }
 
