@@ -10,19 +10,25 @@
 
 namespace ctl {
 
-// Every class of this folder has two pointer-sized window words: QWL_USER at offset 0 is the
-// application's (dialog procedures commonly keep their data there), and the word after it holds
-// the state record the class procedure creates on WM_CREATE and frees on WM_DESTROY. The record
-// lives in the process that owns the window, as the procedure does: only that process may read
-// it, which is why DialogOf() checks the owner first.
-constexpr LONG kStateWord = sizeof(void *);
-constexpr USHORT kStateWords = 2 * sizeof(void *);
+// Every class of this folder keeps one pointer-sized window word, QWL_USER, for the
+// application (dialog procedures commonly keep their data there). The class's own state record,
+// created on WM_CREATE and freed on WM_DESTROY, is kept by the program that owns the window, in
+// a table of this process (ctlstate.cpp), not in the window words: those live in the desktop's
+// shared table, where any program could overwrite a pointer this program would then follow, and
+// a window that goes without WM_DESTROY (its queue destroyed, the desktop lost) would leave its
+// record unreachable.
+constexpr USHORT kStateWords = sizeof(void *);
+
+// The state record of a window of this process, or nullptr.
+void *StateRaw(HWND hwnd);
+// Makes p (or nothing, for nullptr) the window's record; a record it replaces is not freed.
+void SetStateRaw(HWND hwnd, void *p);
 
 template <class T>
 T *StateOf(HWND hwnd) {
-  return static_cast<T *>(WinQueryWindowPtr(hwnd, kStateWord));
+  return static_cast<T *>(StateRaw(hwnd));
 }
-inline void SetState(HWND hwnd, void *p) { WinSetWindowPtr(hwnd, kStateWord, p); }
+inline void SetState(HWND hwnd, void *p) { SetStateRaw(hwnd, p); }
 
 // The window's owner, where controls send their notifications.
 inline HWND OwnerOf(HWND hwnd) { return WinQueryWindow(hwnd, QW_OWNER); }
