@@ -47,9 +47,16 @@ LONG BorderWidth(ULONG fcf) {
   return 0;
 }
 
+// Moves a frame control to its place; one already there is left alone (reading the position
+// is local, changing it is a request to the desktop).
 void Place(HWND frame, USHORT id, LONG x, LONG y, LONG cx, LONG cy) {
   HWND h = WinWindowFromID(frame, id);
-  if (h) WinSetWindowPos(h, NULLHANDLE, x, y, std::max<LONG>(cx, 0), std::max<LONG>(cy, 0), SWP_MOVE | SWP_SIZE);
+  if (!h) return;
+  cx = std::max<LONG>(cx, 0);
+  cy = std::max<LONG>(cy, 0);
+  SWP now;
+  if (WinQueryWindowPos(h, &now) && now.x == x && now.y == y && now.cx == cx && now.cy == cy) return;
+  WinSetWindowPos(h, NULLHANDLE, x, y, cx, cy, SWP_MOVE | SWP_SIZE);
 }
 
 // Lays out the chrome and the client inside the frame's current size: the title row at the
