@@ -624,7 +624,42 @@ TEST(DesktopDaemon, SurvivesBadRequests) {
   ASSERT_EQ(send(fd, &free, sizeof free, 0), (ssize_t)sizeof free);
   close(fd);
   EXPECT_EQ(a("text " + w), "8:survivor");
-  EXPECT_EQ(a("pos 80000001"), "0 0 1024 768 00000000");
+
+  // random values in requests of the right sizes: errors or drops, never a crash
+  const size_t sizes[] = {sizeof(P::Hdr), sizeof(P::HwndReq), sizeof(P::PairReq),
+                          sizeof(P::SetPosReq), sizeof(P::SetBitsReq), sizeof(P::SetWordsReq),
+                          sizeof(P::ArenaReq), sizeof(P::SemReq), sizeof(P::CreateReq) + 7};
+  const uint32_t ops[] = {P::DESTROY_WINDOW, P::SET_POS, P::SET_BITS, P::SET_TEXT, P::GET_TEXT,
+                          P::SET_WORDS, P::SET_PARENT, P::SET_OWNER, P::SET_ACTIVE, P::SET_FOCUS,
+                          P::SET_POINTER_POS, P::SET_CAPTURE, P::ARENA_ALLOC, P::ARENA_GET,
+                          P::ARENA_GIVE, P::ARENA_FREE, P::ARENA_QUERY, P::SEM_CREATE,
+                          P::SEM_OPEN, P::SEM_CLOSE, P::LOG_EVENT, P::SET_HOOK};
+  uint32_t seed = 12345;
+  auto rnd = [&] { seed = seed * 1103515245 + 12345; return seed >> 8; };
+  // handles that exist, so that some requests get past the checks
+  const uint32_t live[] = {0x80000001, 0x80000002, hw, 1, 2, 3, 4, 0};
+  fd = -1;
+  int dropped = 0;
+  for (int i = 0; i < 400; i++) {
+    if (fd < 0) { fd = connect(); ASSERT_TRUE(hello(fd)); }
+    std::vector<uint32_t> words(sizes[rnd() % 9] / 4 + 1);
+    for (auto &x : words) x = rnd() % 3 ? live[rnd() % 8] : rnd() * 2654435761u;
+    size_t n = sizes[rnd() % 9];
+    words.resize(n / 4 + 1);
+    P::Hdr h{ops[rnd() % (sizeof ops / sizeof ops[0])], (uint32_t)n};
+    memcpy(words.data(), &h, sizeof h);
+    ASSERT_EQ(send(fd, words.data(), n, MSG_NOSIGNAL), (ssize_t)n);
+    char buf[512];
+    timeval tv{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ssize_t r = recv(fd, buf, sizeof buf, 0);
+    ASSERT_GE(r, 0) << "no answer to request " << i;
+    if (r == 0) { close(fd); fd = -1; dropped++; }
+  }
+  if (fd >= 0) close(fd);
+  EXPECT_GT(dropped, 0);   // some were of the wrong size for their operation
+  EXPECT_EQ(a("rel 80000001 parent"), "00000000");
+  EXPECT_EQ(a("pid").substr(0, a.pid.size()), a.pid);
 }
 
 // 18b. A desktop stopped on request (pmdesk --stop): its programs' message loops end.
