@@ -29,6 +29,64 @@ namespace {
 
 using namespace plat::proto;
 
+// Every request the daemon takes: its record's size (exact, or at least that much when a text
+// or name follows), and whether only a queue connection may send it. Checked before dispatch.
+struct Rule {
+  uint32_t op;
+  uint32_t size;
+  bool trailing;    // a text or name may follow the record
+  bool queueOnly;
+};
+
+constexpr Rule kRules[] = {
+    {HELLO,           sizeof(Hello),       false, false},
+    {CREATE_WINDOW,   sizeof(CreateReq),   true,  true},
+    {DESTROY_WINDOW,  sizeof(HwndReq),     false, false},
+    {SET_POS,         sizeof(SetPosReq),   false, false},
+    {SET_BITS,        sizeof(SetBitsReq),  false, false},
+    {SET_TEXT,        sizeof(HwndReq),     true,  false},
+    {GET_TEXT,        sizeof(HwndReq),     false, false},
+    {SET_WORDS,       sizeof(SetWordsReq), false, false},
+    {SET_PARENT,      sizeof(PairReq),     false, false},
+    {SET_OWNER,       sizeof(PairReq),     false, false},
+    {SET_ACTIVE,      sizeof(HwndReq),     false, false},
+    {SET_FOCUS,       sizeof(HwndReq),     false, false},
+    {SET_POINTER_POS, sizeof(PointReq),    false, false},
+    {SET_POINTER,     sizeof(ValueReq),    false, false},
+    {SET_CAPTURE,     sizeof(HwndReq),     false, false},
+    {CLAIM_DESKTOP,   sizeof(Hdr),         false, true},
+    {STOP_DESKTOP,    sizeof(Hdr),         false, false},
+    {LOG_EVENT,       sizeof(Hdr),         true,  false},
+    {GET_EVENTS,      sizeof(Hdr),         false, false},
+    {ARENA_ALLOC,     sizeof(ArenaReq),    true,  false},
+    {ARENA_GET_NAMED, sizeof(ArenaReq),    true,  false},
+    {ARENA_GET,       sizeof(ArenaReq),    true,  false},
+    {ARENA_GIVE,      sizeof(ArenaReq),    true,  false},
+    {ARENA_FREE,      sizeof(ArenaReq),    true,  false},
+    {ARENA_QUERY,     sizeof(ArenaReq),    true,  false},
+    {SEM_CREATE,      sizeof(SemReq),      true,  false},
+    {SEM_OPEN,        sizeof(SemReq),      true,  false},
+    {SEM_CLOSE,       sizeof(SemReq),      true,  false},
+    {SET_HOOK,        sizeof(Hdr),         true,  false},
+    {RELEASE_HOOK,    sizeof(Hdr),         true,  false},
+    {CLIPBOARD,       sizeof(Hdr),         true,  false},
+    {PAINT,           sizeof(Hdr),         true,  false},
+    {INPUT,           sizeof(Hdr),         true,  false},
+};
+
+// The rule of a request, or nullptr when the request breaks the protocol.
+const Rule *Check(const Client &c, const Hdr &h, size_t n) {
+  if (h.len != n) return nullptr;
+  if (c.kind == 0 ? h.op != HELLO : h.op == HELLO) return nullptr;
+  for (const Rule &r : kRules) {
+    if (r.op != h.op) continue;
+    if (r.trailing ? n < r.size : n != r.size) return nullptr;
+    if (r.queueOnly && c.kind != kQueue) return nullptr;
+    return &r;
+  }
+  return nullptr;
+}
+
 struct Loop {
   Desktop &d;
   int ep = -1;
@@ -123,18 +181,15 @@ struct Loop {
     }
   }
 
-  // Returns false when the client must be dropped (protocol violation).
+  // Answers one request. Returns false when the client must be dropped (protocol violation):
+  // Check() has then refused its size, its operation or its connection.
   bool Handle(Client &c, const char *p, size_t n) {
     if (n < sizeof(Hdr)) return false;
     Hdr h;
     memcpy(&h, p, sizeof h);
-    if (h.len != n) return false;
-    auto fixed = [&](size_t sz) { return n == sz; };
-    auto atLeast = [&](size_t sz) { return n >= sz; };
-    if (c.kind == 0 && h.op != HELLO) return false;
+    if (!Check(c, h, n)) return false;
     switch (h.op) {
       case HELLO: {
-        if (c.kind || !fixed(sizeof(Hello))) return false;
         Hello m;
         memcpy(&m, p, sizeof m);
         if (m.kind != kProcess && m.kind != kQueue) return false;
@@ -158,7 +213,6 @@ struct Loop {
         return Send(c.fd, &r, sizeof r, fds, 2);
       }
       case CREATE_WINDOW: {
-        if (c.kind != kQueue || !atLeast(sizeof(CreateReq))) return false;
         CreateReq rq;
         memcpy(&rq, p, sizeof rq);
         rq.parent = Real(rq.parent);
@@ -168,7 +222,6 @@ struct Loop {
         return Answer(c.fd, h.op, err, hw);
       }
       case DESTROY_WINDOW: case SET_ACTIVE: case SET_FOCUS: case SET_CAPTURE: case GET_TEXT: {
-        if (!fixed(sizeof(HwndReq))) return false;
         HwndReq rq;
         memcpy(&rq, p, sizeof rq);
         uint32_t hw = Real(rq.hwnd);
@@ -190,7 +243,6 @@ struct Loop {
         return Send(c.fd, &fr, sizeof fr);
       }
       case SET_POS: {
-        if (!fixed(sizeof(SetPosReq))) return false;
         SetPosReq rq;
         memcpy(&rq, p, sizeof rq);
         rq.hwnd = Real(rq.hwnd);
@@ -201,7 +253,6 @@ struct Loop {
         return Send(c.fd, &r, sizeof r);
       }
       case SET_BITS: {
-        if (!fixed(sizeof(SetBitsReq))) return false;
         SetBitsReq rq;
         memcpy(&rq, p, sizeof rq);
         rq.hwnd = Real(rq.hwnd);
@@ -212,7 +263,6 @@ struct Loop {
         return Send(c.fd, &r, sizeof r);
       }
       case SET_TEXT: {
-        if (!atLeast(sizeof(HwndReq))) return false;
         HwndReq rq;
         memcpy(&rq, p, sizeof rq);
         rq.hwnd = Real(rq.hwnd);
@@ -221,14 +271,12 @@ struct Loop {
         return Answer(c.fd, h.op, 0);
       }
       case SET_WORDS: {
-        if (!fixed(sizeof(SetWordsReq))) return false;
         SetWordsReq rq;
         memcpy(&rq, p, sizeof rq);
         if (!d.Valid(rq.hwnd)) return Answer(c.fd, h.op, PMERR_INVALID_HWND);
         return Answer(c.fd, h.op, d.SetWords(rq));
       }
       case SET_PARENT: case SET_OWNER: {
-        if (!fixed(sizeof(PairReq))) return false;
         PairReq rq;
         memcpy(&rq, p, sizeof rq);
         rq.hwnd = Real(rq.hwnd);
@@ -245,36 +293,30 @@ struct Loop {
         return Send(c.fd, &r, sizeof r);
       }
       case SET_POINTER_POS: {
-        if (!fixed(sizeof(PointReq))) return false;
         PointReq rq;
         memcpy(&rq, p, sizeof rq);
         d.SetPointerPos(rq.x, rq.y);
         return Answer(c.fd, h.op, 0);
       }
       case SET_POINTER: {
-        if (!fixed(sizeof(ValueReq))) return false;
         ValueReq rq;
         memcpy(&rq, p, sizeof rq);
         d.SetPointer(rq.value);
         return Answer(c.fd, h.op, 0);
       }
       case CLAIM_DESKTOP:
-        if (c.kind != kQueue || !fixed(sizeof(Hdr))) return false;
         d.ClaimDesktop(c);
         return Answer(c.fd, h.op, 0);
       case STOP_DESKTOP:
-        if (!fixed(sizeof(Hdr))) return false;
         stopAsked = true;
         return Answer(c.fd, h.op, 0);
       case LOG_EVENT:
         d.Log(c.pid, std::string(p + sizeof(Hdr), n - sizeof(Hdr)));
         return Answer(c.fd, h.op, 0);
       case GET_EVENTS:
-        if (!fixed(sizeof(Hdr))) return false;
         return AnswerText(c.fd, h.op, 0, d.Events());
       case ARENA_ALLOC: case ARENA_GET_NAMED: case ARENA_GET: case ARENA_GIVE: case ARENA_FREE:
       case ARENA_QUERY: {
-        if (!atLeast(sizeof(ArenaReq))) return false;
         ArenaReq rq;
         memcpy(&rq, p, sizeof rq);
         std::string name;
@@ -292,7 +334,6 @@ struct Loop {
         return Answer(c.fd, h.op, err, addr, v2);
       }
       case SEM_CREATE: case SEM_OPEN: case SEM_CLOSE: {
-        if (!atLeast(sizeof(SemReq))) return false;
         SemReq rq;
         memcpy(&rq, p, sizeof rq);
         std::string name;
