@@ -328,15 +328,23 @@ TEST(DesktopMessages, TimersAndClock) {
   START_PROBE(b, desk);
   std::string w = a(std::string("create desktop ") + kVisible + " 0 0 10 10 1 ticker");
   a("log");
+  int64_t t0 = NowMs();
   EXPECT_EQ(a("timer " + w + " 7 30"), "7");
-  a("sleep 200");   // not reading the queue: ticks are not queued up while we sleep
-  usleep(150000);
-  EXPECT_EQ(a("stoptimer " + w + " 7"), "1");
-  std::string log = a("log");
+  a("sleep 200");   // not reading the queue: the ticks missed meanwhile come as one
+  std::string log;
   size_t ticks = 0;
-  for (size_t p = 0; (p = log.find(w + " timer 7", p)) != std::string::npos; p++) ticks++;
-  EXPECT_GE(ticks, 2u) << log;
-  EXPECT_LE(ticks, 8u) << log;
+  while (ticks < 3 && NowMs() - t0 < 5000) {
+    std::string more = a("log");
+    for (size_t p = 0; (p = more.find(w + " timer 7", p)) != std::string::npos; p++) ticks++;
+    log += more;
+    usleep(20000);
+  }
+  EXPECT_EQ(a("stoptimer " + w + " 7"), "1");
+  int64_t elapsed = NowMs() - t0;
+  std::string last = a("log");
+  for (size_t p = 0; (p = last.find(w + " timer 7", p)) != std::string::npos; p++) ticks++;
+  EXPECT_GE(ticks, 3u) << log;
+  EXPECT_LE((int64_t)ticks, (elapsed - 200) / 30 + 2) << log;
   EXPECT_EQ(a("stoptimer " + w + " 7"), "0");
   EXPECT_EQ(b("timer " + w + " 8 10"), "0");   // a window of another program is refused
   long ta = std::stol(a("time")), tb = std::stol(b("time")), ta2 = std::stol(a("time"));
