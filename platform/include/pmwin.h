@@ -553,6 +553,7 @@ BOOL    APIENTRY WinQueryQueueInfo(HMQ hmq, PMQINFO pmqi, ULONG cbCopy);
 HMQ     APIENTRY WinQueueFromID(HAB hab, PID pid, TID tid);
 ULONG   APIENTRY WinQueryQueueStatus(HWND hwndDesktop);
 ERRORID APIENTRY WinGetLastError(HAB hab);
+HAB     APIENTRY WinQueryAnchorBlock(HWND hwnd);
 
 /* Classes */
 BOOL    APIENTRY WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,

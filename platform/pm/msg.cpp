@@ -409,12 +409,19 @@ using namespace plat;
 
 extern "C" {
 
+static thread_local HAB tHab = 0;
+
 HAB APIENTRY WinInitialize(ULONG) {
   if (!Connected()) { SetError(PMERR_NO_DESKTOP); return NULLHANDLE; }
   static std::atomic<uint32_t> next{1};
-  static thread_local HAB hab = 0;
-  if (!hab) hab = next++;
-  return hab;
+  if (!tHab) tHab = next++;
+  return tHab;
+}
+
+// Anchor blocks are per thread and every call accepts any; the calling thread's is given.
+HAB APIENTRY WinQueryAnchorBlock(HWND hwnd) {
+  if (!WinIsWindow(0, hwnd)) { SetError(PMERR_INVALID_HWND); return NULLHANDLE; }
+  return tHab ? tHab : WinInitialize(0);
 }
 
 BOOL APIENTRY WinTerminate(HAB) { return TRUE; }
