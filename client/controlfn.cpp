@@ -9,7 +9,8 @@
 **    returns a result, are incorrect calls (40); nothing is sent;
 **  - a result name that cannot fit the name buffer with its longest suffix is an incorrect call;
 **  - an omitted argument in the middle of a call is sent as an empty argument;
-**  - an argument is sent with at most MAX_ARG_BYTES bytes, the most the server keeps;
+**  - an argument is sent whole (up to the transport's largest message); the server keeps its
+**    first 255 bytes and drops the rest of that message;
 **  - a stem named with a trailing dot ("S.") fills S.0, S.1, ... like the stem named "S";
 **  - the local file holds exactly the bytes received;
 **  - a read that fails while results are still due (a value, a list item, bulk data) gives the
@@ -26,7 +27,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#define MAX_ARG_BYTES   PROTO_ARG_MAX
+#define MAX_ARG_BYTES   DA_MAX_MESSAGE   /* the largest message the transport carries */
 #define INDEX_DIGITS     10      /* an unsigned 32-bit stem index */
 
 char     ReplyBuf[REPLY_BUF_SIZE];
@@ -180,8 +181,10 @@ extern "C" KIRV_HANDLER(ControlFn)
   SetResult(result, ReplyBuf, ReplyLen);
 
   if (ProtoNumber(ReplyBuf, ReplyLen) != 0) {
+    /* A code without a text of its own comes with the one byte that stands for the empty
+    ** text; kirvmsg then stays empty. */
     ReadReplyMessage(CurrentSession);
-    SetMessage(ReplyBuf, ReplyLen);
+    SetMessage(ReplyBuf, ValueLength());
   } else {
     int rc = 0;
     int writeFailed = 0;

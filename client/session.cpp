@@ -51,8 +51,9 @@ static int ArgIs(const RXSTRING *arg, const char *text)
 }
 
 /* INIT_SESSION([name] [, "DA2TRACE"] ...): opens a session to the server under the name
-** (default "KIRV") and makes it the current session.  An omitted or empty first argument
-** means the default name.  Result "0", "8" (open failed) or "12" (table full). */
+** (default "KIRV", when no argument is given or the first one is the keyword) and makes it the
+** current session.  An omitted first argument counts as an empty name, which no server has.
+** Result "0", "8" (open failed) or "12" (table full). */
 extern "C" KIRV_HANDLER(INIT_SESSION)
 {
   (void)name; (void)queue;
@@ -64,7 +65,7 @@ extern "C" KIRV_HANDLER(INIT_SESSION)
     if (ArgIs(&argv[i], TRACE_KEYWORD)) trace = 1;
 
   char conn[CONN_NAME_LEN + 1];
-  if (argc >= 1 && !ArgIs(&argv[0], TRACE_KEYWORD) && ArgLength(&argv[0]) > 0)
+  if (argc >= 1 && !ArgIs(&argv[0], TRACE_KEYWORD))
     ConnName(&argv[0], conn);
   else
     strcpy(conn, DEFAULT_CONN);

@@ -12,7 +12,8 @@
 **   - a first argument that starts with '!' is a directive that says what to send instead:
 **       !last            the description of the previous request on this session (as a value)
 **       !name            the connection name this session was opened under (as a value)
-**       !code N TEXT     reply code N (sent as written) with the message TEXT
+**       !code N TEXT     reply code N (sent as written) with the message TEXT; without TEXT
+**                        the message is the one byte 0x00 that stands for the empty text
 **       !long            code 5 with a message of 150 bytes
 **       !list COUNT A B  code 0, the count sent as written, then the items A B ...
 **       !value [TEXT]    code 0 and one value (empty without TEXT)
@@ -25,6 +26,8 @@
 **       !listbreak       code 0, count 5, two items, then the session is closed
 **       !drop            the session is closed without any reply
 **       !greeting TEXT   nothing now; the next caller on this name is greeted with TEXT
+**       !lengths         the full lengths of the previous request's argument messages (as a
+**                        value, comma separated), also of the bytes beyond the slot's 255
 **
 ** Usage: kirv_fakesrv [--life SECONDS] [--many PREFIX COUNT] NAME...
 ** The process ends by itself after --life seconds (default 60), or on SIGTERM.
@@ -46,6 +49,7 @@ struct Listener {
   char name[DA_NAME_LEN + 1];
   char greeting[64];
   char last[1024];
+  char lengths[128];   /* full lengths of the previous request's arguments, "300,1" */
 };
 
 static Listener Listeners[MAX_NAMES];
@@ -96,8 +100,10 @@ static int Answer(Listener *l, CommSession *s, const RequestHeader *h,
       size_t len = text ? (size_t)(text - (a1 + 6)) : strlen(a1 + 6);
       memcpy(code, a1 + 6, len < 15 ? len : 15);
       CommWrite(s, code, strlen(code), 0, 0);
-      text = text ? text + 1 : "";
-      CommWrite(s, text, strlen(text), 0, 0);
+      if (text && text[1])
+        CommWrite(s, text + 1, strlen(text + 1), 0, 0);
+      else
+        CommWrite(s, "", 1, 0, 0);
     } else if (strcmp(a1, "!long") == 0) {
       for (int i = 0; i < 150; i++) buf[i] = (char)('A' + i % 26);
       CommWrite(s, "5", 1, 0, 0);
@@ -150,6 +156,9 @@ static int Answer(Listener *l, CommSession *s, const RequestHeader *h,
       close = 1;
     } else if (strcmp(a1, "!drop") == 0) {
       close = 1;
+    } else if (strcmp(a1, "!lengths") == 0) {
+      ProtoSendReply(s, 0, 0);
+      ProtoSendValue(s, l->lengths);
     } else if (strncmp(a1, "!greeting ", 10) == 0) {
       snprintf(l->greeting, sizeof l->greeting, "%s", a1 + 10);
       ProtoSendReply(s, 0, 0);
@@ -184,6 +193,35 @@ static int Answer(Listener *l, CommSession *s, const RequestHeader *h,
   return 0;
 }
 
+/* Reads one request as the server does (the header, then each argument into its slot, the
+** rest of a longer argument dropped), noting the full length of every argument message. */
+static int ReadRequest(CommSession *s, char slots[PROTO_MAX_ARGS][PROTO_ARG_SLOT_SIZE],
+                       RequestHeader *h, char *lengths, size_t size)
+{
+  unsigned char raw[PROTO_HEADER_SIZE];
+  uint32_t len = sizeof raw;
+  memset(slots, 0, PROTO_MAX_ARGS * PROTO_ARG_SLOT_SIZE);
+  if (CommRead(s, raw, &len, 0, 0) != COMM_OK || len != PROTO_HEADER_SIZE) return 1;
+  ProtoDecodeHeader(raw, h);
+  if (h->argCount > PROTO_MAX_ARGS) return 1;
+  size_t n = 0;
+  lengths[0] = 0;
+  for (uint32_t i = 0; i < h->argCount; i++) {
+    uint32_t got = PROTO_ARG_MAX;
+    uint16_t rc = CommRead(s, slots[i], &got, 0, 0);
+    uint32_t total = got;
+    while (rc == COMM_MORE) {
+      char scratch[PROTO_READ_SIZE];
+      got = sizeof scratch;
+      rc = CommRead(s, scratch, &got, 0, 0);
+      total += got;
+    }
+    n += (size_t)snprintf(lengths + n, size - n, "%s%u", i ? "," : "", total);
+    if (n >= size) n = size - 1;
+  }
+  return 0;
+}
+
 /* Serves one caller after the other under the listener's name. */
 static void *Serve(void *arg)
 {
@@ -203,8 +241,12 @@ static void *Serve(void *arg)
     l->last[0] = 0;
     char slots[PROTO_MAX_ARGS][PROTO_ARG_SLOT_SIZE];
     RequestHeader h;
-    while (ProtoReadRequest(s, slots, &h) == PROTO_REQUEST_OK)
-      if (Answer(l, s, &h, slots)) break;
+    char lengths[sizeof l->lengths];
+    while (ReadRequest(s, slots, &h, lengths, sizeof lengths) == 0) {
+      int end = Answer(l, s, &h, slots);
+      strcpy(l->lengths, lengths);
+      if (end) break;
+    }
     CommClose(&s);
   }
   return 0;

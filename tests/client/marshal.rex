@@ -26,9 +26,13 @@ do i = 1 to n
   call check 'marshal-1.'i c.i 'result', r, 0
   call check 'marshal-1.'i c.i 'request', last(), w.i
 end
-/* An argument longer than the server keeps is sent with its first 255 bytes. */
+/* An argument longer than the server keeps is sent whole; the server keeps its first 255
+   bytes, and the rest of it is not taken for the next argument or request. */
 call check 'marshal-1.19 long argument', CHECKBOX_QUERY_STATE(copies('x', 300), 'S'), 0
 call check 'marshal-1.19 as received', s.0 s.1 s.2, '2 24' copies('x', 255)
+call check 'marshal-1.19 sent whole', PUSHBUTTON_CLICK(copies('y', 1000), 'z'), 0
+call check 'marshal-1.19 lengths on the wire', TEXT_QUERY_TEXT('!lengths', 'T') T, '0 1000,1'
+call check 'marshal-1.19 next request in step', last(), 'C=3 N=1 A=' || c2x('!lengths')
 /* An incorrect call sends nothing: the previous request is still the last one. */
 call check 'marshal-1.20 setup', PUSHBUTTON_CLICK('before'), 0
 call check 'marshal-1.21 incorrect call', incorrect('r = PUSHBUTTON_CLICK(1,2,3)'), 40
@@ -85,6 +89,9 @@ call check 'marshal-4.1 long message', PUSHBUTTON_CLICK('!long'), 5
 call check 'marshal-4.2 kirvmsg keeps 99 bytes', kirvmsg, left(copies(xrange('A', 'Z'), 6), 99)
 call check 'marshal-4.3 code as sent', PUSHBUTTON_CLICK('!code 007 seven'), '007'
 call check 'marshal-4.4 kirvmsg', kirvmsg, 'seven'
+/* A code whose text is empty arrives with the one byte 0x00, which is the empty text. */
+call check 'marshal-4.41 code without a text', PUSHBUTTON_CLICK('!code 5'), 5
+call check 'marshal-4.42 kirvmsg is empty', c2x(kirvmsg), ''
 call check 'marshal-4.5 success clears kirvmsg', PUSHBUTTON_CLICK('x'), 0
 call check 'marshal-4.6 kirvmsg', kirvmsg, ''
 

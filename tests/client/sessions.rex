@@ -12,9 +12,14 @@ call check 'sessions-1.3 KIRVVER.CLIENT', kirvver.client, '3.5'
 call check 'sessions-1.4 KIRVVER.SERVER', kirvver.server, '3.5'
 call check 'sessions-1.5 opened under KIRV', sessname(), 'KIRV'
 
-/* An omitted first argument means the default name as well. */
-call check 'sessions-2.1 INIT_SESSION(,x)', connect(, 'x'), 0
-call check 'sessions-2.2 under KIRV', sessname(), 'KIRV'
+/* An omitted or empty first argument is an empty name, under which nothing can be opened;
+   it does not stand for the default name. */
+call check 'sessions-2.1 INIT_SESSION(,x)', INIT_SESSION(, 'x'), 8
+call check 'sessions-2.2 its message', kirvmsg, 'Connection to server was unsuccessful.'
+call check 'sessions-2.3 INIT_SESSION("")', INIT_SESSION(''), 8
+call check 'sessions-2.4 no current session', QUERY_TITLE('t'), 12
+call check 'sessions-2.5 KIRV was not reopened', SELECT_SESSION('KIRV'), 0
+call check 'sessions-2.6 and answers', sessname(), 'KIRV'
 
 call check 'sessions-3.1 open ALPHA', connect('ALPHA'), 0
 call check 'sessions-3.2 ALPHA is current', sessname(), 'ALPHA'
@@ -79,7 +84,6 @@ exit 0
 connect: procedure expose kirvmsg kirvver.
   do 100
     if arg(1, 'e') then r = INIT_SESSION(arg(1))
-    else if arg(2, 'e') then r = INIT_SESSION(, arg(2))
     else r = INIT_SESSION()
     if r = 0 then return r
     call WAIT 50
