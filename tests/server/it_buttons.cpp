@@ -153,3 +153,41 @@ TEST_F(ButtonTest, OnlyPushButtonClicksStartTheClock)
     long third = strtol(Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1).values.at(0).c_str(), nullptr, 10);
     EXPECT_LT(third, first);
 }
+
+// The window list's classes count as standard controls for the search ("WMSWCBUTTON" is a
+// button), but QUERY_ALL_CONTROLS reports classes as the desktop does. A BS_USERBUTTON button is
+// of no kind.
+TEST_F(ServerTest, SwitchListButtonsAndUserButtons)
+{
+    StartAll(R"(
+DLGTEMPLATE 100
+BEGIN
+    DIALOG "Aliases", 100, 40, 60, 400, 200, WS_VISIBLE | FS_DLGBORDER, FCF_TITLEBAR
+    BEGIN
+        CONTROL "Switch", 10, 10, 100, 60, 24, "WMSWCBUTTON", WS_VISIBLE
+        CONTROL "User", 11, 80, 100, 60, 24, WC_BUTTON, BS_USERBUTTON | WS_VISIBLE
+        PUSHBUTTON "Plain", 12, 150, 100, 60, 24
+        CONTROL "Tasks", 13, 10, 10, 100, 50, "WMSWCLISTC", WS_VISIBLE
+    END
+END
+ON START OPEN 100 MODELESS
+)");
+    ASSERT_FALSE(HasFatalFailure());
+    Select("Aliases");
+    struct { uint32_t cmd; std::vector<std::string> args; int kind; std::string code;
+             std::vector<std::string> values; } cases[] = {
+        {CMD_PUSHBUTTON_QUERY_ALL, {}, 2, "0", {"2", "Switch", "Plain"}},
+        {CMD_CHECKBOX_QUERY_ALL, {}, 2, "0", {"0"}},
+        {CMD_RADIOBUTTON_QUERY_ALL, {}, 2, "0", {"0"}},
+        {CMD_PUSHBUTTON_CLICK, {"Switch"}, 0, "0", {}},
+        {CMD_PUSHBUTTON_CLICK, {"User"}, 0, "4", {}},
+        {CMD_QUERY_ALL_CONTROLS, {}, 2, "0",
+         {"5", "#9 : Aliases", "WMSWCBUTTON : Switch", "#3 : User", "#3 : Plain",
+          "WMSWCLISTC : Tasks"}},
+    };
+    for (const auto &c : cases) {
+        Reply r = Call(c.cmd, c.args, c.kind);
+        EXPECT_EQ(r.code, c.code) << "command " << c.cmd;
+        EXPECT_EQ(r.values, c.values) << "command " << c.cmd;
+    }
+}

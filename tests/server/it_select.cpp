@@ -427,3 +427,97 @@ TEST_F(SelectTest, StartProgram)
     for (std::string log : {work + "/started.log", work + "/second.log"})
         KillStarted(log);
 }
+
+// SELECT_DIALOGWINDOW sleeps between its attempts and after a successful one while attempts are
+// left, but not after the last; SELECT_WINDOW sleeps after every failed attempt. A dialog made
+// current by SELECT_DIALOGWINDOW or SELECT_NEW_WINDOW gets the pointer on its middle.
+TEST_F(SelectTest, DialogSelectionSleepsAndPointer)
+{
+    StartAll(MainTemplate());
+    ASSERT_FALSE(HasFatalFailure());
+    Select("Server Test");
+    ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Confirm..."}).code, "0");
+    ASSERT_TRUE(WaitForText(logFile, "SHOW win=200", 5000));
+    // Every command takes the loop's 50 ms look; the sleeps come on top of it.
+    struct { uint32_t cmd; std::string pattern, attempts, code; long least, most; } cases[] = {
+        {CMD_SELECT_DIALOGWINDOW, "Nothing", "1", "4", 50, 140},     // no sleep after the last
+        {CMD_SELECT_WINDOW, "Nothing", "1", "4", 150, 400},          // a sleep after the last
+        {CMD_SELECT_DIALOGWINDOW, "Nothing", "3", "4", 250, 340},    // two sleeps for three
+        {CMD_SELECT_DIALOGWINDOW, "*", "1", "0", 50, 140},           // found on the last attempt
+        {CMD_SELECT_DIALOGWINDOW, "*", "3", "0", 150, 400},          // found, attempts left
+    };
+    for (const auto &c : cases) {
+        Select("Server Test");
+        long long t0 = NowMs();
+        Reply r = Call(c.cmd, {c.pattern, c.attempts});
+        long long dt = NowMs() - t0;
+        std::string label = std::to_string(c.cmd) + " '" + c.pattern + "' " + c.attempts;
+        EXPECT_EQ(r.code, c.code) << label;
+        EXPECT_GE(dt, c.least) << label;
+        EXPECT_LT(dt, c.most) << label;
+    }
+    // The pointer: on the middle of the dialog after SELECT_DIALOGWINDOW and after
+    // SELECT_NEW_WINDOW (the dialog is new against the snapshot of the click).
+    auto pointerOnMiddle = [&](const std::string &how) {
+        Reply pos = Call(CMD_QUERY_WINDOW_POS, {}, 2);
+        ASSERT_EQ(pos.values.size(), 6u) << how;
+        long x, y;
+        Pointer(x, y);
+        EXPECT_EQ(x, std::stol(pos.values[1]) + std::stol(pos.values[3]) / 2) << how;
+        EXPECT_EQ(y, std::stol(pos.values[2]) + std::stol(pos.values[4]) / 2) << how;
+    };
+    Select("Server Test");
+    Probe({"setpointer", "5", "5"});
+    ASSERT_EQ(Call(CMD_SELECT_DIALOGWINDOW, {"Confirm"}).code, "0");
+    EXPECT_EQ(QueryTitle(), "Confirm");
+    pointerOnMiddle("SELECT_DIALOGWINDOW");
+    ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Cancel"}).code, "0");
+    ASSERT_TRUE(WaitForText(logFile, "CLOSE win=200", 5000));
+    Select("Server Test");
+    ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Confirm..."}).code, "0");
+    Probe({"setpointer", "5", "5"});
+    ASSERT_EQ(Call(CMD_SELECT_NEW_WINDOW, {"20"}).code, "0");
+    EXPECT_EQ(QueryTitle(), "Confirm");
+    pointerOnMiddle("SELECT_NEW_WINDOW");
+}
+
+// Who writes the end stamp: SELECT_SUBWINDOW and SELECT_DIALOGWINDOW at every attempt (also a
+// failed one), a failed SELECT_NEW_WINDOW not at all. An action after the last selection gives a
+// negative response time.
+TEST_F(SelectTest, EndStampsOfTheSelections)
+{
+    StartAll(MainTemplate());
+    ASSERT_FALSE(HasFatalFailure());
+    auto responseTime = [&]() {
+        Reply r = Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1);
+        EXPECT_EQ(r.code, "0");
+        return r.values.empty() ? 0L : std::stol(r.values[0]);
+    };
+    Select("Server Test");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"OK"}).code, "0");
+    EXPECT_LE(responseTime(), -200);          // the click came after the selection
+
+    struct { uint32_t cmd; std::vector<std::string> args; std::string code; long least, most; }
+    cases[] = {
+        {CMD_SELECT_SUBWINDOW, {"Sub*"}, "0", 300, 1500},
+        {CMD_SELECT_DIALOGWINDOW, {"Nothing", "3"}, "4", 300 + 200, 1700},  // the last attempt
+        {CMD_SELECT_SUBWINDOW, {"Nothing", "2"}, "4", 300 + 100, 1600},
+    };
+    for (const auto &c : cases) {
+        Select("Server Test");
+        ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"OK"}).code, "0");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Reply r = Call(c.cmd, c.args);
+        std::string label = std::to_string(c.cmd) + " " + c.args[0];
+        EXPECT_EQ(r.code, c.code) << label;
+        long ms = responseTime();
+        EXPECT_GE(ms, c.least) << label;
+        EXPECT_LT(ms, c.most) << label;
+    }
+    // A failed SELECT_NEW_WINDOW leaves the stamp: the same number as before.
+    long before = responseTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Call(CMD_SELECT_NEW_WINDOW, {"1"}).code, "4");
+    EXPECT_EQ(responseTime(), before);
+}
