@@ -33,6 +33,9 @@ call check 'marshal-1.19 as received', s.0 s.1 s.2, '2 24' copies('x', 255)
 call check 'marshal-1.19 sent whole', PUSHBUTTON_CLICK(copies('y', 1000), 'z'), 0
 call check 'marshal-1.19 lengths on the wire', TEXT_QUERY_TEXT('!lengths', 'T') T, '0 1000,1'
 call check 'marshal-1.19 next request in step', last(), 'C=3 N=1 A=' || c2x('!lengths')
+/* One longer than the transport's largest message is cut to it, so it still goes out. */
+call check 'marshal-1.19 huge argument', PUSHBUTTON_CLICK(copies('y', 1100000)), 0
+call check 'marshal-1.19 cut to 1 MiB', TEXT_QUERY_TEXT('!lengths', 'T') T, '0 1048576'
 /* An incorrect call sends nothing: the previous request is still the last one. */
 call check 'marshal-1.20 setup', PUSHBUTTON_CLICK('before'), 0
 call check 'marshal-1.21 incorrect call', incorrect('r = PUSHBUTTON_CLICK(1,2,3)'), 40
