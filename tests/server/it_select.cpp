@@ -191,6 +191,13 @@ TEST_F(SelectTest, HandlesRoundTrip)
     EXPECT_EQ(QueryTitle(), "Big one");   // a failed selection keeps the current window
     EXPECT_EQ(Call(CMD_SET_FOCUS).code, "0");
     EXPECT_EQ(Probe({"active"}), h.values[0]);
+    // The desktop window is a window, but it cannot be made active.
+    std::string desk = Probe({"desktop"});
+    ASSERT_EQ(Call(CMD_SELECT_WINDOW_BY_HANDLE, {desk}).code, "0") << desk;
+    Reply focus = Call(CMD_SET_FOCUS);
+    EXPECT_EQ(focus.code, "5");
+    EXPECT_EQ(focus.message, "Current window could not be made active.");
+    EXPECT_EQ(Probe({"active"}), h.values[0]);
 }
 
 // SELECT_WINDOW_BY_HANDLE records no time: as the first selection it leaves nothing to report.

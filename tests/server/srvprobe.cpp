@@ -11,6 +11,7 @@
 //   srvprobe quitqueue HWND       posts WM_QUIT to the queue of the thread that owns HWND, as the
 //                                 system does when it shuts down
 //   srvprobe time                 the desktop clock in ms
+//   srvprobe desktop              handle of the desktop window
 //   srvprobe toplevel             "HWND CLASS" of every child of the desktop, topmost first
 //   srvprobe switchlist           the frame handle of every window-list entry, one a line
 //   srvprobe children HWND        texts of the children of the frame's client, one a line, in
@@ -103,6 +104,8 @@ int main(int argc, char **argv)
         rc = q != 0 && WinPostQueueMsg(q, WM_QUIT, 0, 0) ? 0 : 1;
     } else if (cmd == "time") {
         printf("%u\n", (unsigned)WinGetCurrentTime(hab));
+    } else if (cmd == "desktop") {
+        printf("%lu\n", (unsigned long)WinQueryDesktopWindow(hab, NULLHANDLE));
     } else {
         rc = 2;
     }
