@@ -26,6 +26,18 @@ void KillStarted(const std::string &log)
         kill(pid, SIGKILL);
 }
 
+// The name the program of the event log log was started under (its argv[0]).
+std::string StartedAs(const std::string &log)
+{
+    std::string text = ReadFile(log);
+    size_t at = text.find("START pid=");
+    if (at == std::string::npos)
+        return "";
+    std::string cmdline = ReadFile("/proc/" + std::to_string(strtol(text.c_str() + at + 10,
+                                                                    nullptr, 10)) + "/cmdline");
+    return cmdline.substr(0, cmdline.find('\0'));
+}
+
 std::string Title(ServerTest *t, Reply r)
 {
     (void)t;
@@ -415,13 +427,18 @@ TEST_F(SelectTest, StartProgram)
     Reply rt = Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1);
     EXPECT_EQ(rt.code, "0");
     EXPECT_GT(strtol(rt.values[0].c_str(), nullptr, 10), 0);
+    // The path search put the full path in place of the name.
+    std::string found = StartedAs(work + "/started.log");
+    EXPECT_NE(found, "pmapp");
+    EXPECT_EQ(found.substr(found.size() < 5 ? 0 : found.size() - 5), "pmapp") << found;
 
-    // Without a working directory the name goes to the session start as it is; the server's
-    // current directory is still the one set before.
+    // Without a working directory the name goes to the session start as it is (no path
+    // search); the server's current directory is still the one set before.
     WriteFile(work + "/v.tpl", "WINDOWTEMPLATE 2 BEGIN FRAME \"Second\", 2, 10, 10, 200, 100 END\n");
-    r = Call(CMD_START_PROGRAM, {BinDir() + "/pmapp", "v.tpl --log second.log"});
+    r = Call(CMD_START_PROGRAM, {"pmapp", "v.tpl --log second.log"});
     EXPECT_EQ(r.code, "0");
     EXPECT_TRUE(WaitForText(work + "/second.log", "SHOW win=2 ", 10000));
+    EXPECT_EQ(StartedAs(work + "/second.log"), "pmapp");
 
     r = Call(CMD_START_PROGRAM, {"no-such-program-kirv"});
     EXPECT_EQ(r.code, "6");
