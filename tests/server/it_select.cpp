@@ -371,9 +371,22 @@ TEST_F(SelectTest, SubwindowAndChildPosition)
     Reply all = Call(CMD_QUERY_ALL_CONTROLS, {}, 2);
     ASSERT_EQ(all.code, "0");
     EXPECT_EQ(all.values, (std::vector<std::string>{"2", "#9 : Sub Title", "#3 : Sub OK"}));
+    std::string sub = std::to_string(CurrentHandle());
     Select("Server Test");
     EXPECT_EQ(Call(CMD_SELECT_SUBWINDOW, {"S*", "1", "2"}).code, "4");
     EXPECT_EQ(Call(CMD_SELECT_SUBWINDOW, {"S*", "1", "0"}).code, "4");
+    // The is-below test: a window is below itself and its ancestors, not below its children
+    // or another top-level window.
+    std::string main = std::to_string(CurrentHandle()), desk = Probe({"desktop"});
+    ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Confirm..."}).code, "0");
+    ASSERT_EQ(Call(CMD_SELECT_NEW_WINDOW, {"20"}).code, "0");
+    std::string dialog = std::to_string(CurrentHandle());
+    struct { std::string a, b, below; } cases[] = {
+        {sub, main, "1"}, {main, main, "1"}, {sub, desk, "1"},
+        {main, sub, "0"}, {sub, dialog, "0"}, {desk, main, "0"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Probe({"isbelow", c.a, c.b}), c.below) << c.a << " below " << c.b;
 }
 
 // START_PROGRAM with drive letters: "D:\WORK" makes D: current and \WORK its directory; a

@@ -12,6 +12,7 @@
 //                                 system does when it shuts down
 //   srvprobe time                 the desktop clock in ms
 //   srvprobe desktop              handle of the desktop window
+//   srvprobe isbelow A B          1 when the server's is-below test holds for A and B, else 0
 //   srvprobe toplevel             "HWND CLASS" of every child of the desktop, topmost first
 //   srvprobe switchlist           the frame handle of every window-list entry, one a line
 //   srvprobe children HWND        texts of the children of the frame's client, one a line, in
@@ -21,8 +22,7 @@
 #include <cstring>
 #include <string>
 
-#define INCL_WIN
-#include "os2.h"
+#include "search.h"
 
 static HWND ArgHandle(const char *s)
 {
@@ -104,6 +104,8 @@ int main(int argc, char **argv)
         rc = q != 0 && WinPostQueueMsg(q, WM_QUIT, 0, 0) ? 0 : 1;
     } else if (cmd == "time") {
         printf("%u\n", (unsigned)WinGetCurrentTime(hab));
+    } else if (cmd == "isbelow" && argc == 4) {
+        printf("%d\n", IsBelow(ArgHandle(argv[2]), ArgHandle(argv[3])) ? 1 : 0);
     } else if (cmd == "desktop") {
         printf("%lu\n", (unsigned long)WinQueryDesktopWindow(hab, NULLHANDLE));
     } else {
