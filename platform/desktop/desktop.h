@@ -88,6 +88,9 @@ class Desktop {
   void SetPointer(uint32_t hptr);
   void SetCapture(uint32_t h);
   void ClaimDesktop(const Client &c);
+  // Marks a top-level window of the queue that owns the desktop window as bottom-most: it stays
+  // below its siblings, so HWND_BOTTOM and a deactivation put another window just above it.
+  int32_t SetBottomMost(uint32_t h, const Client &c);
   void DropQueue(uint32_t hmq);       // destroys the queue's windows, frees its record
   uint32_t AddQueue(const Client &c, const char *addr, uint32_t addrLen);
 
@@ -130,6 +133,7 @@ class Desktop {
   void FixFocusAfterLoss(proto::FocusChange &fc);
   void StoreText(plat::WinRec &r, const char *text, uint32_t len);
   bool Visible(uint32_t h) const;
+  void KeepBottomMost();              // after every change: the marked windows back down
 
   Settings set_;
   plat::Table *t_ = nullptr;
@@ -139,6 +143,7 @@ class Desktop {
   uint32_t queueSerial_[plat::kMaxQueues] = {};
   std::unordered_map<uint32_t, std::string> longText_;   // texts longer than the record holds
   std::map<uint32_t, int> processes_;                    // pid -> connections
+  std::vector<uint32_t> bottomMost_;                     // marked windows, lowest last
   // arena
   std::map<uint32_t, uint32_t> free_;                    // offset -> bytes
   std::map<uint32_t, ArenaObj> objs_;                    // address -> object

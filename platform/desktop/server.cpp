@@ -56,6 +56,8 @@ constexpr Rule kRules[] = {
     {SET_CAPTURE,     sizeof(HwndReq),     false, false},
     {CLAIM_DESKTOP,   sizeof(Hdr),         false, true},
     {STOP_DESKTOP,    sizeof(Hdr),         false, false},
+    {SET_BOTTOM_MOST, sizeof(HwndReq),     false, true},
+    {NEXT_CASCADE,    sizeof(Hdr),         false, false},
     {LOG_EVENT,       sizeof(Hdr),         true,  false},
     {GET_EVENTS,      sizeof(Hdr),         false, false},
     {ARENA_ALLOC,     sizeof(ArenaReq),    true,  false},
@@ -307,6 +309,14 @@ struct Loop {
       case CLAIM_DESKTOP:
         d.ClaimDesktop(c);
         return Answer(c.fd, h.op, 0);
+      case SET_BOTTOM_MOST: {
+        HwndReq rq;
+        memcpy(&rq, p, sizeof rq);
+        if (!d.Valid(rq.hwnd)) return Answer(c.fd, h.op, PMERR_INVALID_HWND);
+        return Answer(c.fd, h.op, d.SetBottomMost(rq.hwnd, c));
+      }
+      case NEXT_CASCADE:
+        return Answer(c.fd, h.op, 0, (uint32_t)d.NextCascade());
       case STOP_DESKTOP:
         stopAsked = true;
         return Answer(c.fd, h.op, 0);

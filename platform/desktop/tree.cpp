@@ -13,10 +13,15 @@ namespace pmdesk {
 
 using plat::WinRec;
 
+// One change of the table. Whatever the change did to the stacking order, the bottom-most
+// windows are back at the bottom before readers see it.
 struct WriteScope {
   Desktop &d;
   explicit WriteScope(Desktop &dd) : d(dd) { d.BeginWrite(); }
-  ~WriteScope() { d.EndWrite(); }
+  ~WriteScope() {
+    d.KeepBottomMost();
+    d.EndWrite();
+  }
 };
 
 uint32_t Desktop::NewHandle() {
@@ -412,6 +417,35 @@ void Desktop::ClaimDesktop(const Client &c) {
   WinRec &d = Rec(t_->hdr.desktop);
   d.hmq = c.hmq; d.pid = c.pid; d.tid = c.tid;
   t_->hdr.shellPid = c.pid;
+}
+
+int32_t Desktop::SetBottomMost(uint32_t h, const Client &c) {
+  const WinRec &desk = Rec(t_->hdr.desktop);
+  const WinRec &r = Rec(h);
+  if (!c.hmq || desk.hmq != c.hmq || r.hmq != c.hmq) return PMERR_INVALID_HWND;
+  if (r.parent != t_->hdr.desktop) return PMERR_INVALID_HWND;
+  WriteScope ws(*this);
+  bool known = false;
+  for (uint32_t b : bottomMost_) known = known || b == h;
+  if (!known) bottomMost_.push_back(h);
+  return 0;
+}
+
+void Desktop::KeepBottomMost() {
+  for (size_t i = 0; i < bottomMost_.size();) {
+    uint32_t h = bottomMost_[i];
+    if (!Valid(h) || Rec(h).parent != t_->hdr.desktop) {
+      bottomMost_.erase(bottomMost_.begin() + (long)i);   // destroyed, or no longer top-level
+      continue;
+    }
+    WinRec &desk = Rec(t_->hdr.desktop);
+    if (desk.bottom != h) {
+      WinRec &r = Rec(h);
+      Unlink(r);
+      LinkBottom(desk, r);
+    }
+    i++;
+  }
 }
 
 uint32_t Desktop::AddQueue(const Client &c, const char *addr, uint32_t addrLen) {

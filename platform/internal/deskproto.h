@@ -57,6 +57,10 @@ enum Op : uint32_t {
   SET_CAPTURE     = 23,  // HwndReq                        -> Reply
   CLAIM_DESKTOP   = 24,  // Hdr: the caller's queue owns the desktop window -> Reply
   STOP_DESKTOP    = 25,  // Hdr: the desktop stops after answering        -> Reply
+  SET_BOTTOM_MOST = 26,  // HwndReq: a top-level window of the desktop's owner stays below
+                         // its siblings (the desktop folder)              -> Reply
+  NEXT_CASCADE    = 27,  // Hdr: the next shell position's step (0..7), one counter for the
+                         // whole desktop                                  -> Reply value = step
   // control-program services; any connection
   LOG_EVENT       = 40,  // Hdr + text                     -> Reply
   GET_EVENTS      = 41,  // Hdr                            -> Reply + text (lines)

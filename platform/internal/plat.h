@@ -38,6 +38,11 @@ bool StoreWindowText(uint32_t hwnd, const char *text, size_t len);
 // messages to the desktop window then go to that queue.
 bool ClaimDesktopWindow();
 
+// Makes a top-level window of the desktop window's owner (the desktop folder) bottom-most: the
+// desktop keeps it below every sibling, whatever the programs do with the stacking order.
+// False when the calling queue does not own both the desktop window and hwnd.
+bool SetBottomMost(uint32_t hwnd);
+
 }  // namespace plat
 
 #endif

@@ -285,6 +285,12 @@ bool ClaimDesktopWindow() {
   return SimpleRequest(&h, sizeof h) == 0;
 }
 
+bool SetBottomMost(uint32_t hwnd) {
+  if (!tQueue) return false;
+  proto::HwndReq rq{{proto::SET_BOTTOM_MOST, sizeof rq}, RealHwnd(hwnd), 0};
+  return SimpleRequest(&rq, sizeof rq) == 0;
+}
+
 }  // namespace plat
 
 extern "C" ERRORID APIENTRY WinGetLastError(HAB) { return plat::TakeError(); }

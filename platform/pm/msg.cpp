@@ -39,11 +39,10 @@ void CloseQueue(Queue *q) {
   delete q;
 }
 
+// A thread (the program's main thread at exit among them) that ends with its queue still there
+// destroys the queue as WinDestroyMsgQueue does, its windows with it.
 QueueCloser::~QueueCloser() {
-  if (Queue *q = CurQueue()) {
-    SetCurQueue(nullptr);
-    CloseQueue(q);
-  }
+  if (CurQueue()) WinDestroyMsgQueue(HMQ_CURRENT);
 }
 
 void ToQmsg(const PeerMsg &m, QMSG &qm) {
@@ -474,9 +473,39 @@ HMQ APIENTRY WinCreateMsgQueue(HAB, LONG) {
   return q->hmq;
 }
 
+// The queue's windows whose parent is not the queue's own: destroying these destroys them all.
+std::vector<HWND> QueueRoots(uint32_t hmq) {
+  std::vector<HWND> roots;
+  const Table *t = Tab();
+  if (!t) return roots;
+  SeqRead(t, [&] {
+    roots.clear();
+    for (uint32_t s = 1; s < kMaxWindows; s++) {
+      const WinRec &r = t->wins[s];
+      if (!r.hwnd || r.hmq != hmq || r.hwnd == t->hdr.desktop || r.hwnd == t->hdr.object) continue;
+      const WinRec *p = RecOf(t, r.parent);
+      if (!p || p->hmq != hmq || r.parent == t->hdr.desktop || r.parent == t->hdr.object)
+        roots.push_back(r.hwnd);
+    }
+    return 0;
+  });
+  return roots;
+}
+
 BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
   Queue *q = CurQueue();
   if (!q || (hmq != q->hmq && hmq != HMQ_CURRENT)) { SetError(PMERR_INVALID_HMQ); return FALSE; }
+  // The windows still up go as WinDestroyWindow takes them: WM_DESTROY to each, in this
+  // program, while the window still exists. A window procedure may destroy or create windows
+  // meanwhile, so the roots are read again until none is left (bounded, against a procedure
+  // that makes a new window on each WM_DESTROY).
+  for (int round = 0; round < 16; round++) {
+    std::vector<HWND> roots = QueueRoots(q->hmq);
+    bool destroyed = false;
+    for (HWND h : roots)
+      if (WinIsWindow(0, h) && WinDestroyWindow(h)) destroyed = true;
+    if (!destroyed) break;   // none left, or the desktop is gone
+  }
   std::vector<HWND> mine;
   if (const Table *t = Tab()) {
     SeqRead(t, [&] {
@@ -488,7 +517,7 @@ BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
   }
   SetCurQueue(nullptr);
   ForgetWindows(mine);
-  CloseQueue(q);   // the daemon destroys the queue's windows when the connection closes
+  CloseQueue(q);   // the daemon removes whatever is left when the connection closes
   return TRUE;
 }
 

@@ -204,8 +204,11 @@ HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreat
   if (fl & FCF_SHELLPOSITION) {
     LONG sx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
     LONG sy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-    static std::atomic<int> cascade{0};
-    int k = cascade++ % 8;
+    // One cascade for the whole desktop, so that the windows of several programs spread out.
+    proto::Hdr rq{proto::NEXT_CASCADE, sizeof rq};
+    uint32_t step = 0;
+    if (SimpleRequest(&rq, sizeof rq, &step) != 0) step = 0;
+    int k = (int)(step % 8);
     cx = sx * 3 / 5;
     cy = sy * 3 / 5;
     x = 32 + 24 * k;
@@ -224,6 +227,10 @@ HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreat
     }
   }
   if (phwndClient) *phwndClient = client;
+  // The frame lays out its controls and the client now, so that the layout is in place when
+  // this returns.
+  WinSendMsg(frame, WM_UPDATEFRAME, MPFROMLONG(fl), MPVOID);
+  if (!WinIsWindow(0, frame)) return NULLHANDLE;
   if (flStyle & WS_VISIBLE) {
     ULONG swp = SWP_SHOW;
     if (RealHwnd(parent) == WinQueryDesktopWindow(0, 0)) swp |= SWP_ZORDER | SWP_ACTIVATE;

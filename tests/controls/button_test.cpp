@@ -23,7 +23,8 @@ class Buttons : public ::testing::Test {
   ULONG Check(USHORT id) { return LONGFROMMR(WinSendMsg(Item(id), BM_QUERYCHECK, MPVOID, MPVOID)); }
   void Click(USHORT id) { WinPostMsg(Item(id), BM_CLICK, MPFROMSHORT(TRUE), MPVOID); }
   // Clicks the push button 101 and waits for its command: everything posted before it to the
-  // probe has been handled by then.
+  // probe has been handled by then. Callers wrap it in ASSERT_NO_FATAL_FAILURE: the log lines
+  // they read after it are there only when it succeeded.
   void Settle() {
     auto start = Lines();
     auto before = std::count(start.begin(), start.end(), "COMMAND 101 1");
@@ -73,7 +74,7 @@ TEST_F(Buttons, ClickByStyle) {
     for (ULONG expect : c.states) {
       size_t mark = Lines().size();
       Click(c.id);
-      Settle();
+      ASSERT_NO_FATAL_FAILURE(Settle());
       std::vector<std::string> got = Since(mark);
       got.pop_back();  // Settle's own command
       std::vector<std::string> want;
@@ -100,7 +101,7 @@ TEST_F(Buttons, RadioGroups) {
     SCOPED_TRACE(s.click);
     size_t mark = Lines().size();
     Click(s.click);
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(Settle());
     EXPECT_EQ(Since(mark).front(), "CONTROL " + std::to_string(s.click) + " 1");
     EXPECT_EQ(Check(105), s.a1);
     EXPECT_EQ(Check(106), s.a2);
@@ -112,7 +113,7 @@ TEST_F(Buttons, RadioGroups) {
   // A manual radio button (104) is not part of any auto group's clearing.
   WinSendMsg(Item(104), BM_SETCHECK, MPFROMSHORT(1), MPVOID);
   Click(106);
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(Settle());
   EXPECT_EQ(Check(104), 1u);
 }
 
@@ -145,7 +146,7 @@ TEST_F(Buttons, SetCheckHiliteDefault) {
   // Enabling a disabled button makes its clicks count.
   WinEnableWindow(Item(114), TRUE);
   Click(114);
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(Settle());
   EXPECT_EQ(Check(114), 1u);
 }
 

@@ -8,9 +8,17 @@
  *   ctlprobe LOGFILE buttons   a modeless dialog with a button of every style and a long static
  *   ctlprobe LOGFILE modal     a main window (in the window list) that opens a modal dialog
  *                              (OK / Cancel) with WinDlgBox, again each time it ends
- * Each scenario logs "READY" when its windows exist.
+ *   ctlprobe LOGFILE leave-queue | leave-exit
+ *                              a frame in the window list and a modeless dialog, both left up
+ *                              when WM_QUIT comes: the program then destroys its queue and
+ *                              waits to be killed, or returns from main with the queue still
+ *                              there; the client and the dialog log their WM_DESTROY
+ * Each scenario logs "READY" when its windows exist. For every frame of "frames" it logs first
+ * "CLIENT title x y cx cy", where the client is when WinCreateStdWindow has returned.
  */
 #include "os2.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -55,6 +63,10 @@ void Frames() {
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, c.style, &fcf, "ProbeClient", c.title, 0,
                                     NULLHANDLE, 1, &client);
     if (!frame) Log(std::string("FAILED ") + c.title);
+    SWP swp{};
+    WinQueryWindowPos(client, &swp);
+    Log(std::string("CLIENT ") + c.title + " " + std::to_string(swp.x) + " " + std::to_string(swp.y) +
+        " " + std::to_string(swp.cx) + " " + std::to_string(swp.cy));
     g_windows.push_back(frame);
   }
 }
@@ -157,11 +169,43 @@ void Modal(HAB hab) {
   WinPostMsg(client, WMP_ASK, MPVOID, MPVOID);
 }
 
+// ---- leave ----
+
+// WM_DESTROY of a window still in the window table: "DESTROY what 1".
+void LogDestroy(HWND hwnd, const char *what) {
+  Log(std::string("DESTROY ") + what + (WinIsWindow(NULLHANDLE, hwnd) ? " 1" : " 0"));
+}
+
+MRESULT EXPENTRY LeavingClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_DESTROY) LogDestroy(hwnd, "client");
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT EXPENTRY LeavingDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_DESTROY) LogDestroy(hwnd, "dialog");
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+void Leave(HAB hab) {
+  WinRegisterClass(hab, "LeavingClient", LeavingClientProc, 0, 0);
+  ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_TASKLIST;
+  HWND client = NULLHANDLE;
+  if (!WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "LeavingClient", "Leaving", 0, NULLHANDLE,
+                          1, &client))
+    Log("FAILED leaving");
+  pm::DlgItem d = pm::DlgFrame("LeavingDlg", 400, 50, 50, 200, 100, WS_VISIBLE, FCF_TITLEBAR | FCF_DLGBORDER);
+  d.Add(pm::DlgControl(WC_BUTTON, "OK", DID_OK, 10, 10, 80, 24, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON));
+  std::vector<BYTE> t = pm::BuildDlgTemplate(d);
+  if (!WinCreateDlg(HWND_DESKTOP, NULLHANDLE, LeavingDlgProc, reinterpret_cast<const DLGTEMPLATE *>(t.data()),
+                    nullptr))
+    Log("FAILED leaving dialog");
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: ctlprobe LOGFILE frames|buttons|modal\n");
+    std::fprintf(stderr, "usage: ctlprobe LOGFILE frames|buttons|modal|leave-queue|leave-exit\n");
     return 2;
   }
   g_log = argv[1];
@@ -176,11 +220,18 @@ int main(int argc, char **argv) {
   if (scenario == "frames") Frames();
   else if (scenario == "buttons") Buttons();
   else if (scenario == "modal") Modal(hab);
+  else if (scenario == "leave-queue" || scenario == "leave-exit") Leave(hab);
   else return 2;
   Log("READY");
   QMSG qmsg;
   while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
   Log("QUIT");
+  if (scenario == "leave-exit") return 0;  // the queue and its windows go with the program
+  if (scenario == "leave-queue") {
+    WinDestroyMsgQueue(hmq);
+    Log("QUEUE-DESTROYED");
+    for (;;) pause();  // until the test ends the program
+  }
   for (HWND h : g_windows)
     if (WinIsWindow(hab, h)) WinDestroyWindow(h);
   WinDestroyMsgQueue(hmq);

@@ -34,6 +34,12 @@ class DesktopEnv : public ::testing::Environment {
     ASSERT_NE(g_hab, NULLHANDLE);
     g_hmq = WinCreateMsgQueue(g_hab, 0);
     ASSERT_NE(g_hmq, NULLHANDLE);
+    // The shell sets up the desktop after the daemon reports ready: a test that looks at the
+    // desktop's windows starts once the folder is there, not while it appears.
+    ASSERT_TRUE(WaitUntil([] {
+      HWND bottom = WinQueryWindow(HWND_DESKTOP, QW_BOTTOM);
+      return bottom && ClassOf(bottom) == "wpFolder window";
+    }, 10000)) << "the shell did not show the desktop folder";
   }
   void TearDown() override {
     if (g_hmq) WinDestroyMsgQueue(g_hmq);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -76,12 +77,16 @@ TEST(Frame, ShellPositionAndLayout) {
   EXPECT_GE(f.x, 0);
   EXPECT_LE(f.x + f.cx, scx);
   EXPECT_LE(f.y + f.cy, scy);
-  // Title row above the client, both inside the border, client below the title bar.
-  // (The frame lays out its client once the client exists, from its own queue.)
+  // Title row above the client, both inside the border, client below the title bar; in place
+  // when WinCreateStdWindow returned, for a hidden frame too (the probe logs where it was then).
   HWND client = WinWindowFromID(frame, FID_CLIENT);
   LONG b = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
-  ASSERT_TRUE(desk::WaitUntil([&] { return PosOf(client).cx == f.cx - 2 * b; }));
   SWP cl = PosOf(client), tb = PosOf(WinWindowFromID(frame, FID_TITLEBAR));
+  std::vector<std::string> lines = probe.Lines();
+  char atReturn[96];
+  std::snprintf(atReturn, sizeof atReturn, "CLIENT server-like %d %d %d %d", static_cast<int>(cl.x),
+                static_cast<int>(cl.y), static_cast<int>(cl.cx), static_cast<int>(cl.cy));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), atReturn), lines.end()) << "want " << atReturn;
   SWP sm = PosOf(WinWindowFromID(frame, FID_SYSMENU)), mm = PosOf(WinWindowFromID(frame, FID_MINMAX));
   EXPECT_EQ(cl.x, b);
   EXPECT_EQ(cl.y, b);
@@ -92,8 +97,7 @@ TEST(Frame, ShellPositionAndLayout) {
   EXPECT_EQ(tb.x + tb.cx, mm.x);
   EXPECT_EQ(mm.x + mm.cx, f.cx - b);
 
-  // Two shell-positioned frames of one program do not land on the same spot. A frame made
-  // visible has its client in place as soon as WinCreateStdWindow returns.
+  // Two shell-positioned frames of one program do not land on the same spot.
   HWND other = desk::FindTop("standard");
   ASSERT_NE(other, NULLHANDLE);
   EXPECT_NE(PosOf(other).x, f.x);
@@ -102,6 +106,29 @@ TEST(Frame, ShellPositionAndLayout) {
   EXPECT_EQ(ocl.cx, o.cx - 2 * b);
   EXPECT_EQ(ocl.y + ocl.cy, menu.y) << "the menu bar sits between the title bar and the client";
   EXPECT_EQ(menu.y + menu.cy, PosOf(WinWindowFromID(other, FID_TITLEBAR)).y);
+}
+
+// Every shell-positioned frame of the desktop, oldest first.
+std::vector<SWP> ShellPositioned() {
+  std::vector<SWP> out;
+  HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
+  for (HWND h; (h = WinGetNextWindow(e));)
+    if (TextOf(h) == "server-like" || TextOf(h) == "standard") out.insert(out.begin(), PosOf(h));
+  WinEndEnumWindows(e);
+  return out;
+}
+
+TEST(Frame, ShellPositionsSpreadAcrossPrograms) {
+  // The cascade is the desktop's: the first frames of two programs land on different spots.
+  desk::Probe first("frames");
+  ASSERT_TRUE(first.Ready());
+  desk::Probe second("frames");
+  ASSERT_TRUE(second.Ready());
+  std::vector<SWP> pos = ShellPositioned();
+  ASSERT_EQ(pos.size(), 4u);
+  for (size_t i = 0; i < pos.size(); i++)
+    for (size_t k = i + 1; k < pos.size(); k++)
+      EXPECT_FALSE(pos[i].x == pos[k].x && pos[i].y == pos[k].y) << i << " and " << k;
 }
 
 TEST(Frame, TitleFollowsFrameText) {

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "plat.h"
+
 namespace {
 
 HWND Folder() {
@@ -53,19 +55,32 @@ TEST(Shell, OwnsTheDesktopAndShowsTheFolder) {
   EXPECT_EQ(swp.cx, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN));
   EXPECT_EQ(swp.cy, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
 
-  // New windows and activation of the folder leave it at the bottom.
+  // The desktop keeps the folder at the bottom: no moment in which another window is below it.
+  // New windows of another program, activating the folder, and windows that this program puts
+  // at the bottom, creates there or deactivates end up above it.
   desk::Probe probe("frames");
   ASSERT_TRUE(probe.Ready());
   EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_BOTTOM), folder);
-  WinSetActiveWindow(HWND_DESKTOP, folder);
-  EXPECT_TRUE(desk::WaitUntil([&] { return WinQueryWindow(HWND_DESKTOP, QW_BOTTOM) == folder; }));
-  // A window another program puts at the bottom ends up just above the folder.
+  ASSERT_TRUE(WinSetActiveWindow(HWND_DESKTOP, folder));
+  EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_BOTTOM), folder);
   HWND below = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "below", WS_VISIBLE, 0, 0, 10, 10, NULLHANDLE,
-                               HWND_TOP, 1, nullptr, nullptr);
+                               HWND_BOTTOM, 1, nullptr, nullptr);
   ASSERT_NE(below, NULLHANDLE);
-  ASSERT_TRUE(WinSetWindowPos(below, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER));
-  EXPECT_TRUE(desk::WaitUntil([&] { return WinQueryWindow(HWND_DESKTOP, QW_BOTTOM) == folder; }, 2000));
+  EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_BOTTOM), folder);
   EXPECT_EQ(WinQueryWindow(folder, QW_PREV), below);
+  ASSERT_TRUE(WinSetWindowPos(below, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER));
+  ASSERT_TRUE(WinSetWindowPos(below, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER));
+  EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_BOTTOM), folder);
+  EXPECT_EQ(WinQueryWindow(folder, QW_PREV), below);
+  HWND standard = desk::FindTop("standard");
+  ASSERT_TRUE(WinSetActiveWindow(HWND_DESKTOP, standard));
+  ASSERT_TRUE(WinSetWindowPos(standard, NULLHANDLE, 0, 0, 0, 0, SWP_DEACTIVATE));
+  EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_BOTTOM), folder);
+  EXPECT_EQ(WinQueryWindow(folder, QW_PREV), standard) << "the deactivated window";
+  // Only the desktop window's owner marks a window bottom-most.
+  EXPECT_FALSE(plat::SetBottomMost(below));
+  ASSERT_TRUE(WinSetWindowPos(below, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER));
+  EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_BOTTOM), folder);
   WinDestroyWindow(below);
   // The lock command is taken (the lock itself comes later) and the folder stays.
   EXPECT_TRUE(WinPostMsg(folder, WM_COMMAND, MPFROMSHORT(705), MPFROM2SHORT(CMDSRC_MENU, TRUE)));

@@ -148,8 +148,7 @@ MRESULT Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   ctl::SetState(hwnd, f.release());
   BuildChrome(hwnd, fr, title.c_str());
   if (fr.fcf & FCF_TASKLIST) JoinWindowList(hwnd, fr);
-  // The client is made after WM_CREATE; a posted format gives it its place once it exists.
-  WinPostMsg(hwnd, WM_UPDATEFRAME, MPFROMLONG(fr.fcf), MPVOID);
+  // The client is made after WM_CREATE; WinCreateStdWindow sends WM_UPDATEFRAME once it exists.
   return MRFROMLONG(FALSE);
 }
 
@@ -192,8 +191,7 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       FormatFrame(hwnd, *f);
       return MRFROMLONG(0);
     case WM_SHOW:
-      // The first showing comes after the client exists: lay out now rather than wait for the
-      // WM_UPDATEFRAME posted on creation.
+      // A frame made with WinCreateWindow whose client came later is laid out when it shows.
       if (SHORT1FROMMP(mp1)) FormatFrame(hwnd, *f);
       break;
     case WM_SYSCOMMAND:
