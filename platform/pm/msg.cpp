@@ -95,7 +95,8 @@ void RunSent(Queue *q, int fd, const PeerMsg &m, const char *payload, size_t pn)
 // Reads what is waiting on an incoming connection. Returns false when it closed or broke the
 // protocol (it is then dropped).
 bool ReadIncoming(Queue *q, int fd) {
-  static thread_local std::vector<char> buf(kPeerBuf);
+  std::vector<char> &buf = q->inBuf;
+  buf.resize(kPeerBuf);
   for (int i = 0; i < 64; i++) {
     ssize_t n = recv(fd, buf.data(), buf.size(), MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
@@ -134,7 +135,8 @@ void AcceptPeers(Queue *q) {
 }
 
 void ReadDaemon(Queue *q) {
-  static thread_local std::vector<char> buf(kPeerBuf);
+  std::vector<char> &buf = q->daemonBuf;
+  buf.resize(kPeerBuf);
   for (;;) {
     ssize_t n = recv(q->dfd, buf.data(), buf.size(), MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
@@ -165,7 +167,8 @@ int Pump(Queue *q, int timeoutMs, int waitFd, uint32_t waitId, uint64_t *result)
   if (r <= 0) return 0;
   int ret = 0;
   if (waitFd >= 0 && fds[2].revents) {
-    static thread_local std::vector<char> buf(kPeerBuf);
+    std::vector<char> &buf = q->replyBuf;
+    buf.resize(kPeerBuf);
     for (;;) {
       ssize_t n = recv(waitFd, buf.data(), buf.size(), MSG_DONTWAIT);
       if (n < 0 && (errno == EAGAIN || errno == EINTR)) break;
