@@ -30,13 +30,9 @@ if [ "${1:-}" = "--inside" ]; then
     "$bin/kirv" "$name" > "$tmp/kirv-$name.log" 2>&1 &
     pids+=($!)
   done
-  preload= asan=${ASAN_OPTIONS:-}
-  if ldd "$bin/libkirvext.so" | grep -q libasan; then
-    preload=$(gcc -print-file-name=libasan.so)
-    ldd "$bin/libkirvext.so" | grep -q libubsan && preload="$preload:$(gcc -print-file-name=libubsan.so)"
-    asan="${asan:+$asan:}detect_leaks=0:suppressions=$here/../client/regina.supp"
-  fi
-  LD_PRELOAD=$preload ASAN_OPTIONS=$asan regina "$script" "$tmp" "$bin" "$here"
+  . "$here/../rexxlib/regina.sh"
+  regina_env "$bin" "$here/../client/regina.supp"
+  LD_PRELOAD=$REGINA_PRELOAD ASAN_OPTIONS=$REGINA_ASAN regina "$script" "$tmp" "$bin" "$here"
   rc=$?
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   wait

@@ -115,47 +115,11 @@ listed: procedure expose c.
   end
   return
 
-/* INIT_SESSION, retried while the server starts up. */
-connect: procedure expose kirvmsg kirvver.
-  do 300          /* up to 15 s: a loaded machine starts many servers slowly */
-    r = INIT_SESSION(arg(1))
-    if r = 0 then return r
-    call WAIT 50
-  end
-  return r
-
-/* Waits up to 5 s for a line of the application's event log that matches the pattern (words
-   compared in order; '*' matches any word). */
-logged: procedure expose tmp
-  parse arg label, pattern
-  f = tmp'/app.log'
-  do 50
-    call stream f, 'c', 'close'
-    do while lines(f) > 0
-      line = linein(f)
-      if match(subword(line, 2), pattern) then do
-        call stream f, 'c', 'close'
-        return
-      end
-    end
-    call WAIT 100
-  end
-  call fail label 'no event "'pattern'" in the application log'
-
-match: procedure
-  parse arg line, pattern
-  do i = 1 to words(pattern)
-    if word(pattern, i) \== '*' & word(pattern, i) \== word(line, i) then return 0
-  end
-  return 1
-
-check: procedure
-  parse arg label, got, want
-  if got == want then return
-  call fail label': got "'got'", expected "'want'"'
-fail:
-  say 'FAILED' arg(1)
-  exit 1
-novalue:
-  say 'FAILED: variable without a value at line' sigl
-  exit 1
+/* The helpers live in tests/rexxlib (called by quoted name); a check there answers what is
+   wrong or '', and `must` ends the script here on a wrong answer. */
+connect: procedure expose kirvmsg kirvver.; interpret 'connect'(300, arg(1))
+logged: call must 'logged'(tmp'/app.log', arg(1), arg(2)); return
+check: call must 'check'(arg(1), arg(2), arg(3)); return
+must: if arg(1) \== '' then call fail arg(1); return
+fail: say 'FAILED' arg(1); exit 1
+novalue: say 'FAILED: variable without a value at line' sigl; exit 1

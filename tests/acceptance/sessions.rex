@@ -94,33 +94,12 @@ call check 'sessions-8.3 SELECT_SESSION answers', SELECT_SESSION('K2'), 8
 say 'sessions: all checks passed'
 exit 0
 
-connect: procedure expose kirvmsg kirvver.
-  do 300          /* up to 15 s: a loaded machine starts many servers slowly */
-    r = INIT_SESSION(arg(1))
-    if r = 0 then return r
-    call WAIT 50
-  end
-  return r
-
-incorrect: procedure expose kirvmsg r
-  signal on syntax name incorrect.caught
-  interpret arg(1)
-  return 'ok'
-incorrect.caught:
-  return rc
-
-has: procedure
-  parse arg label, text, part
-  if pos(part, text) > 0 then return
-  call fail label 'missing "'part'" in:' || '0A'x || text
-
-check: procedure
-  parse arg label, got, want
-  if got == want then return
-  call fail label': got "'got'", expected "'want'"'
-fail:
-  say 'FAILED' arg(1)
-  exit 1
-novalue:
-  say 'FAILED: variable without a value at line' sigl
-  exit 1
+/* The helpers live in tests/rexxlib (called by quoted name); a check there answers what is
+   wrong or '', and `must` ends the script here on a wrong answer. */
+connect: procedure expose kirvmsg kirvver.; interpret 'connect'(300, arg(1))
+incorrect: procedure expose kirvmsg r; interpret 'incorrect'(arg(1))
+has: call must 'has'(arg(1), arg(2), arg(3)); return
+check: call must 'check'(arg(1), arg(2), arg(3)); return
+must: if arg(1) \== '' then call fail arg(1); return
+fail: say 'FAILED' arg(1); exit 1
+novalue: say 'FAILED: variable without a value at line' sigl; exit 1

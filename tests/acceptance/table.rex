@@ -21,21 +21,10 @@ call check 'table-4.3 and answers', SET_TIMEOUT(2), 0
 say 'table: all checks passed'
 exit 0
 
-connect: procedure expose kirvmsg kirvver.
-  do 300          /* up to 15 s: a loaded machine starts many servers slowly */
-    r = INIT_SESSION(arg(1))
-    if r = 0 then return r
-    call WAIT 50
-  end
-  return r
-
-check: procedure
-  parse arg label, got, want
-  if got == want then return
-  call fail label': got "'got'", expected "'want'"'
-fail:
-  say 'FAILED' arg(1)
-  exit 1
-novalue:
-  say 'FAILED: variable without a value at line' sigl
-  exit 1
+/* The helpers live in tests/rexxlib (called by quoted name); a check there answers what is
+   wrong or '', and `must` ends the script here on a wrong answer. */
+connect: procedure expose kirvmsg kirvver.; interpret 'connect'(300, arg(1))
+check: call must 'check'(arg(1), arg(2), arg(3)); return
+must: if arg(1) \== '' then call fail arg(1); return
+fail: say 'FAILED' arg(1); exit 1
+novalue: say 'FAILED: variable without a value at line' sigl; exit 1

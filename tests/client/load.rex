@@ -139,21 +139,10 @@ call check 'drop-1.6 SELECT_SESSION still answers', SELECT_SESSION('KIRV'), 8
 say 'load: all checks passed'
 exit 0
 
-/* Runs a statement; 'ok' when it ran, else the number of the syntax error it raised. */
-incorrect: procedure expose kirvmsg r
-  signal on syntax name incorrect.caught
-  interpret arg(1)
-  return 'ok'
-incorrect.caught:
-  return rc
-
-check: procedure
-  parse arg label, got, want
-  if got == want then return
-  call fail label': got "'got'", expected "'want'"'
-fail:
-  say 'FAILED' arg(1)
-  exit 1
-novalue:
-  say 'FAILED: variable without a value at line' sigl
-  exit 1
+/* The helpers live in tests/rexxlib (called by quoted name); a check there answers what is
+   wrong or '', and `must` ends the script here on a wrong answer. */
+incorrect: procedure expose kirvmsg r; interpret 'incorrect'(arg(1))
+check: call must 'check'(arg(1), arg(2), arg(3)); return
+must: if arg(1) \== '' then call fail arg(1); return
+fail: say 'FAILED' arg(1); exit 1
+novalue: say 'FAILED: variable without a value at line' sigl; exit 1

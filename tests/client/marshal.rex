@@ -264,28 +264,11 @@ content: procedure
   call stream f, 'c', 'close'
   return data
 
-connect: procedure expose kirvmsg kirvver.
-  do 100
-    r = INIT_SESSION()
-    if r = 0 then return r
-    call WAIT 50
-  end
-  return r
-
-incorrect: procedure expose kirvmsg r
-  signal on syntax name incorrect.caught
-  interpret arg(1)
-  return 'ok'
-incorrect.caught:
-  return rc
-
-check: procedure
-  parse arg label, got, want
-  if got == want then return
-  call fail label': got "'got'", expected "'want'"'
-fail:
-  say 'FAILED' arg(1)
-  exit 1
-novalue:
-  say 'FAILED: variable without a value at line' sigl
-  exit 1
+/* The helpers live in tests/rexxlib (called by quoted name); a check there answers what is
+   wrong or '', and `must` ends the script here on a wrong answer. */
+connect: procedure expose kirvmsg kirvver.; interpret 'connect'(100)
+incorrect: procedure expose kirvmsg r; interpret 'incorrect'(arg(1))
+check: call must 'check'(arg(1), arg(2), arg(3)); return
+must: if arg(1) \== '' then call fail arg(1); return
+fail: say 'FAILED' arg(1); exit 1
+novalue: say 'FAILED: variable without a value at line' sigl; exit 1

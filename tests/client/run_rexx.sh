@@ -25,17 +25,11 @@ if [ -n "$fakeargs" ]; then
   pid=$!
 fi
 
-# A package built with the sanitizers needs their runtimes loaded before the interpreter starts.
-# The interpreter's own faults are suppressed (regina.supp), the package's are not.
-preload=
-asan=${ASAN_OPTIONS:-}
-if ldd "$libdir/libkirvext.so" | grep -q libasan; then
-  preload=$(gcc -print-file-name=libasan.so)
-  ldd "$libdir/libkirvext.so" | grep -q libubsan && preload="$preload:$(gcc -print-file-name=libubsan.so)"
-  # Sessions still open when a script ends are left to the process end, as designed.
-  asan="${asan:+$asan:}detect_leaks=0:suppressions=$(cd "$(dirname "$0")" && pwd)/regina.supp"
-fi
+# The shared routines, and in a sanitizer build the sanitizer runtimes for the interpreter.
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../rexxlib/regina.sh"
+regina_env "$libdir" "$here/regina.supp"
 
 export LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 cd "$tmp"
-LD_PRELOAD=$preload ASAN_OPTIONS=$asan regina "$(cd "$(dirname "$script")" && pwd)/$(basename "$script")" "$tmp"
+LD_PRELOAD=$REGINA_PRELOAD ASAN_OPTIONS=$REGINA_ASAN regina "$(cd "$(dirname "$script")" && pwd)/$(basename "$script")" "$tmp"

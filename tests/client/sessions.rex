@@ -79,30 +79,18 @@ call check 'sessions-6.15 S100 answers', sessname(), 'S100'
 say 'sessions: all checks passed'
 exit 0
 
-/* INIT_SESSION, retried for a while: the stand-in server's listeners start in parallel, and
-   after a session ends its listener needs a moment to listen again. */
-connect: procedure expose kirvmsg kirvver.
-  do 100
-    if arg(1, 'e') then r = INIT_SESSION(arg(1))
-    else r = INIT_SESSION()
-    if r = 0 then return r
-    call WAIT 50
-  end
-  return r
-
 /* The connection name that the stand-in server of the current session listens under. */
 sessname: procedure expose kirvmsg
   r = TEXT_QUERY_TEXT('!name', 'v')
   if r <> 0 then return 'error' r kirvmsg
   return v
 
-check: procedure
-  parse arg label, got, want
-  if got == want then return
-  call fail label': got "'got'", expected "'want'"'
-fail:
-  say 'FAILED' arg(1)
-  exit 1
-novalue:
-  say 'FAILED: variable without a value at line' sigl
-  exit 1
+/* The helpers live in tests/rexxlib (called by quoted name); a check there answers what is
+   wrong or '', and `must` ends the script here on a wrong answer. */
+connect: procedure expose kirvmsg kirvver.
+  if arg(1, 'e') then interpret 'connect'(100, arg(1))
+  interpret 'connect'(100)
+check: call must 'check'(arg(1), arg(2), arg(3)); return
+must: if arg(1) \== '' then call fail arg(1); return
+fail: say 'FAILED' arg(1); exit 1
+novalue: say 'FAILED: variable without a value at line' sigl; exit 1

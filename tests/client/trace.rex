@@ -51,18 +51,10 @@ call check 'trace-5.3 untraced failed open and end', lines.untracedtitle, ''
 say 'trace: all checks passed'
 exit 0
 
-has: procedure
-  parse arg label, text, part
-  if pos(part, text) > 0 then return
-  call fail label 'missing "'part'" in:' || '0A'x || text
-hasnot: procedure
-  parse arg label, text, part
-  if pos(part, text) = 0 then return
-  call fail label 'unexpected "'part'" in:' || '0A'x || text
-check: procedure
-  parse arg label, got, want
-  if got == want then return
-  call fail label': got "'got'", expected "'want'"'
-fail:
-  say 'FAILED' arg(1)
-  exit 1
+/* The helpers live in tests/rexxlib (called by quoted name); a check there answers what is
+   wrong or '', and `must` ends the script here on a wrong answer. */
+has: call must 'has'(arg(1), arg(2), arg(3)); return
+hasnot: call must 'hasnot'(arg(1), arg(2), arg(3)); return
+check: call must 'check'(arg(1), arg(2), arg(3)); return
+must: if arg(1) \== '' then call fail arg(1); return
+fail: say 'FAILED' arg(1); exit 1

@@ -4,21 +4,14 @@
 call RxFuncAdd 'KIRVLoadFuncs', 'KIRVEXT', 'KIRVLoadFuncs'
 call KIRVLoadFuncs
 say 'MARK failedopen' INIT_SESSION('NOSUCH', 'DA2TRACE')
-do 100
-  r = INIT_SESSION('DA2TRACE')
-  if r = 0 then leave
-  call WAIT 50
-end
-say 'MARK open' r
+say 'MARK open' connect('DA2TRACE')   /* the keyword alone: the default name, traced */
 say 'MARK title' QUERY_TITLE('t')
-do 100
-  r = INIT_SESSION('KIRV2')
-  if r = 0 then leave
-  call WAIT 50
-end
-say 'MARK untracedopen' r
+say 'MARK untracedopen' connect('KIRV2')
 call SELECT_SESSION 'KIRV'
 say 'MARK untracedtitle' QUERY_TITLE('t')
 call INIT_SESSION 'NOSUCH2'            /* a failure with the trace off prints nothing either */
 say 'MARK end' END_SESSION()
 exit 0
+
+/* INIT_SESSION retried while the stand-in server starts (tests/rexxlib, by quoted name). */
+connect: procedure expose kirvmsg kirvver.; interpret 'connect'(100, arg(1))

@@ -4,10 +4,9 @@ parse arg name
 call RxFuncAdd 'KIRVLoadFuncs', 'KIRVEXT', 'KIRVLoadFuncs'
 call KIRVLoadFuncs
 say 'MARK failed' INIT_SESSION('NOSERVER', 'DA2TRACE')
-do 300
-  r = INIT_SESSION(name, 'DA2TRACE')
-  if r = 0 then leave
-  call WAIT 50
-end
-say 'MARK opened' r KIRVVER.SERVER
+say 'MARK opened' connect(name) KIRVVER.SERVER
 exit 0
+
+/* INIT_SESSION(name, 'DA2TRACE') retried while the server starts (tests/rexxlib, by quoted
+   name); the server's version is handed back into KIRVVER.SERVER here. */
+connect: procedure expose kirvmsg kirvver.; interpret 'connect'(300, arg(1), 'DA2TRACE')

@@ -1,0 +1,21 @@
+# Sourced by the runners of the REXX scripts: how to start the interpreter on a build.
+#   regina_env LIBDIR SUPPRESSIONS
+# sets REGINA_MACROS to this folder, where the scripts find their shared external routines,
+# and, when the package in LIBDIR is built with the sanitizers, REGINA_PRELOAD and
+# REGINA_ASAN: the sanitizer runtimes to preload into the interpreter and ASAN_OPTIONS with
+# the interpreter's own faults suppressed (the package's are not).  Sessions still open when a
+# script ends are left to the process end, as designed, so leaks are not reported.
+regina_env() {
+  local libdir=$1 supp=$2
+  export REGINA_MACROS
+  REGINA_MACROS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  REGINA_PRELOAD=
+  REGINA_ASAN=${ASAN_OPTIONS:-}
+  if ldd "$libdir/libkirvext.so" | grep -q libasan; then
+    REGINA_PRELOAD=$(gcc -print-file-name=libasan.so)
+    if ldd "$libdir/libkirvext.so" | grep -q libubsan; then
+      REGINA_PRELOAD="$REGINA_PRELOAD:$(gcc -print-file-name=libubsan.so)"
+    fi
+    REGINA_ASAN="${REGINA_ASAN:+$REGINA_ASAN:}detect_leaks=0:suppressions=$supp"
+  fi
+}
