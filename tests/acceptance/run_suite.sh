@@ -13,6 +13,7 @@
 # the exit code is 1 when any script failed, 77 when every script was skipped, else 0.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../rexxlib/runner.sh"
 
 # One script inside its desktop: start its servers, run it, stop the servers that are left.
 if [ "${1:-}" = "--inside" ]; then
@@ -30,7 +31,6 @@ if [ "${1:-}" = "--inside" ]; then
     "$bin/kirv" "$name" > "$tmp/kirv-$name.log" 2>&1 &
     pids+=($!)
   done
-  . "$here/../rexxlib/regina.sh"
   regina_env "$bin" "$here/../client/regina.supp"
   LD_PRELOAD=$REGINA_PRELOAD ASAN_OPTIONS=$REGINA_ASAN regina "$script" "$tmp" "$bin" "$here"
   rc=$?
@@ -53,9 +53,7 @@ run_one() {
   fi
   tmp=$(mktemp -d "${TMPDIR:-/tmp}/kirv-acc-$name.XXXXXX")
   desk="acc-$name-$$"
-  export DACOMM_RUNTIME_DIR=$tmp/run DACOMM_NAMES=$tmp/names
-  mkdir -m 700 "$DACOMM_RUNTIME_DIR"
-  (umask 077 && : > "$DACOMM_NAMES")
+  private_comm "$tmp"
   export LD_LIBRARY_PATH="$bin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" PATH="$bin:$PATH"
   timeout -k 5 170 "$bin/pmdesk" --name "$desk" --exec "$here/run_suite.sh" --inside "$bin" \
     "$(cd "$(dirname "$script")" && pwd)/$(basename "$script")" "$tmp"

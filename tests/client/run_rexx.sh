@@ -14,9 +14,9 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-export DACOMM_RUNTIME_DIR=$tmp/run DACOMM_NAMES=$tmp/names
-mkdir -m 700 "$DACOMM_RUNTIME_DIR"
-(umask 077 && : > "$DACOMM_NAMES")     # no names: every connection name is local
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../rexxlib/runner.sh"
+private_comm "$tmp"
 
 fakeargs=$(sed -n 's/^.*fake: *\([^*]*\).*$/\1/p' "$script" | head -n 1)
 if [ -n "$fakeargs" ]; then
@@ -26,8 +26,6 @@ if [ -n "$fakeargs" ]; then
 fi
 
 # The shared routines, and in a sanitizer build the sanitizer runtimes for the interpreter.
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../rexxlib/regina.sh"
 regina_env "$libdir" "$here/regina.supp"
 
 export LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"

@@ -1,4 +1,7 @@
-# Sourced by the runners of the REXX scripts: how to start the interpreter on a build.
+# Sourced by the runners of the REXX scripts: what a run needs around the interpreter.
+#   private_comm DIR
+# gives the run its own communications directory below DIR, with an empty names file (every
+# connection name is local), so that runs in parallel never meet.
 #   regina_env LIBDIR SUPPRESSIONS
 # sets REGINA_MACROS to this folder, where the scripts find their shared external routines,
 # and, when the package in LIBDIR is built with the sanitizers, REGINA_PRELOAD and
@@ -18,4 +21,10 @@ regina_env() {
     fi
     REGINA_ASAN="${REGINA_ASAN:+$REGINA_ASAN:}detect_leaks=0:suppressions=$supp"
   fi
+}
+
+private_comm() {
+  export DACOMM_RUNTIME_DIR=$1/run DACOMM_NAMES=$1/names
+  mkdir -m 700 "$DACOMM_RUNTIME_DIR"
+  (umask 077 && : > "$DACOMM_NAMES")
 }
