@@ -8,8 +8,6 @@
  */
 #include "shell.h"
 
-#include "plat.h"
-
 namespace {
 
 MRESULT EXPENTRY FolderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -42,10 +40,7 @@ HWND shell::CreateDesktopFolder(HAB hab) {
   HWND folder = WinCreateWindow(HWND_DESKTOP, kFolderClass, "Desktop", WS_VISIBLE, 0, 0, cx, cy,
                                 NULLHANDLE, HWND_BOTTOM, 0, nullptr, nullptr);
   if (!folder) return NULLHANDLE;
-  // The desktop keeps the folder below every other window, whatever programs do with the
-  // stacking order (HWND_BOTTOM and deactivation put a window just above it).
-  if (!plat::SetBottomMost(folder) ||
-      !WinCreateWindow(folder, WC_WINDOWLIST, "", 0, 0, 0, 0, 0, folder, HWND_TOP, ID_WINDOWLIST,
+  if (!WinCreateWindow(folder, WC_WINDOWLIST, "", 0, 0, 0, 0, 0, folder, HWND_TOP, ID_WINDOWLIST,
                        nullptr, nullptr)) {
     WinDestroyWindow(folder);
     return NULLHANDLE;

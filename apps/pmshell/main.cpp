@@ -29,7 +29,6 @@ int main(int argc, char **argv) {
     WinTerminate(hab);
     return 1;
   }
-  if (!plat::ClaimDesktopWindow()) std::fprintf(stderr, "pmshell: cannot take over the desktop window\n");
   HWND folder = shell::CreateDesktopFolder(hab);
   if (!folder) {
     std::fprintf(stderr, "pmshell: cannot create the desktop folder\n");
@@ -37,6 +36,11 @@ int main(int argc, char **argv) {
     WinTerminate(hab);
     return 1;
   }
+  // The last steps of the set-up: the desktop reports itself ready once the shell owns the
+  // desktop window and the folder is bottom-most (the desktop then keeps it below every other
+  // window, whatever programs do with the stacking order).
+  if (!plat::ClaimDesktopWindow()) std::fprintf(stderr, "pmshell: cannot take over the desktop window\n");
+  if (!plat::SetBottomMost(folder)) std::fprintf(stderr, "pmshell: cannot keep the folder at the bottom\n");
   QMSG qmsg;
   while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
   if (WinIsWindow(hab, folder)) WinDestroyWindow(folder);

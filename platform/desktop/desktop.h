@@ -91,6 +91,9 @@ class Desktop {
   // Marks a top-level window of the queue that owns the desktop window as bottom-most: it stays
   // below its siblings, so HWND_BOTTOM and a deactivation put another window just above it.
   int32_t SetBottomMost(uint32_t h, const Client &c);
+  // The shell (process pid) has set up the desktop: it owns the desktop window and has marked
+  // its folder bottom-most.
+  bool ShellReady(uint32_t pid) const { return t_->hdr.shellPid == pid && !bottomMost_.empty(); }
   void DropQueue(uint32_t hmq);       // destroys the queue's windows, frees its record
   uint32_t AddQueue(const Client &c, const char *addr, uint32_t addrLen);
 
@@ -157,9 +160,13 @@ class Desktop {
 };
 
 // The daemon's loop: accepts programs on listener, reads and checks requests, answers them.
-// Returns when a stop signal arrives on sigfd, or when the child execPid (if > 0) has ended;
-// exitCode is then the child's exit code (128 + signal if it was killed).
-int RunServer(Desktop &d, int listener, int sigfd, int readyFd, pid_t execPid, int &exitCode);
+// The desktop is ready once the shell (shellPid, if > 0) has set it up, or has ended, or after
+// kShellWaitMs: then "ready\n" goes to readyFd (if >= 0) and startExec (if given) starts the
+// program of --exec, whose pid lands in execPid. Returns when a stop signal arrives on sigfd,
+// or when that program has ended; exitCode is then its exit code (128 + signal if killed).
+constexpr int kShellWaitMs = 10000;
+int RunServer(Desktop &d, int listener, int sigfd, int readyFd, pid_t shellPid,
+              pid_t (*startExec)(void *), void *execArg, pid_t &execPid, int &exitCode);
 
 }  // namespace pmdesk
 

@@ -1,6 +1,7 @@
 // main.cpp: the desktop daemon's command line. Reads the settings (defaults, then a settings
-// file, then options), binds the desktop's name, starts the shell and the program given with
-// --exec inside the desktop, runs the event loop, and on the way out ends what it started.
+// file, then options), binds the desktop's name, starts the shell and, once the shell has set
+// up the desktop, the program given with --exec inside it, runs the event loop, and on the way
+// out ends what it started.
 //
 //   pmdesk --name NAME [settings...] [--no-shell] [--ready-fd N] [--exec PROGRAM ARGS...]
 //   pmdesk --check NAME        exit code 0 when a desktop of that name is running
@@ -117,6 +118,17 @@ pid_t Spawn(const std::vector<std::string> &argv, const std::string &name, const
   execvp(av[0], av.data());
   fprintf(stderr, "pmdesk: cannot start %s: %s\n", av[0], strerror(errno));
   _exit(127);
+}
+
+struct ExecStart {
+  const std::vector<std::string> &argv;
+  const std::string &name;
+  const sigset_t &old;
+};
+
+pid_t StartExec(void *arg) {
+  auto *e = static_cast<ExecStart *>(arg);
+  return Spawn(e->argv, e->name, e->old);
 }
 
 // Ends a process group: TERM, a short grace, then KILL.
@@ -280,10 +292,12 @@ int main(int argc, char **argv) {
   pid_t shellPid = 0, execPid = 0;
   std::string shellPath = SelfDir() + "/pmshell";
   if (shell && access(shellPath.c_str(), X_OK) == 0) shellPid = Spawn({shellPath}, s.name, old);
-  if (!exec.empty()) execPid = Spawn(exec, s.name, old);
+  // The program of --exec starts when the desktop is ready (its shell set up).
+  ExecStart start{exec, s.name, old};
 
   int code = 0;
-  pmdesk::RunServer(d, listener, sigfd, readyFd, execPid, code);
+  pmdesk::RunServer(d, listener, sigfd, readyFd, shellPid, exec.empty() ? nullptr : StartExec,
+                    &start, execPid, code);
   close(listener);   // programs still connected see the desktop go away
   EndGroup(execPid);
   EndGroup(shellPid);

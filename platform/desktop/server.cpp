@@ -13,6 +13,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -399,7 +402,8 @@ struct Loop {
 
 }  // namespace
 
-int RunServer(Desktop &d, int listener, int sigfd, int readyFd, pid_t execPid, int &exitCode) {
+int RunServer(Desktop &d, int listener, int sigfd, int readyFd, pid_t shellPid,
+              pid_t (*startExec)(void *), void *execArg, pid_t &execPid, int &exitCode) {
   Loop L(d);
   L.listener = listener;
   L.ep = epoll_create1(EPOLL_CLOEXEC);
@@ -409,15 +413,31 @@ int RunServer(Desktop &d, int listener, int sigfd, int readyFd, pid_t execPid, i
   epoll_ctl(L.ep, EPOLL_CTL_ADD, listener, &ev);
   ev.data.fd = sigfd;
   epoll_ctl(L.ep, EPOLL_CTL_ADD, sigfd, &ev);
-  if (readyFd >= 0) {
-    ssize_t w = write(readyFd, "ready\n", 6);
-    (void)w;
-    close(readyFd);
-  }
+  // Programs see a desktop whose shell is in place: its folder and window list exist.
+  bool ready = false;
+  timespec t0;
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  auto elapsedMs = [&] {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (int64_t)(t.tv_sec - t0.tv_sec) * 1000 + (t.tv_nsec - t0.tv_nsec) / 1000000;
+  };
+  auto sayReady = [&] {
+    ready = true;
+    if (readyFd >= 0) {
+      ssize_t w = write(readyFd, "ready\n", 6);
+      (void)w;
+      close(readyFd);
+    }
+    if (startExec) execPid = startExec(execArg);
+  };
+  if (shellPid <= 0) sayReady();
   exitCode = 0;
   for (;;) {
+    if (!ready && (d.ShellReady((uint32_t)shellPid) || elapsedMs() >= kShellWaitMs)) sayReady();
     epoll_event evs[64];
-    int n = epoll_wait(L.ep, evs, 64, -1);
+    int wait = ready ? -1 : (int)std::max<int64_t>(1, std::min<int64_t>(100, kShellWaitMs - elapsedMs()));
+    int n = epoll_wait(L.ep, evs, 64, wait);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) { exitCode = 1; break; }
     bool stop = false;
@@ -432,7 +452,8 @@ int RunServer(Desktop &d, int listener, int sigfd, int readyFd, pid_t execPid, i
             int st;
             pid_t p;
             while ((p = waitpid(-1, &st, WNOHANG)) > 0) {
-              if (p == execPid) {
+              if (p == shellPid && !ready) sayReady();   // the desktop goes on without a shell
+              if (p == execPid && execPid > 0) {
                 exitCode = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
                 stop = true;
               }

@@ -396,7 +396,7 @@ APIRET APIENTRY DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid);
 /* ---------------------------------------------------------------------------------------------
  * Modules (shared libraries).
  */
-typedef int (APIENTRY *PFN)(void);   /* the same type as in pmwin.h */
+/* PFN, the type of a procedure address, is declared in os2def.h. */
 /* A module name matches a loaded library case-insensitively as <name>, lib<name>.so or
  * <name>.so ("KIRVDLL" finds libkirvdll.so); a name with a '/' is a path. */
 APIRET APIENTRY DosQueryModuleHandle(PCSZ pszModname, PHMODULE phmod);

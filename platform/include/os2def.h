@@ -44,6 +44,9 @@ typedef BOOL   *PBOOL;
 typedef void   *PVOID;
 typedef PVOID  *PPVOID;
 
+/* Any procedure (hooks, module entry points), called after a cast to its real type. */
+typedef int (APIENTRY *PFN)(void);
+
 #ifndef TRUE
 #define TRUE  1
 #endif

@@ -528,11 +528,6 @@ typedef struct _WNDPARAMS {
 /* ---- Enumeration --------------------------------------------------------------------------*/
 /* HENUM is declared in os2def.h. */
 
-#ifndef OS2_PFN_DEFINED
-#define OS2_PFN_DEFINED
-typedef int (APIENTRY *PFN)(void);   /* any procedure (hooks, module entry points) */
-#endif
-
 typedef struct _CLASSINFO {
   ULONG flClassStyle;
   PFNWP pfnWindowProc;

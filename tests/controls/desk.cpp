@@ -34,12 +34,11 @@ class DesktopEnv : public ::testing::Environment {
     ASSERT_NE(g_hab, NULLHANDLE);
     g_hmq = WinCreateMsgQueue(g_hab, 0);
     ASSERT_NE(g_hmq, NULLHANDLE);
-    // The shell sets up the desktop after the daemon reports ready: a test that looks at the
-    // desktop's windows starts once the folder is there, not while it appears.
-    ASSERT_TRUE(WaitUntil([] {
-      HWND bottom = WinQueryWindow(HWND_DESKTOP, QW_BOTTOM);
-      return bottom && ClassOf(bottom) == "wpFolder window";
-    }, 10000)) << "the shell did not show the desktop folder";
+    // The desktop reports ready once its shell is set up: the folder is at the bottom with
+    // the window list in it from the first look, so no test sees them appear.
+    HWND bottom = WinQueryWindow(HWND_DESKTOP, QW_BOTTOM);
+    ASSERT_EQ(ClassOf(bottom), "wpFolder window");
+    ASSERT_EQ(ClassOf(WinWindowFromID(bottom, ID_WINDOWLIST)), WC_WINDOWLIST);
   }
   void TearDown() override {
     if (g_hmq) WinDestroyMsgQueue(g_hmq);
