@@ -21,17 +21,20 @@ class Buttons : public ::testing::Test {
   }
   HWND Item(USHORT id) { return WinWindowFromID(dlg_, id); }
   ULONG Check(USHORT id) { return LONGFROMMR(WinSendMsg(Item(id), BM_QUERYCHECK, MPVOID, MPVOID)); }
-  void Click(USHORT id) { WinPostMsg(Item(id), BM_CLICK, MPFROMSHORT(TRUE), MPVOID); }
+  void Click(USHORT id) {
+    if (id == 101) ++pushes_;
+    WinPostMsg(Item(id), BM_CLICK, MPFROMSHORT(TRUE), MPVOID);
+  }
   // Clicks the push button 101 and waits for its command: everything posted before it to the
-  // probe has been handled by then. Callers wrap it in ASSERT_NO_FATAL_FAILURE: the log lines
-  // they read after it are there only when it succeeded.
+  // probe has been handled by then. It waits for the commands of every click of 101 so far, not
+  // for one more than the log shows: a click of 101 just before may not be logged yet. Callers
+  // wrap it in ASSERT_NO_FATAL_FAILURE: the log lines they read after it are there only when it
+  // succeeded.
   void Settle() {
-    auto start = Lines();
-    auto before = std::count(start.begin(), start.end(), "COMMAND 101 1");
     Click(101);
     ASSERT_TRUE(desk::WaitUntil([&] {
       auto l = Lines();
-      return std::count(l.begin(), l.end(), "COMMAND 101 1") > before;
+      return std::count(l.begin(), l.end(), "COMMAND 101 1") >= pushes_;
     }));
   }
   std::vector<std::string> Lines() { return probe_.Lines(); }
@@ -43,6 +46,7 @@ class Buttons : public ::testing::Test {
 
   desk::Probe probe_{"buttons"};
   HWND dlg_ = NULLHANDLE;
+  long pushes_ = 0;  // clicks of 101 posted
 };
 
 // One button, clicked three times: its check state after each click and the line its owner
