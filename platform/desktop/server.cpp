@@ -392,8 +392,22 @@ struct Loop {
         Drop(fd, "oversized packet");
         return;
       }
+      Hdr hd{};
+      if ((size_t)r >= sizeof hd) memcpy(&hd, buf.data(), sizeof hd);
+      if ((size_t)r < sizeof hd || !Check(it->second, hd, (size_t)r)) {
+        char why[80];
+        snprintf(why, sizeof why, "protocol violation (request %u, %zd bytes)", hd.op, r);
+        Drop(fd, why);
+        return;
+      }
+      errno = 0;
       if (!Handle(it->second, buf.data(), (size_t)r)) {
-        Drop(fd, "protocol violation");
+        // A program that ended right after its request (its end of the connection is closed)
+        // is no fault of its own; anything else broke the protocol.
+        bool gone = errno == EPIPE || errno == ECONNRESET;
+        char why[80];
+        snprintf(why, sizeof why, "protocol violation (request %u)", hd.op);
+        Drop(fd, gone ? nullptr : why);
         return;
       }
     }
