@@ -14,6 +14,7 @@
 #define BSEMEM_H
 
 #include "os2def.h"
+#include "bseerr.h"
 
 /* Page attributes and allocation flags */
 #define PAG_READ      0x00000001UL
@@ -39,73 +40,7 @@ typedef ULONG HSEM;
 #define SEM_INDEFINITE_WAIT  ((ULONG)-1)
 #define SEM_IMMEDIATE_RETURN 0UL
 
-/* Return codes of these calls (shared with bsedos.h, hence the guards) */
-#ifndef NO_ERROR
-#define NO_ERROR 0
-#endif
-#ifndef ERROR_FILE_NOT_FOUND
-#define ERROR_FILE_NOT_FOUND 2
-#endif
-#ifndef ERROR_ACCESS_DENIED
-#define ERROR_ACCESS_DENIED 5
-#endif
-#ifndef ERROR_INVALID_HANDLE
-#define ERROR_INVALID_HANDLE 6
-#endif
-#ifndef ERROR_NOT_ENOUGH_MEMORY
-#define ERROR_NOT_ENOUGH_MEMORY 8
-#endif
-#ifndef ERROR_INVALID_ADDRESS
-#define ERROR_INVALID_ADDRESS 487
-#endif
-#ifndef ERROR_INVALID_PARAMETER
-#define ERROR_INVALID_PARAMETER 87
-#endif
-#ifndef ERROR_INTERRUPT
-#define ERROR_INTERRUPT 95
-#endif
-#ifndef ERROR_INVALID_NAME
-#define ERROR_INVALID_NAME 123
-#endif
-#ifndef ERROR_ALREADY_EXISTS
-#define ERROR_ALREADY_EXISTS 183
-#endif
-#ifndef ERROR_INVALID_FLAG
-#define ERROR_INVALID_FLAG 186
-#endif
-#ifndef ERROR_TOO_MANY_HANDLES
-#define ERROR_TOO_MANY_HANDLES 291
-#endif
-#ifndef ERROR_SEM_OWNER_DIED
-#define ERROR_SEM_OWNER_DIED 105
-#endif
-#ifndef ERROR_TIMEOUT
-#define ERROR_TIMEOUT 640
-#endif
-#ifndef ERROR_SEM_NOT_FOUND
-#define ERROR_SEM_NOT_FOUND 187
-#endif
-#ifndef ERROR_DUPLICATE_NAME
-#define ERROR_DUPLICATE_NAME 285
-#endif
-#ifndef ERROR_SEM_BUSY
-#define ERROR_SEM_BUSY 301
-#endif
-#ifndef ERROR_ALREADY_POSTED
-#define ERROR_ALREADY_POSTED 299
-#endif
-#ifndef ERROR_ALREADY_RESET
-#define ERROR_ALREADY_RESET 300
-#endif
-#ifndef ERROR_NOT_OWNER
-#define ERROR_NOT_OWNER 288
-#endif
-#ifndef ERROR_SYS_INTERNAL
-#define ERROR_SYS_INTERNAL 328
-#endif
-#ifndef ERROR_NO_DESKTOP
-#define ERROR_NO_DESKTOP 1500   /* the program is not connected to a desktop */
-#endif
+/* Return codes: bseerr.h. */
 
 #ifdef __cplusplus
 extern "C" {
