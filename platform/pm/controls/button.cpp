@@ -137,8 +137,6 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         b->hilite = cd->fsHiliteState != 0;
       }
       return MRFROMLONG(FALSE);
-    case WM_DESTROY:
-      return MRFROMLONG(0);
   }
   if (!b) return WinDefWindowProc(hwnd, msg, mp1, mp2);
 

@@ -63,7 +63,8 @@ void DestroyState(HWND hwnd) {
 // On WM_CREATE it gives the window a new T (the procedure then fills it from the control data);
 // on WM_DESTROY it frees the record once the procedure returns, so that its WM_DESTROY case still
 // sees it; on every other message it finds the record. Empty (false) for a window without one:
-// a message that came before WM_CREATE or after WM_DESTROY.
+// a message that came before WM_CREATE or after WM_DESTROY. A procedure with nothing more to do
+// on WM_CREATE or WM_DESTROY leaves them to WinDefWindowProc (which answers 0: created, done).
 template <class T>
 class Record {
  public:

@@ -19,12 +19,6 @@ struct ScrollBar {
 
 MRESULT EXPENTRY ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto s = ctl::Record<ScrollBar>(hwnd, msg);
-  switch (msg) {
-    case WM_CREATE:
-      return MRFROMLONG(FALSE);
-    case WM_DESTROY:
-      return MRFROMLONG(0);
-  }
   if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
     case SBM_SETSCROLLBAR:

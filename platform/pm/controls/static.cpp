@@ -19,10 +19,6 @@ struct Static {
 MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto s = ctl::Record<Static>(hwnd, msg);
   switch (msg) {
-    case WM_CREATE:
-      return MRFROMLONG(FALSE);
-    case WM_DESTROY:
-      return MRFROMLONG(0);
     case SM_SETHANDLE: {
       if (!s) break;
       s->image = LONGFROMMP(mp1);

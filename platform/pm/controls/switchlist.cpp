@@ -70,10 +70,6 @@ void Publish(HWND hwnd, WindowList &wl) {
 MRESULT EXPENTRY ctl::SwitchListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto wl = Record<WindowList>(hwnd, msg);
   switch (msg) {
-    case WM_CREATE:
-      return MRFROMLONG(FALSE);
-    case WM_DESTROY:
-      return MRFROMLONG(0);
     case WLM_ADD: {
       HWND frame = HWNDFROMMP(mp1);
       if (!wl || !WinIsWindow(NULLHANDLE, frame)) return MRFROMLONG(0);

@@ -17,10 +17,6 @@ struct TitleBar {
 MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto t = ctl::Record<TitleBar>(hwnd, msg);
   switch (msg) {
-    case WM_CREATE:
-      return MRFROMLONG(FALSE);
-    case WM_DESTROY:
-      return MRFROMLONG(0);
     case TBM_SETHILITE:
       if (!t) break;
       if (t->hilite != (SHORT1FROMMP(mp1) != 0)) {
