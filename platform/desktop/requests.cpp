@@ -24,7 +24,7 @@ namespace {
 
 using namespace plat::proto;
 
-// ---- the rules, from deskproto.h -------------------------------------------------------------
+// ---- the rules, from deskproto.h ------------------------------------------------------------
 
 struct HwndField {
   uint32_t offset;   // into the record
@@ -60,11 +60,12 @@ const Rule *RuleOf(uint32_t op) {
   return nullptr;
 }
 
-// ---- one request being answered ----------------------------------------------------------------
+// ---- the call -------------------------------------------------------------------------------
 
+// One request being answered: who sent it, its bytes, its tail, and the means to answer it.
 struct Call {
   Desktop &d;
-  Client &c;
+  Client &who;            // the connection it came on
   uint32_t op;
   const char *p;          // the request, handle fields already real
   size_t n;
@@ -92,7 +93,7 @@ struct Call {
 
   template <class R>
   bool Send(const R &r, const int *fds = nullptr, int nfds = 0) const {
-    return SendPacket(c.fd, &r, sizeof r, fds, nfds);
+    return SendPacket(who.fd, &r, sizeof r, fds, nfds);
   }
 
   // Plain answer: an error code and two values.
@@ -108,7 +109,7 @@ struct Call {
     Reply r{{op, (uint32_t)out.size()}, err, (uint32_t)text.size(), 0, 0};
     memcpy(out.data(), &r, sizeof r);
     memcpy(out.data() + sizeof r, text.data(), k);
-    return SendPacket(c.fd, out.data(), out.size());
+    return SendPacket(who.fd, out.data(), out.size());
   }
 };
 
@@ -136,7 +137,7 @@ bool CheckHwnd(Desktop &d, char *f, HwndCheck check) {
   }
 }
 
-// ---- the handlers: one per row of deskproto.h ----------------------------------------------
+// ---- the handlers: one per row of deskproto.h -----------------------------------------------
 // A row without its handler fails to link (On<...> undefined).
 
 template <Op>
@@ -146,19 +147,19 @@ template <>
 bool On<HELLO>(Call &c) {
   Hello m = c.Rec<HELLO>();
   if (m.kind != kProcess && m.kind != kQueue) return false;
-  if (m.pid != c.c.pid) return false;   // a program speaks for itself only
-  c.c.kind = m.kind;
-  c.c.tid = m.tid;
-  c.d.AddProcess(c.c.pid);
+  if (m.pid != c.who.pid) return false;   // a program speaks for itself only
+  c.who.kind = m.kind;
+  c.who.tid = m.tid;
+  c.d.AddProcess(c.who.pid);
   HelloReply r = c.Start<HELLO>();
   r.tableBytes = plat::kTableBytes;
   r.arenaBase = plat::kArenaBase;
   r.arenaBytes = plat::kArenaBytes;
   if (m.kind == kQueue) {
     if (m.addrLen == 0 || m.addrLen > sizeof m.addr || m.addr[0] != 0) return false;
-    c.c.hmq = c.d.AddQueue(c.c, m.addr, m.addrLen);
-    if (!c.c.hmq) r.r.err = PMERR_INVALID_HMQ;
-    r.r.value = c.c.hmq;
+    c.who.hmq = c.d.AddQueue(c.who, m.addr, m.addrLen);
+    if (!c.who.hmq) r.r.err = PMERR_INVALID_HMQ;
+    r.r.value = c.who.hmq;
     return c.Send(r);
   }
   int fds[2] = {c.d.tableFd(), c.d.arenaFd()};
@@ -170,7 +171,7 @@ bool On<CREATE_WINDOW>(Call &c) {
   CreateReq rq = c.Rec<CREATE_WINDOW>();
   if (!memchr(rq.cls, 0, sizeof rq.cls)) return false;
   int32_t err = 0;
-  uint32_t hw = c.d.Create(rq, c.tail, (uint32_t)c.tailLen, c.c, err);
+  uint32_t hw = c.d.Create(rq, c.tail, (uint32_t)c.tailLen, c.who, err);
   return c.Answer(err, hw);
 }
 
@@ -264,7 +265,7 @@ bool On<SET_CAPTURE>(Call &c) {
 
 template <>
 bool On<CLAIM_DESKTOP>(Call &c) {
-  c.d.ClaimDesktop(c.c);
+  c.d.ClaimDesktop(c.who);
   return c.Answer(0);
 }
 
@@ -276,7 +277,7 @@ bool On<STOP_DESKTOP>(Call &c) {
 
 template <>
 bool On<SET_BOTTOM_MOST>(Call &c) {
-  return c.Answer(c.d.SetBottomMost(c.Rec<SET_BOTTOM_MOST>().hwnd, c.c));
+  return c.Answer(c.d.SetBottomMost(c.Rec<SET_BOTTOM_MOST>().hwnd, c.who));
 }
 
 template <>
@@ -286,7 +287,7 @@ bool On<NEXT_CASCADE>(Call &c) {
 
 template <>
 bool On<LOG_EVENT>(Call &c) {
-  c.d.Log(c.c.pid, std::string(c.tail, c.tailLen));
+  c.d.Log(c.who.pid, std::string(c.tail, c.tailLen));
   return c.Answer(0);
 }
 
@@ -299,37 +300,37 @@ template <>
 bool On<ARENA_ALLOC>(Call &c) {
   ArenaReq rq = c.Rec<ARENA_ALLOC>();
   uint32_t addr = 0;
-  int32_t err = c.d.Alloc(c.c.pid, rq.size, rq.flags, c.name, addr);
+  int32_t err = c.d.Alloc(c.who.pid, rq.size, rq.flags, c.name, addr);
   return c.Answer(err, addr);
 }
 
 template <>
 bool On<ARENA_GET_NAMED>(Call &c) {
   uint32_t addr = 0;
-  int32_t err = c.d.GetNamed(c.c.pid, c.name, addr);
+  int32_t err = c.d.GetNamed(c.who.pid, c.name, addr);
   return c.Answer(err, addr);
 }
 
 template <>
 bool On<ARENA_GET>(Call &c) {
-  return c.Answer(c.d.Get(c.c.pid, c.Rec<ARENA_GET>().addr));
+  return c.Answer(c.d.Get(c.who.pid, c.Rec<ARENA_GET>().addr));
 }
 
 template <>
 bool On<ARENA_GIVE>(Call &c) {
   ArenaReq rq = c.Rec<ARENA_GIVE>();
-  return c.Answer(c.d.Give(c.c.pid, rq.addr, rq.pid));
+  return c.Answer(c.d.Give(c.who.pid, rq.addr, rq.pid));
 }
 
 template <>
 bool On<ARENA_FREE>(Call &c) {
-  return c.Answer(c.d.Free(c.c.pid, c.Rec<ARENA_FREE>().addr));
+  return c.Answer(c.d.Free(c.who.pid, c.Rec<ARENA_FREE>().addr));
 }
 
 template <>
 bool On<ARENA_QUERY>(Call &c) {
   uint32_t size = 0, flags = 0;
-  int32_t err = c.d.Query(c.c.pid, c.Rec<ARENA_QUERY>().addr, size, flags);
+  int32_t err = c.d.Query(c.who.pid, c.Rec<ARENA_QUERY>().addr, size, flags);
   return c.Answer(err, size, flags);
 }
 
@@ -337,20 +338,20 @@ template <>
 bool On<SEM_CREATE>(Call &c) {
   SemReq rq = c.Rec<SEM_CREATE>();
   uint32_t hev = 0;
-  int32_t err = c.d.SemCreate(c.c.pid, c.name, rq.flags, rq.state != 0, hev);
+  int32_t err = c.d.SemCreate(c.who.pid, c.name, rq.flags, rq.state != 0, hev);
   return c.Answer(err, hev);
 }
 
 template <>
 bool On<SEM_OPEN>(Call &c) {
   uint32_t hev = 0;
-  int32_t err = c.d.SemOpen(c.c.pid, c.name, c.Rec<SEM_OPEN>().hev, hev);
+  int32_t err = c.d.SemOpen(c.who.pid, c.name, c.Rec<SEM_OPEN>().hev, hev);
   return c.Answer(err, hev);
 }
 
 template <>
 bool On<SEM_CLOSE>(Call &c) {
-  return c.Answer(c.d.SemClose(c.c.pid, c.Rec<SEM_CLOSE>().hev));
+  return c.Answer(c.d.SemClose(c.who.pid, c.Rec<SEM_CLOSE>().hev));
 }
 
 // Later stages of the desktop.

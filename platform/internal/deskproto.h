@@ -75,8 +75,8 @@ constexpr uint32_t kNameMax   = 256;      // shared memory and semaphore names, 
   X(SET_TEXT,        14, HwndReq,     kText,    kAnyConn,   hwnd,   kHwnd,       h,     kNoHwnd,     Reply) \
   X(GET_TEXT,        15, HwndReq,     kNoTail,  kAnyConn,   hwnd,   kHwnd,       h,     kNoHwnd,     Reply)      /* + text */ \
   X(SET_WORDS,       16, SetWordsReq, kNoTail,  kAnyConn,   hwnd,   kHwndExact,  h,     kNoHwnd,     Reply) \
-  X(SET_PARENT,      17, PairReq,     kNoTail,  kAnyConn,   hwnd,   kHwnd,       other, kHwnd,       FocusReply) \
-  X(SET_OWNER,       18, PairReq,     kNoTail,  kAnyConn,   hwnd,   kHwnd,       other, kHwndOrNull, Reply) \
+  X(SET_PARENT,      17, PairReq,     kNoTail,  kAnyConn,   hwnd,   kHwnd,       other, kHwnd,       FocusReply) /* other = parent */ \
+  X(SET_OWNER,       18, PairReq,     kNoTail,  kAnyConn,   hwnd,   kHwnd,       other, kHwndOrNull, Reply)      /* other = owner */ \
   X(SET_ACTIVE,      19, HwndReq,     kNoTail,  kAnyConn,   hwnd,   kHwnd,       h,     kNoHwnd,     FocusReply) \
   X(SET_FOCUS,       20, HwndReq,     kNoTail,  kAnyConn,   hwnd,   kHwndOrNull, h,     kNoHwnd,     FocusReply) \
   X(SET_POINTER_POS, 21, PointReq,    kNoTail,  kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
@@ -90,17 +90,17 @@ constexpr uint32_t kNameMax   = 256;      // shared memory and semaphore names, 
   X(SET_BOTTOM_MOST, 26, HwndReq,     kNoTail,  kQueueConn, hwnd,   kHwndExact,  h,     kNoHwnd,     Reply) \
   /* value = the next shell position's step (0..7), one counter for the whole desktop        */ \
   X(NEXT_CASCADE,    27, HdrReq,      kNoTail,  kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
-  /* control-program services; ALLOC, GET_NAMED, CREATE and OPEN use the name              */ \
+  /* control-program services; ALLOC, GET_NAMED, CREATE and OPEN use the name                */ \
   X(LOG_EVENT,       40, HdrReq,      kText,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
   X(GET_EVENTS,      41, HdrReq,      kNoTail,  kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* + lines */ \
   X(ARENA_ALLOC,     42, ArenaReq,    kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* address */ \
   X(ARENA_GET_NAMED, 43, ArenaReq,    kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* address */ \
-  X(ARENA_GET,       44, ArenaReq,    kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
-  X(ARENA_GIVE,      45, ArenaReq,    kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
-  X(ARENA_FREE,      46, ArenaReq,    kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
+  X(ARENA_GET,       44, ArenaReq,    kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* addr */ \
+  X(ARENA_GIVE,      45, ArenaReq,    kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* addr to pid */ \
+  X(ARENA_FREE,      46, ArenaReq,    kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* addr */ \
   X(SEM_CREATE,      47, SemReq,      kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* hev */ \
-  X(SEM_OPEN,        48, SemReq,      kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* hev */ \
-  X(SEM_CLOSE,       49, SemReq,      kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
+  X(SEM_OPEN,        48, SemReq,      kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* by name, or hev; hev */ \
+  X(SEM_CLOSE,       49, SemReq,      kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* hev */ \
   X(ARENA_QUERY,     50, ArenaReq,    kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* size, flags */ \
   /* later stages of the desktop: declared, answered with PMERR_NOT_IMPLEMENTED              */ \
   X(SET_HOOK,        60, HdrReq,      kAnyTail, kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
