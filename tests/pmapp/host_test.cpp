@@ -20,7 +20,7 @@
 #include <sstream>
 #include <thread>
 
-#include "ctldefs.h"
+#include "os2.h"
 #include "pmtesting.h"
 
 namespace {
