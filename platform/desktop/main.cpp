@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "input.h"
 
 namespace pmdesk {
 
@@ -288,6 +289,12 @@ int main(int argc, char **argv) {
     return 3;
   }
   if (readyFd >= 0) fcntl(readyFd, F_SETFD, FD_CLOEXEC);
+  pmdesk::Input input(d, SelfDir() + "/pmhookhost");
+  if (!input.Init(err)) {
+    fprintf(stderr, "pmdesk: %s\n", err.c_str());
+    return 2;
+  }
+  d.input = &input;
 
   pid_t shellPid = 0, execPid = 0;
   std::string shellPath = SelfDir() + "/pmshell";

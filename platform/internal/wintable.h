@@ -94,6 +94,11 @@ struct TableHeader {
   int32_t  sysValues[kSysValues];
   char     name[64];
   char     settings[kSettingsMax];   // "key=value\n" lines
+  // The system input queue's keyboard: per scan code 0x80 while the key is down, 0x01 while
+  // its toggle bit is set (flipped on every press).
+  uint8_t  physKeys[128];
+  uint32_t hooks;              // bit 1 << HK_ of every system hook installed
+  uint32_t pad2;
 };
 
 struct Table {

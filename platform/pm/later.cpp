@@ -1,5 +1,5 @@
-// later.cpp: the windowing calls whose machinery comes in later stages of the desktop: hooks
-// (the system input queue), the clipboard, painting and the shell's unlock. Until then each
+// later.cpp: the windowing calls whose machinery comes in later stages of the desktop: the
+// clipboard, painting and the shell's unlock. Until then each
 // answers with an error (PMERR_NOT_IMPLEMENTED through WinGetLastError), except the calls that
 // only ask for a repaint, which have nothing to do while no window is painted. WinAlarm is
 // recorded in the event log.
@@ -19,9 +19,6 @@ BOOL NotYet() {
 }  // namespace
 
 extern "C" {
-
-BOOL APIENTRY WinSetHook(HAB, HMQ, LONG, PFN, HMODULE) { return NotYet(); }
-BOOL APIENTRY WinReleaseHook(HAB, HMQ, LONG, PFN, HMODULE) { return NotYet(); }
 
 BOOL APIENTRY WinOpenClipbrd(HAB) { return NotYet(); }
 BOOL APIENTRY WinCloseClipbrd(HAB) { return NotYet(); }

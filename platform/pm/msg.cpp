@@ -146,6 +146,15 @@ void ReadDaemon(Queue *q) {
       if (m.h.op == proto::PEER_POST) {
         QMSG qm;
         ToQmsg(m, qm);
+        if (m.kind == proto::kInput) {
+          qm.reserved = kFromInput;
+        } else if (m.kind == proto::kActivate &&
+                   (size_t)n >= sizeof m + sizeof(proto::FocusChange)) {
+          proto::FocusChange fc;
+          memcpy(&fc, buf.data() + sizeof m, sizeof fc);
+          q->activations.push_back(fc);
+          qm.reserved = kActivation;
+        }
         q->posted.push_back(qm);
       }
     }
@@ -276,10 +285,33 @@ bool Matches(const QMSG &m, HWND hwndFilter, ULONG first, ULONG last) {
 }
 
 bool TakePosted(Queue *q, PQMSG out, HWND hwndFilter, ULONG first, ULONG last, bool remove) {
-  for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
-    if (!Matches(*it, hwndFilter, first, last)) continue;
+  for (auto it = q->posted.begin(); it != q->posted.end();) {
+    if (it->reserved == kActivation) {
+      // A click activated a window: its messages go out before the click is seen.
+      q->posted.erase(it);
+      if (!q->activations.empty()) {
+        proto::FocusChange fc = q->activations.front();
+        q->activations.pop_front();
+        SendFocusChange(fc);
+      }
+      it = q->posted.begin();
+      continue;
+    }
+    if (it->reserved == kFromInput) {
+      if (!TakeInput(q, *it)) {
+        it = q->posted.erase(it);
+        continue;
+      }
+      it->reserved = kInputTaken;
+    }
+    if (!Matches(*it, hwndFilter, first, last)) { ++it; continue; }
     *out = *it;
-    if (remove) q->posted.erase(it);
+    out->reserved = 0;
+    if (remove) {
+      bool input = it->reserved == kInputTaken;
+      q->posted.erase(it);
+      if (input && InputHooksDiscard(q, *out)) { it = q->posted.begin(); continue; }
+    }
     return true;
   }
   return false;
@@ -578,7 +610,12 @@ BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG la
   if (!q || !pqmsg) { SetError(PMERR_NO_MSG_QUEUE); return FALSE; }
   for (;;) {
     Pump(q, 0, -1, 0, nullptr);
-    if (TakePosted(q, pqmsg, hwndFilter, first, last, true)) return pqmsg->msg != WM_QUIT;
+    if (TakePosted(q, pqmsg, hwndFilter, first, last, true)) {
+      q->lastTaken = true;
+      q->lastTime = pqmsg->time;
+      q->lastPos = pqmsg->ptl;
+      return pqmsg->msg != WM_QUIT;
+    }
     if (TakeTimer(q, pqmsg, hwndFilter, first, last, true)) return TRUE;
     if (q->lost) {
       *pqmsg = QMSG{};
@@ -643,6 +680,7 @@ MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   hwnd = RealHwnd(hwnd);
   if (!ReadRec(hwnd, r)) { SetError(PMERR_INVALID_HWND); return 0; }
   Queue *q = CurQueue();
+  if (q && !q->hooks.empty()) CallSendHooks(hwnd, msg, mp1, mp2);
   if (q && r.hmq == q->hmq) return CallProc(hwnd, msg, mp1, mp2);
   if (!r.hmq) return 0;
   if (!q) { SetError(PMERR_NO_MSG_QUEUE); return 0; }
@@ -672,8 +710,16 @@ BOOL APIENTRY WinBroadcastMsg(HWND hwndParent, ULONG msg, MPARAM mp1, MPARAM mp2
   return TRUE;
 }
 
-BOOL APIENTRY WinQueryMsgPos(HAB, PPOINTL pptl) { return WinQueryPointerPos(HWND_DESKTOP, pptl); }
-ULONG APIENTRY WinQueryMsgTime(HAB hab) { return WinGetCurrentTime(hab); }
+BOOL APIENTRY WinQueryMsgPos(HAB, PPOINTL pptl) {
+  Queue *q = CurQueue();
+  if (!pptl) return FALSE;
+  if (q && q->lastTaken) { *pptl = q->lastPos; return TRUE; }
+  return WinQueryPointerPos(HWND_DESKTOP, pptl);
+}
+ULONG APIENTRY WinQueryMsgTime(HAB hab) {
+  Queue *q = CurQueue();
+  return q && q->lastTaken ? q->lastTime : WinGetCurrentTime(hab);
+}
 
 ULONG APIENTRY WinStartTimer(HAB, HWND hwnd, ULONG id, ULONG dt) {
   Queue *q = CurQueue();

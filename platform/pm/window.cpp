@@ -451,6 +451,11 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       if (wp->fsStatus & WPM_CBPRESPARAMS) wp->cbPresParams = 0;
       return (MRESULT)TRUE;
     }
+    case WM_CHAR: {
+      // What a window does not handle goes to its owner: a control's keys reach its frame.
+      HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+      return owner ? WinSendMsg(owner, msg, mp1, mp2) : (MRESULT)FALSE;
+    }
     case WM_CONTROLPOINTER:
       return mp2;
     case WM_HITTEST:
