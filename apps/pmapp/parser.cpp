@@ -76,6 +76,7 @@ const char *const kKeywords[] = {
     "LIMITS", "VALUE", "PAGE", "FOCUS", "OPEN", "CLOSE", "QUIT", "ENABLE", "DISABLE", "SHOW",
     "HIDE", "SETTEXT", "SETCHECK", "MINIMIZE", "MAXIMIZE", "RESTORE", "WAITPOINTER", "POPUP",
     "LOG", "NOTHING", "AFTER", "MODAL", "MODELESS", "START", "COMMAND", "CLICK", "NOT",
+    "LOGINPUT",
 };
 
 const char *const kLoadOptions[] = {"LOADONCALL", "MOVEABLE", "DISCARDABLE", "PRELOAD", "FIXED",
@@ -378,6 +379,11 @@ class Parser {
     if (t.text == "TASKLIST") {
       Next();
       w.frameFlags |= FCF_TASKLIST;
+      return true;
+    }
+    if (t.text == "LOGINPUT") {
+      Next();
+      w.logInput = true;
       return true;
     }
     if (t.text == "ON" && Peek(1).kind == TokenKind::Word &&
