@@ -115,6 +115,8 @@ constexpr ULONG kFromInput = 0x494E5054;   // an input message
 constexpr ULONG kInputTaken = 0x494E5055;  // one that TakeInput has seen
 constexpr ULONG kActivation = 0x41435456;  // a click's activation: mp1 points at nothing; the
                                            // FocusChange travels in the queue's side list
+// Keeps a post that arrived on the queue's daemon connection (n bytes at p, a PeerMsg).
+void KeepDaemonPost(Queue *q, const char *p, size_t n);
 // Called when the queue takes a message the input queue posted: key messages go to the focus
 // window the queue has now, the keyboard state follows; false when the message is to be skipped.
 bool TakeInput(Queue *q, QMSG &m);

@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -133,23 +134,22 @@ static ssize_t Exchange(int fd, const void *req, size_t n, const void *text, siz
   do w = sendmsg(fd, &mh, MSG_NOSIGNAL); while (w < 0 && errno == EINTR);
   if (w != (ssize_t)(n + tn)) return -1;
   Queue *q = tQueue;
+  // Posts of the daemon's input queue may come before the reply: they are longer than many
+  // replies, so the packet is read whole and kept in the queue.
+  thread_local std::vector<char> buf;
+  buf.resize(std::max(cap, sizeof(proto::PeerMsg) + 64));
   for (;;) {
     ssize_t r;
-    do r = recv(fd, reply, cap, 0); while (r < 0 && errno == EINTR);
+    do r = recv(fd, buf.data(), buf.size(), 0); while (r < 0 && errno == EINTR);
     if (r < (ssize_t)sizeof(proto::Hdr)) return -1;
-    const proto::Hdr *h = static_cast<const proto::Hdr *>(reply);
+    const proto::Hdr *h = reinterpret_cast<const proto::Hdr *>(buf.data());
     if (h->op == proto::PEER_POST && q && fd == q->dfd && r >= (ssize_t)sizeof(proto::PeerMsg)) {
-      const proto::PeerMsg *m = static_cast<const proto::PeerMsg *>(reply);
-      QMSG qm{};
-      qm.hwnd = m->hwnd;
-      qm.msg = m->msg;
-      qm.mp1 = (MPARAM)(uintptr_t)m->mp1;
-      qm.mp2 = (MPARAM)(uintptr_t)m->mp2;
-      qm.time = m->time;
-      q->posted.push_back(qm);
+      KeepDaemonPost(q, buf.data(), (size_t)r);
       continue;
     }
-    return r;
+    size_t k = std::min((size_t)r, cap);
+    memcpy(reply, buf.data(), k);
+    return (ssize_t)k;
   }
 }
 

@@ -140,24 +140,7 @@ void ReadDaemon(Queue *q) {
     ssize_t n = recv(q->dfd, buf.data(), buf.size(), MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
     if (n <= 0) { q->lost = true; return; }
-    if (n >= (ssize_t)sizeof(PeerMsg)) {
-      PeerMsg m;
-      memcpy(&m, buf.data(), sizeof m);
-      if (m.h.op == proto::PEER_POST) {
-        QMSG qm;
-        ToQmsg(m, qm);
-        if (m.kind == proto::kInput) {
-          qm.reserved = kFromInput;
-        } else if (m.kind == proto::kActivate &&
-                   (size_t)n >= sizeof m + sizeof(proto::FocusChange)) {
-          proto::FocusChange fc;
-          memcpy(&fc, buf.data() + sizeof m, sizeof fc);
-          q->activations.push_back(fc);
-          qm.reserved = kActivation;
-        }
-        q->posted.push_back(qm);
-      }
-    }
+    if (n >= (ssize_t)sizeof(PeerMsg)) KeepDaemonPost(q, buf.data(), (size_t)n);
   }
 }
 
@@ -343,6 +326,24 @@ int NextTimerWait(Queue *q) {
 }
 
 }  // namespace
+
+void KeepDaemonPost(Queue *q, const char *p, size_t n) {
+  PeerMsg m;
+  if (n < sizeof m) return;
+  memcpy(&m, p, sizeof m);
+  if (m.h.op != proto::PEER_POST) return;
+  QMSG qm;
+  ToQmsg(m, qm);
+  if (m.kind == proto::kInput) {
+    qm.reserved = kFromInput;
+  } else if (m.kind == proto::kActivate && n >= sizeof m + sizeof(proto::FocusChange)) {
+    proto::FocusChange fc;
+    memcpy(&fc, p + sizeof m, sizeof fc);
+    q->activations.push_back(fc);
+    qm.reserved = kActivation;
+  }
+  q->posted.push_back(qm);
+}
 
 MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Process &p = Proc();
