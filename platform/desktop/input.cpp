@@ -4,6 +4,7 @@
  */
 #include "input.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,7 @@ using plat::WinRec;
 namespace {
 // The first message of each button: DOWN, UP and DBLCLK follow one another.
 uint32_t ButtonBase(int button) { return WM_BUTTON1DOWN + 3u * (uint32_t)(button - 1); }
+constexpr size_t kMaxOut = 100000;   // messages waiting for full queues, at most
 uint32_t Pack(int32_t x, int32_t y) { return (uint32_t)(uint16_t)x | (uint32_t)(uint16_t)y << 16; }
 }  // namespace
 
@@ -198,10 +200,7 @@ bool Input::Post(uint32_t hwnd, uint32_t msg, uint64_t mp1, uint64_t mp2, uint32
                  uint32_t kind, const void *payload, uint32_t pn) {
   if (!d_.Valid(hwnd)) return false;
   uint32_t hmq = d_.Rec(hwnd).hmq;
-  int fd = hmq && queueFd ? queueFd(hmq) : -1;
-  if (fd < 0) return false;
-  char buf[sizeof(proto::PeerMsg) + 64];
-  if (pn > 64) return false;
+  if (!hmq || out_.size() >= kMaxOut) return false;
   proto::PeerMsg m{};
   m.h = {proto::PEER_POST, (uint32_t)(sizeof m + pn)};
   m.hwnd = hwnd;
@@ -210,15 +209,45 @@ bool Input::Post(uint32_t hwnd, uint32_t msg, uint64_t mp1, uint64_t mp2, uint32
   m.mp1 = mp1;
   m.mp2 = mp2;
   m.kind = kind;
-  memcpy(buf, &m, sizeof m);
-  if (pn) memcpy(buf + sizeof m, payload, pn);
-  if (SendPacket(fd, buf, sizeof m + pn)) return true;
-  if (lostLogged_ != hmq) {
-    lostLogged_ = hmq;
-    d_.Log(0, "input for queue " + std::to_string(hmq) +
-                  " dropped: the queue does not read its messages");
+  Out o{hmq, std::string(reinterpret_cast<const char *>(&m), sizeof m)};
+  if (pn) o.packet.append(static_cast<const char *>(payload), pn);
+  out_.push_back(std::move(o));
+  FlushOut();
+  return true;
+}
+
+void Input::FlushOut() {
+  while (!out_.empty()) {
+    Out &o = out_.front();
+    int fd = queueFd ? queueFd(o.hmq) : -1;
+    if (fd < 0) {   // the queue has gone
+      out_.pop_front();
+      continue;
+    }
+    errno = 0;
+    if (SendPacket(fd, o.packet.data(), o.packet.size())) {
+      if (hung_ == o.hmq) hung_ = 0;
+      stallSince_ = 0;
+      out_.pop_front();
+      continue;
+    }
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {   // broken: the loop drops it
+      out_.pop_front();
+      continue;
+    }
+    int64_t now = d_.NowMs();
+    if (hung_ == o.hmq) {
+      out_.pop_front();
+      continue;
+    }
+    if (!stallSince_) stallSince_ = now;
+    if (now - stallSince_ < kHungMs) return;   // wait for the queue
+    hung_ = o.hmq;
+    stallSince_ = 0;
+    d_.Log(0, "queue " + std::to_string(o.hmq) + " does not read its input for " +
+                  std::to_string(kHungMs) + " ms: its input is dropped while it is hung");
+    out_.pop_front();
   }
-  return false;
 }
 
 void Input::Record(uint32_t msg, uint32_t mp1, uint32_t mp2, uint32_t time) {
@@ -300,6 +329,7 @@ void Input::Fetch() {
 void Input::Run() {
   int64_t now = d_.NowMs();
   hooks_.Tick(now);
+  FlushOut();
   if (play_ == Play::kWaiting && !hooks_.Installed(playHook_)) play_ = Play::kIdle;
   if (play_ == Play::kWaiting && now >= playDue_) {
     if (playMsg_.msg) Played(playMsg_);
@@ -329,6 +359,7 @@ int Input::WaitMs() const {
     if (w < 0 || v < w) w = (int)v;
   };
   if (play_ == Play::kWaiting) less(playDue_ - now);
+  if (!out_.empty()) less(2);   // a full queue: try again soon
   if (play_ == Play::kIdle && (hooks_.Find(HK_JOURNALPLAYBACK) || !held_.empty())) less(0);
   return w;
 }

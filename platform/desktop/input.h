@@ -10,9 +10,12 @@
  *    of a modal dialog among them), gets nothing; a press on a window of an inactive top-level
  *    window activates it first; a second press of a button within the double-click time, close
  *    to the first, on the same window, is WM_BUTTONnDBLCLK.
- * The daemon posts each message to the owning queue on its daemon connection and never waits
- * for a queue, so a program that does not read its messages stalls nobody (its socket fills and
- * further input for it is dropped, with one line in the event log).
+ * The daemon posts each message to the owning queue on its daemon connection, in order. When a
+ * queue's connection is full (the program does not read its messages fast enough) the input
+ * behind it waits, as PM's system input queue waits for the application that has the current
+ * message; after kHungMs the queue counts as hung: the event log says so, its messages are
+ * dropped while its connection stays full, and the rest of the input goes on. Requests of
+ * programs are served all the while.
  *
  * Playback follows the journal playback protocol: a fetch call (current time and pointer in the
  * record), a wait of the milliseconds the hook returned, the delivery, a skip call, and so on
@@ -38,6 +41,8 @@ namespace pmdesk {
 
 class Desktop;
 namespace proto = plat::proto;
+
+constexpr int kHungMs = 2000;
 
 class Input {
  public:
@@ -72,9 +77,19 @@ class Input {
   bool Enabled(uint32_t hwnd) const;
   uint16_t KeyFlags() const;
 
+  void FlushOut();                    // sends what waits in out_
+
   // playback
   void Fetch();
   void Drain();
+
+  struct Out {
+    uint32_t hmq;
+    std::string packet;
+  };
+  std::deque<Out> out_;                     // translated messages not yet sent
+  int64_t stallSince_ = 0;                  // the head of out_ could not be sent since then
+  uint32_t hung_ = 0;                       // a queue found hung (until it reads again)
 
   Desktop &d_;
   Hooks hooks_;
@@ -92,7 +107,6 @@ class Input {
   uint32_t lastDownTime_ = 0, lastDownHwnd_ = 0;
   int32_t lastDownX_ = 0, lastDownY_ = 0;
   bool buttons_[4] = {};
-  uint32_t lostLogged_ = 0;
 };
 
 }  // namespace pmdesk
