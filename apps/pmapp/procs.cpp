@@ -64,7 +64,7 @@ void LogInput(Instance *inst, HWND hwnd, uint16_t id, ULONG msg, MPARAM mp1, MPA
   if (msg >= WM_BUTTON1DOWN && msg <= WM_BUTTON3DBLCLK)
     g_host->Write(LogLine(g_host->Now(), "BUTTON").Field("win", WinId(inst)).Field("id", id)
                       .Field("hwnd", hwnd).Word("msg", kButtons[msg - WM_BUTTON1DOWN])
-                      .Field("x", SHORT1FROMMP(mp1)).Field("y", SHORT2FROMMP(mp1)));
+                      .Field("x", (SHORT)SHORT1FROMMP(mp1)).Field("y", (SHORT)SHORT2FROMMP(mp1)));
 }
 
 bool IsInput(ULONG msg) { return msg == WM_CHAR || (msg >= WM_BUTTON1DOWN && msg <= WM_BUTTON3DBLCLK); }

@@ -10,6 +10,7 @@
 #include "os2.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -238,11 +239,32 @@ TEST_F(InputTest, ClicksDoubleClicksAndBlockedWindows) {
   EXPECT_EQ(Buttons("112")[0].Num("x"), swp.cx / 2);
   EXPECT_EQ(Buttons("112")[0].Num("y"), swp.cy / 2);
 
+  // Capture: pressed on the button, released over the entry field: the release goes to the
+  // button, in its coordinates (outside it), and does not click it. (The pause lets the button
+  // take the capture: the input queue does not wait for a program to finish a message.)
+  auto count = [&](const char *name, const char *id) {
+    size_t n = 0;
+    for (const Event &e : ReadLog(log_))
+      if (e.name == name && e.f.at("id") == id) n++;
+    return n;
+  };
+  size_t commands = count("COMMAND", "112");
+  long ex, ey;
+  Middle(110, ex, ey);
+  ASSERT_EQ(Run("pminput", {"sleep", "500", "press", "sleep", "300", "move", std::to_string(ex), std::to_string(ey), "release"}), 0);
+  ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "BUTTON" && e.f.at("id") == "112"; }, 10));
+  Event rel = Buttons("112").back();
+  EXPECT_EQ(rel.f.at("msg"), "WM_BUTTON1UP");
+  EXPECT_EQ(rel.Num("x"), ex - x + swp.cx / 2);
+  EXPECT_EQ(rel.Num("y"), ey - y + swp.cy / 2);
+  EXPECT_TRUE(Buttons("110").empty());
+  EXPECT_EQ(count("COMMAND", "112"), commands);
+
   // The disabled button: nothing, for it or for the windows below it; the live one still works.
   long dx, dy;
   Middle(111, dx, dy);
   ASSERT_EQ(Run("pminput", {"move", std::to_string(dx), std::to_string(dy), "click", "move", sx, sy, "sleep", "500", "click"}), 0);
-  ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "BUTTON" && e.f.at("id") == "112"; }, 10))
+  ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "BUTTON" && e.f.at("id") == "112"; }, 12))
       << std::ifstream(log_).rdbuf();
   EXPECT_TRUE(Buttons("111").empty());
   EXPECT_TRUE(Buttons("0").empty());
@@ -308,6 +330,48 @@ TEST_F(InputTest, CrashingAndHangingHooksAreReleased) {
 
   ASSERT_EQ(Run("playdrv", {"play", "31"}), 0);
   ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "CHAR" && e.f.at("char") == "115"; }, 1));
+}
+
+// The journal record hook sees what the devices give, as WM_CHAR after translation.
+TEST_F(InputTest, RecordHookSeesDeviceInput) {
+  Start();
+  auto drv = desk_->SpawnPiped("playdrv", {"record", "1500"});
+  std::string line;
+  ASSERT_TRUE(pmtest::ReadLine(drv.out, line, 5000));
+  ASSERT_EQ(line, "recording");
+  ASSERT_EQ(Run("pminput", {"type", "ab"}), 0);
+  ASSERT_TRUE(pmtest::ReadLine(drv.out, line, 5000));
+  EXPECT_EQ(line, "recorded=4");
+  const unsigned want[][2] = {{WM_CHAR, 30}, {WM_CHAR, 30}, {WM_CHAR, 48}, {WM_CHAR, 48}};
+  for (const auto &w : want) {
+    ASSERT_TRUE(pmtest::ReadLine(drv.out, line, 2000));
+    unsigned msg = 0, mp1 = 0;
+    ASSERT_EQ(sscanf(line.c_str(), "seen %u %u", &msg, &mp1), 2) << line;
+    EXPECT_EQ(msg, w[0]);
+    EXPECT_EQ(mp1 >> 24, w[1]);
+    EXPECT_TRUE(mp1 & KC_CHAR);
+  }
+}
+
+// A program that does not read its input holds the input behind it for at most the hung time;
+// the desktop answers meanwhile, the event log names the queue, and the program gets what was
+// kept for it once it reads again.
+TEST_F(InputTest, HungQueueIsBounded) {
+  Start();
+  kill(app_, SIGSTOP);
+  std::string text(3000, 'q');
+  auto t0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(Run("pminput", {"type", text}), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
+  bool said = false;
+  for (int i = 0; i < 60 && !said; ++i) {
+    said = desk_->EventLog().find("does not read its input for 2000 ms") != std::string::npos;
+    if (!said) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(said) << desk_->EventLog();
+  EXPECT_EQ(Run("pminput", {"move", "5", "5"}), 0);
+  kill(app_, SIGCONT);
+  ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "CHAR" && e.f.at("id") == "110"; }, 100));
 }
 
 // The keyboard device in a desktop program: a dead key and the next key, scan code 0, the code

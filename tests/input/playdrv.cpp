@@ -6,6 +6,8 @@
  *
  *   playdrv MODE SCAN:GAP... writes key presses and releases of each scan code (KC_SCANCODE
  *                            records), the press GAP ms after the previous record's stamp
+ *   playdrv record MS        installs the journal record hook for MS ms, then prints
+ *                            "recorded=N" and "seen MSG MP1" per message (the first 16)
  *   MODE: play, crash, hang.  Prints "playing=P fetches=F skips=S released=R" and one
  *   "fetch N TIME" line per fetch; exit 0, or 1 when the module or the hook cannot be had.
  */
@@ -15,6 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+// Where PLAYMOD's area keeps its record count: after 10 words, 32 fetch times and 32 records.
+constexpr size_t offsetof_recorded() { return 10 * 4 + 32 * 4 + 32 * sizeof(QMSG32); }
 
 int main(int argc, char **argv) {
   if (argc < 2) return 2;
@@ -31,6 +36,21 @@ int main(int argc, char **argv) {
   uint32_t *area = reinterpret_cast<uint32_t *>(areaItem);
   QMSG32 *rec = reinterpret_cast<QMSG32 *>((uintptr_t)area[0]);
   uint32_t &restart = area[1], &playing = area[2], &mode = area[3];
+  if (strcmp(argv[1], "record") == 0 && argc > 2) {
+    PFN rec = nullptr;
+    if (DosQueryProcAddr(hmod, 3, nullptr, &rec) != NO_ERROR) return 1;
+    if (!WinSetHook(hab, NULLHANDLE, HK_JOURNALRECORD, rec, hmod)) return 1;
+    printf("recording\n");
+    fflush(stdout);
+    DosSleep((ULONG)atoi(argv[2]));
+    WinReleaseHook(hab, NULLHANDLE, HK_JOURNALRECORD, rec, hmod);
+    uint32_t n = area[(offsetof_recorded()) / 4];
+    printf("recorded=%u\n", n);
+    const QMSG32 *seen = reinterpret_cast<const QMSG32 *>(&area[offsetof_recorded() / 4 + 1]);
+    for (uint32_t i = 0; i < n && i < 16; ++i) printf("seen %u %u\n", seen[i].msg, seen[i].mp1);
+    fflush(stdout);
+    return 0;
+  }
   mode = strcmp(argv[1], "crash") == 0 ? 1 : strcmp(argv[1], "hang") == 0 ? 2 : 0;
   restart = 1;
   uint32_t t = WinGetCurrentTime(hab);

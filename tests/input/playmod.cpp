@@ -5,7 +5,8 @@
  * the same object. The hook plays the records one by one, each due the distance of its time
  * stamp from its predecessor's after the predecessor was released, writes down what the system
  * handed it, and releases itself on the skip call that reaches the end record (message 0).
- * Modes make it crash or hang on its first fetch.
+ * Modes make it crash or hang on its first fetch. A journal record hook counts what the devices
+ * gave.
  */
 #include "os2.h"
 
@@ -28,6 +29,8 @@ struct Area {
   uint32_t releasedRc;       // WinReleaseHook's result inside the hook, + 1
   uint32_t fetchTime[32];    // the time the system passed with each fetch
   QMSG32   rec[32];
+  uint32_t recorded;         // messages the record hook saw
+  QMSG32   seen[16];         // the first of them
 };
 
 Area *g_area;
@@ -80,12 +83,20 @@ extern "C" __attribute__((visibility("default"))) ULONG APIENTRY PLAYHOOK(HAB ha
   return (ULONG)wait;
 }
 
+// The journal record hook: counts what the system input queue takes from the devices.
+extern "C" __attribute__((visibility("default"))) VOID APIENTRY RECORDHOOK(HAB, PQMSG32 pqmsg) {
+  Area &a = *g_area;
+  if (a.recorded < 16) a.seen[a.recorded] = *pqmsg;
+  a.recorded++;
+}
+
 namespace {
 const MODEXPORT kExports[] = {
     {1, MODEXP_PROC, "PLAYHOOK", 0},
     {2, MODEXP_DATA, "PLAYAREA", 0},
+    {3, MODEXP_PROC, "RECORDHOOK", 0},
 };
 const MODDATA kData = {sizeof(Area), &kInit, sizeof kInit, kRelocs, 1, (PVOID *)&g_area};
 }  // namespace
 
-MODULE_DEFINITION = {"PLAYMOD", "Input tests: journal playback", kExports, 2, &kData};
+MODULE_DEFINITION = {"PLAYMOD", "Input tests: journal playback", kExports, 3, &kData};
