@@ -135,20 +135,23 @@ static ssize_t Exchange(int fd, const void *req, size_t n, const void *text, siz
   if (w != (ssize_t)(n + tn)) return -1;
   Queue *q = tQueue;
   // Posts of the daemon's input queue may come before the reply: they are longer than many
-  // replies, so the packet is read whole and kept in the queue.
-  thread_local std::vector<char> buf;
-  buf.resize(std::max(cap, sizeof(proto::PeerMsg) + 64));
+  // replies, so a packet is read whole (into the caller's buffer when it is large enough, else
+  // into one on the stack) and a post is kept in the queue.
+  char small[sizeof(proto::PeerMsg) + 64];
+  bool direct = cap >= sizeof small;
+  char *buf = direct ? static_cast<char *>(reply) : small;
+  size_t size = direct ? cap : sizeof small;
   for (;;) {
     ssize_t r;
-    do r = recv(fd, buf.data(), buf.size(), 0); while (r < 0 && errno == EINTR);
+    do r = recv(fd, buf, size, 0); while (r < 0 && errno == EINTR);
     if (r < (ssize_t)sizeof(proto::Hdr)) return -1;
-    const proto::Hdr *h = reinterpret_cast<const proto::Hdr *>(buf.data());
+    const proto::Hdr *h = reinterpret_cast<const proto::Hdr *>(buf);
     if (h->op == proto::PEER_POST && q && fd == q->dfd && r >= (ssize_t)sizeof(proto::PeerMsg)) {
-      KeepDaemonPost(q, buf.data(), (size_t)r);
+      KeepDaemonPost(q, buf, (size_t)r);
       continue;
     }
     size_t k = std::min((size_t)r, cap);
-    memcpy(reply, buf.data(), k);
+    if (!direct) memcpy(reply, buf, k);
     return (ssize_t)k;
   }
 }
