@@ -74,7 +74,7 @@ int Program::Wait(int ms) {
 
 Probe::Probe(const std::string &scenario)
     : log_(g_desk->tempDir() + "/probe" + std::to_string(++g_probes) + ".log"),
-      prog_("ctlprobe", {log_, scenario}) {}
+      prog_("probe", {"ctl", log_, scenario}) {}
 
 std::vector<std::string> Probe::Lines() const {
   std::ifstream in(log_);

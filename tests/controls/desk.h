@@ -42,7 +42,7 @@ class Program {
   bool reaped_ = false;
 };
 
-// ctlprobe with a fresh log file for one scenario; Ready() waits for its windows.
+// The probe's controls set (probe ctl) with a fresh log file for one scenario; Ready() waits for its windows.
 class Probe {
  public:
   explicit Probe(const std::string &scenario);

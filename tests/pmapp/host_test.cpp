@@ -1,5 +1,5 @@
 /*
- * host_test.cpp: pmapp on a private desktop, seen from another process (pmappprobe). Each test
+ * host_test.cpp: pmapp on a private desktop, seen from another process (the probe's "app" set). Each test
  * starts a desktop, the probe and pmapp with a shipped template and its event log; it checks the
  * windows through the window table (classes, ids, texts, styles, positions, owners, states),
  * drives them with posted and sent messages as the server does, and reads the log as the
@@ -101,7 +101,7 @@ class PmappDesk : public ::testing::Test {
     opt.shell = shell;
     desk_ = std::make_unique<pmtest::Desktop>(opt);
     ASSERT_TRUE(desk_->ok()) << desk_->error();
-    probe_ = desk_->SpawnPiped("pmappprobe");
+    probe_ = desk_->SpawnPiped("probe", {"app"});
     std::string ready;
     ASSERT_TRUE(pmtest::ReadLine(probe_.out, ready, 5000));
     ASSERT_EQ(ready, "READY");

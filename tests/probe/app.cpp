@@ -1,6 +1,6 @@
 /*
- * probe.cpp: pmappprobe, the other process of the pmapp tests. It joins the desktop named by
- * the environment and answers one command per line on standard input, so that a test sees
+ * app.cpp: the probe's pmapp set (probe app, see probe.h), the other process of the pmapp
+ * tests. It joins the desktop named by the environment and answers one command per line on standard input, so that a test sees
  * pmapp's windows the way the server will: through the window table and cross-process messages.
  *
  *   top                      every top-level window: "W hwnd pid class id style x y cx cy text"
@@ -23,22 +23,14 @@
 
 #include "eventlog.h"
 #include "os2.h"
+#include "probe.h"
 
 namespace {
 
 HAB g_hab;
 
-std::string Text(HWND hwnd) {
-  LONG n = WinQueryWindowTextLength(hwnd);
-  std::string s(n > 0 ? static_cast<size_t>(n) + 1 : 1, '\0');
-  LONG got = WinQueryWindowText(hwnd, static_cast<LONG>(s.size()), s.data());
-  s.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  return s;
-}
-
 void Describe(HWND hwnd, int depth) {
-  char cls[200] = "";
-  WinQueryClassName(hwnd, sizeof cls, cls);
+  std::string cls = probe::ClassOf(hwnd);
   SWP swp{};
   WinQueryWindowPos(hwnd, &swp);
   PID pid = 0;
@@ -47,7 +39,7 @@ void Describe(HWND hwnd, int depth) {
   std::printf("W hwnd=%u pid=%u class=%s id=%u style=%u x=%d y=%d cx=%d cy=%d depth=%d text=%s\n",
               hwnd, pid, pmapp::Quote(cls).c_str(), WinQueryWindowUShort(hwnd, QWS_ID),
               WinQueryWindowULong(hwnd, QWL_STYLE), swp.x, swp.y, swp.cx, swp.cy, depth,
-              pmapp::Quote(Text(hwnd)).c_str());
+              pmapp::Quote(probe::TextOf(hwnd)).c_str());
 }
 
 void Tree(HWND hwnd, int depth) {
@@ -59,10 +51,9 @@ MPARAM Param(const std::string &s) { return MPFROMLONG(std::strtoul(s.c_str(), n
 
 }  // namespace
 
-int main() {
-  g_hab = WinInitialize(0);
-  HMQ hmq = g_hab ? WinCreateMsgQueue(g_hab, 0) : NULLHANDLE;
-  if (!hmq) {
+int probe::AppMain(int, char **) {
+  HMQ hmq;
+  if (!probe::JoinDesktop(g_hab, hmq)) {
     std::printf("NODESKTOP\n");
     return 3;
   }
@@ -112,11 +103,7 @@ int main() {
       else if (p == WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE)) std::printf("ARROW\n");
       else std::printf("%u\n", p);
     } else if (cmd == "switchlist") {
-      ULONG n = WinQuerySwitchList(g_hab, nullptr, 0);
-      std::vector<BYTE> block(sizeof(SWBLOCK) + n * sizeof(SWENTRY));
-      PSWBLOCK list = reinterpret_cast<PSWBLOCK>(block.data());
-      n = WinQuerySwitchList(g_hab, list, static_cast<ULONG>(block.size()));
-      for (ULONG i = 0; i < n; ++i) std::printf("S %u\n", list->aswentry[i].swctl.hwnd);
+      for (HWND h : probe::SwitchList(g_hab)) std::printf("S %u\n", h);
       std::printf("END\n");
     } else if (cmd == "quit") {
       break;
@@ -125,7 +112,6 @@ int main() {
     }
     std::fflush(stdout);
   }
-  WinDestroyMsgQueue(hmq);
-  WinTerminate(g_hab);
+  probe::LeaveDesktop(g_hab, hmq);
   return 0;
 }

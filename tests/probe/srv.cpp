@@ -1,27 +1,28 @@
-// srvprobe.cpp: a small desktop program that the server's integration tests run to look at the
-// desktop from outside the server: the pointer, the active window, the server's own window,
+// srv.cpp: the probe's server set (probe srv, see probe.h), that the server's integration tests run
+// to look at the desktop from outside the server: the pointer, the active window, the server's own window,
 // the clock, and to post a message. One command per run; the answer goes to standard output.
 //
-//   srvprobe pointer              "X Y"
-//   srvprobe setpointer X Y
-//   srvprobe active               handle of the active window
-//   srvprobe kirvmain             "FRAME VISIBLE HASMENU CLIENT" of the KIRVMAIN window, or "0"
-//   srvprobe class HWND           class name of the window
-//   srvprobe post HWND MSG        posts MSG (decimal) with both parameters 0
-//   srvprobe quitqueue HWND       posts WM_QUIT to the queue of the thread that owns HWND, as the
+//   probe srv pointer              "X Y"
+//   probe srv setpointer X Y
+//   probe srv active               handle of the active window
+//   probe srv kirvmain             "FRAME VISIBLE HASMENU CLIENT" of the KIRVMAIN window, or "0"
+//   probe srv class HWND           class name of the window
+//   probe srv post HWND MSG        posts MSG (decimal) with both parameters 0
+//   probe srv quitqueue HWND       posts WM_QUIT to the queue of the thread that owns HWND, as the
 //                                 system does when it shuts down
-//   srvprobe time                 the desktop clock in ms
-//   srvprobe desktop              handle of the desktop window
-//   srvprobe isbelow A B          1 when the server's is-below test holds for A and B, else 0
-//   srvprobe toplevel             "HWND CLASS" of every child of the desktop, topmost first
-//   srvprobe switchlist           the frame handle of every window-list entry, one a line
-//   srvprobe children HWND        texts of the children of the frame's client, one a line, in
+//   probe srv time                 the desktop clock in ms
+//   probe srv desktop              handle of the desktop window
+//   probe srv isbelow A B          1 when the server's is-below test holds for A and B, else 0
+//   probe srv toplevel             "HWND CLASS" of every child of the desktop, topmost first
+//   probe srv switchlist           the frame handle of every window-list entry, one a line
+//   probe srv children HWND        texts of the children of the frame's client, one a line, in
 //                                 the order in which the desktop enumerates them
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "probe.h"
 #include "search.h"
 
 static HWND ArgHandle(const char *s)
@@ -29,14 +30,14 @@ static HWND ArgHandle(const char *s)
     return (HWND)strtoul(s, nullptr, 10);
 }
 
-int main(int argc, char **argv)
+int probe::SrvMain(int argc, char **argv)
 {
     if (argc < 2)
         return 2;
-    HAB hab = WinInitialize(0);
-    if (hab == 0)
+    HAB hab;
+    HMQ hmq;
+    if (!probe::JoinDesktop(hab, hmq))
         return 3;
-    HMQ hmq = WinCreateMsgQueue(hab, 0);
     std::string cmd = argv[1];
     int rc = 0;
     if (cmd == "pointer") {
@@ -52,9 +53,7 @@ int main(int argc, char **argv)
         HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
         for (HWND h; (h = WinGetNextWindow(e)) != 0;) {
             HWND c = WinWindowFromID(h, FID_CLIENT);
-            char cls[64] = "";
-            WinQueryClassName(c, sizeof cls, cls);
-            if (strcmp(cls, "KIRVMAIN") == 0) {
+            if (probe::ClassOf(c) == "KIRVMAIN") {
                 found = h;
                 client = c;
             }
@@ -67,9 +66,7 @@ int main(int argc, char **argv)
                    (WinQueryWindowULong(found, QWL_STYLE) & WS_VISIBLE) ? 1 : 0,
                    WinWindowFromID(found, FID_MENU) != 0 ? 1 : 0, (unsigned)client);
     } else if (cmd == "class" && argc == 3) {
-        char cls[256] = "";
-        WinQueryClassName(ArgHandle(argv[2]), sizeof cls, cls);
-        printf("%s\n", cls);
+        printf("%s\n", probe::ClassOf(ArgHandle(argv[2])).c_str());
     } else if (cmd == "post" && argc == 4) {
         rc = WinPostMsg(ArgHandle(argv[2]), (ULONG)atoi(argv[3]), 0, 0) ? 0 : 1;
     } else if (cmd == "children" && argc == 3) {
@@ -83,19 +80,12 @@ int main(int argc, char **argv)
     } else if (cmd == "toplevel") {
         HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
         for (HWND h; (h = WinGetNextWindow(e)) != 0;) {
-            char cls[256] = "";
-            WinQueryClassName(h, sizeof cls, cls);
-            printf("%u %s\n", (unsigned)h, cls);
+            printf("%u %s\n", (unsigned)h, probe::ClassOf(h).c_str());
         }
         WinEndEnumWindows(e);
     } else if (cmd == "switchlist") {
-        ULONG n = WinQuerySwitchList(hab, nullptr, 0);
-        ULONG size = sizeof(SWBLOCK) + n * sizeof(SWENTRY);
-        PSWBLOCK block = (PSWBLOCK)calloc(1, size);
-        ULONG got = WinQuerySwitchList(hab, block, size);
-        for (ULONG i = 0; i < got && i < n + 1; i++)
-            printf("%u\n", (unsigned)block->aswentry[i].swctl.hwnd);
-        free(block);
+        for (HWND h : probe::SwitchList(hab))
+            printf("%u\n", (unsigned)h);
     } else if (cmd == "quitqueue" && argc == 3) {
         PID pid = 0;
         TID tid = 0;
@@ -112,7 +102,6 @@ int main(int argc, char **argv)
         rc = 2;
     }
     fflush(stdout);
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
+    probe::LeaveDesktop(hab, hmq);
     return rc;
 }

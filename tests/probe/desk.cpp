@@ -1,6 +1,6 @@
-// probe.cpp: a small desktop program that the desktop tests drive over its standard input. Each
-// line is one command (see the table in Run); the answer is one line on standard output. The
-// main thread runs a message loop, so the probe's windows answer messages from other programs
+// desk.cpp: the probe's desktop command set (probe desk, see probe.h): the desktop tests drive it
+// over its standard input. Each line is one command (see the table in Run); the answer is one
+// line on standard output. The main thread runs a message loop, so the probe's windows answer messages from other programs
 // while it waits for commands; a reader thread posts each command line to the probe's object
 // window. Windows of class "Probe" log the messages they get (the "log" command returns them)
 // and answer a few messages of their own:
@@ -27,6 +27,7 @@
 
 #include "os2.h"
 #include "plat.h"
+#include "probe.h"
 
 namespace {
 
@@ -364,7 +365,7 @@ MRESULT EXPENTRY CmdProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int probe::DeskMain(int argc, char **argv) {
   bool idle = argc > 1 && strcmp(argv[1], "--idle") == 0;   // no commands: only the loop
   gHab = WinInitialize(0);
   if (!gHab) { printf("no desktop\n"); return 2; }
@@ -384,7 +385,6 @@ int main(int argc, char **argv) {
   fflush(stdout);
   QMSG q;
   while (WinGetMsg(gHab, &q, 0, 0, 0)) WinDispatchMsg(gHab, &q);
-  WinDestroyMsgQueue(hmq);
-  WinTerminate(gHab);
+  probe::LeaveDesktop(gHab, hmq);
   return 0;
 }
