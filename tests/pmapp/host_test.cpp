@@ -191,12 +191,13 @@ class PmappDesk : public ::testing::Test {
 
   // The first event of that name with those fields, waiting up to timeoutMs for it.
   Event WaitFor(const std::string &name, const std::map<std::string, std::string> &want, int timeoutMs = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-      for (const Event &e : Events())
-        if (Matches(e, name, want)) return e;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (std::chrono::steady_clock::now() < end);
+    Event found;
+    if (pmtest::WaitUntil([&] {
+          for (const Event &e : Events())
+            if (Matches(e, name, want)) { found = e; return true; }
+          return false;
+        }, timeoutMs))
+      return found;
     ADD_FAILURE() << "no " << name << " event with the fields asked for; the log:\n" << Dump();
     return Event{};
   }
@@ -215,12 +216,7 @@ class PmappDesk : public ::testing::Test {
 
   // A state of a window that comes a little after the log line that announced it.
   bool Eventually(const std::function<bool()> &cond, int timeoutMs = 3000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!cond()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return pmtest::WaitUntil(cond, timeoutMs);
   }
 
   std::unique_ptr<pmtest::Desktop> desk_;
