@@ -1,7 +1,8 @@
 /*
  * app.cpp: the probe's pmapp set (probe app, see probe.h), the other process of the pmapp
- * tests. It joins the desktop named by the environment and answers one command per line on standard input, so that a test sees
- * pmapp's windows the way the server will: through the window table and cross-process messages.
+ * tests. It joins the desktop named by the environment and answers one command per line on
+ * standard input (a row of kCommands), so that a test sees pmapp's windows the way the server
+ * will: through the window table and cross-process messages.
  *
  *   top                      every top-level window: "W hwnd pid class id style x y cx cy text"
  *   tree HWND                the window and all below it, one "W ..." line each, with "depth=N"
@@ -48,6 +49,80 @@ void Tree(HWND hwnd, int depth) {
 }
 
 MPARAM Param(const std::string &s) { return MPFROMLONG(std::strtoul(s.c_str(), nullptr, 0)); }
+HWND Handle(std::istringstream &in) {
+  std::string a;
+  in >> a;
+  return static_cast<HWND>(std::strtoul(a.c_str(), nullptr, 0));
+}
+const char *Ok(BOOL ok) { return ok ? "OK" : "FAIL"; }
+
+void Top(std::istringstream &) {
+  HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
+  while (HWND h = WinGetNextWindow(e)) Describe(h, 0);
+  WinEndEnumWindows(e);
+  std::printf("END\n");
+}
+
+void TreeCmd(std::istringstream &in) {
+  Tree(Handle(in), 0);
+  std::printf("END\n");
+}
+
+void Post(std::istringstream &in) {
+  std::string b, c, d;
+  HWND h = Handle(in);
+  in >> b >> c >> d;
+  std::printf("%s\n", Ok(WinPostMsg(h, std::strtoul(b.c_str(), nullptr, 0), Param(c), Param(d))));
+}
+
+void Send(std::istringstream &in) {
+  std::string b, c, d;
+  HWND h = Handle(in);
+  in >> b >> c >> d;
+  MRESULT r = WinSendMsg(h, std::strtoul(b.c_str(), nullptr, 0), Param(c), Param(d));
+  std::printf("%lu\n", static_cast<unsigned long>(LONGFROMMR(r)));
+}
+
+void SetText(std::istringstream &in) {
+  HWND h = Handle(in);
+  std::string rest;
+  std::getline(in, rest);
+  if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+  std::printf("%s\n", Ok(WinSetWindowText(h, rest.c_str())));
+}
+
+void Focus(std::istringstream &in) { std::printf("%s\n", Ok(WinSetFocus(HWND_DESKTOP, Handle(in)))); }
+
+void State(std::istringstream &in) {
+  HWND h = Handle(in);
+  SWP swp{};
+  WinQueryWindowPos(h, &swp);
+  std::printf("enabled=%d visible=%d fl=%u owner=%u\n", WinIsWindowEnabled(h) ? 1 : 0,
+              WinIsWindowVisible(h) ? 1 : 0, swp.fl, WinQueryWindow(h, QW_OWNER));
+}
+
+void Pointer(std::istringstream &) {
+  HPOINTER p = WinQueryPointer(HWND_DESKTOP);
+  if (p == WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE)) std::printf("WAIT\n");
+  else if (p == WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE)) std::printf("ARROW\n");
+  else std::printf("%u\n", p);
+}
+
+void SwitchList(std::istringstream &) {
+  for (HWND h : probe::SwitchList(g_hab)) std::printf("S %u\n", h);
+  std::printf("END\n");
+}
+
+struct Command {
+  const char *name;
+  void (*run)(std::istringstream &args);
+};
+
+const Command kCommands[] = {
+    {"top", Top},         {"tree", TreeCmd},   {"post", Post},       {"send", Send},
+    {"settext", SetText}, {"focus", Focus},    {"state", State},     {"pointer", Pointer},
+    {"switchlist", SwitchList},
+};
 
 }  // namespace
 
@@ -62,54 +137,14 @@ int probe::AppMain(int, char **) {
   std::string line;
   while (std::getline(std::cin, line)) {
     std::istringstream in(line);
-    std::string cmd, a, b, c, d;
+    std::string cmd;
     in >> cmd;
-    if (cmd == "top") {
-      HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
-      while (HWND h = WinGetNextWindow(e)) Describe(h, 0);
-      WinEndEnumWindows(e);
-      std::printf("END\n");
-    } else if (cmd == "tree") {
-      in >> a;
-      Tree(static_cast<HWND>(std::strtoul(a.c_str(), nullptr, 0)), 0);
-      std::printf("END\n");
-    } else if (cmd == "post" || cmd == "send") {
-      in >> a >> b >> c >> d;
-      HWND h = static_cast<HWND>(std::strtoul(a.c_str(), nullptr, 0));
-      ULONG msg = std::strtoul(b.c_str(), nullptr, 0);
-      if (cmd == "post") std::printf(WinPostMsg(h, msg, Param(c), Param(d)) ? "OK\n" : "FAIL\n");
-      else std::printf("%lu\n", static_cast<unsigned long>(LONGFROMMR(WinSendMsg(h, msg, Param(c), Param(d)))));
-    } else if (cmd == "settext") {
-      in >> a;
-      std::string rest;
-      std::getline(in, rest);
-      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-      HWND h = static_cast<HWND>(std::strtoul(a.c_str(), nullptr, 0));
-      std::printf(WinSetWindowText(h, rest.c_str()) ? "OK\n" : "FAIL\n");
-    } else if (cmd == "focus") {
-      in >> a;
-      HWND h = static_cast<HWND>(std::strtoul(a.c_str(), nullptr, 0));
-      std::printf(WinSetFocus(HWND_DESKTOP, h) ? "OK\n" : "FAIL\n");
-    } else if (cmd == "state") {
-      in >> a;
-      HWND h = static_cast<HWND>(std::strtoul(a.c_str(), nullptr, 0));
-      SWP swp{};
-      WinQueryWindowPos(h, &swp);
-      std::printf("enabled=%d visible=%d fl=%u owner=%u\n", WinIsWindowEnabled(h) ? 1 : 0,
-                  WinIsWindowVisible(h) ? 1 : 0, swp.fl, WinQueryWindow(h, QW_OWNER));
-    } else if (cmd == "pointer") {
-      HPOINTER p = WinQueryPointer(HWND_DESKTOP);
-      if (p == WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE)) std::printf("WAIT\n");
-      else if (p == WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE)) std::printf("ARROW\n");
-      else std::printf("%u\n", p);
-    } else if (cmd == "switchlist") {
-      for (HWND h : probe::SwitchList(g_hab)) std::printf("S %u\n", h);
-      std::printf("END\n");
-    } else if (cmd == "quit") {
-      break;
-    } else {
-      std::printf("UNKNOWN %s\n", cmd.c_str());
-    }
+    if (cmd == "quit") break;
+    const Command *found = nullptr;
+    for (const Command &c : kCommands)
+      if (cmd == c.name) found = &c;
+    if (found) found->run(in);
+    else std::printf("UNKNOWN %s\n", cmd.c_str());
     std::fflush(stdout);
   }
   probe::LeaveDesktop(g_hab, hmq);
