@@ -1,0 +1,190 @@
+// output.cpp: a script's output read as test cases, and the cases of the report: the ones the
+// script printed ("ok NAME", "not ok NAME: reason", the closing line "N passed, N failed") plus
+// the ones the runner adds for how the script ended (exit code, signal, time-out).  Also the
+// script header that names the servers a script needs.
+#include <signal.h>
+#include <string.h>
+
+#include <fstream>
+#include <regex>
+
+#include "kirvrun.h"
+
+namespace kirvrun {
+
+namespace {
+
+std::string Trim(const std::string& s)
+{
+  size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos)
+    return "";
+  size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+void ReadOutputLine(const std::string& raw, double atSec, Outcome& out)
+{
+  std::string line = Trim(raw);
+  if (line.empty())
+    return;
+  out.lastLine = line;
+  static const std::regex closing(R"(^(\d+) passed, (\d+) failed(, \d+ skipped)?$)");
+  std::smatch m;
+  auto add = [&](Case c) {
+    double prev = 0;
+    for (const Case& k : out.cases)
+      prev += k.seconds;
+    c.seconds = atSec > prev ? atSec - prev : 0;
+    out.cases.push_back(std::move(c));
+  };
+  if (line.rfind("ok ", 0) == 0 && line.size() > 3) {
+    add(Case{Trim(line.substr(3)), true, "", 0});
+  } else if (line.rfind("not ok ", 0) == 0 && line.size() > 7) {
+    std::string rest = line.substr(7);
+    size_t colon = rest.find(": ");
+    Case c{Trim(rest.substr(0, colon)), false, "", 0};
+    if (colon != std::string::npos)
+      c.reason = Trim(rest.substr(colon + 2));
+    if (c.name.empty())
+      c.name = rest;
+    add(c);
+    out.lastFailedLine = line;
+  } else if (std::regex_match(line, m, closing)) {
+    out.saidPassed = std::stoi(m[1]);
+    out.saidFailed = std::stoi(m[2]);
+  } else if (line.rfind("FAILED", 0) == 0) {
+    out.lastFailedLine = line;
+  }
+}
+
+std::string SignalName(int sig)
+{
+  const char* abbrev = sigabbrev_np(sig);
+  return abbrev ? std::string("SIG") + abbrev : "signal " + std::to_string(sig);
+}
+
+std::vector<ReportCase> ReportCases(const Script& s, int timeoutSec)
+{
+  std::vector<ReportCase> r;
+  const Outcome& o = s.out;
+  if (!s.skipReason.empty()) {
+    r.push_back({ReportCase::Skipped, s.name, s.skipReason, 0});
+    return r;
+  }
+  int okLines = 0, notOkLines = 0;
+  for (const Case& c : o.cases) {
+    r.push_back({c.ok ? ReportCase::Pass : ReportCase::Failure, c.name, c.reason, c.seconds});
+    (c.ok ? okLines : notOkLines)++;
+  }
+  // The closing line stands for cases the script did not list one by one.
+  if (o.saidPassed >= 0 && o.cases.empty()) {
+    for (int i = 1; i <= o.saidPassed; i++)
+      r.push_back({ReportCase::Pass, s.name + " passed case " + std::to_string(i), "", 0});
+    for (int i = 1; i <= o.saidFailed; i++)
+      r.push_back({ReportCase::Failure, s.name + " failed case " + std::to_string(i),
+                   "counted as failed by the closing line of the script", 0});
+  } else if (o.saidPassed >= 0 && (o.saidPassed != okLines || o.saidFailed != notOkLines)) {
+    r.push_back({ReportCase::Failure, s.name + " closing line",
+                 "the closing line says " + std::to_string(o.saidPassed) + " passed, " +
+                     std::to_string(o.saidFailed) + " failed; the script reported " +
+                     std::to_string(okLines) + " ok, " + std::to_string(notOkLines) + " not ok",
+                 0});
+  }
+  bool anyFailed = notOkLines > 0 || (o.cases.empty() && o.saidFailed > 0);
+  double rest = o.seconds;
+  for (const ReportCase& c : r)
+    rest -= c.seconds;
+  if (rest < 0)
+    rest = 0;
+  std::string notes;
+  for (const std::string& n : o.notes)
+    notes += "; " + n;
+  std::string said = !o.lastFailedLine.empty() ? o.lastFailedLine : o.lastLine;
+  // How the script ended: a case named after the script when the end says more than the cases.
+  switch (o.end) {
+  case End::Exited:
+    if (o.code != 0 && !anyFailed)
+      r.push_back({ReportCase::Failure, s.name,
+                   "exit code " + std::to_string(o.code) + (said.empty() ? "" : ": " + said) + notes,
+                   rest});
+    else if (r.empty())
+      r.push_back({ReportCase::Pass, s.name, "", rest});
+    break;
+  case End::Signalled:
+    r.push_back({ReportCase::Error, s.name,
+                 "the interpreter was killed by " + SignalName(o.code) + notes, rest});
+    break;
+  case End::TimedOut:
+    r.push_back({ReportCase::Error, s.name,
+                 "did not end within " + std::to_string(timeoutSec) + " s and was stopped" +
+                     (said.empty() ? "" : "; last output: " + said) + notes,
+                 rest});
+    break;
+  case End::NotRun:
+    r.push_back({ReportCase::Error, s.name,
+                 "the script did not run" + (notes.empty() ? std::string() : notes), rest});
+    break;
+  }
+  // What the runner saw besides (a server that died, ...) goes with the first failure.
+  if (!notes.empty() && !(o.end != End::Exited || (o.code != 0 && !anyFailed)))
+    for (ReportCase& c : r)
+      if (c.kind == ReportCase::Failure || c.kind == ReportCase::Error) {
+        c.message += notes;
+        break;
+      }
+  return r;
+}
+
+bool Passed(const std::vector<ReportCase>& cases)
+{
+  for (const ReportCase& c : cases)
+    if (c.kind == ReportCase::Failure || c.kind == ReportCase::Error)
+      return false;
+  return true;
+}
+
+// The servers of a script: the words after "@servers" in its first such line (up to the end of
+// the line or a comment's end); PREFIX*N stands for PREFIX1 ... PREFIXN and "none" for no
+// server.  A script without the line gets the default.
+std::vector<std::string> ServersOf(const std::string& path, const std::vector<std::string>& dflt)
+{
+  std::ifstream in(path);
+  std::string line;
+  static const std::regex counted(R"(^([A-Za-z][A-Za-z0-9]*)\*([0-9]+)$)");
+  while (std::getline(in, line)) {
+    size_t at = line.find("@servers");
+    if (at == std::string::npos)
+      continue;
+    std::string rest = line.substr(at + 8);
+    size_t end = rest.find("*/");
+    if (end != std::string::npos)
+      rest = rest.substr(0, end);
+    std::vector<std::string> names;
+    size_t i = 0;
+    while (i < rest.size()) {
+      size_t b = rest.find_first_not_of(" \t\r", i);
+      if (b == std::string::npos)
+        break;
+      size_t e = rest.find_first_of(" \t\r", b);
+      std::string w = rest.substr(b, e == std::string::npos ? std::string::npos : e - b);
+      i = e == std::string::npos ? rest.size() : e;
+      std::smatch m;
+      if (w == "none")
+        continue;
+      if (std::regex_match(w, m, counted)) {
+        int n = std::stoi(m[2]);
+        for (int k = 1; k <= n && k <= 1000; k++)
+          names.push_back(m[1].str() + std::to_string(k));
+      } else {
+        names.push_back(w);
+      }
+    }
+    return names;
+  }
+  return dflt;
+}
+
+}  // namespace kirvrun
