@@ -42,6 +42,11 @@ xmllint --noout --schema "$here/junit.xsd" "$tmp/r.xml" 2>"$tmp/xsd.log" ||
   fail "runner-1.6 the report does not validate: $(cat "$tmp/xsd.log")"
 x=$tmp/r.xml
 s="/testsuites/testsuite"
+# In a sanitizer build the interpreter runs with the sanitizer runtimes, which report the
+# crash and exit with 1.
+crash="string($s[@name='crash']/testcase/error/@message) = 'the interpreter was killed by SIGSEGV'"
+ldd "$bin/libkirvext.so" | grep -q libasan &&
+  crash="starts-with($s[@name='crash']/testcase/error/@message, 'exit code 1, the sanitizer reported: AddressSanitizer: SEGV')"
 while IFS='|' read -r label expr want; do
   [ -z "$label" ] && continue
   expect "runner-1.7 $label" "$(xpath "$x" "$expr")" "$want"
@@ -56,7 +61,7 @@ fail which|string($s[@name='fail']/testcase[failure]/@name)|fail-4 title
 fail message|string($s[@name='fail']/testcase/failure/@message)|got "0 Runner Fixture", expected "0 Some Other Title"
 hang error|starts-with($s[@name='hang']/testcase[error]/error/@message, 'did not end within 3 s and was stopped')|true
 hang cases|count($s[@name='hang']/testcase[not(error)])|3
-crash error|string($s[@name='crash']/testcase/error/@message)|the interpreter was killed by SIGSEGV
+crash error|$crash|true
 crash output|concat(contains($s[@name='crash']/system-out, 'before the crash'), contains($s[@name='crash']/system-out, 'after the crash'))|truefalse
 server dies|contains($s[@name='serverdies']/testcase/failure/@message, 'the server KIRV ended during the script: killed by SIGKILL')|true
 closing|concat($s[@name='closing']/@tests, ' ', $s[@name='closing']/@failures)|4 1

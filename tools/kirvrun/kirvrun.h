@@ -50,6 +50,7 @@ struct Outcome {
   std::string output;                 // the script's standard output and error
   std::string lastFailedLine;         // the last line that starts with "FAILED"/"not ok"
   std::string lastLine;               // the last line that is not empty
+  std::string sanitizer;              // the first report line of a sanitizer, if any
   std::string logTails;               // of a failed script: the end of each log it left
 };
 

@@ -6,7 +6,6 @@
 #include <string.h>
 
 #include <fstream>
-#include <regex>
 
 #include "kirvrun.h"
 
@@ -23,6 +22,35 @@ std::string Trim(const std::string& s)
   return s.substr(b, e - b + 1);
 }
 
+// Reads digits at s[at...] into n; false when there are none (or too many).
+bool Digits(const std::string& s, size_t& at, int& n)
+{
+  size_t b = at;
+  n = 0;
+  while (at < s.size() && s[at] >= '0' && s[at] <= '9' && at - b < 9)
+    n = n * 10 + (s[at++] - '0');
+  return at > b && (at == s.size() || s[at] < '0' || s[at] > '9');
+}
+
+// The closing line "N passed, N failed" or "N passed, N failed, N skipped".
+bool Closing(const std::string& line, int& passed, int& failed)
+{
+  size_t at = 0;
+  int skipped;
+  if (!Digits(line, at, passed) || line.compare(at, 9, " passed, ") != 0)
+    return false;
+  at += 9;
+  if (!Digits(line, at, failed) || line.compare(at, 7, " failed") != 0)
+    return false;
+  at += 7;
+  if (at == line.size())
+    return true;
+  if (line.compare(at, 2, ", ") != 0)
+    return false;
+  at += 2;
+  return Digits(line, at, skipped) && line.compare(at, std::string::npos, " skipped") == 0;
+}
+
 }  // namespace
 
 void ReadOutputLine(const std::string& raw, double atSec, Outcome& out)
@@ -31,8 +59,6 @@ void ReadOutputLine(const std::string& raw, double atSec, Outcome& out)
   if (line.empty())
     return;
   out.lastLine = line;
-  static const std::regex closing(R"(^(\d+) passed, (\d+) failed(, \d+ skipped)?$)");
-  std::smatch m;
   auto add = [&](Case c) {
     double prev = 0;
     for (const Case& k : out.cases)
@@ -52,12 +78,20 @@ void ReadOutputLine(const std::string& raw, double atSec, Outcome& out)
       c.name = rest;
     add(c);
     out.lastFailedLine = line;
-  } else if (std::regex_match(line, m, closing)) {
-    out.saidPassed = std::stoi(m[1]);
-    out.saidFailed = std::stoi(m[2]);
+  } else if (int p, f; Closing(line, p, f)) {
+    out.saidPassed = p;
+    out.saidFailed = f;
   } else if (line.rfind("FAILED", 0) == 0) {
     out.lastFailedLine = line;
   }
+  // A sanitizer in the interpreter (a sanitizer build of the package) reports a crash and
+  // exits with 1 instead of dying of the signal.
+  size_t at;
+  if (out.sanitizer.empty() && ((at = line.find("ERROR: AddressSanitizer")) != std::string::npos ||
+                                (at = line.find("ERROR: LeakSanitizer")) != std::string::npos))
+    out.sanitizer = line.substr(at + 7);
+  else if (out.sanitizer.empty() && line.find(": runtime error: ") != std::string::npos)
+    out.sanitizer = line;
 }
 
 std::string SignalName(int sig)
@@ -106,7 +140,12 @@ std::vector<ReportCase> ReportCases(const Script& s, int timeoutSec)
   // How the script ended: a case named after the script when the end says more than the cases.
   switch (o.end) {
   case End::Exited:
-    if (o.code != 0 && !anyFailed)
+    if (o.code != 0 && !o.sanitizer.empty())
+      r.push_back({ReportCase::Error, s.name,
+                   "exit code " + std::to_string(o.code) + ", the sanitizer reported: " +
+                       o.sanitizer + notes,
+                   rest});
+    else if (o.code != 0 && !anyFailed)
       r.push_back({ReportCase::Failure, s.name,
                    "exit code " + std::to_string(o.code) + (said.empty() ? "" : ": " + said) + notes,
                    rest});
@@ -129,7 +168,7 @@ std::vector<ReportCase> ReportCases(const Script& s, int timeoutSec)
     break;
   }
   // What the runner saw besides (a server that died, ...) goes with the first failure.
-  if (!notes.empty() && !(o.end != End::Exited || (o.code != 0 && !anyFailed)))
+  if (!notes.empty() && o.end == End::Exited && !(o.code != 0 && (!anyFailed || !o.sanitizer.empty())))
     for (ReportCase& c : r)
       if (c.kind == ReportCase::Failure || c.kind == ReportCase::Error) {
         c.message += notes;
@@ -153,7 +192,6 @@ std::vector<std::string> ServersOf(const std::string& path, const std::vector<st
 {
   std::ifstream in(path);
   std::string line;
-  static const std::regex counted(R"(^([A-Za-z][A-Za-z0-9]*)\*([0-9]+)$)");
   while (std::getline(in, line)) {
     size_t at = line.find("@servers");
     if (at == std::string::npos)
@@ -171,13 +209,13 @@ std::vector<std::string> ServersOf(const std::string& path, const std::vector<st
       size_t e = rest.find_first_of(" \t\r", b);
       std::string w = rest.substr(b, e == std::string::npos ? std::string::npos : e - b);
       i = e == std::string::npos ? rest.size() : e;
-      std::smatch m;
       if (w == "none")
         continue;
-      if (std::regex_match(w, m, counted)) {
-        int n = std::stoi(m[2]);
+      size_t star = w.find('*'), at = star + 1;
+      int n;
+      if (star != std::string::npos && star > 0 && Digits(w, at, n) && at == w.size()) {
         for (int k = 1; k <= n && k <= 1000; k++)
-          names.push_back(m[1].str() + std::to_string(k));
+          names.push_back(w.substr(0, star) + std::to_string(k));
       } else {
         names.push_back(w);
       }
