@@ -116,6 +116,12 @@ expect "runner-3.7 JUnit" "$(xpath "$tmp/skip.xml" "concat(//testsuite/@skipped,
 kirvrun --bin "$tmp/noserver" "$here/suite/pass.rex" "$here/suite/closing.rex" >/dev/null
 expect "runner-3.8 skipped and failed" $? 1
 leftovers "runner-3.9"
+# --trace: sessions opened by 'kirvopen' are traced into the output (shown by --verbose).
+out=$(kirvrun --trace -v "$here/suite/pass.rex")
+has "runner-3.10 traced" "$out" "Calling DAOpen from CLIENT"
+out=$(kirvrun -v "$here/suite/pass.rex")
+[[ $out == *"Calling DAOpen"* ]] && fail "runner-3.11 traced without --trace"
+has "runner-3.12 --verbose" "$out" "ok pass-3 args"
 
 # runner-4: the schema is no rubber stamp.
 printf '<testsuites><testsuite tests="1"><testcase name="a"><failure/><skipped/></testcase></testsuite></testsuites>\n' > "$tmp/bad.xml"

@@ -72,9 +72,13 @@ bool WriteJUnit(const std::string& file, const std::vector<Script>& scripts, int
 {
   char host[256] = "localhost";
   gethostname(host, sizeof host - 1);
-  char stamp[32];
+  auto stampOf = [](time_t t) {
+    char b[32];
+    struct tm tm;
+    strftime(b, sizeof b, "%Y-%m-%dT%H:%M:%S", localtime_r(&t, &tm));
+    return std::string(b);
+  };
   time_t now = time(nullptr);
-  strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", localtime(&now));
 
   std::string body;
   int tests = 0, failures = 0, errors = 0, skipped = 0;
@@ -94,7 +98,8 @@ bool WriteJUnit(const std::string& file, const std::vector<Script>& scripts, int
     body += "  <testsuite name=\"" + Xml(s.name, true) + "\" tests=\"" +
             std::to_string(cases.size()) + "\" failures=\"" + std::to_string(f) +
             "\" errors=\"" + std::to_string(e) + "\" skipped=\"" + std::to_string(k) +
-            "\" time=\"" + Seconds(s.out.seconds) + "\" timestamp=\"" + stamp +
+            "\" time=\"" + Seconds(s.out.seconds) + "\" timestamp=\"" +
+            stampOf(s.out.startedAt ? s.out.startedAt : now) +
             "\" hostname=\"" + Xml(host, true) + "\" id=\"" + std::to_string(id) +
             "\" file=\"" + Xml(s.path, true) + "\">\n";
     for (const ReportCase& c : cases) {
@@ -122,7 +127,8 @@ bool WriteJUnit(const std::string& file, const std::vector<Script>& scripts, int
   std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"kirvrun\" tests=\"" +
                     std::to_string(tests) + "\" failures=\"" + std::to_string(failures) +
                     "\" errors=\"" + std::to_string(errors) + "\" skipped=\"" +
-                    std::to_string(skipped) + "\" time=\"" + Seconds(wallSec) + "\">\n" + body +
+                    std::to_string(skipped) + "\" time=\"" + Seconds(wallSec) + "\" timestamp=\"" +
+                    stampOf(now - static_cast<time_t>(wallSec)) + "\">\n" + body +
                     "</testsuites>\n";
   std::string tmp = file + ".tmp";
   {

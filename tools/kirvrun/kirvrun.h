@@ -44,6 +44,7 @@ struct Outcome {
   End end = End::NotRun;
   int code = 0;                       // exit code, or signal number
   double seconds = 0;
+  long long startedAt = 0;            // wall clock (time_t) at the start
   std::vector<Case> cases;
   int saidPassed = -1, saidFailed = -1;   // the closing line "N passed, N failed", if any
   std::vector<std::string> notes;     // what the runner saw besides (a server that died, ...)

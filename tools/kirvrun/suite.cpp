@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -300,6 +301,7 @@ int RunSuite(const Options& o, std::vector<Script>& scripts)
                         true);
       close(fd);
       j.start = Now();
+      s.out.startedAt = time(nullptr);
       j.pid = p.pid;
       if (p.pid < 0)
         s.out.notes.push_back("the desktop could not be started: " + p.error);
