@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Tests of kirvrun on the small scripts of suite/: one run of the whole folder in parallel
-# (a pass, a failed case, a hang, an interpreter crash, a server that dies, a closing line, an
-# exit code), whose report, JUnit XML (validated against junit.xsd) and evidence are checked
-# case by case; then the shards, the exit codes and the skip when the server is missing.
+# (a pass, a failed case, a hang, an interpreter crash, a server that dies, a closing line, one
+# that disagrees with the case lines, an exit code), whose report, JUnit XML (validated against
+# junit.xsd) and evidence are checked case by case; then the shards, the exit codes, the skip
+# when the server is missing, and the trace.
 #   runner_test.sh BIN        BIN: the build's bin folder (kirvrun, pmdesk, kirv, ...)
 # Every run gets a mark in its environment, and nothing with the mark may be left running.
 set -u
@@ -32,12 +33,12 @@ leftovers() {   # leftovers LABEL: nothing of the runs may still be running
 xpath() { xmllint --xpath "$2" "$1" 2>/dev/null; }
 
 # runner-1: the fixture suite at once.
-out=$(kirvrun -j 4 --timeout 3 --junit "$tmp/r.xml" --artifacts "$tmp/art" "$here/suite")
+out=$(kirvrun -j 4 --timeout 6 --junit "$tmp/r.xml" --artifacts "$tmp/art" "$here/suite")
 expect "runner-1.1 exit code" $? 1
 leftovers "runner-1.2"
 has "runner-1.3 progress" "$out" "PASS pass ("
 has "runner-1.4 progress" "$out" "FAIL hang ("
-has "runner-1.5 summary" "$out" "1 passed, 6 failed, 0 skipped in "
+has "runner-1.5 summary" "$out" "1 passed, 7 failed, 0 skipped in "
 xmllint --noout --schema "$here/junit.xsd" "$tmp/r.xml" 2>"$tmp/xsd.log" ||
   fail "runner-1.6 the report does not validate: $(cat "$tmp/xsd.log")"
 x=$tmp/r.xml
@@ -51,21 +52,22 @@ while IFS='|' read -r label expr want; do
   [ -z "$label" ] && continue
   expect "runner-1.7 $label" "$(xpath "$x" "$expr")" "$want"
 done <<TABLE
-suites|count($s)|7
-totals|concat(/testsuites/@tests, ' ', /testsuites/@failures, ' ', /testsuites/@errors)|19 4 2
+suites|count($s)|8
+totals|concat(/testsuites/@tests, ' ', /testsuites/@failures, ' ', /testsuites/@errors)|21 5 2
 pass cases|concat($s[@name='pass']/@tests, ' ', $s[@name='pass']/@failures)|3 0
 pass names|string($s[@name='pass']/testcase[2]/@name)|pass-2 <a & "b">
 pass output|contains($s[@name='pass']/system-out, 'odd bytes: <&> "q"')|true
 fail cases|concat($s[@name='fail']/@tests, ' ', $s[@name='fail']/@failures)|4 1
 fail which|string($s[@name='fail']/testcase[failure]/@name)|fail-4 title
 fail message|string($s[@name='fail']/testcase/failure/@message)|got "0 Runner Fixture", expected "0 Some Other Title"
-hang error|starts-with($s[@name='hang']/testcase[error]/error/@message, 'did not end within 3 s and was stopped')|true
+hang error|starts-with($s[@name='hang']/testcase[error]/error/@message, 'did not end within 6 s and was stopped')|true
 hang cases|count($s[@name='hang']/testcase[not(error)])|3
 crash error|$crash|true
 crash output|concat(contains($s[@name='crash']/system-out, 'before the crash'), contains($s[@name='crash']/system-out, 'after the crash'))|truefalse
 server dies|contains($s[@name='serverdies']/testcase/failure/@message, 'the server KIRV ended during the script: killed by SIGKILL')|true
 closing|concat($s[@name='closing']/@tests, ' ', $s[@name='closing']/@failures)|4 1
 exit code|string($s[@name='exitcode']/testcase/failure/@message)|exit code 3: FAILED exitcode-1 the thing went wrong
+closing disagrees|string($s[@name='liar']/testcase[failure]/failure/@message)|the closing line says 2 passed, 0 failed; the script reported 1 ok, 0 not ok
 TABLE
 a=$tmp/art
 [ -d "$a/pass" ] && fail "runner-1.8 evidence kept of a script that passed"

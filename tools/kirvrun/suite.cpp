@@ -30,8 +30,9 @@ volatile sig_atomic_t gStop = 0;   // SIGINT, SIGTERM or SIGHUP came: stop every
 void OnStop(int sig) { gStop = sig; }
 
 // Beyond its time-out a script's desktop gets this long to end on its own (the inside part
-// takes the evidence and stops the script) before the runner kills it.
-constexpr int kGraceSec = 30;
+// takes the evidence and stops the script; the servers may take 10 s to listen, the evidence
+// 20 s) before the runner kills it.
+constexpr int kGraceSec = 45;
 
 struct Job {
   size_t index = 0;
@@ -86,7 +87,7 @@ void ReadResult(const Job& j, int status, Script& s)
   }
   if (!haveResult) {
     o.end = j.killed ? End::TimedOut : End::NotRun;
-    if (!j.killed) {
+    if (!j.killed && j.pid > 0) {
       std::string said = ReadFile(j.scratch + "/desktop.out");
       while (!said.empty() && said.back() == '\n')
         said.pop_back();
