@@ -3,7 +3,7 @@
 # (a pass, a failed case, a hang, an interpreter crash, a server that dies, a closing line, one
 # that disagrees with the case lines, an exit code), whose report, JUnit XML (validated against
 # junit.xsd) and evidence are checked case by case; then the shards, the exit codes, the skip
-# when the server is missing, and the trace.
+# when the server is missing, the trace and the screenshot hook.
 #   runner_test.sh BIN        BIN: the build's bin folder (kirvrun, pmdesk, kirv, ...)
 # Every run gets a mark in its environment, and nothing with the mark may be left running.
 set -u
@@ -125,10 +125,22 @@ out=$(kirvrun -v "$here/suite/pass.rex")
 [[ $out == *"Calling DAOpen"* ]] && fail "runner-3.11 traced without --trace"
 has "runner-3.12 --verbose" "$out" "ok pass-3 args"
 
-# runner-4: the schema is no rubber stamp.
+# runner-4: the screenshot hook: a program pmshot in the bin folder is called on a failure,
+# inside the failed script's desktop, with the file to write.
+mkdir "$tmp/shotbin"
+ln -s "$bin"/* "$tmp/shotbin/"
+printf '#!/bin/sh\necho "shot of $PMDESK" > "$1"\n' > "$tmp/shotbin/pmshot"
+chmod +x "$tmp/shotbin/pmshot"
+kirvrun --bin "$tmp/shotbin" --artifacts "$tmp/shots" "$here/suite/fail.rex" "$here/suite/pass.rex" >/dev/null
+expect "runner-4.1 exit code" $? 1
+grep -q '^shot of kirvrun-' "$tmp/shots/fail/screen.png" 2>/dev/null || fail "runner-4.2 no screenshot of fail"
+[ -e "$tmp/shots/pass" ] && fail "runner-4.3 evidence of a script that passed"
+leftovers "runner-4.4"
+
+# runner-5: the schema is no rubber stamp.
 printf '<testsuites><testsuite tests="1"><testcase name="a"><failure/><skipped/></testcase></testsuite></testsuites>\n' > "$tmp/bad.xml"
 xmllint --noout --schema "$here/junit.xsd" "$tmp/bad.xml" >/dev/null 2>&1 &&
-  fail "runner-4.1 the schema accepts a suite without a name and a failed skipped case"
+  fail "runner-5.1 the schema accepts a suite without a name and a failed skipped case"
 
 [ $failures -eq 0 ] && echo "runner: all checks passed"
 [ $failures -eq 0 ]
