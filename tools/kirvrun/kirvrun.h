@@ -46,6 +46,7 @@ struct Outcome {
   double seconds = 0;
   long long startedAt = 0;            // wall clock (time_t) at the start
   std::vector<Case> cases;
+  double lastCaseAt = 0;              // when the last case line came
   int saidPassed = -1, saidFailed = -1;   // the closing line "N passed, N failed", if any
   std::vector<std::string> notes;     // what the runner saw besides (a server that died, ...)
   std::string output;                 // the script's standard output and error

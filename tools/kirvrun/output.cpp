@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <string.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "kirvrun.h"
@@ -60,10 +61,8 @@ void ReadOutputLine(const std::string& raw, double atSec, Outcome& out)
     return;
   out.lastLine = line;
   auto add = [&](Case c) {
-    double prev = 0;
-    for (const Case& k : out.cases)
-      prev += k.seconds;
-    c.seconds = atSec > prev ? atSec - prev : 0;
+    c.seconds = atSec > out.lastCaseAt ? atSec - out.lastCaseAt : 0;
+    out.lastCaseAt = std::max(out.lastCaseAt, atSec);
     out.cases.push_back(std::move(c));
   };
   if (line.rfind("ok ", 0) == 0 && line.size() > 3) {

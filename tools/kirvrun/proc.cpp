@@ -72,6 +72,7 @@ Spawned Spawn(const std::vector<std::string>& argv, int outFd,
     (void)!write(report[1], &e, sizeof e);
     _exit(127);
   }
+  setpgid(pid, pid);   // also here, so that the group exists before anyone signals it
   close(report[1]);
   int e = 0;
   if (read(report[0], &e, sizeof e) == sizeof e) {

@@ -155,258 +155,328 @@ std::string Fixed(double v, int digits)
   return b;
 }
 
-}  // namespace
+// One run of the suite: the environment of the scripts, the jobs, the counts, the output.
+class Suite {
+ public:
+  Suite(const Options& o, std::vector<Script>& scripts) : o_(o), scripts_(scripts) {}
+  int Run();
 
-int RunSuite(const Options& o, std::vector<Script>& scripts)
+ private:
+  bool SetUp();
+  void Start(size_t i);
+  bool Poll(Job& j);            // true when the job has ended and is reported
+  void Finish(Job& j, int status);
+  void Report(const Script& s, const std::vector<ReportCase>& cases);
+  void Live();
+  void Stop();
+  void Summary(double wall);
+
+  const Options& o_;
+  std::vector<Script>& scripts_;
+  std::string self_, exeDir_, bin_, pmdesk_, tmpRoot_;
+  bool haveServer_ = false, tty_ = false;
+  double start_ = 0, lastLive_ = 0;
+  size_t next_ = 0, done_ = 0;
+  int failed_ = 0, passed_ = 0, skipped_ = 0;
+  std::vector<Job> running_;
+  std::vector<bool> failedScript_;
+};
+
+// Finds the programs and sets up the environment every script gets: the package and the
+// programs of BIN first, the REXX routines of --macros and then the helper library, the
+// sanitizer runtimes when the package is built with them.
+bool Suite::SetUp()
 {
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0)
-    return kExitUsage;
+    return false;
   self[n] = 0;
-  std::string exeDir = fs::path(self).parent_path();
-  std::string bin = o.bin.empty() ? exeDir : o.bin;
-  std::string pmdesk = FindProgram("pmdesk", bin);
-  if (pmdesk.empty() || FindProgram("regina", "").empty()) {
+  self_ = self;
+  exeDir_ = fs::path(self_).parent_path();
+  bin_ = o_.bin.empty() ? exeDir_ : o_.bin;
+  pmdesk_ = FindProgram("pmdesk", bin_);
+  if (pmdesk_.empty() || FindProgram("regina", "").empty()) {
     fprintf(stderr, "kirvrun: %s not found (give the folder of the desktop with --bin)\n",
-            pmdesk.empty() ? "pmdesk" : "regina (Debian package regina-rexx)");
-    return kExitUsage;
+            pmdesk_.empty() ? "pmdesk" : "regina (Debian package regina-rexx)");
+    return false;
   }
-  bool haveServer = !FindProgram("kirv", bin).empty();
+  haveServer_ = !FindProgram("kirv", bin_).empty();
+  const char* tmpdir = getenv("TMPDIR");
+  tmpRoot_ = tmpdir && *tmpdir ? tmpdir : "/tmp";
 
-  // The environment every script gets: the package and the programs of BIN first, the REXX
-  // routines of --macros and then the helper library, the sanitizer runtimes when the package
-  // is built with them.
-  std::string lib = bin;
-  if (access((bin + "/libkirvext.so").c_str(), R_OK) != 0 &&
-      access((bin + "/../lib/libkirvext.so").c_str(), R_OK) == 0)
-    lib = bin + "/../lib";
+  std::string lib = bin_;
+  if (access((bin_ + "/libkirvext.so").c_str(), R_OK) != 0 &&
+      access((bin_ + "/../lib/libkirvext.so").c_str(), R_OK) == 0)
+    lib = bin_ + "/../lib";
   const char* oldLd = getenv("LD_LIBRARY_PATH");
   setenv("LD_LIBRARY_PATH", (lib + (oldLd && *oldLd ? ":" + std::string(oldLd) : "")).c_str(), 1);
   const char* oldPath = getenv("PATH");
-  setenv("PATH", (bin + ":" + (oldPath ? oldPath : "/usr/bin:/bin")).c_str(), 1);
+  setenv("PATH", (bin_ + ":" + (oldPath ? oldPath : "/usr/bin:/bin")).c_str(), 1);
   std::string macros;
-  for (const std::string& m : o.macros)
+  for (const std::string& m : o_.macros)
     macros += fs::absolute(m).string() + ":";
-  macros += (fs::path(exeDir) / ".." / "share" / "kirv" / "rexx").lexically_normal().string();
+  macros += (fs::path(exeDir_) / ".." / "share" / "kirv" / "rexx").lexically_normal().string();
   setenv("REGINA_MACROS", macros.c_str(), 1);
-  setenv("KIRVRUN_TRACE", o.trace ? "1" : "0", 1);
+  setenv("KIRVRUN_TRACE", o_.trace ? "1" : "0", 1);
+
   std::string preload;
-  if (FILE* p = popen(("ldd '" + lib + "/libkirvext.so' 2>/dev/null").c_str(), "r")) {
-    char line[1024];
-    while (fgets(line, sizeof line, p)) {
+  std::string ldd = FindProgram("ldd", "");
+  std::string list = tmpRoot_ + "/kirvrun-ldd." + std::to_string(getpid());
+  if (!ldd.empty() && RunTo({ldd, lib + "/libkirvext.so"}, list, 10000) == 0) {
+    std::ifstream in(list);
+    for (std::string line; std::getline(in, line);) {
       char name[512], path[512];
-      if (sscanf(line, " %511s => %511s", name, path) == 2 &&
+      if (sscanf(line.c_str(), " %511s => %511s", name, path) == 2 &&
           (strncmp(name, "libasan.so", 10) == 0 || strncmp(name, "libubsan.so", 11) == 0))
         preload += (preload.empty() ? "" : ":") + std::string(path);
     }
-    pclose(p);
   }
+  unlink(list.c_str());
   if (!preload.empty()) {
     const char* asan = getenv("ASAN_OPTIONS");
     std::string opts = asan && *asan ? std::string(asan) + ":" : "";
     opts += "detect_leaks=0";
-    if (!o.suppressions.empty())
-      opts += ":suppressions=" + fs::absolute(o.suppressions).string();
+    if (!o_.suppressions.empty())
+      opts += ":suppressions=" + fs::absolute(o_.suppressions).string();
     setenv("KIRVRUN_PRELOAD", preload.c_str(), 1);
     setenv("KIRVRUN_ASAN_OPTIONS", opts.c_str(), 1);
   } else {
     unsetenv("KIRVRUN_PRELOAD");
   }
+  return true;
+}
 
+// Starts script i on a desktop of its own, or reports it at once (skipped, no scratch folder).
+void Suite::Start(size_t i)
+{
+  Script& s = scripts_[i];
+  if (s.skipReason.empty() && !s.servers.empty() && !haveServer_)
+    s.skipReason = "the server kirv is not built (not found in " + bin_ + ")";
+  if (!s.skipReason.empty()) {
+    skipped_++;
+    done_++;
+    Report(s, ReportCases(s, o_.timeoutSec));
+    return;
+  }
+  Job j;
+  j.index = i;
+  j.desk = "kirvrun-" + std::to_string(getpid()) + "-" + std::to_string(i);
+  std::string tmpl = tmpRoot_ + "/kirvrun-" + s.name + ".XXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back(0);
+  if (!mkdtemp(buf.data())) {
+    s.out.notes.push_back("no scratch folder in " + tmpRoot_ + ": " + strerror(errno));
+    failed_++;
+    done_++;
+    failedScript_[i] = true;
+    Report(s, ReportCases(s, o_.timeoutSec));
+    return;
+  }
+  j.scratch = buf.data();
+  mkdir((j.scratch + "/run").c_str(), 0700);
+  close(open((j.scratch + "/names").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  std::vector<std::string> argv{pmdesk_, "--name", j.desk, "--event-log",
+                                j.scratch + "/desktop-events.log", "--exec", self_, "--inside",
+                                j.scratch, fs::absolute(s.path).lexically_normal().string(),
+                                bin_, std::to_string(o_.timeoutSec)};
+  for (const std::string& v : s.servers)
+    argv.push_back(v);
+  int fd = open((j.scratch + "/desktop.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                0644);
+  Spawned p = Spawn(argv, fd,
+                    {"DACOMM_RUNTIME_DIR=" + j.scratch + "/run",
+                     "DACOMM_NAMES=" + j.scratch + "/names",
+                     "KIRVRUN_SERVER=" + (s.servers.empty() ? "" : s.servers[0])},
+                    true);
+  if (fd >= 0)
+    close(fd);
+  j.start = Now();
+  s.out.startedAt = time(nullptr);
+  j.pid = p.pid;
+  if (p.pid < 0)
+    s.out.notes.push_back("the desktop could not be started: " + p.error);
+  running_.push_back(j);
+}
+
+// Checks whether the job's desktop has ended, killing it past the hard limit.
+bool Suite::Poll(Job& j)
+{
+  int status = 0;
+  bool ended = j.pid < 0 || WaitFor(j.pid, 0, status);
+  if (!ended && Now() - j.start > o_.timeoutSec + kGraceSec) {
+    kill(-j.pid, SIGKILL);
+    WaitFor(j.pid, -1, status);
+    j.killed = ended = true;
+  }
+  if (ended)
+    Finish(j, status);
+  return ended;
+}
+
+// A desktop has ended: clean up after it, read what became of the script, report it.
+void Suite::Finish(Job& j, int status)
+{
+  Script& s = scripts_[j.index];
+  EndDesktopPrograms(j.desk);
+  s.out.seconds = Now() - j.start;
+  ReadResult(j, status, s);
+  std::vector<ReportCase> cases = ReportCases(s, o_.timeoutSec);
+  bool ok = Passed(cases);
+  (ok ? passed_ : failed_)++;
+  if (!ok) {
+    failedScript_[j.index] = true;
+    s.out.logTails = LogTails(j.scratch);
+    if (!o_.artifacts.empty())
+      KeepEvidence(o_.artifacts, j, s);
+  }
+  std::error_code ec;
+  fs::remove_all(j.scratch, ec);
+  done_++;
+  Report(s, cases);
+}
+
+// The line of a finished script: PASS, FAIL or SKIP, its time, the first failure.
+void Suite::Report(const Script& s, const std::vector<ReportCase>& cases)
+{
+  if (tty_)
+    fputs("\r\033[K", stdout);
+  std::string word = !s.skipReason.empty() ? "SKIP" : Passed(cases) ? "PASS" : "FAIL";
+  std::string msg;
+  for (const ReportCase& c : cases)
+    if (c.kind == ReportCase::Failure || c.kind == ReportCase::Error) {
+      msg = c.name == s.name ? c.message : c.name + (c.message.empty() ? "" : ": " + c.message);
+      break;
+    }
+  if (word == "SKIP")
+    msg = s.skipReason;
+  size_t cut = msg.find('\n');
+  if (cut != std::string::npos)
+    msg = msg.substr(0, cut) + " ...";
+  printf("%s %s (%s s)%s%s\n", word.c_str(), s.name.c_str(), Fixed(s.out.seconds, 2).c_str(),
+         msg.empty() ? "" : ": ", msg.c_str());
+  fflush(stdout);
+}
+
+// The live count on a terminal, at most twice a second unless something changed.
+void Suite::Live()
+{
+  lastLive_ = Now();
+  printf("\r\033[K[%zu/%zu done, %zu running, %d failed, %s s]", done_, scripts_.size(),
+         running_.size(), failed_, Fixed(Now() - start_, 0).c_str());
+  fflush(stdout);
+}
+
+// Interrupted: every desktop and everything on it ends, nothing stays behind.
+void Suite::Stop()
+{
+  for (Job& j : running_) {
+    int st;
+    if (j.pid > 0) {
+      kill(-j.pid, SIGKILL);
+      WaitFor(j.pid, -1, st);
+    }
+    EndDesktopPrograms(j.desk);
+    std::error_code ec;
+    fs::remove_all(j.scratch, ec);
+  }
+  if (tty_)
+    fputs("\r\033[K", stdout);
+  fprintf(stderr, "kirvrun: stopped by %s; %zu of %zu scripts had finished\n",
+          SignalName(gStop).c_str(), done_, scripts_.size());
+}
+
+// The failures (and with --verbose the passing scripts too), each with its output and the
+// ends of its logs, and the closing line.
+void Suite::Summary(double wall)
+{
+  if (tty_)
+    fputs("\r\033[K", stdout);
+  for (size_t i = 0; i < scripts_.size(); i++) {
+    const Script& s = scripts_[i];
+    bool failed = failedScript_[i];
+    if (!failed && !(o_.verbose && s.skipReason.empty()))
+      continue;
+    printf("--- %s (%s)\n", s.name.c_str(), failed ? "failed" : "passed");
+    for (const ReportCase& c : ReportCases(s, o_.timeoutSec))
+      if (c.kind == ReportCase::Failure || c.kind == ReportCase::Error)
+        printf("  %s %s: %s\n", c.kind == ReportCase::Error ? "error" : "failure",
+               c.name.c_str(), c.message.c_str());
+    std::istringstream out(s.out.output);
+    for (std::string line; std::getline(out, line);)
+      printf("    %s\n", line.c_str());
+    if (failed) {
+      fputs(s.out.logTails.c_str(), stdout);
+      if (!o_.artifacts.empty())
+        printf("  evidence: %s\n", (fs::path(o_.artifacts) / s.name).c_str());
+    }
+  }
+  printf("%d passed, %d failed, %d skipped in %s s (-j %d)\n", passed_, failed_, skipped_,
+         Fixed(wall, 1).c_str(), o_.jobs);
+  fflush(stdout);
+}
+
+int Suite::Run()
+{
+  if (!SetUp())
+    return kExitUsage;
   struct sigaction sa {};
   sa.sa_handler = OnStop;
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGHUP, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
-
-  const char* tmpdir = getenv("TMPDIR");
-  std::string tmpRoot = tmpdir && *tmpdir ? tmpdir : "/tmp";
-  bool tty = isatty(1);
-  double suiteStart = Now();
-  size_t next = 0, done = 0;
-  int failed = 0, passed = 0, skipped = 0;
-  std::vector<Job> running;
-  std::vector<size_t> failedList;
-  double lastLive = 0;
-
-  if (!o.artifacts.empty()) {
+  tty_ = isatty(1);
+  failedScript_.assign(scripts_.size(), false);
+  if (!o_.artifacts.empty()) {
     std::error_code ec;
-    fs::create_directories(o.artifacts, ec);
-    for (const Script& s : scripts)
-      fs::remove_all(fs::path(o.artifacts) / s.name, ec);
+    fs::create_directories(o_.artifacts, ec);
+    for (const Script& s : scripts_)
+      fs::remove_all(fs::path(o_.artifacts) / s.name, ec);
   }
 
-  auto report = [&](const Script& s, const std::vector<ReportCase>& cases) {
-    if (tty)
-      fputs("\r\033[K", stdout);
-    std::string word = !s.skipReason.empty() ? "SKIP" : Passed(cases) ? "PASS" : "FAIL";
-    std::string msg;
-    for (const ReportCase& c : cases)
-      if (c.kind == ReportCase::Failure || c.kind == ReportCase::Error) {
-        msg = c.name == s.name ? c.message : c.name + (c.message.empty() ? "" : ": " + c.message);
-        break;
-      }
-    if (word == "SKIP")
-      msg = s.skipReason;
-    size_t cut = msg.find('\n');
-    if (cut != std::string::npos)
-      msg = msg.substr(0, cut) + " ...";
-    printf("%s %s (%s s)%s%s\n", word.c_str(), s.name.c_str(), Fixed(s.out.seconds, 2).c_str(),
-           msg.empty() ? "" : ": ", msg.c_str());
-    fflush(stdout);
-  };
-
-  while ((next < scripts.size() || !running.empty()) && !gStop) {
-    while (running.size() < static_cast<size_t>(o.jobs) && next < scripts.size()) {
-      size_t i = next++;
-      Script& s = scripts[i];
-      if (s.skipReason.empty() && !s.servers.empty() && !haveServer)
-        s.skipReason = "the server kirv is not built (not found in " + bin + ")";
-      if (!s.skipReason.empty()) {
-        skipped++;
-        done++;
-        report(s, ReportCases(s, o.timeoutSec));
-        continue;
-      }
-      Job j;
-      j.index = i;
-      j.desk = "kirvrun-" + std::to_string(getpid()) + "-" + std::to_string(i);
-      std::string tmpl = tmpRoot + "/kirvrun-" + s.name + ".XXXXXX";
-      std::vector<char> buf(tmpl.begin(), tmpl.end());
-      buf.push_back(0);
-      if (!mkdtemp(buf.data())) {
-        s.out.notes.push_back("no scratch folder in " + tmpRoot + ": " + strerror(errno));
-        failed++;
-        done++;
-        failedList.push_back(i);
-        report(s, ReportCases(s, o.timeoutSec));
-        continue;
-      }
-      j.scratch = buf.data();
-      mkdir((j.scratch + "/run").c_str(), 0700);
-      close(open((j.scratch + "/names").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-      std::vector<std::string> argv{pmdesk, "--name", j.desk, "--event-log",
-                                    j.scratch + "/desktop-events.log", "--exec", self, "--inside",
-                                    j.scratch, fs::absolute(s.path).lexically_normal().string(),
-                                    bin, std::to_string(o.timeoutSec)};
-      for (const std::string& v : s.servers)
-        argv.push_back(v);
-      int fd = open((j.scratch + "/desktop.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                    0644);
-      Spawned p = Spawn(argv, fd,
-                        {"DACOMM_RUNTIME_DIR=" + j.scratch + "/run",
-                         "DACOMM_NAMES=" + j.scratch + "/names",
-                         "KIRVRUN_SERVER=" + (s.servers.empty() ? "" : s.servers[0])},
-                        true);
-      close(fd);
-      j.start = Now();
-      s.out.startedAt = time(nullptr);
-      j.pid = p.pid;
-      if (p.pid < 0)
-        s.out.notes.push_back("the desktop could not be started: " + p.error);
-      running.push_back(j);
-    }
-
+  start_ = Now();
+  while ((next_ < scripts_.size() || !running_.empty()) && !gStop) {
+    while (running_.size() < static_cast<size_t>(o_.jobs) && next_ < scripts_.size())
+      Start(next_++);
     bool changed = false;
-    for (size_t r = 0; r < running.size();) {
-      Job& j = running[r];
-      Script& s = scripts[j.index];
-      int status = 0;
-      bool ended = j.pid < 0 || WaitFor(j.pid, 0, status);
-      if (!ended && Now() - j.start > o.timeoutSec + kGraceSec) {
-        kill(-j.pid, SIGKILL);
-        WaitFor(j.pid, -1, status);
-        j.killed = ended = true;
-      }
-      if (!ended) {
+    for (size_t r = 0; r < running_.size();) {
+      if (Poll(running_[r])) {
+        running_.erase(running_.begin() + r);
+        changed = true;
+      } else {
         r++;
-        continue;
       }
-      EndDesktopPrograms(j.desk);
-      s.out.seconds = Now() - j.start;
-      ReadResult(j, status, s);
-      std::vector<ReportCase> cases = ReportCases(s, o.timeoutSec);
-      bool ok = Passed(cases);
-      (ok ? passed : failed)++;
-      if (!ok)
-        failedList.push_back(j.index);
-      if (!ok)
-        s.out.logTails = LogTails(j.scratch);
-      if (!ok && !o.artifacts.empty())
-        KeepEvidence(o.artifacts, j, s);
-      std::error_code ec;
-      fs::remove_all(j.scratch, ec);
-      done++;
-      report(s, cases);
-      running.erase(running.begin() + r);
-      changed = true;
     }
-    if (tty && (changed || Now() - lastLive > 0.5)) {
-      lastLive = Now();
-      printf("\r\033[K[%zu/%zu done, %zu running, %d failed, %s s]", done, scripts.size(),
-             running.size(), failed, Fixed(Now() - suiteStart, 0).c_str());
-      fflush(stdout);
-    }
-    if (!running.empty())
+    if (tty_ && (changed || Now() - lastLive_ > 0.5))
+      Live();
+    if (!running_.empty())
       usleep(20000);
   }
-
-  if (gStop) {   // interrupted: nothing may stay behind
-    for (Job& j : running) {
-      kill(-j.pid, SIGKILL);
-      int st;
-      WaitFor(j.pid, -1, st);
-      EndDesktopPrograms(j.desk);
-      std::error_code ec;
-      fs::remove_all(j.scratch, ec);
-    }
-    if (tty)
-      fputs("\r\033[K", stdout);
-    fprintf(stderr, "kirvrun: stopped by %s; %zu of %zu scripts had finished\n",
-            SignalName(gStop).c_str(), done, scripts.size());
+  if (gStop) {
+    Stop();
     return 128 + gStop;
   }
-  if (tty)
-    fputs("\r\033[K", stdout);
-  double wall = Now() - suiteStart;
+  double wall = Now() - start_;
+  Summary(wall);
 
-  for (size_t i = 0; i < scripts.size(); i++) {
-    const Script& s = scripts[i];
-    bool isFailed = false;
-    for (size_t f : failedList)
-      isFailed = isFailed || f == i;
-    if (!isFailed && !(o.verbose && s.skipReason.empty()))
-      continue;
-    printf("--- %s (%s)\n", s.name.c_str(), isFailed ? "failed" : "passed");
-    for (const ReportCase& c : ReportCases(s, o.timeoutSec))
-      if (c.kind == ReportCase::Failure || c.kind == ReportCase::Error)
-        printf("  %s %s: %s\n", c.kind == ReportCase::Error ? "error" : "failure",
-               c.name.c_str(), c.message.c_str());
-    std::istringstream out(s.out.output);
-    std::string line;
-    while (std::getline(out, line))
-      printf("    %s\n", line.c_str());
-    if (isFailed)
-      fputs(s.out.logTails.c_str(), stdout);
-    if (isFailed && !o.artifacts.empty())
-      printf("  evidence: %s\n", (fs::path(o.artifacts) / s.name).c_str());
-  }
-  printf("%d passed, %d failed, %d skipped in %s s (-j %d)\n", passed, failed, skipped,
-         Fixed(wall, 1).c_str(), o.jobs);
-  fflush(stdout);
-
-  int rc = failed ? kExitFailed : passed == 0 && skipped > 0 ? kExitSkipped : kExitPassed;
-  if (!o.junit.empty()) {
+  int rc = failed_ ? kExitFailed : passed_ == 0 && skipped_ > 0 ? kExitSkipped : kExitPassed;
+  if (!o_.junit.empty()) {
     std::string error;
-    if (!WriteJUnit(o.junit, scripts, o.timeoutSec, wall, error)) {
+    if (!WriteJUnit(o_.junit, scripts_, o_.timeoutSec, wall, error)) {
       fprintf(stderr, "kirvrun: %s\n", error.c_str());
       if (rc == kExitPassed)
         rc = kExitUsage;
     }
   }
   return rc;
+}
+
+}  // namespace
+
+int RunSuite(const Options& o, std::vector<Script>& scripts)
+{
+  return Suite(o, scripts).Run();
 }
 
 }  // namespace kirvrun
