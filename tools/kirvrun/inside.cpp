@@ -91,6 +91,133 @@ void TakeEvidence(const std::string& scratch, const std::string& bin)
     RunTo({shot, scratch + "/screen.png"}, scratch + "/pmshot.log", 10000);
 }
 
+// The interpreter's run: how it ended and when each line of its output came.
+struct ScriptRun {
+  bool started = false, timedOut = false;
+  int status = 0;
+  double seconds = 0;
+  std::vector<double> stamps;   // one per output line, seconds since the start
+};
+
+// Runs the script under regina, its output (standard output and error together) into
+// SCRATCH/output.txt, until it ends or the time-out; at the time-out the evidence is taken
+// before the script's process group is killed.  Output of programs the script left behind is
+// not waited for.
+ScriptRun RunScript(const std::string& scratch, const std::string& script, const std::string& bin,
+                    int timeoutSec, std::vector<std::string>& notes)
+{
+  ScriptRun r;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    notes.push_back(std::string("no pipe for the interpreter: ") + strerror(errno));
+    return r;
+  }
+  std::vector<std::string> env;
+  std::string preload = Env("KIRVRUN_PRELOAD");
+  if (!preload.empty()) {
+    env.push_back("LD_PRELOAD=" + preload);
+    env.push_back("ASAN_OPTIONS=" + Env("KIRVRUN_ASAN_OPTIONS"));
+  }
+  std::string dir = script.substr(0, script.find_last_of('/'));
+  double start = Now();
+  Spawned rx = Spawn({FindProgram("regina", ""), script, scratch, bin, dir}, fds[1], env, true);
+  close(fds[1]);
+  r.started = rx.pid > 0;
+  if (!r.started) {
+    notes.push_back("the interpreter could not be started: " + rx.error);
+    close(fds[0]);
+    return r;
+  }
+  std::ofstream out(scratch + "/output.txt", std::ios::binary);
+  bool partial = false;   // the last line written has no line end yet
+  bool open = true;
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  auto drain = [&] {   // what the pipe holds now
+    char buf[65536];
+    while (open) {
+      ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0) {
+        open = n < 0 && errno == EAGAIN;
+        return;
+      }
+      out.write(buf, n);
+      double t = Now() - start;
+      for (ssize_t i = 0; i < n; i++) {
+        partial = buf[i] != '\n';
+        if (!partial)
+          r.stamps.push_back(t);
+      }
+    }
+  };
+  for (bool ended = false; !ended;) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (open)
+      poll(&p, 1, 50);
+    else
+      usleep(50000);
+    drain();
+    if (WaitFor(rx.pid, 0, r.status)) {
+      ended = true;
+    } else if (Now() - start >= timeoutSec) {
+      r.timedOut = ended = true;
+      TakeEvidence(scratch, bin);
+      kill(-rx.pid, SIGKILL);
+      WaitFor(rx.pid, -1, r.status);
+    }
+  }
+  drain();
+  close(fds[0]);
+  if (partial)
+    r.stamps.push_back(Now() - start);
+  r.seconds = Now() - start;
+  return r;
+}
+
+// Notes the servers that ended badly while the script ran, then ends the others.
+void StopServers(std::vector<Server>& servers, std::vector<std::string>& notes)
+{
+  for (Server& v : servers) {
+    if (v.ended || !WaitFor(v.pid, 0, v.status))
+      continue;
+    v.ended = true;
+    if (!(WIFEXITED(v.status) && WEXITSTATUS(v.status) == 0))
+      notes.push_back("the server " + v.name + " ended during the script: " + Describe(v.status));
+  }
+  for (Server& v : servers)
+    if (!v.ended)
+      kill(-v.pid, SIGTERM);
+  for (Server& v : servers)
+    if (!v.ended && !WaitFor(v.pid, 2000, v.status)) {
+      kill(-v.pid, SIGKILL);
+      WaitFor(v.pid, -1, v.status);
+    }
+}
+
+void WriteResult(const std::string& scratch, const ScriptRun& r,
+                 const std::vector<std::string>& notes)
+{
+  std::ofstream res(scratch + "/result.tmp");
+  res << std::fixed;
+  res.precision(3);
+  if (r.timedOut)
+    res << "end timeout 0\n";
+  else if (!r.started)
+    res << "end notrun 0\n";
+  else if (WIFSIGNALED(r.status))
+    res << "end signal " << WTERMSIG(r.status) << "\n";
+  else
+    res << "end exit " << WEXITSTATUS(r.status) << "\n";
+  res << "seconds " << r.seconds << "\n";
+  for (const std::string& n : notes)
+    res << "note " << n << "\n";
+  for (double t : r.stamps)
+    res << "stamp " << t << "\n";
+  res.close();
+  rename((scratch + "/result.tmp").c_str(), (scratch + "/result").c_str());
+}
+
 }  // namespace
 
 int RunInside(int argc, char** argv)
@@ -107,120 +234,22 @@ int RunInside(int argc, char** argv)
   signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> notes;
   StartServers(scratch, bin, servers, notes);
+  ScriptRun r = RunScript(scratch, script, bin, timeoutSec, notes);
 
-  std::string dir = script.substr(0, script.find_last_of('/'));
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0)
-    return 2;
-  std::vector<std::string> env;
-  std::string preload = Env("KIRVRUN_PRELOAD");
-  if (!preload.empty()) {
-    env.push_back("LD_PRELOAD=" + preload);
-    env.push_back("ASAN_OPTIONS=" + Env("KIRVRUN_ASAN_OPTIONS"));
-  }
-  std::string regina = FindProgram("regina", "");
-  double start = Now();
-  Spawned rx = Spawn({regina, script, scratch, bin, dir}, fds[1], env, true);
-  close(fds[1]);
-  std::ofstream out(scratch + "/output.txt", std::ios::binary);
-  std::vector<double> stamps;
-  bool partial = false;   // the last line written has no line end yet
-  int status = 0;
-  bool ended = rx.pid < 0, timedOut = false;
-  if (rx.pid < 0)
-    notes.push_back("the interpreter could not be started: " + rx.error);
-  fcntl(fds[0], F_SETFL, O_NONBLOCK);
-  bool open = true;
-  auto drain = [&] {   // what the pipe holds now
-    char buf[65536];
-    while (open) {
-      ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0) {
-        open = n < 0 && errno == EAGAIN;
-        return;
-      }
-      out.write(buf, n);
-      double t = Now() - start;
-      for (ssize_t i = 0; i < n; i++) {
-        partial = buf[i] != '\n';
-        if (!partial)
-          stamps.push_back(t);
-      }
-    }
-  };
-  // Until the interpreter ends; output of programs the script left behind is not waited for.
-  while (!ended) {
-    pollfd p{fds[0], POLLIN, 0};
-    if (open)
-      poll(&p, 1, 50);
-    else
-      usleep(50000);
-    drain();
-    if (WaitFor(rx.pid, 0, status)) {
-      ended = true;
-    } else if (Now() - start >= timeoutSec) {
-      timedOut = true;
-      TakeEvidence(scratch, bin);
-      kill(-rx.pid, SIGKILL);
-      WaitFor(rx.pid, -1, status);
-      ended = true;
-    }
-  }
-  drain();
-  close(fds[0]);
-  if (partial)
-    stamps.push_back(Now() - start);
-  out.close();
-  double seconds = Now() - start;
-
-  // Did the script pass?  The same reading of its output as the runner's.
+  // Did the script pass?  The same reading of its output as the runner's; the evidence of a
+  // failure is taken while the servers and the application still run.
   Script s;
-  s.out.end = timedOut ? End::TimedOut : rx.pid < 0 ? End::NotRun
-              : WIFSIGNALED(status) ? End::Signalled : End::Exited;
-  s.out.code = WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status);
-  {
-    std::ifstream in(scratch + "/output.txt", std::ios::binary);
-    std::string line;
-    while (std::getline(in, line))
-      ReadOutputLine(line, 0, s.out);
-  }
-  if (!timedOut && !Passed(ReportCases(s, timeoutSec)))
+  s.out.end = r.timedOut ? End::TimedOut : !r.started ? End::NotRun
+              : WIFSIGNALED(r.status) ? End::Signalled : End::Exited;
+  s.out.code = WIFSIGNALED(r.status) ? WTERMSIG(r.status) : WEXITSTATUS(r.status);
+  std::ifstream in(scratch + "/output.txt", std::ios::binary);
+  for (std::string line; std::getline(in, line);)
+    ReadOutputLine(line, 0, s.out);
+  if (!r.timedOut && !Passed(ReportCases(s, timeoutSec)))
     TakeEvidence(scratch, bin);
 
-  for (Server& v : servers) {
-    if (!v.ended && WaitFor(v.pid, 0, v.status))
-      v.ended = true;
-    if (v.ended && v.pid > 0 && !(WIFEXITED(v.status) && WEXITSTATUS(v.status) == 0))
-      notes.push_back("the server " + v.name + " ended during the script: " +
-                      Describe(v.status));
-  }
-  for (Server& v : servers)
-    if (!v.ended)
-      kill(-v.pid, SIGTERM);
-  for (Server& v : servers)
-    if (!v.ended && !WaitFor(v.pid, 2000, v.status)) {
-      kill(-v.pid, SIGKILL);
-      WaitFor(v.pid, -1, v.status);
-    }
-
-  std::ofstream res(scratch + "/result.tmp");
-  if (timedOut)
-    res << "end timeout 0\n";
-  else if (rx.pid < 0)
-    res << "end notrun 0\n";
-  else if (WIFSIGNALED(status))
-    res << "end signal " << WTERMSIG(status) << "\n";
-  else
-    res << "end exit " << WEXITSTATUS(status) << "\n";
-  res << "seconds " << seconds << "\n";
-  for (const std::string& n : notes)
-    res << "note " << n << "\n";
-  for (double t : stamps)
-    res << "stamp " << t << "\n";
-  res.close();
-  rename((scratch + "/result.tmp").c_str(), (scratch + "/result").c_str());
+  StopServers(servers, notes);
+  WriteResult(scratch, r, notes);
   return s.out.end == End::Exited ? s.out.code : 1;
 }
 
