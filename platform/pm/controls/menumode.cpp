@@ -86,11 +86,19 @@ void HideTree(HWND sub, int depth = 0) {
 }
 
 // Shows the sub-menu of a found item beside it; another pull-down open from the same menu closes.
-BOOL OpenSub(const Found &f) {
+// A menu that is itself a closed pull-down is opened first, as the user would have to.
+BOOL OpenSub(const Found &f, int depth = 0) {
   HWND sub = f.item().sub;
   USHORT id = f.item().id;
+  if (!MenuOf(sub)) return FALSE;  // a sub-menu of another program is not opened from here
+  if (Found p = ParentItem(f.hwnd); p && depth < 32 && p.menu->openSub != f.hwnd) {
+    size_t pos = f.pos;
+    if (!OpenSub(p, depth + 1)) return FALSE;
+    Menu *again = MenuOf(f.hwnd);
+    if (!again || pos >= again->items.size() || again->items[pos].sub != sub) return FALSE;
+    return OpenSub(Found{f.hwnd, again, pos}, depth + 1);
+  }
   Menu *s = MenuOf(sub);
-  if (!s) return FALSE;  // a sub-menu of another program is not opened from here
   Menu &m = *f.menu;
   m.selected = static_cast<SHORT>(f.pos);
   if (m.openSub == sub && WinIsWindowVisible(sub)) return TRUE;
