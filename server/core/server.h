@@ -48,6 +48,7 @@ struct Server {
     char args[ARG_SLOTS][ARG_SLOT_SIZE];    /* args[k - 1] is argument slot k */
     char reply[REPLY_TEXT_SIZE];
     char *shared;               /* the SharedTextBuffer, SHARED_TEXT_SIZE bytes, giveable */
+    uint32_t argCount;          /* arguments of the running request, at most ARG_SLOTS */
     WorkerState ws;
 };
 
@@ -58,10 +59,11 @@ typedef void (*CmdHandler)(Server *sv, uint32_t cmd);
 /* The handler of a group, or null when the group has none in this build (reply 25). */
 CmdHandler HandlerOfGroup(uint8_t group);
 
-/* Handlers (select.cpp, timing.cpp, controls/buttons.cpp). */
+/* Handlers (select.cpp, timing.cpp, controls/buttons.cpp, input/menus.cpp). */
 void HandleSelect(Server *sv, uint32_t cmd);
 void HandleTiming(Server *sv, uint32_t cmd);
 void HandleButtons(Server *sv, uint32_t cmd);
+void HandleMenus(Server *sv, uint32_t cmd);         /* input/menus.cpp */
 
 /* The command loop: serves requests until a request header cannot be read. */
 void CommandLoop(Server *sv);
