@@ -9,7 +9,9 @@
  * in its own process.
  *
  * A state command without path elements names no item: it replies code 4, as for an item that
- * is not found, rather than report whatever item an earlier command left behind.
+ * is not found, rather than report whatever item an earlier command left behind. A select
+ * request without path elements (no script sends one: a select takes at least one) is answered
+ * the same way, rather than choose an item nobody named.
  */
 #include <stdio.h>
 #include <string.h>
@@ -202,9 +204,9 @@ void HandleMenus(Server *sv, uint32_t cmd)
     MenuWalk w;
     FindRoot(sv, mc->kind, &w);
     WalkPath(sv, sv->argCount, mc->op == OP_LIST, &w);
-    /* A state command must name its item: without path elements the identifier would be one
-     * that this command never matched. */
-    if (w.menu == NULLHANDLE || (mc->op == OP_STATE && sv->argCount == 0)) {
+    /* State and select commands must name their item: without path elements the identifier
+     * would be one that this command never matched. */
+    if (w.menu == NULLHANDLE || (mc->op != OP_LIST && sv->argCount == 0)) {
         ProtoSendReply(sv->session, RC_NOT_FOUND, nullptr);
         return;
     }

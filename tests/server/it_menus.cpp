@@ -246,6 +246,12 @@ TEST_F(MenuTest, NoMenuBarAndLongPaths)
         EXPECT_EQ(code, "4") << cmd;
         EXPECT_EQ(message, kNotFound) << cmd;
     }
+    // A select without path elements (no script can send one) names no item either.
+    for (uint32_t cmd : {CMD_MENU_SELECT, CMD_SYSMENU_SELECT}) {
+        Reply r = Call(cmd, {});
+        EXPECT_EQ(r.code, "4") << cmd;
+    }
+    EXPECT_EQ(CountText(logFile, "SYSCOMMAND"), 0);
     EXPECT_EQ(Call(CMD_QUERY_TITLE, {}, 1).values, Values{"Menu Test"});
 }
 
