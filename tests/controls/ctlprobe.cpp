@@ -13,8 +13,8 @@
  *                              when WM_QUIT comes: the program then destroys its queue and
  *                              waits to be killed, or returns from main with the queue still
  *                              there; the client and the dialog log their WM_DESTROY
- *   ctlprobe LOGFILE menus     a frame "Menus" with a menu bar from a registered template and a
- *                              system menu; its client logs WM_COMMAND, WM_HELP, WM_INITMENU,
+ *   ctlprobe LOGFILE menus     a frame "Menus" with a menu bar from a registered template, an
+ *                              accelerator table (Ctrl+O: 11) and a system menu; its client logs WM_COMMAND, WM_HELP, WM_INITMENU,
  *                              WM_MENUSELECT and WM_MENUEND, the frame WM_SYSCOMMAND; the client
  *                              shows pop-up menu 600 at (mp1, mp2) on WMP_POPUP (WM_USER + 2)
  * Each scenario logs "READY" when its windows exist. For every frame of "frames" it logs first
@@ -225,8 +225,11 @@ void Menus(HAB hab) {
   if (!PlatRegisterMenuTemplate(NULLHANDLE, 500, reinterpret_cast<const MENUTEMPLATE *>(t.data())) ||
       !PlatRegisterMenuTemplate(NULLHANDLE, 600, reinterpret_cast<const MENUTEMPLATE *>(p.data())))
     Log("FAILED register");
+  std::vector<BYTE> a = pm::BuildAccelTable({{AF_CHAR | AF_CONTROL, 'o', 11}});
+  if (!PlatRegisterAccelTable(NULLHANDLE, 500, reinterpret_cast<const ACCELTABLE *>(a.data())))
+    Log("FAILED register accelerators");
   WinRegisterClass(hab, "MenuClient", MenuClientProc, 0, 0);
-  ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_MENU;
+  ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_MENU | FCF_ACCELTABLE;
   HWND client = NULLHANDLE;
   HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "MenuClient", "Menus", 0,
                                   NULLHANDLE, 500, &client);

@@ -223,6 +223,42 @@ TEST_F(Menus, PopupLifeCycle) {
     EXPECT_TRUE(desk::WaitUntil([&] { return Count("MENUEND 600") > ended; }));
     EXPECT_FALSE(WinIsWindowVisible(popup));
   }
+  // At the corner of the screen the pop-up is kept inside it (PU_HCONSTRAIN | PU_VCONSTRAIN).
+  LONG sx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  size_t shown = Count("INITMENU 600");
+  WinPostMsg(client, WMP_POPUP, MPFROMLONG(sx - 5), MPFROMLONG(3));
+  ASSERT_TRUE(desk::WaitUntil([&] { return Count("INITMENU 600") > shown; }));
+  HWND popup = NULLHANDLE;
+  for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h && !popup; h = WinQueryWindow(h, QW_NEXT))
+    if (desk::ClassOf(h) == "#4" && WinIsWindowVisible(h)) popup = h;
+  ASSERT_NE(popup, NULLHANDLE);
+  SWP swp = desk::PosOf(popup);
+  EXPECT_EQ(swp.x + swp.cx, sx);
+  EXPECT_EQ(swp.y, 0);
+}
+
+// The frame holds the accelerator table FCF_ACCELTABLE loaded and translates a key message
+// handed to it (WM_TRANSLATEACCEL, as the keyboard path will) into the entry's command.
+TEST_F(Menus, FrameTranslatesThroughItsAcceleratorTable) {
+  EXPECT_NE(LONGFROMMR(Send(frame_, WM_QUERYACCELTABLE, MPVOID)), 0u);
+  struct { USHORT fs; USHORT ch; bool hit; } cases[] = {
+      {KC_CHAR | KC_CTRL, 'o', true},
+      {KC_CHAR, 'o', false},
+      {KC_CHAR | KC_CTRL, 'p', false},
+  };
+  for (const auto &c : cases) {
+    auto *q = reinterpret_cast<QMSG *>(shared_);
+    *q = QMSG{};
+    q->msg = WM_CHAR;
+    q->mp1 = MPFROM2SHORT(c.fs, 0);
+    q->mp2 = MPFROM2SHORT(c.ch, 0);
+    EXPECT_EQ(LONGFROMMR(Send(frame_, WM_TRANSLATEACCEL, MPFROMP(q))) != 0, c.hit) << c.ch;
+    EXPECT_EQ(q->msg, c.hit ? WM_COMMAND : WM_CHAR) << c.ch;
+    if (c.hit) {
+      EXPECT_EQ(SHORT1FROMMP(q->mp1), 11);
+      EXPECT_EQ(SHORT1FROMMP(q->mp2), CMDSRC_ACCELERATOR);
+    }
+  }
 }
 
 // The system menu: one item whose pull-down holds the system commands, disabled by the frame's
