@@ -60,7 +60,8 @@ TEST_F(MenuTest, Lists)
         {CMD_MENU_QUERY_ALL, {"File", "Open"}, "4", {}},   // an item without a sub-menu
         {CMD_MENU_QUERY_ALL, {"Help"}, "4", {}},
         {CMD_MENU_QUERY_ALL, {"Nothing"}, "4", {}},
-        {CMD_MENU_QUERY_ALL, {"Bytes"}, "0", {"1", AllBytes()}},
+        // Values carry at most 255 bytes: the long item's text arrives cut.
+        {CMD_MENU_QUERY_ALL, {"Bytes"}, "0", {"2", AllBytes(), std::string(255, 'L')}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0]);
@@ -83,6 +84,10 @@ TEST_F(MenuTest, Selects)
         {{"File", "Exit"}, "0", "LOG win=100 text=\"exit chosen\""},
         {{"Deep", "L2", "L3", "L4", "L5"}, "0", ""},            // a pull-down: opens it
         {{"Bytes", AllBytes()}, "0", "LOG win=100 text=\"bytes chosen\""},
+        // An item text longer than any argument is compared whole: 255 characters are a
+        // prefix of it, while with a "~" the argument must equal all 305.
+        {{"Bytes", "~" + std::string(254, 'L')}, "4", ""},
+        {{"Bytes", std::string(255, 'L')}, "0", "LOG win=100 text=\"long chosen\""},
         {{"Edit", "Undo"}, "5", ""},
         {{"Off", "Inside"}, "5", ""},                          // inside a disabled pull-down
         {{"File", "Nothing"}, "4", ""},

@@ -162,9 +162,10 @@ inline std::string AllBytes()
 // Main window 100 "Menu Test" with a menu bar: ~File (an item with an accelerator text, a
 // separator), ~Edit (disabled, checked, highlighted items, one that an item enables 700 ms after
 // it is chosen), a disabled pull-down ~Off, a pull-down ~Deep six levels deep, ~Big with 30
-// items, an item whose text holds every byte value from 1 to 255, and ~Help. Pop-up menu 600
-// (Copy, a disabled Paste) shown by the button "Popup" at once, by "Late popup" 700 ms after
-// the click, and by "Flash" for 60 ms. Window 101 "Plain" has no menu bar.
+// items, a pull-down "Bytes" with an item whose text holds every byte value from 1 to 255 and
+// one of 305 characters, and ~Help. Pop-up menu 600 (Copy, a disabled Paste) shown by the
+// button "Popup" at once, by "Late popup" 700 ms after the click, and by "Flash" for 60 ms.
+// Window 101 "Plain" has no menu bar.
 inline std::string MenuTemplate()
 {
     std::string big;
@@ -224,6 +225,8 @@ BEGIN
     BEGIN
         MENUITEM ")" + AllBytesEscaped() + R"(", 71
             ON CLICK LOG "bytes chosen"
+        MENUITEM ")" + std::string(300, 'L') + R"(\tlong", 72
+            ON CLICK LOG "long chosen"
     END
     MENUITEM "~Help", 60, MIS_HELP
 END
