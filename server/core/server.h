@@ -71,7 +71,8 @@ void CommandLoop(Server *sv);
 /* Initial values of the WorkerState. */
 void WorkerStateInit(WorkerState *ws);
 
-/* Serves one request whose arguments are in sv->args: window check, prologue, dispatch and
+/* Serves one request whose arguments are in sv->args (sv->argCount of them, which the menu
+ * commands read as their path length): window check, prologue, dispatch and
  * epilogue. busyWait 0 leaves out the wait-pointer wait (and its 50 ms sleep): the benchmark
  * uses it to time the rest of a command; the loop always passes 1. */
 void ServeRequest(Server *sv, uint32_t cmd, int busyWait);
