@@ -75,9 +75,13 @@ MRESULT Insert(HWND hwnd, Menu &m, const MENUITEM *mi, PCSZ text) {
 // MM_DELETEITEM / MM_REMOVEITEM: the item goes; with destroy its sub-menu window too.
 MRESULT Remove(HWND hwnd, USHORT id, bool deep, bool destroy) {
   Found f = FindItem(hwnd, id, deep);
+  if (f && f.item().sub && f.menu->openSub == f.item().sub) {
+    // Its pull-down closes first; the owner hears of it and may change the menu.
+    CloseMenus(f.hwnd, false);
+    f = FindItem(hwnd, id, deep);
+  }
   if (!f) return MRFROMSHORT(Short(MenuOf(hwnd) ? MenuOf(hwnd)->items.size() : 0));
   HWND sub = f.item().sub;
-  if (sub && f.menu->openSub == sub) CloseMenus(sub, false), f.menu->openSub = NULLHANDLE;
   if (f.menu->selected != MIT_NONE) {
     if (static_cast<size_t>(f.menu->selected) == f.pos) f.menu->selected = MIT_NONE;
     else if (static_cast<size_t>(f.menu->selected) > f.pos) --f.menu->selected;

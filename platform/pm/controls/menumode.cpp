@@ -98,16 +98,20 @@ BOOL OpenSub(const Found &f, int depth = 0) {
     if (!again || pos >= again->items.size() || again->items[pos].sub != sub) return FALSE;
     return OpenSub(Found{f.hwnd, again, pos}, depth + 1);
   }
-  Menu *s = MenuOf(sub);
-  Menu &m = *f.menu;
-  m.selected = static_cast<SHORT>(f.pos);
-  if (m.openSub == sub && WinIsWindowVisible(sub)) return TRUE;
-  if (m.openSub) {
-    HWND old = m.openSub;
-    m.openSub = NULLHANDLE;
+  Menu *m = f.menu;
+  m->selected = static_cast<SHORT>(f.pos);
+  if (m->openSub == sub && WinIsWindowVisible(sub)) return TRUE;
+  if (m->openSub) {
+    HWND old = m->openSub;
+    m->openSub = NULLHANDLE;
     HideTree(old);
+    // The listener heard of it and may have changed the menus: look again.
+    m = MenuOf(f.hwnd);
+    if (!m || f.pos >= m->items.size() || m->items[f.pos].sub != sub) return FALSE;
   }
-  RECTL r = ItemRect(f.hwnd, m, f.pos);
+  Menu *s = MenuOf(sub);
+  if (!s) return FALSE;
+  RECTL r = ItemRect(f.hwnd, *m, f.pos);
   POINTL corner = IsBar(f.hwnd) ? POINTL{r.xLeft, r.yBottom} : POINTL{r.xRight, r.yTop};
   WinMapWindowPoints(f.hwnd, HWND_DESKTOP, &corner, 1);
   LONG cx, cy;
