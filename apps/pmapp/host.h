@@ -38,6 +38,7 @@ struct Instance {
   std::vector<std::vector<const char *>> arrays;   // spin button values, kept while it lives
   uint32_t popupMenu = 0;              // the menu the last POPUP showed
   bool closed = false;         // CLOSE was logged; the windows are gone or going
+  bool page = false;           // a notebook page: opened and closed with its notebook, unlogged
 };
 
 // What the subclass procedure knows of a watched window.
@@ -50,7 +51,8 @@ struct Watch {
   int check = -1;              // last check state seen (buttons)
   std::string text;            // last text seen
   int state = 0;               // frames: 0 normal, 1 minimized, 2 maximized
-  int select = -2;             // last selected item seen (list and combo boxes)
+  int select = -2;             // last selected item seen (list and combo boxes, containers)
+  std::vector<ULONG> pages;    // notebooks: the page ids, in PAGE order
 };
 
 class Host {
@@ -89,6 +91,8 @@ class Host {
   void CheckText(HWND hwnd);
   void CheckState(HWND frame);
   void CheckSelection(HWND hwnd);
+  void CheckRecordSelection(HWND hwnd);   // containers: the first selected record
+  void CheckPage(HWND hwnd);              // notebooks: a PAGE line for the page on top
 
   Watch *Watched(HWND hwnd);
   void WatchWindow(HWND hwnd, Instance *inst, uint16_t id, bool frame, ClassKind kind);
@@ -111,6 +115,9 @@ class Host {
   bool BuildDialog(Instance &inst, HWND parent);
   void FillControls(Instance &inst, const std::vector<Control> &list, HWND parent);
   void Fill(Instance &inst, const Control &c, HWND hwnd);
+  void FillContainer(const Control &c, HWND hwnd);
+  std::vector<ULONG> FillNotebook(const Control &c, HWND hwnd);
+  Instance *OpenPage(uint32_t dialogId, HWND notebook);
   void ShowInstance(Instance &inst);
   bool CreateControls(Instance &inst, const std::vector<Control> &list, HWND parent, HWND owner);
   void MainClosed();
@@ -144,6 +151,17 @@ inline uint32_t WinId(const Instance *inst) { return inst ? inst->w->templateId 
 // Posted to the timer window: destroy the frame in mp1 (closing from inside a window's own
 // procedure would pull the window away under the code that runs it).
 inline constexpr ULONG WM_PMAPP_DESTROY = WM_USER + 1;
+// Posted to the timer window after a container's emphasis changed: look at its selection (mp1)
+// once the container's message is done, so that moving a single selection is one change.
+inline constexpr ULONG WM_PMAPP_RECORDSELECTION = WM_USER + 2;
+
+// The index of a container's first selected record (from its RecordData), -1 for none.
+int FirstSelectedRecord(HWND cnr);
+
+// The bytes pmapp keeps after each container record: the item's index in the template.
+struct RecordData {
+  int32_t index;
+};
 
 // The class name of pmapp's client windows and of its timer window.
 inline constexpr const char *kClientClass = "pmapp";
