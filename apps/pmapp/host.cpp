@@ -337,10 +337,13 @@ int FirstSelectedRecord(HWND cnr) {
   return r ? reinterpret_cast<const RecordData *>(r + 1)->index : -1;
 }
 
-void Host::CheckRecordSelection(HWND hwnd) {
+void Host::CheckRecordSelection(HWND hwnd, const NOTIFYRECORDEMPHASIS &ne) {
   Watch *w = Watched(hwnd);
-  if (!w) return;
-  int sel = FirstSelectedRecord(hwnd);
+  if (!w || !(ne.fEmphasisMask & CRA_SELECTED) || !ne.pRecord) return;
+  int index = reinterpret_cast<const RecordData *>(ne.pRecord + 1)->index;
+  int sel = w->select;
+  if (ne.pRecord->flRecordAttr & CRA_SELECTED) sel = index;
+  else if (index == w->select) sel = FirstSelectedRecord(hwnd);
   if (sel == w->select) return;
   w->select = sel;
   Write(LogLine(Now(), "SELECT").Field("win", WinId(w->inst)).Field("id", w->id).Field("item", sel));
@@ -382,7 +385,7 @@ bool Host::Command(Instance *inst, uint16_t id, uint16_t source) {
   return any;
 }
 
-void Host::Notify(Instance *inst, uint16_t id, uint16_t code) {
+void Host::Notify(Instance *inst, uint16_t id, uint16_t code, MPARAM data) {
   auto it = inst->controls.find(id);
   if (it == inst->controls.end()) return;
   HWND hwnd = it->second;
@@ -411,8 +414,8 @@ void Host::Notify(Instance *inst, uint16_t id, uint16_t code) {
       if (code == CBN_EFCHANGE) CheckText(hwnd);
       break;
     case ClassKind::Container:
-      if (code == CN_EMPHASIS && !(timerWindow_ && WinPostMsg(timerWindow_, WM_PMAPP_RECORDSELECTION, MPFROMHWND(hwnd), MPVOID)))
-        CheckRecordSelection(hwnd);
+      if (code == CN_EMPHASIS && data)
+        CheckRecordSelection(hwnd, *static_cast<const NOTIFYRECORDEMPHASIS *>(PVOIDFROMMP(data)));
       break;
     case ClassKind::Notebook:
       if (code == BKN_PAGESELECTED) CheckPage(hwnd);

@@ -84,14 +84,17 @@ class Host {
   // Handlers of a WM_COMMAND with id in inst: menu items, push buttons, window ON COMMAND.
   // Returns false when there is none.
   bool Command(Instance *inst, uint16_t id, uint16_t source);
-  void Notify(Instance *inst, uint16_t id, uint16_t code);
+  // data: the notification's mp2 (a container's NOTIFYRECORDEMPHASIS, ...).
+  void Notify(Instance *inst, uint16_t id, uint16_t code, MPARAM data);
 
   // Logs the changes of watched windows of inst since they were last looked at.
   void CheckButtons(Instance *inst);
   void CheckText(HWND hwnd);
   void CheckState(HWND frame);
   void CheckSelection(HWND hwnd);
-  void CheckRecordSelection(HWND hwnd);   // containers: the first selected record
+  // Containers: a SELECT line for the record that became selected, or, when the record last
+  // logged lost its selection, for the first record still selected (-1: none).
+  void CheckRecordSelection(HWND hwnd, const NOTIFYRECORDEMPHASIS &ne);
   void CheckPage(HWND hwnd);              // notebooks: a PAGE line for the page on top
 
   Watch *Watched(HWND hwnd);
@@ -151,10 +154,6 @@ inline uint32_t WinId(const Instance *inst) { return inst ? inst->w->templateId 
 // Posted to the timer window: destroy the frame in mp1 (closing from inside a window's own
 // procedure would pull the window away under the code that runs it).
 inline constexpr ULONG WM_PMAPP_DESTROY = WM_USER + 1;
-// Posted to the timer window after a container's emphasis changed: look at its selection (mp1)
-// once the container's message is done, so that moving a single selection is one change.
-inline constexpr ULONG WM_PMAPP_RECORDSELECTION = WM_USER + 2;
-
 // The index of a container's first selected record (from its RecordData), -1 for none.
 int FirstSelectedRecord(HWND cnr);
 

@@ -66,7 +66,7 @@ MRESULT EXPENTRY Host::ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       return MRFROMLONG(0);
     case WM_CONTROL:
       LogControl(inst, mp1);
-      g_host->Notify(inst, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+      g_host->Notify(inst, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2);
       return MRFROMLONG(0);
     case WM_CLOSE:
       if (HasCloseHandler(*inst->w)) RunCloseHandlers(inst);
@@ -101,7 +101,7 @@ MRESULT EXPENTRY Host::DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       return MRFROMLONG(0);
     case WM_CONTROL:
       LogControl(inst, mp1);
-      g_host->Notify(inst, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+      g_host->Notify(inst, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2);
       return MRFROMLONG(0);
     case WM_CLOSE:
       if (HasCloseHandler(*inst->w)) RunCloseHandlers(inst);
@@ -185,9 +185,7 @@ MRESULT EXPENTRY Host::TimerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PMAPP_DESTROY:
       WinDestroyWindow(HWNDFROMMP(mp1));
       return MRFROMLONG(0);
-    case WM_PMAPP_RECORDSELECTION:
-      g_host->CheckRecordSelection(HWNDFROMMP(mp1));
-      return MRFROMLONG(0);
+
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -203,8 +203,8 @@ TEST_F(Containers, EmphasisBySelectionStyle) {
   ASSERT_TRUE(probe_.WaitLog("EMPHASIS 202 M3 1"));
   const std::vector<std::string> want = {
       "EMPHASIS 201 Alpha 5",
-      "EMPHASIS 201 Alpha 5",  // selected and cursored both go to Gamma
-      "EMPHASIS 201 Gamma 5",
+      "EMPHASIS 201 Gamma 5",  // first the record asked for, then Alpha, which lost both
+      "EMPHASIS 201 Alpha 5",
       "EMPHASIS 201 Gamma 5",
       "EMPHASIS 201 Beta 8",
       "EMPHASIS 202 M1 1",

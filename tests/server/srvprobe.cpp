@@ -17,6 +17,8 @@
 //   srvprobe switchlist           the frame handle of every window-list entry, one a line
 //   srvprobe children HWND        texts of the children of the frame's client, one a line, in
 //                                 the order in which the desktop enumerates them
+//   srvprobe control HWND ID      "X Y CX CY" of the first window with that id below HWND
+//                                 (depth first), its lower left corner in desktop coordinates
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,16 @@
 static HWND ArgHandle(const char *s)
 {
     return (HWND)strtoul(s, nullptr, 10);
+}
+
+static HWND FindById(HWND parent, USHORT id)
+{
+    HWND found = 0;
+    HENUM e = WinBeginEnumWindows(parent);
+    for (HWND h; found == 0 && (h = WinGetNextWindow(e)) != 0;)
+        found = WinQueryWindowUShort(h, QWS_ID) == id ? h : FindById(h, id);
+    WinEndEnumWindows(e);
+    return found;
 }
 
 int main(int argc, char **argv)
@@ -80,6 +92,19 @@ int main(int argc, char **argv)
             printf("%s\n", text);
         }
         WinEndEnumWindows(e);
+    } else if (cmd == "control" && argc == 4) {
+        HWND h = FindById(ArgHandle(argv[2]), (USHORT)atoi(argv[3]));
+        SWP own = {};
+        WinQueryWindowPos(h, &own);
+        long x = 0, y = 0;
+        for (HWND w = h; w != 0; w = WinQueryWindow(w, QW_PARENT)) {
+            SWP swp = {};
+            WinQueryWindowPos(w, &swp);
+            x += swp.x;
+            y += swp.y;
+        }
+        printf("%ld %ld %d %d\n", x, y, (int)own.cx, (int)own.cy);
+        rc = h != 0 ? 0 : 1;
     } else if (cmd == "toplevel") {
         HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
         for (HWND h; (h = WinGetNextWindow(e)) != 0;) {

@@ -389,41 +389,40 @@ MRESULT SearchString(Container &c, MPARAM mp1, MPARAM mp2) {
 
 // ---- Emphasis ----
 
-void NotifyEmphasis(HWND hwnd, Node *n, ULONG changed) {
-  NOTIFYRECORDEMPHASIS ne{hwnd, n->rec, changed};
-  ctl::NotifyOwner(hwnd, CN_EMPHASIS, MPFROMP(&ne));
-}
-
-// Sets or clears attributes of one record; tells the owner what changed.
-void SetAttr(HWND hwnd, Node *n, ULONG attrs, bool on) {
-  ULONG before = n->rec->flRecordAttr;
-  ULONG after = on ? (before | attrs) : (before & ~attrs);
-  if (after == before) return;
-  n->rec->flRecordAttr = after;
-  NotifyEmphasis(hwnd, n, after ^ before);
-}
 
 constexpr ULONG kEmphasis = CRA_SELECTED | CRA_TARGET | CRA_CURSORED | CRA_INUSE | CRA_SOURCE;
 
+// Sets or clears attributes of one record; returns the bits that changed.
+ULONG SetAttr(Node *n, ULONG attrs, bool on) {
+  ULONG before = n->rec->flRecordAttr;
+  n->rec->flRecordAttr = on ? (before | attrs) : (before & ~attrs);
+  return n->rec->flRecordAttr ^ before;
+}
+
+// A single-selection container has one selected record, and every container one cursored
+// record: when the record gets either, the others lose it. Every attribute is set before the
+// owner hears of any change; the owner is told of the record asked for first, then of each
+// record that lost something, once with all it lost.
 MRESULT SetRecordEmphasis(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   Node *n = Inserted(c, PVOIDFROMMP(mp1));
   bool on = SHORT1FROMMP(mp2) != 0;
   ULONG attrs = SHORT2FROMMP(mp2) & kEmphasis;
   if (!n || !attrs) return MRFROMLONG(FALSE);
-  ULONG style = ctl::StyleOf(hwnd);
-  bool single = !(style & (CCS_MULTIPLESEL | CCS_EXTENDSEL));
-  // A single-selection container has one selected record, and every container one cursored
-  // record: the others lose those first, each told once of all it lost.
-  ULONG exclusive = (on && single ? (attrs & CRA_SELECTED) : 0) | (on ? (attrs & CRA_CURSORED) : 0);
+  bool single = !(ctl::StyleOf(hwnd) & (CCS_MULTIPLESEL | CCS_EXTENDSEL));
+  ULONG exclusive = on ? (attrs & CRA_CURSORED) | (single ? attrs & CRA_SELECTED : 0) : 0;
+  std::vector<std::pair<Node *, ULONG>> changed;
+  if (ULONG bits = SetAttr(n, attrs, on)) changed.emplace_back(n, bits);
   if (exclusive) {
-    for (Node *m = FirstInOrder(c); m; m = NextInOrder(c, m)) {
-      ULONG lose = m == n ? 0 : m->rec->flRecordAttr & exclusive;
-      if (lose) SetAttr(hwnd, m, lose, false);
-    }
+    for (Node *m = FirstInOrder(c); m; m = NextInOrder(c, m))
+      if (m != n)
+        if (ULONG bits = SetAttr(m, m->rec->flRecordAttr & exclusive, false)) changed.emplace_back(m, bits);
   }
-  SetAttr(hwnd, n, attrs, on);
   if (attrs & CRA_CURSORED && (on || c.cursored == n)) c.cursored = on ? n : nullptr;
-  WinInvalidateRect(hwnd, nullptr, FALSE);
+  if (!changed.empty()) WinInvalidateRect(hwnd, nullptr, FALSE);
+  for (auto &[m, bits] : changed) {
+    NOTIFYRECORDEMPHASIS ne{hwnd, m->rec, bits};
+    ctl::NotifyOwner(hwnd, CN_EMPHASIS, MPFROMP(&ne));
+  }
   return MRFROMLONG(TRUE);
 }
 
