@@ -333,6 +333,9 @@ TEST_F(Containers, RemoveFreeAndBadArrays) {
   RECTL r;
   EXPECT_FALSE(Rect(cnr_, Rec("Gamma"), CMA_ICON, r));
   EXPECT_EQ(Search(cnr_, "Gam", 1, 1, CV_ICON), 0u);
+  // A walk that stands on a removed record ends there; its emphasis cannot be set.
+  EXPECT_EQ(Query(cnr_, Rec("Gamma"), CMA_NEXT), 0u);
+  EXPECT_EQ(Send(cnr_, CM_SETRECORDEMPHASIS, Mp(Rec("Gamma")), MPFROM2SHORT(1, CRA_SELECTED)), 0u);
   EXPECT_EQ(Send(cnr_, CM_REMOVERECORD, MPFROMP(shm_.p() + 1024), MPFROM2SHORT(1, 0)), 0xFFFFFFFFu);
   EXPECT_EQ(Send(cnr_, CM_FREERECORD, MPFROMP(shm_.p() + 1024), Mp(1)), 1u);
   EXPECT_EQ(Send(cnr_, CM_FREERECORD, MPFROMP(shm_.p() + 1024), Mp(1)), 0u);  // freed once

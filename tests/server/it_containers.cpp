@@ -13,7 +13,8 @@
 namespace {
 
 // Container 201 (icon view, single selection), 202 (text view, 137 wide: the record "twenty
-// characters ok" ends 2 + 160 = 162, 25 units right of its right edge), 203 (icon view, 300 x
+// characters ok", selected from the start, ends 2 + 160 = 162, 25 units right of its right
+// edge), 203 (icon view, 300 x
 // 200, 10,000 records "Record 00001" ...), and a notebook of five pages whose pages hold a
 // button each.
 std::string CnrTemplate()
@@ -41,6 +42,7 @@ BEGIN
         CONTAINER 202, 250, 300, 137, 120
             VIEW CV_TEXT
             ITEM "short" ITEM "twenty characters ok"
+            SELECT 1
         CONTAINER 203, 10, 10, 300, 200
 )" + big + R"(
         NOTEBOOK 301, 330, 10, 280, 200
@@ -74,6 +76,8 @@ protected:
 };
 
 const std::string kNoObject = "No matching object found.";
+// CM_REMOVERECORD with both parameters 0: every record of the container.
+const int CM_REMOVERECORD_ALL = 0x0346;
 
 // Record designators, in a row: each line is what the event log must show after it (empty when
 // the selection stays as it was). The "#" number is compared in full with the record count.
@@ -104,7 +108,7 @@ TEST_F(ContainerTest, SelectAndDeselectByDesignator)
         {CMD_CONTAINER_SELECTITEM, "0", "#1", "4", ""},
         {CMD_CONTAINER_SELECTITEM, "5", "#1", "4", ""},
         {CMD_CONTAINER_SELECTITEM, "3", "Record 09999", "0", ""},
-        {CMD_CONTAINER_SELECTITEM, "2", "twenty", "0", ""},
+        {CMD_CONTAINER_SELECTITEM, "2", "short", "0", ""},
     };
     std::map<std::string, int> times;   // how often each item line must be in the log by now
     for (const auto &c : cases) {
@@ -119,7 +123,9 @@ TEST_F(ContainerTest, SelectAndDeselectByDesignator)
         }
     }
     EXPECT_TRUE(Logged("SELECT win=100 id=203 item=9998\n")) << AppLog();
-    EXPECT_TRUE(Logged("SELECT win=100 id=202 item=1\n")) << AppLog();
+    // 202 had its second record selected from the start (SELECT 1), which is no change.
+    EXPECT_TRUE(Logged("SELECT win=100 id=202 item=0\n")) << AppLog();
+    EXPECT_EQ(AppLog().find("id=202 item=1"), std::string::npos) << AppLog();
     // Selections of 201 seen: exactly the changes of the table, in order.
     std::string log = AppLog(), seen;
     for (size_t at = 0; (at = log.find("SELECT win=100 id=201 item=", at)) != std::string::npos; at++)
@@ -269,6 +275,29 @@ TEST_F(ProbeControlsTest, RecordWithoutRectangle)
     EXPECT_EQ(r.message, "Could not get rectangle of icon or text.");
     EXPECT_EQ(Call(CMD_CONTAINER_SELECTITEM, {"1", "Beta t"}).code, "0");
     EXPECT_EQ(Call(CMD_CONTAINER_QUERY_COUNT, {"3"}, 1).values, std::vector<std::string>{"10000"});
+}
+
+// The records go while the server walks them: the walk ends at a record that is no longer
+// there (code 5) or has finished before (code 0); either way the next command is in step.
+TEST_F(ProbeControlsTest, RecordsRemovedMidCommand)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("container", "Containers"));
+    unsigned long x, y, cx, cy, big = 0;
+    sscanf(Probe({"control", std::to_string(CurrentHandle()), "203"}).c_str(), "%lu %lu %lu %lu %lu", &x, &y, &cx,
+           &cy, &big);
+    ASSERT_NE(big, 0u);
+    std::thread remover([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Probe({"post", std::to_string(big), std::to_string(CM_REMOVERECORD_ALL)});
+    });
+    Reply r = Call(CMD_CONTAINER_SELECTITEM, {"3", "#10000"});
+    remover.join();
+    EXPECT_TRUE(r.code == "5" || r.code == "0") << r.code;
+    if (r.code == "5") {
+        EXPECT_EQ(r.message, kNoObject);
+    }
+    EXPECT_EQ(Call(CMD_CONTAINER_QUERY_COUNT, {"3"}, 1).values, std::vector<std::string>{"0"});
+    EXPECT_EQ(Call(CMD_CONTAINER_SELECTITEM, {"3", "#1"}).code, "5");
 }
 
 TEST_F(ProbeControlsTest, FiftyTabs)

@@ -17,8 +17,9 @@
 //   srvprobe switchlist           the frame handle of every window-list entry, one a line
 //   srvprobe children HWND        texts of the children of the frame's client, one a line, in
 //                                 the order in which the desktop enumerates them
-//   srvprobe control HWND ID      "X Y CX CY" of the first window with that id below HWND
-//                                 (depth first), its lower left corner in desktop coordinates
+//   srvprobe control HWND ID      "X Y CX CY H" of the first window with that id below HWND
+//                                 (depth first): its lower left corner in desktop coordinates,
+//                                 its size and its handle
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,7 +104,7 @@ int main(int argc, char **argv)
             x += swp.x;
             y += swp.y;
         }
-        printf("%ld %ld %d %d\n", x, y, (int)own.cx, (int)own.cy);
+        printf("%ld %ld %d %d %u\n", x, y, (int)own.cx, (int)own.cy, (unsigned)h);
         rc = h != 0 ? 0 : 1;
     } else if (cmd == "toplevel") {
         HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
