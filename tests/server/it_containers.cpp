@@ -178,6 +178,9 @@ TEST_F(ContainerTest, SetPointerScrollsIntoView)
 TEST_F(ContainerTest, NotebookTabsAndPushTab)
 {
     const std::string zero(1, '\0');
+    std::string all;
+    for (int b = 1; b < 256; b++)
+        all += (char)b;
     Reply tabs = Call(CMD_NOTEBOOK_QUERY_TABS, {"1"}, 2);
     EXPECT_EQ(tabs.code, "0");
     // The page without a tab text is an empty value, not the text of the page before it.
@@ -192,6 +195,7 @@ TEST_F(ContainerTest, NotebookTabsAndPushTab)
         {"page 1", "5", -1},
         {"Third", "5", -1},
         {std::string(255, '~'), "0", 0},   // odd tildes: an empty prefix, the first page
+        {all, "5", -1},                    // every byte value (one tilde among them: a prefix)
     };
     int times[5] = {0, 0, 0, 0, 0};
     for (const auto &c : cases) {
