@@ -280,6 +280,27 @@ TEST_F(Containers, RecordRectanglesByView) {
   EXPECT_FALSE(Rect(cnr_, Rec("Alpha"), 0, r));
 }
 
+TEST_F(Containers, FlowedColumnsAndInvalidatedRecords) {
+  // 202 holds M0 ... M9; flowed text view of 120: 7 lines of 16 to a column, each column as
+  // wide as its widest line (2 + 16) plus 8.
+  HWND multi = WinWindowFromID(dlg_, 202);
+  ASSERT_NO_FATAL_FAILURE(SetView(multi, CV_TEXT | CV_FLOW));
+  ULONG m = Query(multi, 0, CMA_FIRST);
+  for (int i = 0; i < 7; ++i) m = Query(multi, m, CMA_NEXT);
+  RECTL r;
+  ASSERT_TRUE(Rect(multi, m, CMA_TEXT, r));
+  EXPECT_EQ(Str(r), "28,104,44,120");  // M7 heads the second column
+  // A record the application filters (its attribute written in place, then the container
+  // told) is no longer shown, and the records after it move up.
+  ASSERT_NO_FATAL_FAILURE(SetView(cnr_, CV_TEXT));
+  reinterpret_cast<RECORDCORE *>(static_cast<uintptr_t>(Rec("Alpha")))->flRecordAttr |= CRA_FILTERED;
+  EXPECT_EQ(Send(cnr_, CM_INVALIDATERECORD, MPVOID, MPFROM2SHORT(0, CMA_REPOSITION)), 1u);
+  EXPECT_FALSE(Rect(cnr_, Rec("Alpha"), CMA_TEXT, r));
+  ASSERT_TRUE(Rect(cnr_, Rec("Beta"), CMA_TEXT, r));
+  EXPECT_EQ(Str(r), "2,104,34,120");
+  EXPECT_EQ(Send(cnr_, CM_ARRANGE, MPVOID, MPVOID), 1u);
+}
+
 TEST_F(Containers, ScrollingClampsAndMovesRectangles) {
   // Text view: Delta's text is 40 bytes, 2 + 320 = 322 wide, so the contents scroll by 122.
   ASSERT_NO_FATAL_FAILURE(SetView(cnr_, CV_TEXT));
