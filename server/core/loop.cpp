@@ -19,7 +19,7 @@ static const CmdHandler aGroupHandler[] = {
     /* GRP_ENTRY     */ nullptr,
     /* GRP_LIST      */ nullptr,
     /* GRP_SPIN      */ nullptr,
-    /* GRP_CONTAINER */ nullptr,
+    /* GRP_CONTAINER */ HandleContainers,
     /* GRP_MENU      */ HandleMenus,
     /* GRP_KEYBOARD  */ nullptr,
     /* GRP_POINTER   */ nullptr,

@@ -59,11 +59,13 @@ typedef void (*CmdHandler)(Server *sv, uint32_t cmd);
 /* The handler of a group, or null when the group has none in this build (reply 25). */
 CmdHandler HandlerOfGroup(uint8_t group);
 
-/* Handlers (select.cpp, timing.cpp, controls/buttons.cpp, input/menus.cpp). */
+/* Handlers (select.cpp, timing.cpp, controls/buttons.cpp, controls/containers.cpp,
+ * input/menus.cpp). */
 void HandleSelect(Server *sv, uint32_t cmd);
 void HandleTiming(Server *sv, uint32_t cmd);
 void HandleButtons(Server *sv, uint32_t cmd);
-void HandleMenus(Server *sv, uint32_t cmd);         /* input/menus.cpp */
+void HandleContainers(Server *sv, uint32_t cmd);
+void HandleMenus(Server *sv, uint32_t cmd);
 
 /* The command loop: serves requests until a request header cannot be read. */
 void CommandLoop(Server *sv);
