@@ -52,7 +52,15 @@ bool TakeInput(Queue *q, QMSG &m) {
     else q->keys[button] |= 0x80;
   }
   WinRec r;
-  return m.hwnd && ReadRec(m.hwnd, r) && r.hmq == q->hmq;
+  if (!m.hwnd || !ReadRec(m.hwnd, r) || r.hmq != q->hmq) return false;
+  if (m.msg == WM_MOUSEMOVE || (m.msg >= WM_BUTTON1DOWN && m.msg <= WM_BUTTON3DBLCLK)) {
+    // The window says what the pointer is over: HT_DISCARD and HT_ERROR drop the message;
+    // the answer goes to the message's mp2 (low word) beside the key flags.
+    SHORT ht = SHORT1FROMMR(CallProc(m.hwnd, WM_HITTEST, m.mp1, MPVOID));
+    if (ht == HT_DISCARD || ht == HT_ERROR) return false;
+    m.mp2 = MPFROM2SHORT((USHORT)ht, SHORT2FROMMP(m.mp2));
+  }
+  return true;
 }
 
 bool InputHooksDiscard(Queue *q, QMSG &m) {

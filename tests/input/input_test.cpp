@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -441,3 +442,85 @@ TEST_F(InputTest, BadInput) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<ULONG> gSent, gInputScans;
+std::string gDispatched;
+
+MRESULT EXPENTRY KeyProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CHAR && !(SHORT1FROMMP(mp1) & KC_KEYUP) && (SHORT1FROMMP(mp1) & KC_CHAR)) {
+    gDispatched += (char)SHORT1FROMMP(mp2);
+    return (MRESULT)TRUE;
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+VOID APIENTRY SendHook(HAB, PSMHSTRUCT smh, BOOL) { gSent.push_back(smh->msg); }
+BOOL APIENTRY FilterHook(HAB, PQMSG q, ULONG msgf) { return q->msg == WM_USER + 2 && msgf == MSGF_DIALOGBOX; }
+BOOL APIENTRY InputHook(HAB, PQMSG q, ULONG) {
+  if (q->msg != WM_CHAR) return FALSE;
+  gInputScans.push_back(CHAR4FROMMP(q->mp1));
+  return CHAR4FROMMP(q->mp1) == 48;   // the b key goes no further
+}
+template <class F>
+PFN AsPfn(F f) { return reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(f)); }
+
+}  // namespace
+
+// The hooks of one queue run in the program: HK_SENDMSG on its sends, HK_MSGFILTER through
+// WinCallMsgFilter, HK_INPUT on the input it takes (and may discard); the keyboard state follows
+// what the queue took.
+TEST(InputQueue, QueueHooksAndKeyState) {
+  pmtest::Desktop desk(pmtest::Desktop::Options{{}, false});
+  ASSERT_TRUE(desk.ok()) << desk.error();
+  setenv("PMDESK", desk.name().c_str(), 1);
+  HAB hab = WinInitialize(0);
+  ASSERT_TRUE(WinCreateMsgQueue(hab, 0));
+  ASSERT_TRUE(WinRegisterClass(hab, "InputTest", KeyProc, 0, 0));
+  HWND w = WinCreateWindow(HWND_DESKTOP, "InputTest", "", WS_VISIBLE, 0, 0, 100, 100, NULLHANDLE,
+                           HWND_TOP, 1, nullptr, nullptr);
+  ASSERT_TRUE(w);
+  WinSetActiveWindow(HWND_DESKTOP, w);
+  WinSetFocus(HWND_DESKTOP, w);
+  ASSERT_TRUE(WinSetHook(hab, HMQ_CURRENT, HK_SENDMSG, AsPfn(&SendHook), 0));
+  ASSERT_TRUE(WinSetHook(hab, HMQ_CURRENT, HK_MSGFILTER, AsPfn(&FilterHook), 0));
+  ASSERT_TRUE(WinSetHook(hab, HMQ_CURRENT, HK_INPUT, AsPfn(&InputHook), 0));
+
+  WinSendMsg(w, WM_USER + 1, 0, 0);
+  ASSERT_EQ(gSent.size(), 1u);
+  EXPECT_EQ(gSent[0], (ULONG)WM_USER + 1);
+  QMSG q{};
+  q.msg = WM_USER + 2;
+  EXPECT_TRUE(WinCallMsgFilter(hab, &q, MSGF_DIALOGBOX));
+  q.msg = WM_USER + 3;
+  EXPECT_FALSE(WinCallMsgFilter(hab, &q, MSGF_DIALOGBOX));
+
+  auto pump = [&](size_t chars) {
+    for (int i = 0; i < 300 && gDispatched.size() < chars; ++i) {
+      while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
+  };
+  ASSERT_EQ(desk.Wait(desk.Spawn("pminput", {"down", "42", "type", "abc"}), 5000), 0);
+  pump(2);
+  EXPECT_EQ(gDispatched, "AC");   // Shift held; b discarded by the input hook
+  EXPECT_EQ(std::count(gInputScans.begin(), gInputScans.end(), 48u), 2);
+  EXPECT_TRUE(WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000);
+  EXPECT_TRUE(WinGetPhysKeyState(HWND_DESKTOP, 42) & 0x8000);
+  EXPECT_NE(WinQueryMsgTime(hab), 0u);
+  ASSERT_EQ(desk.Wait(desk.Spawn("pminput", {"up", "42", "type", "d"}), 5000), 0);
+  pump(3);
+  EXPECT_EQ(gDispatched, "ACd");
+  EXPECT_FALSE(WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000);
+  EXPECT_FALSE(WinGetPhysKeyState(HWND_DESKTOP, 42) & 0x8000);
+
+  EXPECT_TRUE(WinReleaseHook(hab, HMQ_CURRENT, HK_INPUT, AsPfn(&InputHook), 0));
+  EXPECT_FALSE(WinReleaseHook(hab, HMQ_CURRENT, HK_INPUT, AsPfn(&InputHook), 0));
+  // System-wide hooks need a procedure of the module named; HK_INPUT for every program is not built.
+  HMODULE pm = 0;
+  ASSERT_EQ(DosQueryModuleHandle("PM", &pm), NO_ERROR);
+  EXPECT_FALSE(WinSetHook(hab, NULLHANDLE, HK_JOURNALPLAYBACK, AsPfn(&InputHook), pm));
+  EXPECT_FALSE(WinSetHook(hab, NULLHANDLE, HK_INPUT, AsPfn(&InputHook), pm));
+  WinDestroyWindow(w);
+}
