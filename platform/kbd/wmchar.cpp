@@ -146,6 +146,7 @@ bool Keyboard::Key(uint8_t scan, bool up, uint16_t held, CharMsg &out) {
   } else {
     ch = k.plain ? k.plain : k.ch;
   }
+  if (out.vk == VK_DELETE) ch = 0;   // a key that moves, not a character (XKB gives it 127)
   if (ch) {
     out.ch = cp_.FromUnicode(ch);
     flags |= out.ch ? KC_CHAR : KC_INVALIDCHAR;

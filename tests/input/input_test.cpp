@@ -281,6 +281,31 @@ TEST_F(InputTest, ClicksDoubleClicksAndBlockedWindows) {
   EXPECT_EQ(Buttons("112").size(), before);
 }
 
+// A press on a window of an inactive frame activates the frame first, then the press arrives.
+TEST_F(InputTest, ClickActivatesInactiveFrame) {
+  Start();
+  std::string other = desk_->tempDir() + "/other.tpl", otherLog = desk_->tempDir() + "/other.log";
+  std::ofstream(other) << "WINDOWTEMPLATE 300 BEGIN FRAME \"Other\", 300, 600, 500, 200, 100 END\n";
+  desk_->Spawn("pmapp", {other, "--log", otherLog});
+  std::string all;
+  for (int i = 0; i < 250 && all.find(" ACTIVATE ") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream in(otherLog);
+    all.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "DEACTIVATE" && e.f.at("win") == "100"; }, 1));
+  long x, y;
+  Middle(112, x, y);
+  ASSERT_EQ(Run("pminput", {"move", std::to_string(x), std::to_string(y), "click"}), 0);
+  ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "BUTTON" && e.f.at("id") == "112"; }, 2));
+  std::vector<std::string> order;
+  for (const Event &e : ReadLog(log_))
+    if ((e.name == "ACTIVATE" && e.f.at("win") == "100") || (e.name == "BUTTON" && e.f.at("id") == "112"))
+      order.push_back(e.name + (e.name == "BUTTON" ? " " + e.f.at("msg") : ""));
+  std::vector<std::string> want = {"ACTIVATE", "ACTIVATE", "BUTTON WM_BUTTON1DOWN", "BUTTON WM_BUTTON1UP"};
+  EXPECT_EQ(order, want);
+}
+
 // Journal playback: a record 200 ms after its predecessor arrives 200 ms later; the hook sees
 // the current time on every fetch and releases itself on the last skip call.
 TEST_F(InputTest, PlaybackHonoursWaitsAndReleasesItself) {
