@@ -157,8 +157,6 @@ void Input::Button(int button, bool up, int32_t x, int32_t y, uint32_t time) {
   y = h.ptrY;
   uint32_t base = ButtonBase(button);
   Record(up ? base + 1 : base, Pack(x, y), 0, time);
-  if (!up && buttons_[button] == false) buttons_[button] = true;
-  if (up) buttons_[button] = false;
   bool blocked = false;
   bool captured = h.capture && d_.Valid(h.capture);
   uint32_t target = captured ? h.capture : WindowAt(x, y, blocked);
@@ -333,10 +331,8 @@ void Input::Run() {
   if (play_ == Play::kWaiting && !hooks_.Installed(playHook_)) play_ = Play::kIdle;
   if (play_ == Play::kWaiting && now >= playDue_) {
     if (playMsg_.msg) Played(playMsg_);
-    const Hook *h = nullptr;
-    for (int type : {HK_JOURNALPLAYBACK})
-      if ((h = hooks_.Find(type)) && h->id == playHook_) break;
-    if (!h || h->id != playHook_) {
+    const Hook *h = hooks_.Find(HK_JOURNALPLAYBACK);
+    if (!h || h->id != playHook_) {   // released by the delivery's consequences
       play_ = Play::kIdle;
     } else {
       play_ = Play::kSkipping;

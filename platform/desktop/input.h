@@ -106,7 +106,6 @@ class Input {
   int lastButton_ = 0;
   uint32_t lastDownTime_ = 0, lastDownHwnd_ = 0;
   int32_t lastDownX_ = 0, lastDownY_ = 0;
-  bool buttons_[4] = {};
 };
 
 }  // namespace pmdesk
