@@ -384,6 +384,9 @@ void Host::Notify(Instance *inst, uint16_t id, uint16_t code) {
       if (code == CBN_LBSELECT) CheckSelection(hwnd);
       if (code == CBN_EFCHANGE) CheckText(hwnd);
       break;
+    case ClassKind::SpinButton:
+      if (code == SPBN_CHANGE) CheckText(hwnd);
+      break;
     default:
       break;
   }

@@ -48,6 +48,10 @@ std::string EventLog();
 // text changes, so that WinQueryWindowText in every program reads the current text.
 bool StoreWindowText(uint32_t hwnd, const char *text, size_t len);
 
+// True while the calling thread runs a message that another program sent it: pointers in such
+// a message mean something here only inside the shared arena.
+bool InSendFromOtherProgram();
+
 // The calling thread's queue becomes the owner of the desktop window (the shell calls this);
 // messages to the desktop window then go to that queue.
 bool ClaimDesktopWindow();

@@ -68,6 +68,9 @@ void RunSent(Queue *q, int fd, const PeerMsg &m, const char *payload, size_t pn)
   WinRec rec;
   if (m.hwnd && ReadRec(m.hwnd, rec) && rec.hmq == q->hmq) {
     q->inSend++;
+    pid_t from = 0;
+    bool outer = q->foreignSend;
+    q->foreignSend = !PeerIsSameUser(fd, &from) || from != getpid();
     switch (m.kind) {
       case proto::kPlain:
         r = CallProc(m.hwnd, m.msg, (MPARAM)(uintptr_t)m.mp1, (MPARAM)(uintptr_t)m.mp2);
@@ -87,6 +90,7 @@ void RunSent(Queue *q, int fd, const PeerMsg &m, const char *payload, size_t pn)
       default:
         break;
     }
+    q->foreignSend = outer;
     q->inSend--;
   }
   SendReply rep{{proto::PEER_REPLY, sizeof rep}, m.id, 0, (uint64_t)(uintptr_t)r};
@@ -720,4 +724,9 @@ MRESULT SendKind(HWND hwnd, uint32_t kind, const char *payload, size_t pn, bool 
   ULONG msg = kind == proto::kWndParams ? WM_SETWINDOWPARAMS : 0;
   return SendRemote(q, r.hmq, hwnd, msg, 0, 0, kind, payload, pn);
 }
+bool InSendFromOtherProgram() {
+  Queue *q = CurQueue();
+  return q && q->inSend > 0 && q->foreignSend;
+}
+
 }  // namespace plat

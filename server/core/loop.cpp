@@ -18,7 +18,7 @@ static const CmdHandler aGroupHandler[] = {
     /* GRP_BUTTONS   */ HandleButtons,
     /* GRP_ENTRY     */ nullptr,
     /* GRP_LIST      */ nullptr,
-    /* GRP_SPIN      */ nullptr,
+    /* GRP_SPIN      */ HandleSpin,
     /* GRP_CONTAINER */ nullptr,
     /* GRP_MENU      */ nullptr,
     /* GRP_KEYBOARD  */ nullptr,

@@ -62,6 +62,7 @@ CmdHandler HandlerOfGroup(uint8_t group);
 void HandleSelect(Server *sv, uint32_t cmd);
 void HandleTiming(Server *sv, uint32_t cmd);
 void HandleButtons(Server *sv, uint32_t cmd);
+void HandleSpin(Server *sv, uint32_t cmd);        /* controls/spin.cpp */
 
 /* The command loop: serves requests until a request header cannot be read. */
 void CommandLoop(Server *sv);

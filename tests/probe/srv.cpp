@@ -9,6 +9,9 @@
 //   probe srv kirvmain            "FRAME VISIBLE HASMENU CLIENT" of the KIRVMAIN window, or "0"
 //   probe srv class HWND          class name of the window
 //   probe srv post HWND MSG       posts MSG (decimal) with both parameters 0
+//   probe srv send FRAME ID MSG MP1 MP2
+//                                 sends MSG with the two parameters (decimal) to the control ID
+//                                 of the frame's client; prints the result
 //   probe srv quitqueue HWND      posts WM_QUIT to the queue of the thread that owns HWND, as the
 //                                 system does when it shuts down
 //   probe srv time                the desktop clock in ms
@@ -86,6 +89,15 @@ int Post(char **a)
     return WinPostMsg(ArgHandle(a[0]), (ULONG)atoi(a[1]), 0, 0) ? 0 : 1;
 }
 
+int Send(char **a)
+{
+    HWND control = WinWindowFromID(WinWindowFromID(ArgHandle(a[0]), FID_CLIENT), (ULONG)atoi(a[1]));
+    MRESULT r = WinSendMsg(control, (ULONG)atoi(a[2]), (MPARAM)(uintptr_t)strtoul(a[3], nullptr, 10),
+                           (MPARAM)(uintptr_t)strtoul(a[4], nullptr, 10));
+    printf("%lu\n", (unsigned long)(uintptr_t)r);
+    return 0;
+}
+
 int Children(char **a)
 {
     HENUM e = WinBeginEnumWindows(WinWindowFromID(ArgHandle(a[0]), FID_CLIENT));
@@ -153,7 +165,7 @@ const Command kCommands[] = {
     {"kirvmain", 0, KirvMain},     {"class", 1, Class},           {"post", 2, Post},
     {"children", 1, Children},     {"toplevel", 0, TopLevel},     {"switchlist", 0, SwitchList},
     {"quitqueue", 1, QuitQueue},   {"time", 0, Time},             {"isbelow", 2, IsBelowCmd},
-    {"desktop", 0, Desktop},
+    {"desktop", 0, Desktop},       {"send", 5, Send},
 };
 
 }  // namespace

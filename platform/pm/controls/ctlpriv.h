@@ -9,6 +9,9 @@
 
 #include "os2.h"
 
+#include <cstddef>
+#include <string>
+
 namespace ctl {
 
 // ---- State records (ctlstate.cpp) ----
@@ -112,6 +115,19 @@ HWND TopLevelOf(HWND hwnd);
 // WM_PAINT of a control that draws nothing yet: drawing comes with the graphics; until then a
 // paint only validates the window. Returns the message's result.
 MRESULT ValidatePaint(HWND hwnd);
+
+// ---- Pointers that come with a message (ctlmem.cpp) ----
+//
+// A control message may carry a pointer from another program (the server's SharedTextBuffer).
+// Such a pointer means the same bytes here only inside the desktop's shared arena; anywhere
+// else it is refused, so that a bad pointer gets FALSE or 0, never a crash or a write into
+// this program's own memory. A pointer from this program itself is taken as it is (null never).
+
+// True when the n bytes at p may be read and written by the control for the running message.
+bool CanReach(const void *p, size_t n);
+// Copies the zero-terminated string at p, at most max bytes of it, into out; false when p
+// cannot be reached (a string from another program must end inside the arena).
+bool ReadString(const char *p, size_t max, std::string &out);
 
 // ---- frame.cpp ----
 // The frame procedure's own processing, the part a dialog procedure falls back on through
