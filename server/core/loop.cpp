@@ -24,7 +24,7 @@ static const CmdHandler aGroupHandler[] = {
     /* GRP_KEYBOARD  */ nullptr,
     /* GRP_POINTER   */ nullptr,
     /* GRP_IMAGE     */ nullptr,
-    /* GRP_DESKTOP   */ nullptr,
+    /* GRP_DESKTOP   */ HandleDesktop,
 };
 static_assert(sizeof aGroupHandler / sizeof aGroupHandler[0] == GRP_COUNT,
               "one handler row per command group");

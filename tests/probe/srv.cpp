@@ -19,6 +19,7 @@
 //   probe srv isbelow A B         1 when the server's is-below test holds for A and B, else 0
 //   probe srv toplevel            "HWND CLASS" of every child of the desktop, topmost first
 //   probe srv switchlist          the frame handle of every window-list entry, one a line
+//   probe srv holdclip MS         opens the clipboard, prints "held", keeps it open MS ms, closes it
 //   probe srv children HWND       texts of the children of the frame's client, one a line, in
 //                                 the order in which the desktop enumerates them
 #include <cstdio>
@@ -98,6 +99,17 @@ int Send(char **a)
     return 0;
 }
 
+int HoldClip(char **a)
+{
+    if (!WinOpenClipbrd(g_hab))
+        return 1;
+    printf("held\n");
+    fflush(stdout);
+    DosSleep((ULONG)atoi(a[0]));
+    WinCloseClipbrd(g_hab);
+    return 0;
+}
+
 int Children(char **a)
 {
     HENUM e = WinBeginEnumWindows(WinWindowFromID(ArgHandle(a[0]), FID_CLIENT));
@@ -166,6 +178,7 @@ const Command kCommands[] = {
     {"children", 1, Children},     {"toplevel", 0, TopLevel},     {"switchlist", 0, SwitchList},
     {"quitqueue", 1, QuitQueue},   {"time", 0, Time},             {"isbelow", 2, IsBelowCmd},
     {"desktop", 0, Desktop},       {"send", 5, Send},
+    {"holdclip", 1, HoldClip},
 };
 
 }  // namespace
