@@ -7,6 +7,8 @@
 # A script names what it needs in its header comment:
 #   @servers NAME...   start the server `kirv` under each connection name before the script;
 #                      PREFIX*N stands for the N names PREFIX1 ... PREFIXN
+#   @desktop OPTIONS   further options of the script's desktop (pmdesk); TMP/ in them is the
+#                      script's scratch folder
 # A script that needs the server is reported as skipped while BIN has no `kirv`.  Each script
 # gets its scratch folder, BIN and this folder as arguments, and exits non-zero on the first
 # wrong answer, saying which check failed.  The closing line is "N passed, N failed, N skipped";
@@ -55,7 +57,12 @@ run_one() {
   desk="acc-$name-$$"
   private_comm "$tmp"
   export LD_LIBRARY_PATH="$bin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" PATH="$bin:$PATH"
-  timeout -k 5 170 "$bin/pmdesk" --name "$desk" --exec "$here/run_suite.sh" --inside "$bin" \
+  # Daemon options from an "@desktop" header line; TMP/ there stands for the script's scratch folder.
+  local opts
+  opts=$(sed -n 's/^.*@desktop *\([^*]*\).*$/\1/p' "$script" | head -n 1)
+  opts=${opts//TMP\//$tmp/}
+  # shellcheck disable=SC2086
+  timeout -k 5 170 "$bin/pmdesk" --name "$desk" $opts --exec "$here/run_suite.sh" --inside "$bin" \
     "$(cd "$(dirname "$script")" && pwd)/$(basename "$script")" "$tmp"
   rc=$?
   # Programs the script started on its desktop (applications, servers) end with it.
