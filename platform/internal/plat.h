@@ -48,9 +48,9 @@ std::string EventLog();
 // text changes, so that WinQueryWindowText in every program reads the current text.
 bool StoreWindowText(uint32_t hwnd, const char *text, size_t len);
 
-// True while the calling thread runs a message that another program sent it: pointers in such
-// a message mean something here only inside the shared arena.
-bool InSendFromOtherProgram();
+// True while the calling thread runs a message that another program sent or posted it: pointers
+// in such a message mean something here only inside the shared arena.
+bool InMessageFromOtherProgram();
 
 // Text on the clipboard, for the controls' cut, copy and paste (clipboard.cpp). PutClipboardText
 // opens the clipboard, empties it, puts the text (CF_TEXT, giveable shared memory handed to the

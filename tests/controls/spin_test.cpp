@@ -149,6 +149,13 @@ TEST_F(Spins, Limits) {
   EXPECT_EQ(Send(10, SPBM_QUERYLIMITS, MPFROMP(&w[0]), MPVOID), MRFROMLONG(FALSE));
   EXPECT_EQ(Send(10, SPBM_QUERYLIMITS, MPFROMP(0x10), MPFROMP(&w[4])), MRFROMLONG(FALSE));
   EXPECT_EQ(mine, 0x55);
+  // Posted rather than sent, the same pointers are refused too: pmapp goes on unharmed.
+  ASSERT_TRUE(WinPostMsg(Spin(10), SPBM_QUERYLIMITS, MPFROMP(&mine), MPFROMP(&mine)));
+  ASSERT_TRUE(WinPostMsg(Spin(10), SPBM_QUERYLIMITS, MPFROMP(0x10), MPFROMP(0x20)));
+  w[0] = 0;
+  EXPECT_EQ(Send(10, SPBM_QUERYLIMITS, MPFROMP(&w[0]), MPFROMP(&w[4])), MRFROMLONG(TRUE));
+  EXPECT_EQ(w[0], 100);
+  EXPECT_EQ(app_->Wait(0), -1);   // still running
   // New limits: reversed ones are refused; the value moves to the nearer limit.
   EXPECT_EQ(Send(10, SPBM_SETLIMITS, MPFROMLONG(1), MPFROMLONG(2)), MRFROMLONG(FALSE));
   EXPECT_EQ(Send(10, SPBM_SETLIMITS, MPFROMLONG(30), MPFROMLONG(10)), MRFROMLONG(TRUE));

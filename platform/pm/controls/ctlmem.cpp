@@ -20,7 +20,7 @@ bool InArena(uintptr_t a, size_t n) {
 bool ctl::CanReach(const void *p, size_t n) {
   if (!p) return false;
   if (InArena(reinterpret_cast<uintptr_t>(p), n)) return true;
-  return !plat::InSendFromOtherProgram();
+  return !plat::InMessageFromOtherProgram();
 }
 
 bool ctl::ReadString(const char *p, size_t max, std::string &out) {
@@ -32,7 +32,7 @@ bool ctl::ReadString(const char *p, size_t max, std::string &out) {
     len = strnlen(p, room < max ? room : max);
     if (len == room && len < max) return false;  // runs off the end of the arena
   } else {
-    if (plat::InSendFromOtherProgram()) return false;
+    if (plat::InMessageFromOtherProgram()) return false;
     len = strnlen(p, max);
   }
   out.assign(p, len);
