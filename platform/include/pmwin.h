@@ -674,7 +674,7 @@ BOOL    APIENTRY WinReleasePS(HPS hps);
 BOOL    APIENTRY WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren);
 BOOL    APIENTRY WinUpdateWindow(HWND hwnd);
 
-/* Shell */
+/* Shell: in the shell library libpmwp.so (module PMWP), also as ordinal 282 */
 BOOL    APIENTRY WinUnlockSystem(HAB hab, PSZ pszPassword);
 
 /* Alarms */

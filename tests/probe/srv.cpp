@@ -20,6 +20,8 @@
 //   probe srv toplevel            "HWND CLASS" of every child of the desktop, topmost first
 //   probe srv switchlist          the frame handle of every window-list entry, one a line
 //   probe srv holdclip MS         opens the clipboard, prints "held", keeps it open MS ms, closes it
+//   probe srv fillarena           takes every free page of the shared arena, prints "full", and
+//                                 keeps them until it is ended
 //   probe srv children HWND       texts of the children of the frame's client, one a line, in
 //                                 the order in which the desktop enumerates them
 #include <cstdio>
@@ -110,6 +112,18 @@ int HoldClip(char **a)
     return 0;
 }
 
+int FillArena(char **)
+{
+    for (ULONG size = 128u << 20; size >= 4096; size /= 2) {
+        PVOID p = nullptr;
+        while (DosAllocSharedMem(&p, nullptr, size, PAG_READ | PAG_WRITE) == NO_ERROR) {}
+    }
+    printf("full\n");
+    fflush(stdout);
+    for (;;)
+        DosSleep(1000);
+}
+
 int Children(char **a)
 {
     HENUM e = WinBeginEnumWindows(WinWindowFromID(ArgHandle(a[0]), FID_CLIENT));
@@ -178,7 +192,7 @@ const Command kCommands[] = {
     {"children", 1, Children},     {"toplevel", 0, TopLevel},     {"switchlist", 0, SwitchList},
     {"quitqueue", 1, QuitQueue},   {"time", 0, Time},             {"isbelow", 2, IsBelowCmd},
     {"desktop", 0, Desktop},       {"send", 5, Send},
-    {"holdclip", 1, HoldClip},
+    {"holdclip", 1, HoldClip},     {"fillarena", 0, FillArena},
 };
 
 }  // namespace

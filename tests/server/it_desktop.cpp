@@ -183,6 +183,26 @@ TEST_F(DesktopTest, TwoOpeners)
     EXPECT_EQ(r.message, kNoOpen);
 }
 
+// No shared memory left for the text: reply 4, the clipboard keeps its text and is closed.
+TEST_F(DesktopTest, NoMemoryForTheText)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_EQ(Call(CMD_SET_CLIPBOARD_TEXT, {"before"}).code, "0");
+    std::string out = tmp.File("fill");
+    pid_t filler = SpawnProgram({BinDir() + "/probe", "srv", "fillarena"}, desktop.Name(), out);
+    others.push_back(filler);
+    ASSERT_TRUE(WaitForText(out, "full", 10000));
+    Reply r = Call(CMD_SET_CLIPBOARD_TEXT, {"after"});
+    EXPECT_EQ(r.code, "4");
+    EXPECT_EQ(r.message, "Could not Write to Clipboard.");
+    long long t0 = NowMs();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"1", "before"}));
+    EXPECT_LT(NowMs() - t0, 2000);                         // it was closed again
+    EndProgram(filler);
+    EXPECT_TRUE(WaitUntil([&] { return Call(CMD_SET_CLIPBOARD_TEXT, {"after"}).code == "0"; }, 5000));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"1", "after"}));
+}
+
 // Lock and unlock: the lock window above every window while locked, the event log's LOCK and
 // UNLOCK lines (never the password), the replies of the unlock.
 TEST_F(DesktopTest, LockAndUnlock)
