@@ -312,6 +312,7 @@ void Desktop::RemoveProcess(uint32_t pid) {
 }
 
 void Desktop::DropProcess(uint32_t pid) {
+  ClipDropProcess(pid);
   std::vector<uint32_t> held;
   for (auto &o : objs_) if (o.second.users.count(pid)) held.push_back(o.first);
   for (uint32_t a : held) Free(pid, a);
@@ -328,7 +329,7 @@ void Desktop::DropProcess(uint32_t pid) {
 
 // ---- event log -------------------------------------------------------------------------
 
-int64_t Desktop::NowMs() const {
+int64_t Desktop::Clock() const {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ((int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec - t_->hdr.clockBaseNs) / 1000000;

@@ -149,7 +149,7 @@ void Hooks::SendNext() {
       continue;
     }
     p.call.seq = seq_++;
-    p.deadline = d_.NowMs() + kHookCallMs;
+    p.deadline = d_.Clock() + kHookCallMs;
     if (send(fd_, &p.call, sizeof p.call, MSG_NOSIGNAL | MSG_DONTWAIT) != (ssize_t)sizeof p.call) {
       Stop();
       Fail("the hook process does not take calls");

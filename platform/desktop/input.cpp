@@ -43,7 +43,7 @@ void Input::Device(const proto::InputEvent &e) {
     if (held_.size() < 65536) held_.push_back(e);
     return;
   }
-  Take(e, (uint32_t)d_.NowMs());
+  Take(e, (uint32_t)d_.Clock());
 }
 
 void Input::Take(const proto::InputEvent &e, uint32_t time) {
@@ -67,7 +67,7 @@ void Input::Drain() {
   while (!held_.empty() && play_ == Play::kIdle && !hooks_.Find(HK_JOURNALPLAYBACK)) {
     proto::InputEvent e = held_.front();
     held_.pop_front();
-    Take(e, (uint32_t)d_.NowMs());
+    Take(e, (uint32_t)d_.Clock());
   }
   draining_ = false;
 }
@@ -85,6 +85,10 @@ void Input::Key(uint8_t scan, bool up, uint16_t held, uint32_t time) {
 void Input::PostChar(uint32_t mp1, uint32_t mp2, uint32_t time) {
   const plat::TableHeader &h = d_.table()->hdr;
   uint32_t target = h.focus && d_.Valid(h.focus) ? h.focus : h.active;
+  // While the desktop is locked keys go to the lock window (inside it, to its focus).
+  if (d_.Locked() && d_.Valid(d_.LockWindow()) &&
+      (!target || d_.TopLevel(target) != d_.LockWindow()))
+    target = d_.LockWindow();
   if (!target || !d_.Valid(target)) return;
   Post(target, WM_CHAR, mp1, mp2, time);
 }
@@ -233,7 +237,7 @@ void Input::FlushOut() {
       out_.pop_front();
       continue;
     }
-    int64_t now = d_.NowMs();
+    int64_t now = d_.Clock();
     if (hung_ == o.hmq) {
       out_.pop_front();
       continue;
@@ -276,7 +280,7 @@ void Input::ProcessGone(uint32_t pid) { hooks_.ReleaseOf(pid); }
 // A played message: keys go through the keyboard translation like a device's (a record that
 // names no scan code is delivered as it is); buttons and moves carry desktop coordinates.
 void Input::Played(const QMSG32 &m) {
-  uint32_t time = (uint32_t)d_.NowMs();
+  uint32_t time = (uint32_t)d_.Clock();
   if (m.msg == WM_CHAR) {
     uint16_t flags = (uint16_t)(m.mp1 & 0xFFFF);
     uint8_t scan = (uint8_t)(m.mp1 >> 24);
@@ -306,7 +310,7 @@ void Input::Fetch() {
   if (!h) return;
   playHook_ = h->id;
   QMSG32 m{};
-  int64_t now = d_.NowMs();
+  int64_t now = d_.Clock();
   m.time = (uint32_t)now;
   m.x = d_.table()->hdr.ptrX;
   m.y = d_.table()->hdr.ptrY;
@@ -325,7 +329,7 @@ void Input::Fetch() {
 }
 
 void Input::Run() {
-  int64_t now = d_.NowMs();
+  int64_t now = d_.Clock();
   hooks_.Tick(now);
   FlushOut();
   if (play_ == Play::kWaiting && !hooks_.Installed(playHook_)) play_ = Play::kIdle;
@@ -348,7 +352,7 @@ void Input::Run() {
 }
 
 int Input::WaitMs() const {
-  int64_t now = d_.NowMs();
+  int64_t now = d_.Clock();
   int w = hooks_.WaitMs(now);
   auto less = [&](int64_t v) {
     if (v < 0) v = 0;

@@ -1,7 +1,8 @@
 /*
  * module.cpp: module handles for shared libraries. DosQueryModuleHandle finds a library that is
  * already loaded by its module name, DosLoadModule loads one, DosQueryProcAddr finds an exported
- * name in it, DosQueryModuleName gives its path, DosFreeModule undoes a DosLoadModule.
+ * name or ordinal (a module definition's, or PLAT_EXPORT_ORDINAL in bsedos.h) in it,
+ * DosQueryModuleName gives its path, DosFreeModule undoes a DosLoadModule.
  *
  * A module name matches a library file case-insensitively as <name>, lib<name>.so or <name>.so,
  * with any version suffix after ".so" and a ".DLL" on the name ignored: "KIRVDLL" is
@@ -296,39 +297,40 @@ APIRET APIENTRY DosFreeModule(HMODULE hmod) {
 
 APIRET APIENTRY DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN *ppfn) {
     if (!ppfn) return ERROR_INVALID_PARAMETER;
-    bool byName = pszName && *pszName;
-    if (byName && ordinal != 0) return ERROR_INVALID_ORDINAL;
-    if (!byName && ordinal == 0) return ERROR_INVALID_ORDINAL;
+    if (ordinal == 0 && (!pszName || !*pszName)) return ERROR_INVALID_ORDINAL;
+    if (ordinal > 0xFFFF) return ERROR_INVALID_ORDINAL;
     std::lock_guard<std::mutex> g(g_lock);
     Module *m = Lookup(hmod);
     if (!m) return ERROR_INVALID_HANDLE;
     void *h = SymbolHandle(*m);   // known through DosQueryModuleHandle: only while still loaded
     if (!h) return ERROR_INVALID_HANDLE;
     Attach(*m);
-    if (!byName) {
-        if (!m->def) return ERROR_INVALID_ORDINAL;
-        for (ULONG i = 0; i < m->def->cExports; ++i) {
+    // A data item of the module definition, by ordinal or by name, lies in the shared object.
+    auto dataItem = [&](const MODEXPORT &e) -> APIRET {
+        if (!m->shared || !m->def->data || e.offset >= m->def->data->cb) return ERROR_INVALID_ORDINAL;
+        *ppfn = reinterpret_cast<PFN>(static_cast<char *>(m->shared) + e.offset);
+        return NO_ERROR;
+    };
+    if (ordinal != 0) {
+        for (ULONG i = 0; m->def && i < m->def->cExports; ++i) {
             const MODEXPORT &e = m->def->exports[i];
             if (e.ordinal != ordinal) continue;
-            if (e.kind == MODEXP_DATA) {
-                if (!m->shared || !m->def->data || e.offset >= m->def->data->cb) return ERROR_INVALID_ORDINAL;
-                *ppfn = reinterpret_cast<PFN>(static_cast<char *>(m->shared) + e.offset);
-                return NO_ERROR;
-            }
-            pszName = e.name;
-            break;
+            if (e.kind == MODEXP_DATA) return dataItem(e);
+            void *sym = e.name ? dlsym(h, e.name) : nullptr;
+            if (!sym) return ERROR_INVALID_ORDINAL;
+            *ppfn = reinterpret_cast<PFN>(sym);
+            return NO_ERROR;
         }
-        if (!pszName) return ERROR_INVALID_ORDINAL;
-    } else if (m->def) {
-        // A data item named in the definition.
-        for (ULONG i = 0; i < m->def->cExports; ++i) {
-            const MODEXPORT &e = m->def->exports[i];
-            if (e.kind == MODEXP_DATA && e.name && strcmp(e.name, pszName) == 0 && m->shared &&
-                m->def->data && e.offset < m->def->data->cb) {
-                *ppfn = reinterpret_cast<PFN>(static_cast<char *>(m->shared) + e.offset);
-                return NO_ERROR;
-            }
-        }
+        // Exported with PLAT_EXPORT_ORDINAL: a pointer to the function under a fixed name.
+        std::string slot = "PlatOrdinal_" + std::to_string(ordinal);
+        auto *p = static_cast<void (*const *)(void)>(dlsym(h, slot.c_str()));
+        if (!p || !*p) return ERROR_INVALID_ORDINAL;
+        *ppfn = reinterpret_cast<PFN>(*p);
+        return NO_ERROR;
+    }
+    for (ULONG i = 0; m->def && i < m->def->cExports; ++i) {
+        const MODEXPORT &e = m->def->exports[i];
+        if (e.kind == MODEXP_DATA && e.name && strcmp(e.name, pszName) == 0) return dataItem(e);
     }
     void *sym = dlsym(h, pszName);
     if (!sym) return ERROR_PROC_NOT_FOUND;

@@ -270,9 +270,15 @@ APIRET APIENTRY DosQueryModuleHandle(PCSZ pszModname, PHMODULE phmod);
 APIRET APIENTRY DosQueryModuleName(HMODULE hmod, ULONG cbName, PCHAR pch);  /* full path */
 APIRET APIENTRY DosLoadModule(PSZ pszName, ULONG cbName, PCSZ pszModname, PHMODULE phmod);
 APIRET APIENTRY DosFreeModule(HMODULE hmod);
-/* By name (ordinal 0), or by ordinal (pszName NULL) in a module that has a definition (below).
- * An ordinal of a data item gives the item's address in the module's shared data object. */
+/* By name (ordinal 0), or by ordinal (then the name is not looked at): a row of the module's
+ * definition (below), else a PLAT_EXPORT_ORDINAL. An ordinal of a data item gives the item's
+ * address in the module's shared data object. */
 APIRET APIENTRY DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN *ppfn);
+/* A library exports a function under an ordinal with this line at file scope (our stand-in for
+   a module definition file's EXPORTS name @n): PLAT_EXPORT_ORDINAL(282, WinUnlockSystem) */
+#define PLAT_EXPORT_ORDINAL(n, fn) \
+  extern "C" __attribute__((visibility("default"))) void (*const PlatOrdinal_##n)(void) = \
+      reinterpret_cast<void (*)(void)>(&fn)
 
 /* A module definition: what a library exports by ordinal, and the one data object that every
  * process of the desktop that loads it shares (with initial values), as a module definition file

@@ -52,6 +52,7 @@ struct Queue {
   std::vector<Timer> timers;
   uint32_t nextId = 1;
   int inSend = 0;                               // sends being handled by this thread
+  bool foreign = false;                         // the message being handled came from another program
   bool lost = false;                            // the daemon connection is gone
   // Hooks of this queue (HK_INPUT, HK_MSGFILTER, HK_SENDMSG), the most recent last.
   std::vector<std::pair<LONG, PFN>> hooks;
@@ -109,10 +110,10 @@ MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void SendFocusChange(const proto::FocusChange &fc);
 void ForgetWindows(const std::vector<HWND> &gone);
 
-// Marks in QMSG::reserved of a message the daemon's input queue posted; cleared before the
-// program sees the message.
+// Marks in QMSG::reserved of a message the daemon's input queue posted (even numbers: bit 0 is
+// msg.cpp's mark of a post from another program); cleared before the program sees the message.
 constexpr ULONG kFromInput = 0x494E5054;   // an input message
-constexpr ULONG kInputTaken = 0x494E5055;  // one that TakeInput has seen
+constexpr ULONG kInputTaken = 0x494E5056;  // one that TakeInput has seen
 constexpr ULONG kActivation = 0x41435456;  // a click's activation: mp1 points at nothing; the
                                            // FocusChange travels in the queue's side list
 // Keeps a post that arrived on the queue's daemon connection (n bytes at p, a PeerMsg).
