@@ -284,6 +284,17 @@ void Input::Played(const QMSG32 &m) {
   if (m.msg == WM_CHAR) {
     uint16_t flags = (uint16_t)(m.mp1 & 0xFFFF);
     uint8_t scan = (uint8_t)(m.mp1 >> 24);
+    if (!scan && (flags & KC_VIRTUALKEY)) {
+      // A modifier named by its virtual key alone is that modifier's (left) key.
+      switch (m.mp2 >> 16) {
+        case VK_SHIFT:   scan = 42; break;
+        case VK_CTRL:    scan = 29; break;
+        case VK_ALT:     scan = 56; break;
+        case VK_ALTGRAF: scan = 94; break;
+        default: break;
+      }
+      if (scan) flags |= KC_SCANCODE;
+    }
     if ((flags & KC_SCANCODE) && scan) {
       plat::kbd::CharMsg c;
       if (kbd_->Key(scan, (flags & KC_KEYUP) != 0, flags & (KC_SHIFT | KC_CTRL | KC_ALT), c)) {

@@ -336,6 +336,24 @@ TEST_F(InputTest, PlaybackHonoursWaitsAndReleasesItself) {
   ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "CHAR" && e.f.at("char") == "100"; }, 1));
 }
 
+// A played modifier named by its virtual key alone holds that key for what follows.
+TEST_F(InputTest, PlayedVirtualModifierIsHeld) {
+  Start();
+  auto drv = desk_->SpawnPiped("playdrv", {"play", "v10", "30"});
+  std::string line;
+  ASSERT_TRUE(pmtest::ReadLine(drv.out, line, 8000));
+  EXPECT_EQ(line, "playing=0 fetches=4 skips=4 released=2");
+  ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "CHAR" && e.f.at("id") == "110"; }, 4));
+  std::vector<Event> c = Chars();
+  ASSERT_EQ(c.size(), 4u);
+  EXPECT_EQ(c[0].Num("scan"), 29);          // the left Ctrl key
+  EXPECT_EQ(c[0].Num("vk"), VK_CTRL);
+  EXPECT_EQ(c[1].Num("scan"), 30);
+  EXPECT_EQ(c[1].Num("flags") & (KC_CTRL | KC_CHAR), KC_CTRL | KC_CHAR);
+  EXPECT_EQ(c[1].Num("char"), 'a');
+  EXPECT_EQ(c[3].Num("flags") & (KC_KEYUP | KC_CTRL), KC_KEYUP | KC_CTRL);   // Ctrl's release
+}
+
 // A hook that crashes its process or never returns is released, the event log says so, and
 // the desktop goes on: typing meanwhile arrives once the hook is gone, a later playback works.
 TEST_F(InputTest, CrashingAndHangingHooksAreReleased) {

@@ -8,6 +8,8 @@
  *                            records), the press GAP ms after the previous record's stamp
  *   playdrv record MS        installs the journal record hook for MS ms, then prints
  *                            "recorded=N" and "seen MSG MP1" per message (the first 16)
+ *                            (vN: a record of virtual key N only, no scan code, held until the
+ *                            last key has been released)
  *   MODE: play, crash, hang.  Prints "playing=P fetches=F skips=S released=R" and one
  *   "fetch N TIME" line per fetch; exit 0, or 1 when the module or the hook cannot be had.
  */
@@ -55,7 +57,18 @@ int main(int argc, char **argv) {
   restart = 1;
   uint32_t t = WinGetCurrentTime(hab);
   int n = 0;
-  for (int i = 2; i < argc && n < 30; ++i) {
+  std::string vks;   // virtual keys pressed by vN, released at the end
+  for (int i = 2; i < argc && n < 28; ++i) {
+    if (argv[i][0] == 'v') {
+      QMSG32 &r = rec[n++];
+      r = QMSG32{};
+      r.msg = WM_CHAR;
+      r.mp1 = (uint32_t)KC_VIRTUALKEY | 1u << 16;
+      r.mp2 = (uint32_t)atoi(argv[i] + 1) << 16;
+      r.time = t;
+      vks += (char)atoi(argv[i] + 1);
+      continue;
+    }
     int scan = atoi(argv[i]);
     const char *colon = strchr(argv[i], ':');
     t += colon ? (uint32_t)atoi(colon + 1) : 0;
@@ -66,6 +79,14 @@ int main(int argc, char **argv) {
       r.mp1 = (uint32_t)(KC_SCANCODE | (up ? KC_KEYUP : 0)) | 1u << 16 | (uint32_t)scan << 24;
       r.time = t;
     }
+  }
+  for (char vk : vks) {
+    QMSG32 &r = rec[n++];
+    r = QMSG32{};
+    r.msg = WM_CHAR;
+    r.mp1 = (uint32_t)(KC_VIRTUALKEY | KC_KEYUP) | 1u << 16;
+    r.mp2 = (uint32_t)(unsigned char)vk << 16;
+    r.time = t;
   }
   rec[n] = QMSG32{};
   playing = 1;
