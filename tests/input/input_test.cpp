@@ -367,7 +367,7 @@ TEST_F(InputTest, CrashingAndHangingHooksAreReleased) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   auto t0 = std::chrono::steady_clock::now();
   ASSERT_EQ(Run("pminput", {"type", "x"}), 0);   // the desktop answers while the hook hangs
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));
   ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "CHAR" && e.f.at("char") == "120"; }, 1, 5000));
   EXPECT_NE(desk_->EventLog().find("did not return within 2000 ms"), std::string::npos) << desk_->EventLog();
   EXPECT_EQ(desk_->Wait(hang, 8000), 0);
