@@ -241,8 +241,9 @@ TEST_F(InputTest, ClicksDoubleClicksAndBlockedWindows) {
   EXPECT_EQ(Buttons("112")[0].Num("y"), swp.cy / 2);
 
   // Capture: pressed on the button, released over the entry field: the release goes to the
-  // button, in its coordinates (outside it), and does not click it. (The pause lets the button
-  // take the capture: the input queue does not wait for a program to finish a message.)
+  // button, in its coordinates (outside it), and does not click it. (The release waits until the
+  // button has taken the capture: the input queue does not wait for a program to finish a
+  // message.)
   auto count = [&](const char *name, const char *id) {
     size_t n = 0;
     for (const Event &e : ReadLog(log_))
@@ -252,7 +253,12 @@ TEST_F(InputTest, ClicksDoubleClicksAndBlockedWindows) {
   size_t commands = count("COMMAND", "112");
   long ex, ey;
   Middle(110, ex, ey);
-  ASSERT_EQ(Run("pminput", {"sleep", "500", "press", "sleep", "300", "move", std::to_string(ex), std::to_string(ey), "release"}), 0);
+  HWND button = WinWindowFromID(client, 112);
+  ASSERT_EQ(Run("pminput", {"sleep", "500", "press"}), 0);
+  for (int i = 0; i < 250 && WinQueryCapture(HWND_DESKTOP) != button; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(WinQueryCapture(HWND_DESKTOP), button);
+  ASSERT_EQ(Run("pminput", {"move", std::to_string(ex), std::to_string(ey), "release"}), 0);
   ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "BUTTON" && e.f.at("id") == "112"; }, 10));
   Event rel = Buttons("112").back();
   EXPECT_EQ(rel.f.at("msg"), "WM_BUTTON1UP");
@@ -321,16 +327,20 @@ TEST_F(InputTest, PlaybackHonoursWaitsAndReleasesItself) {
   EXPECT_EQ(Typed(), "abc");
   std::vector<Event> c = Chars();
   ASSERT_EQ(c.size(), 6u);
-  long gap = c[2].time - c[1].time;   // b down after a up: 200 ms
-  EXPECT_GE(gap, 190);
-  EXPECT_LE(gap, 300);
-  long gap2 = c[4].time - c[3].time;  // c down after b up: 50 ms
-  EXPECT_GE(gap2, 40);
-  EXPECT_LE(gap2, 150);
+  // As the application sees them (its own scheduling adds to the range): b down 200 ms after
+  // a up, c down 50 ms after b up.
+  long gap = c[2].time - c[1].time;
+  EXPECT_GE(gap, 160);
+  EXPECT_LE(gap, 350);
+  long gap2 = c[4].time - c[3].time;
+  EXPECT_GE(gap2, 20);
+  EXPECT_LE(gap2, 200);
   // Each fetch is handed the current time: the fetch of the record after the wait comes once
   // the wait is over.
+  // As the daemon plays them: the fetch after b's press comes once its 200 ms are over.
   for (size_t i = 1; i < fetch.size(); ++i) EXPECT_GE(fetch[i], fetch[i - 1]);
-  EXPECT_GE(fetch[3] - fetch[2], 190);
+  EXPECT_GE(fetch[3] - fetch[2], 200);
+  EXPECT_LE(fetch[3] - fetch[2], 300);
   // Released: the device works again.
   ASSERT_EQ(Run("pminput", {"type", "d"}), 0);
   ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "CHAR" && e.f.at("char") == "100"; }, 1));
