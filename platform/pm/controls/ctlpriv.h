@@ -7,6 +7,9 @@
 #ifndef PM_CONTROLS_CTLPRIV_H
 #define PM_CONTROLS_CTLPRIV_H
 
+#include <cstddef>
+#include <string>
+
 #include "os2.h"
 
 namespace ctl {
@@ -112,6 +115,36 @@ HWND TopLevelOf(HWND hwnd);
 // WM_PAINT of a control that draws nothing yet: drawing comes with the graphics; until then a
 // paint only validates the window. Returns the message's result.
 MRESULT ValidatePaint(HWND hwnd);
+
+// ---- Pointers in messages (ctlmem.cpp) ----
+//
+// A message may come from another program, and its pointers then mean something only where
+// both programs map the same bytes: the desktop's shared arena. A control never follows such a
+// pointer itself; it copies through these calls, which fail (and write nothing) where the
+// memory is not mapped in this process with the access asked for, so that a bad pointer is
+// answered FALSE or 0 instead of ending the program.
+
+// Copies n bytes from src to dst; false when dst is not writable memory of this process.
+bool CopyOut(void *dst, const void *src, size_t n);
+// Copies n bytes from src to dst; false when src is not readable memory of this process.
+bool CopyIn(void *dst, const void *src, size_t n);
+// Reads the zero-terminated text at src, at most max bytes of it; false when src is null or
+// not readable up to its terminator (or max).
+bool ReadText(const void *src, size_t max, std::string &out);
+// Writes text, cut to cch - 1 bytes, and a terminating zero to buf; the count written without
+// the terminator, or -1 when buf is not writable (0 is written nowhere when cch is 0 or less).
+long WriteText(void *buf, long cch, const std::string &text);
+
+// The new text a WM_SETWINDOWPARAMS carries (mp1 a WNDPARAMS with WPM_TEXT); false when it
+// carries none or its pointers cannot be read.
+bool TextOfParams(MPARAM mp1, std::string &text);
+// WM_QUERYWINDOWPARAMS answered from the window's text through the copy calls above.
+MRESULT QueryParams(HWND hwnd, MPARAM mp1);
+
+// The window's whole text as the desktop holds it.
+std::string WindowText(HWND hwnd);
+// Stores the window's text in the desktop (without WM_SETWINDOWPARAMS).
+bool StoreText(HWND hwnd, const std::string &text);
 
 // ---- frame.cpp ----
 // The frame procedure's own processing, the part a dialog procedure falls back on through
