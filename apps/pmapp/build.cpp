@@ -115,7 +115,6 @@ void Host::Fill(Instance &inst, const Control &c, HWND hwnd) {
     case ClassKind::ListBox:
     case ClassKind::ComboBox:
       if (c.items.empty()) break;
-      if (!real) { unavailable("ITEM"); break; }
       for (const std::string &item : c.items)
         WinSendMsg(hwnd, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item.c_str()));
       if (c.select) WinSendMsg(hwnd, LM_SELECTITEM, MPFROMSHORT(*c.select), MPFROMSHORT(TRUE));
