@@ -1,5 +1,5 @@
 /*
- * edit_test.cpp: entry fields and multi-line edits of a window in another program (ctlprobe
+ * edit_test.cpp: entry fields and multi-line edits of a window in another program (probe ctl
  * "texts"), driven as the server drives them: texts set with WinSetWindowText and read with
  * WinQueryWindowText, messages sent with pointers into a block of the shared arena given to
  * the probe. The probe's client logs every WM_CONTROL, which is what the owner hears. Bad

@@ -1,5 +1,5 @@
 /*
- * list_test.cpp: list boxes and combo boxes of a window in another program (ctlprobe
+ * list_test.cpp: list boxes and combo boxes of a window in another program (probe ctl
  * "texts"), driven with the LM_ and CBM_ messages and pointers into a block of the shared
  * arena given to the probe, as the server drives them. Results are checked exactly, the
  * owner's notifications in the probe's log; bad pointers are answered, never followed.

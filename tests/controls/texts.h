@@ -1,5 +1,5 @@
 /*
- * texts.h: the fixture of the text-control tests (edit_test.cpp, list_test.cpp): ctlprobe
+ * texts.h: the fixture of the text-control tests (edit_test.cpp, list_test.cpp): probe ctl
  * "texts" in the test desktop, a block of the shared arena given to it (the pointers that
  * travel in the messages, as the server's shared text buffer does), and readers of the
  * probe's log of WM_CONTROL lines.
