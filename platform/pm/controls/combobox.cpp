@@ -21,19 +21,22 @@
 namespace {
 
 struct Kind {
+  ULONG style;      // the CBS_ bit
   bool listAlways;  // the list is shown all the time (CBM_SHOWLIST changes nothing)
   bool readOnly;    // the entry field shows the selection only
 };
 
-// One row per CBS_ kind.
-const Kind kSimple       = {true,  false};  // CBS_SIMPLE
-const Kind kDropDown     = {false, false};  // CBS_DROPDOWN (also a style without a kind)
-const Kind kDropDownList = {false, true};   // CBS_DROPDOWNLIST
+// One row per kind; a style without a kind bit behaves as CBS_DROPDOWN.
+const Kind kKinds[] = {
+    /* CBS_SIMPLE       */ {CBS_SIMPLE,       true,  false},
+    /* CBS_DROPDOWN     */ {CBS_DROPDOWN,     false, false},
+    /* CBS_DROPDOWNLIST */ {CBS_DROPDOWNLIST, false, true},
+};
 
 const Kind &KindOf(ULONG style) {
-  if (style & CBS_SIMPLE) return kSimple;
-  if (style & CBS_DROPDOWNLIST) return kDropDownList;
-  return kDropDown;
+  for (const Kind &k : kKinds)
+    if (style & k.style) return k;
+  return kKinds[1];
 }
 
 constexpr LONG kEntryHeight = 20;
