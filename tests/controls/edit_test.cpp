@@ -26,6 +26,7 @@ TEST_F(Edits, EntryTextAndLimit) {
       {201, 0, forty, forty.substr(0, 10)},      // the lowered limit holds for the next text
       {203, 0, seventy, seventy.substr(0, 64)},  // the limit of the control data
       {202, 0, "set by the program", "set by the program"},  // read-only: the program may set it
+      {204, 0, "secret", "secret"},              // ES_UNREADABLE: the window text is the real text
   };
   EXPECT_EQ(Text(203), std::string(40, 'c'));    // a creation text within the limit stays whole
   EXPECT_EQ(Send(203, EM_QUERYTEXTLIMIT), 64u);

@@ -195,6 +195,7 @@ void Texts(HAB hab) {
       {WC_ENTRYFIELD, "initial", 201, ES_LEFT | ES_MARGIN},
       {WC_ENTRYFIELD, "read only", 202, ES_READONLY},
       {WC_ENTRYFIELD, "", 203, ES_RIGHT},  // 40 characters, with a limit of 64 (ENTRYFDATA)
+      {WC_ENTRYFIELD, "hidden", 204, ES_UNREADABLE},
       {WC_MLE, "line one\nline two", 210, MLS_BORDER},
       {WC_LISTBOX, "", 220, 0},
       {WC_LISTBOX, "", 221, LS_MULTIPLESEL},
