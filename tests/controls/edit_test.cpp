@@ -131,6 +131,11 @@ TEST_F(Edits, MleEditing) {
 
 TEST_F(Edits, BadPointersAnsweredNotFollowed) {
   WNDPARAMS *wp = reinterpret_cast<WNDPARAMS *>(Block());
+  WNDPARAMS *huge = wp + 1;
+  *huge = WNDPARAMS{};
+  huge->fsStatus = WPM_TEXT | WPM_CCHTEXT;
+  huge->cchText = 0xFFFFFFF0u;
+  huge->pszText = Block() + 512;
   struct Case { USHORT id; ULONG msg; MPARAM mp1, mp2; };
   const Case cases[] = {
       {210, MLM_INSERT, MPFROMP(kUnmapped), MPVOID},
@@ -138,6 +143,8 @@ TEST_F(Edits, BadPointersAnsweredNotFollowed) {
       {201, WM_QUERYWINDOWPARAMS, MPFROMP(kUnmapped), MPVOID},
       {201, WM_SETWINDOWPARAMS, MPFROMP(kKernel), MPVOID},
       {210, WM_QUERYWINDOWPARAMS, MPFROMP(wp), MPVOID},    // good block, bad text pointer in it
+      {210, WM_SETWINDOWPARAMS, MPFROMP(wp), MPVOID},
+      {201, WM_SETWINDOWPARAMS, MPFROMP(huge), MPVOID},    // a length no text has
   };
   *wp = WNDPARAMS{};
   wp->fsStatus = WPM_TEXT;

@@ -20,6 +20,7 @@ namespace ctl {
 namespace {
 
 constexpr size_t kPage = 4096;
+constexpr size_t kMaxParamsText = 1u << 24;   // longest text a WNDPARAMS may bring
 
 // One copy within this process; the side given as 'remote' is the one checked.
 bool Copy(void *dst, const void *src, size_t n, bool checkDst) {
@@ -77,10 +78,11 @@ bool TextOfParams(MPARAM mp1, std::string &text) {
     return true;
   }
   if (wp.fsStatus & WPM_CCHTEXT) {
+    if (wp.cchText > kMaxParamsText) return false;
     text.resize(wp.cchText);
     return CopyIn(text.data(), wp.pszText, wp.cchText);
   }
-  return ReadText(wp.pszText, 1u << 20, text);
+  return ReadText(wp.pszText, kMaxParamsText, text);
 }
 
 MRESULT QueryParams(HWND hwnd, MPARAM mp1) {
