@@ -207,3 +207,20 @@ TEST_F(ListTest, ApplicationDiesDuringACommand)
         EXPECT_EQ(next.message, kNoWindow);
     }
 }
+
+// A list box of 10,000 items: counted, its last item read and selected through the server.
+TEST_F(ServerTest, TenThousandItems)
+{
+    std::string tpl = "WINDOWTEMPLATE 100\nBEGIN\n  FRAME \"Long list\", 100, 40, 60, 400, 300\n  BEGIN\n"
+                      "    LISTBOX 40, 10, 10, 300, 250\n";
+    for (int i = 0; i < 10000; i++)
+        tpl += "      ITEM \"item " + std::to_string(i) + "\"\n";
+    StartAll(tpl + "  END\nEND\n");
+    ASSERT_FALSE(HasFatalFailure());
+    Select("Long list");
+    EXPECT_EQ(Call(CMD_LISTBOX_QUERY_COUNT, {"1"}, 1).values, std::vector<std::string>{"10000"});
+    EXPECT_EQ(Call(CMD_LISTBOX_QUERY_TEXT, {"1", "9999"}, 1).values, std::vector<std::string>{"item 9999"});
+    EXPECT_EQ(Call(CMD_LISTBOX_QUERY_TEXT, {"1", "10000"}, 1).code, "6");
+    EXPECT_EQ(Call(CMD_LISTBOX_SELECTITEM, {"1", "9999"}).code, "0");
+    EXPECT_TRUE(WaitForText(logFile, "SELECT win=100 id=40 item=9999", 3000)) << AppLog();
+}
