@@ -70,16 +70,12 @@ MRESULT Create(HWND hwnd, Combo &c, MPARAM mp2) {
 // The list's selection changed: the selected item's text becomes the text, then the owner hears.
 void Selected(HWND hwnd, Combo &c) {
   SHORT i = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(c.list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
-  if (i >= 0) {
-    SHORT len = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(c.list, LM_QUERYITEMTEXTLENGTH, MPFROMSHORT(i), MPVOID)));
-    if (len >= 0) {
-      std::string text(static_cast<size_t>(len) + 1, '\0');
-      WinSendMsg(c.list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, len + 1), MPFROMP(text.data()));
-      text.resize(static_cast<size_t>(len));
-      if (LONGFROMMR(WinSendMsg(c.entry, EM_QUERYTEXTLIMIT, MPVOID, MPVOID)) < static_cast<ULONG>(len))
-        WinSendMsg(c.entry, EM_SETTEXTLIMIT, MPFROMSHORT(len), MPVOID);
-      WinSetWindowText(c.entry, text.c_str());
-    }
+  std::string text;
+  if (i >= 0 && ctl::ListItemText(c.list, i, text)) {
+    ULONG len = static_cast<ULONG>(std::min<size_t>(text.size(), 0x7FFF));
+    if (LONGFROMMR(WinSendMsg(c.entry, EM_QUERYTEXTLIMIT, MPVOID, MPVOID)) < len)
+      WinSendMsg(c.entry, EM_SETTEXTLIMIT, MPFROMSHORT(len), MPVOID);
+    WinSetWindowText(c.entry, text.c_str());
   }
   ctl::NotifyOwner(hwnd, CBN_LBSELECT);
 }

@@ -7,10 +7,10 @@
 #ifndef PM_CONTROLS_CTLPRIV_H
 #define PM_CONTROLS_CTLPRIV_H
 
+#include "os2.h"
+
 #include <cstddef>
 #include <string>
-
-#include "os2.h"
 
 namespace ctl {
 
@@ -100,6 +100,8 @@ inline ULONG StyleOf(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
 
 // Sends WM_CONTROL (id, code) with the control's handle to its owner.
 MRESULT NotifyOwner(HWND hwnd, USHORT code);
+// The same with a record of the notification (a control-specific structure) as mp2.
+MRESULT NotifyOwner(HWND hwnd, USHORT code, MPARAM data);
 
 // True when hwnd is a window of the class named cls ("#3", WC_BUTTON, a registered name).
 bool IsClass(HWND hwnd, PCSZ cls);
@@ -116,35 +118,47 @@ HWND TopLevelOf(HWND hwnd);
 // paint only validates the window. Returns the message's result.
 MRESULT ValidatePaint(HWND hwnd);
 
-// ---- Pointers in messages (ctlmem.cpp) ----
+// ---- Memory handed in messages (ctlmem.cpp) ----
 //
-// A message may come from another program, and its pointers then mean something only where
-// both programs map the same bytes: the desktop's shared arena. A control never follows such a
-// pointer itself; it copies through these calls, which fail (and write nothing) where the
-// memory is not mapped in this process with the access asked for, so that a bad pointer is
-// answered FALSE or 0 instead of ending the program.
+// A control message may carry an address from another program (the server's SharedTextBuffer,
+// records, structures). Such an address means the same bytes here only inside the desktop's
+// shared arena; anywhere else it is refused, so that a bad address gets FALSE or 0, never a
+// crash or a write into this program's own memory. An address from this program itself is
+// taken, but read and written so that a bad one fails instead of faulting (null never).
 
-// Copies n bytes from src to dst; false when dst is not writable memory of this process.
-bool CopyOut(void *dst, const void *src, size_t n);
-// Copies n bytes from src to dst; false when src is not readable memory of this process.
-bool CopyIn(void *dst, const void *src, size_t n);
-// Reads the zero-terminated text at src, at most max bytes of it; false when src is null or
-// not readable up to its terminator (or max).
-bool ReadText(const void *src, size_t max, std::string &out);
-// Writes text, cut to cch - 1 bytes, and a terminating zero to buf; the count written without
-// the terminator, or -1 when buf is not writable (0 is written nowhere when cch is 0 or less).
+// True when the n bytes at p may be read and written in place for the running message.
+bool CanReach(const void *p, size_t n);
+// Copy through a message's address; false when it cannot be read or written.
+bool ReadBytes(void *dst, const void *src, size_t n);
+bool WriteBytes(void *dst, const void *src, size_t n);
+// The zero-terminated text at p, at most max bytes of it; false when it cannot be read.
+bool ReadText(const char *p, size_t max, std::string &out);
+// The same for a text that the control's own program stored (a record's text), whoever sent
+// the message that makes the control look at it.
+bool ReadOwnText(const char *p, size_t max, std::string &out);
+// A 32-bit address field of a structure (an arena address) as a pointer.
+void *ArenaPointer(ULONG address);
+// ReadBytes for memory the control's own program built (a WNDPARAMS the platform made for
+// WinSetWindowText, control data of WinCreateWindow), whoever sent the message.
+bool ReadOwnBytes(void *dst, const void *src, size_t n);
+
+// ---- Texts of the text-keeping controls (ctltext.cpp) ----
+
+// Writes text, cut to cch - 1 bytes, and a terminating zero to the message's buffer: the count
+// written without the zero, 0 when cch is 0 or less, -1 when buf cannot be written.
 long WriteText(void *buf, long cch, const std::string &text);
-
-// The new text a WM_SETWINDOWPARAMS carries (mp1 a WNDPARAMS with WPM_TEXT); false when it
-// carries none or its pointers cannot be read.
+// The new text a WM_SETWINDOWPARAMS carries (a WNDPARAMS with WPM_TEXT, which the platform
+// builds in this program for WinSetWindowText); false when it carries none or it cannot be read.
 bool TextOfParams(MPARAM mp1, std::string &text);
-// WM_QUERYWINDOWPARAMS answered from the window's text through the copy calls above.
+// WM_QUERYWINDOWPARAMS answered from the window's text through the message's checked copies.
 MRESULT QueryParams(HWND hwnd, MPARAM mp1);
-
 // The window's whole text as the desktop holds it.
 std::string WindowText(HWND hwnd);
 // Stores the window's text in the desktop (without WM_SETWINDOWPARAMS).
 bool StoreText(HWND hwnd, const std::string &text);
+// The text of item index of a list box of this program (listbox.cpp), read from its record, for
+// the combo box that owns it; false for an index out of range or another window.
+bool ListItemText(HWND hwndList, LONG index, std::string &text);
 
 // ---- frame.cpp ----
 // The frame procedure's own processing, the part a dialog procedure falls back on through

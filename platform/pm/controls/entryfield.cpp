@@ -49,9 +49,9 @@ void SetText(HWND hwnd, Entry &e, std::string text) {
 
 MRESULT Create(HWND hwnd, Entry &e, MPARAM mp1) {
   ENTRYFDATA cd{};
-  if (mp1 && ctl::CopyIn(&cd, PVOIDFROMMP(mp1), sizeof(USHORT) * 2) && cd.cb >= sizeof(USHORT) * 2) {
+  if (mp1 && ctl::ReadOwnBytes(&cd, PVOIDFROMMP(mp1), sizeof(USHORT) * 2) && cd.cb >= sizeof(USHORT) * 2) {
     e.limit = cd.cchEditLimit;
-    if (cd.cb >= sizeof cd && ctl::CopyIn(&cd, PVOIDFROMMP(mp1), sizeof cd)) {
+    if (cd.cb >= sizeof cd && ctl::ReadOwnBytes(&cd, PVOIDFROMMP(mp1), sizeof cd)) {
       e.selFirst = std::min(cd.ichMinSel, cd.ichMaxSel);
       e.selEnd = std::max(cd.ichMinSel, cd.ichMaxSel);
     }

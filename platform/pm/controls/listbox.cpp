@@ -63,7 +63,7 @@ size_t SortedPlace(const ListBox &l, const std::string &text, bool ascending) {
 
 MRESULT Insert(ListBox &l, MPARAM mp1, MPARAM mp2) {
   std::string text;
-  if (!ctl::ReadText(PVOIDFROMMP(mp2), kMaxItemText, text)) return MRFROMSHORT(LIT_ERROR);
+  if (!ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp2)), kMaxItemText, text)) return MRFROMSHORT(LIT_ERROR);
   if (l.items.size() >= kMaxItems) return MRFROMSHORT(LIT_MEMERROR);
   SHORT at = static_cast<SHORT>(SHORT1FROMMP(mp1));
   size_t place;
@@ -134,7 +134,7 @@ bool Matches(const std::string &item, const std::string &s, USHORT how) {
 // start again; the first match, LIT_NONE, or LIT_ERROR for a bad index or text.
 MRESULT Search(const ListBox &l, MPARAM mp1, MPARAM mp2) {
   std::string s;
-  if (!ctl::ReadText(PVOIDFROMMP(mp2), kMaxItemText, s)) return MRFROMSHORT(LIT_ERROR);
+  if (!ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp2)), kMaxItemText, s)) return MRFROMSHORT(LIT_ERROR);
   USHORT how = SHORT1FROMMP(mp1);
   SHORT start = static_cast<SHORT>(SHORT2FROMMP(mp1));
   size_t n = l.items.size();
@@ -179,7 +179,7 @@ MRESULT EXPENTRY ListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case LM_SETITEMTEXT: {
       LONG i = IndexOf(*l, mp1);
       std::string text;
-      if (i < 0 || !ctl::ReadText(PVOIDFROMMP(mp2), kMaxItemText, text)) return MRFROMLONG(FALSE);
+      if (i < 0 || !ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp2)), kMaxItemText, text)) return MRFROMLONG(FALSE);
       l->items[static_cast<size_t>(i)].text = std::move(text);
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
@@ -224,5 +224,12 @@ MRESULT EXPENTRY ListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace
+
+bool ctl::ListItemText(HWND hwndList, LONG index, std::string &text) {
+  const ListBox *l = ctl::StateOf<ListBox>(hwndList);
+  if (!l || index < 0 || static_cast<size_t>(index) >= l->items.size()) return false;
+  text = l->items[static_cast<size_t>(index)].text;
+  return true;
+}
 
 PLAT_SYSTEM_CLASS(listbox, WC_LISTBOX, ListWndProc, CS_PARENTCLIP | CS_SYNCPAINT, ctl::kStateWords);

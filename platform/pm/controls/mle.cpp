@@ -78,7 +78,7 @@ MRESULT SetLimit(Mle &m, LONG limit) {
 // The count of characters inserted; 0 for a read-only MLE or a text that cannot be read.
 MRESULT Insert(HWND hwnd, Mle &m, MPARAM mp1) {
   std::string add;
-  if (m.readOnly || !ctl::ReadText(PVOIDFROMMP(mp1), 1u << 24, add)) return MRFROMLONG(0);
+  if (m.readOnly || !ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp1)), 1u << 24, add)) return MRFROMLONG(0);
   IPT first = SelFirst(m), end = SelEnd(m);
   m.text.erase(static_cast<size_t>(first), static_cast<size_t>(end - first));
   add.resize(Room(m, add.size()));
