@@ -18,6 +18,9 @@
 //   probe srv switchlist          the frame handle of every window-list entry, one a line
 //   probe srv children HWND       texts of the children of the frame's client, one a line, in
 //                                 the order in which the desktop enumerates them
+//   probe srv plainsysmenu HWND   the one item of the frame's system menu loses its pull-down
+//                                 (MM_SETITEM without MIS_SUBMENU, the record in memory given to
+//                                 the frame's program), as a program that made its own might
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -141,6 +144,32 @@ int Desktop(char **)
     return 0;
 }
 
+int PlainSysMenu(char **a)
+{
+    HWND sys = WinWindowFromID(ArgHandle(a[0]), FID_SYSMENU);
+    PID pid = 0;
+    TID tid = 0;
+    if (sys == 0 || !WinQueryWindowProcess(sys, &pid, &tid))
+        return 1;
+    PVOID p = nullptr;
+    if (DosAllocSharedMem(&p, nullptr, 4096, PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE) != 0)
+        return 1;
+    int rc = 1;
+    if (DosGiveSharedMem(p, pid, PAG_READ | PAG_WRITE) == 0) {
+        MENUITEM *mi = (MENUITEM *)p;
+        memset(mi, 0, sizeof *mi);
+        USHORT id = SHORT1FROMMR(WinSendMsg(sys, MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), 0));
+        if (LONGFROMMR(WinSendMsg(sys, MM_QUERYITEM, MPFROM2SHORT(id, FALSE), MPFROMP(mi)))) {
+            mi->afStyle &= (USHORT)~MIS_SUBMENU;
+            mi->hwndSubMenu = 0;
+            if (LONGFROMMR(WinSendMsg(sys, MM_SETITEM, MPFROM2SHORT(0, FALSE), MPFROMP(mi))))
+                rc = 0;
+        }
+    }
+    DosFreeMem(p);
+    return rc;
+}
+
 // The commands: name, number of arguments, handler (its exit code is the probe's).
 struct Command {
     const char *name;
@@ -153,7 +182,7 @@ const Command kCommands[] = {
     {"kirvmain", 0, KirvMain},     {"class", 1, Class},           {"post", 2, Post},
     {"children", 1, Children},     {"toplevel", 0, TopLevel},     {"switchlist", 0, SwitchList},
     {"quitqueue", 1, QuitQueue},   {"time", 0, Time},             {"isbelow", 2, IsBelowCmd},
-    {"desktop", 0, Desktop},
+    {"desktop", 0, Desktop},       {"plainsysmenu", 1, PlainSysMenu},
 };
 
 }  // namespace
