@@ -194,6 +194,9 @@ TEST_F(Menus, SelectAndPullDowns) {
   EXPECT_FALSE(WinIsWindowVisible(file));
   EXPECT_FALSE(WinIsWindowVisible(more));
   EXPECT_NE(WinQueryWindow(file, QW_PARENT), WinQueryDesktopWindow(0, 0));
+  // The choice ended the menu: nothing is selected in the bar any more.
+  EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(Send(bar_, MM_QUERYSELITEMID, MPFROM2SHORT(0, TRUE)))), MIT_NONE);
+  EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(Send(bar_, MM_QUERYSELITEMID, MPFROM2SHORT(0, FALSE)))), MIT_NONE);
 }
 
 // A pop-up: a top-level "#4" of the desktop at the point, owned by the client; gone when an
