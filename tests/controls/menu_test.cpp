@@ -298,4 +298,32 @@ TEST_F(Menus, SystemMenuByFrameState) {
   EXPECT_EQ(probe_.Proc().Wait(5000), 0);   // WM_CLOSE reached the client: the program ended
 }
 
+// A menu bar given later to a frame made without FCF_MENU (WinLoadMenu onto the frame, as a
+// program does for a dialog): the frame lays it out below the title bar, with the client under it.
+TEST(MenuBar, LoadedOntoAFrameWithoutOne) {
+  pm::MenuDef file = pm::MenuText("~File", 10);
+  file.Add(pm::MenuText("~Open", 11));
+  std::vector<BYTE> t = pm::BuildMenuTemplate({file});
+  ASSERT_TRUE(PlatRegisterMenuTemplate(NULLHANDLE, 7001, reinterpret_cast<const MENUTEMPLATE *>(t.data())));
+  ASSERT_TRUE(WinRegisterClass(desk::Hab(), "LaterBarClient", WinDefWindowProc, 0, 0));
+  ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER;
+  HWND client = NULLHANDLE;
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "LaterBarClient", "Later bar", 0, NULLHANDLE, 0, &client);
+  ASSERT_NE(frame, NULLHANDLE);
+  WinSetWindowPos(frame, NULLHANDLE, 10, 10, 300, 200, SWP_MOVE | SWP_SIZE);
+  HWND bar = WinLoadMenu(frame, NULLHANDLE, 7001);
+  ASSERT_NE(bar, NULLHANDLE);
+  EXPECT_EQ(WinWindowFromID(frame, FID_MENU), bar);
+  SWP f = desk::PosOf(frame), b = desk::PosOf(bar), cl = desk::PosOf(client);
+  SWP tb = desk::PosOf(WinWindowFromID(frame, FID_TITLEBAR));
+  EXPECT_GT(b.cy, 0);
+  EXPECT_EQ(b.x, cl.x);
+  EXPECT_EQ(b.cx, cl.cx);
+  EXPECT_EQ(b.y + b.cy, tb.y);
+  EXPECT_EQ(cl.y + cl.cy, b.y);
+  EXPECT_GT(cl.cy, 0);
+  EXPECT_LT(cl.cy, f.cy);
+  WinDestroyWindow(frame);
+}
+
 }  // namespace

@@ -90,7 +90,9 @@ void FormatFrame(HWND hwnd, const Frame &f) {
     Place(hwnd, FID_TITLEBAR, x, top - th, xr - x, th);
     top -= th;
   }
-  if (f.fcf & FCF_MENU) {
+  // By the menu bar there is: one loaded later (WinLoadMenu onto the frame, WM_UPDATEFRAME)
+  // takes its row as one made for FCF_MENU does.
+  if (WinWindowFromID(hwnd, FID_MENU)) {
     LONG mh = SysValue(SV_CYMENU, 20);
     Place(hwnd, FID_MENU, left, top - mh, right - left, mh);
     top -= mh;
