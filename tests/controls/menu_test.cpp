@@ -241,7 +241,8 @@ TEST_F(Menus, PopupLifeCycle) {
 }
 
 // The frame holds the accelerator table FCF_ACCELTABLE loaded and translates a key message
-// handed to it (WM_TRANSLATEACCEL, as the keyboard path will) into the entry's command.
+// handed to it (WM_TRANSLATEACCEL, as the keyboard path will) into the entry's command, which
+// then goes to the frame, whichever window the key was for.
 TEST_F(Menus, FrameTranslatesThroughItsAcceleratorTable) {
   EXPECT_NE(LONGFROMMR(Send(frame_, WM_QUERYACCELTABLE, MPVOID)), 0u);
   struct { USHORT fs; USHORT ch; bool hit; } cases[] = {
@@ -252,11 +253,13 @@ TEST_F(Menus, FrameTranslatesThroughItsAcceleratorTable) {
   for (const auto &c : cases) {
     auto *q = reinterpret_cast<QMSG *>(shared_);
     *q = QMSG{};
+    q->hwnd = WinWindowFromID(frame_, FID_CLIENT);
     q->msg = WM_CHAR;
     q->mp1 = MPFROM2SHORT(c.fs, 0);
     q->mp2 = MPFROM2SHORT(c.ch, 0);
     EXPECT_EQ(LONGFROMMR(Send(frame_, WM_TRANSLATEACCEL, MPFROMP(q))) != 0, c.hit) << c.ch;
     EXPECT_EQ(q->msg, c.hit ? WM_COMMAND : WM_CHAR) << c.ch;
+    EXPECT_EQ(q->hwnd, c.hit ? frame_ : WinWindowFromID(frame_, FID_CLIENT)) << c.ch;
     if (c.hit) {
       EXPECT_EQ(SHORT1FROMMP(q->mp1), 11);
       EXPECT_EQ(SHORT1FROMMP(q->mp2), CMDSRC_ACCELERATOR);

@@ -238,7 +238,7 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_TRANSLATEACCEL: {
       // The plug for the keyboard: the input path hands the frame each key message first.
       auto *q = static_cast<QMSG *>(PVOIDFROMMP(mp1));
-      return MRFROMLONG(q && f->accel && ctl::TranslateAccel(f->accel, *q) ? TRUE : FALSE);
+      return MRFROMLONG(q && f->accel && ctl::TranslateAccel(f->accel, hwnd, *q) ? TRUE : FALSE);
     }
     case WM_INITMENU:
     case WM_MENUSELECT:
