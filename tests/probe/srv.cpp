@@ -27,6 +27,9 @@
 //   probe srv control HWND ID     "X Y CX CY H" of the first window with that id below HWND
 //                                 (depth first): its lower left corner in desktop coordinates,
 //                                 its size and its handle
+//   probe srv plainsysmenu HWND   the one item of the frame's system menu loses its pull-down
+//                                 (MM_SETITEM without MIS_SUBMENU, the record in memory given to
+//                                 the frame's program), as a program that made its own might
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -208,6 +211,32 @@ int Desktop(char **)
     return 0;
 }
 
+int PlainSysMenu(char **a)
+{
+    HWND sys = WinWindowFromID(ArgHandle(a[0]), FID_SYSMENU);
+    PID pid = 0;
+    TID tid = 0;
+    if (sys == 0 || !WinQueryWindowProcess(sys, &pid, &tid))
+        return 1;
+    PVOID p = nullptr;
+    if (DosAllocSharedMem(&p, nullptr, 4096, PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE) != 0)
+        return 1;
+    int rc = 1;
+    if (DosGiveSharedMem(p, pid, PAG_READ | PAG_WRITE) == 0) {
+        MENUITEM *mi = (MENUITEM *)p;
+        memset(mi, 0, sizeof *mi);
+        USHORT id = SHORT1FROMMR(WinSendMsg(sys, MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), 0));
+        if (LONGFROMMR(WinSendMsg(sys, MM_QUERYITEM, MPFROM2SHORT(id, FALSE), MPFROMP(mi)))) {
+            mi->afStyle &= (USHORT)~MIS_SUBMENU;
+            mi->hwndSubMenu = 0;
+            if (LONGFROMMR(WinSendMsg(sys, MM_SETITEM, MPFROM2SHORT(0, FALSE), MPFROMP(mi))))
+                rc = 0;
+        }
+    }
+    DosFreeMem(p);
+    return rc;
+}
+
 // The commands: name, number of arguments, handler (its exit code is the probe's).
 struct Command {
     const char *name;
@@ -221,7 +250,7 @@ const Command kCommands[] = {
     {"children", 1, Children},     {"toplevel", 0, TopLevel},     {"switchlist", 0, SwitchList},
     {"quitqueue", 1, QuitQueue},   {"time", 0, Time},             {"isbelow", 2, IsBelowCmd},
     {"desktop", 0, Desktop},       {"control", 2, Control},       {"send", 5, Send},
-    {"holdclip", 1, HoldClip},     {"fillarena", 0, FillArena},
+    {"holdclip", 1, HoldClip},     {"fillarena", 0, FillArena},   {"plainsysmenu", 1, PlainSysMenu},
 };
 
 }  // namespace

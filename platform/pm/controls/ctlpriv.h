@@ -186,9 +186,10 @@ void DialogDestroyed(DlgState &dlg);
 
 // ---- accel.cpp ----
 // Translates a key message through an accelerator table of this program: a WM_CHAR (key down)
-// that matches an entry becomes its WM_COMMAND, WM_SYSCOMMAND or WM_HELP (CMDSRC_ACCELERATOR).
-// False, and qmsg unchanged, when nothing matches. The frame answers WM_TRANSLATEACCEL with it.
-bool TranslateAccel(HACCEL haccel, QMSG &qmsg);
+// that matches an entry becomes its WM_COMMAND, WM_SYSCOMMAND or WM_HELP (CMDSRC_ACCELERATOR),
+// addressed to hwndTo. False, and qmsg unchanged, when nothing matches. The frame answers
+// WM_TRANSLATEACCEL with it, the commands going to the frame itself.
+bool TranslateAccel(HACCEL haccel, HWND hwndTo, QMSG &qmsg);
 
 // ---- minmax.cpp ----
 // Creates the minimize/maximize control of a frame for the FCF_ flags; returns its handle.

@@ -90,7 +90,9 @@ void FormatFrame(HWND hwnd, const Frame &f) {
     Place(hwnd, FID_TITLEBAR, x, top - th, xr - x, th);
     top -= th;
   }
-  if (f.fcf & FCF_MENU) {
+  // By the menu bar there is: one loaded later (WinLoadMenu onto the frame, WM_UPDATEFRAME)
+  // takes its row as one made for FCF_MENU does.
+  if (WinWindowFromID(hwnd, FID_MENU)) {
     LONG mh = SysValue(SV_CYMENU, 20);
     Place(hwnd, FID_MENU, left, top - mh, right - left, mh);
     top -= mh;
@@ -236,7 +238,7 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_TRANSLATEACCEL: {
       // The plug for the keyboard: the input path hands the frame each key message first.
       auto *q = static_cast<QMSG *>(PVOIDFROMMP(mp1));
-      return MRFROMLONG(q && f->accel && ctl::TranslateAccel(f->accel, *q) ? TRUE : FALSE);
+      return MRFROMLONG(q && f->accel && ctl::TranslateAccel(f->accel, hwnd, *q) ? TRUE : FALSE);
     }
     case WM_INITMENU:
     case WM_MENUSELECT:

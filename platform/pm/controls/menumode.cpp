@@ -157,9 +157,10 @@ void CloseMenus(HWND hwnd, bool dismiss) {
     m->openSub = NULLHANDLE;
     HideTree(sub);
   }
-  if (!dismiss || !(m = MenuOf(from)) || !m->popup) return;
+  if (!dismiss || !(m = MenuOf(from))) return;
+  m->selected = MIT_NONE;  // the menu has ended: no item of its root stays selected
+  if (!m->popup) return;
   m->popup = false;
-  m->selected = MIT_NONE;
   HWND home = m->home ? m->home : HWND_OBJECT;
   WinShowWindow(from, FALSE);
   if (home != WinQueryDesktopWindow(0, 0) && WinIsWindow(NULLHANDLE, home) &&

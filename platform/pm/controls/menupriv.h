@@ -68,8 +68,9 @@ bool IsValid(const Found &f);
 // MM_SELECTITEM of a found item: an item with a sub-menu opens it; another is selected and,
 // with dismissed, chosen: the pull-downs and pop-up close and its command is posted.
 BOOL SelectItem(const Found &f, bool dismissed);
-// Closes every pull-down open below hwnd and, when hwnd's root is a pop-up and dismiss is set,
-// the pop-up itself; each one that closes sends WM_MENUEND.
+// Closes every pull-down open below hwnd. With dismiss the whole menu of hwnd's root ends: every
+// pull-down of it closes, the root keeps no selected item, and a pop-up root goes too; each one
+// that closes sends WM_MENUEND.
 void CloseMenus(HWND hwnd, bool dismiss);
 // Size a menu level takes on the screen, from its items.
 void MeasureMenu(HWND hwnd, const Menu &m, LONG &cx, LONG &cy);
