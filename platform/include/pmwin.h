@@ -657,8 +657,8 @@ BOOL    APIENTRY WinEmptyClipbrd(HAB hab);
 BOOL    APIENTRY WinSetClipbrdData(HAB hab, ULONG ulData, ULONG fmt, ULONG rgfFmtInfo);
 ULONG   APIENTRY WinQueryClipbrdData(HAB hab, ULONG fmt);
 
-/* Painting (a later stage: WinBeginPaint and WinGetPS fail until then; WinInvalidateRect and
-   WinUpdateWindow succeed without effect) */
+/* Painting: update regions and presentation spaces of windows (the drawing calls, regions and
+   WinGetClipPS are in pmgpi.h) */
 HPS     APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
 BOOL    APIENTRY WinEndPaint(HPS hps);
 HPS     APIENTRY WinGetPS(HWND hwnd);
