@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "ctldefs.h"
 #include "eventlog.h"
+#include "os2.h"
 #include "parser.h"
 
 using namespace pmapp;
