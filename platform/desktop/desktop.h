@@ -27,6 +27,7 @@ namespace proto = plat::proto;
 struct Settings {
   std::string name = "default";
   int screenX = 1024, screenY = 768;
+  int depth = 24;                  // bits per pel of the screen: 8, 16 or 24
   int dblclk = 500;
   int codepage = 850;
   std::string keyboard = "us";
@@ -35,6 +36,10 @@ struct Settings {
   std::string eventLog;
   std::vector<std::pair<std::string, std::string>> extra;   // --set key=value
 };
+
+// pmdesk --screenshot: the screen of desktop `name` (or where window `hwnd` is, when not null)
+// as a PNG file; the exit code.
+int Screenshot(const std::string &name, const std::string &file, const char *hwnd);
 
 // Parses "key=value" into s; returns an error text or "".
 std::string ApplySetting(Settings &s, const std::string &key, const std::string &value);

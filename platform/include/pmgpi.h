@@ -415,23 +415,22 @@ LONG APIENTRY GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlP
                         ULONG flOptions);
 
 /* ---- Window painting through a presentation space ------------------------------------------ */
-#ifndef DT_LEFT   /* also in pmctl.h */
-#define DT_LEFT           0x00000000UL
-#define DT_QUERYEXTENT    0x00000002UL
-#define DT_UNDERSCORE     0x00000010UL
-#define DT_STRIKEOUT      0x00000020UL
-#define DT_TEXTATTRS      0x00000040UL
-#define DT_EXTERNALLEADING 0x00000080UL
-#define DT_CENTER         0x00000100UL
-#define DT_RIGHT          0x00000200UL
-#define DT_TOP            0x00000000UL
-#define DT_VCENTER        0x00000400UL
-#define DT_BOTTOM         0x00000800UL
-#define DT_HALFTONE       0x00001000UL
-#define DT_MNEMONIC       0x00002000UL
-#define DT_WORDBREAK      0x00004000UL
-#define DT_ERASERECT      0x00008000UL
-#endif
+/* (the same as in pmctl.h) */
+#define DT_LEFT           0x00000000L
+#define DT_QUERYEXTENT    0x00000002L
+#define DT_UNDERSCORE     0x00000010L
+#define DT_STRIKEOUT      0x00000020L
+#define DT_TEXTATTRS      0x00000040L
+#define DT_EXTERNALLEADING 0x00000080L
+#define DT_CENTER         0x00000100L
+#define DT_RIGHT          0x00000200L
+#define DT_TOP            0x00000000L
+#define DT_VCENTER        0x00000400L
+#define DT_BOTTOM         0x00000800L
+#define DT_HALFTONE       0x00001000L
+#define DT_MNEMONIC       0x00002000L
+#define DT_WORDBREAK      0x00004000L
+#define DT_ERASERECT      0x00008000L
 
 #define DB_PATCOPY    0x0000UL
 #define DB_PATINVERT  0x0001UL

@@ -1,8 +1,7 @@
 // later.cpp: the windowing calls whose machinery comes in later stages of the desktop: hooks
-// (the system input queue), the clipboard, painting and the shell's unlock. Until then each
-// answers with an error (PMERR_NOT_IMPLEMENTED through WinGetLastError), except the calls that
-// only ask for a repaint, which have nothing to do while no window is painted. WinAlarm is
-// recorded in the event log.
+// (the system input queue), the clipboard and the shell's unlock. Until then each answers with
+// an error (PMERR_NOT_IMPLEMENTED through WinGetLastError). WinAlarm is recorded in the event
+// log.
 
 #include <string>
 
@@ -29,16 +28,6 @@ BOOL APIENTRY WinEmptyClipbrd(HAB) { return NotYet(); }
 BOOL APIENTRY WinSetClipbrdData(HAB, ULONG, ULONG, ULONG) { return NotYet(); }
 ULONG APIENTRY WinQueryClipbrdData(HAB, ULONG) { NotYet(); return 0; }
 
-HPS APIENTRY WinBeginPaint(HWND, HPS, PRECTL prcl) {
-  if (prcl) *prcl = RECTL{0, 0, 0, 0};
-  NotYet();
-  return NULLHANDLE;
-}
-BOOL APIENTRY WinEndPaint(HPS) { return NotYet(); }
-HPS APIENTRY WinGetPS(HWND) { NotYet(); return NULLHANDLE; }
-BOOL APIENTRY WinReleasePS(HPS) { return NotYet(); }
-BOOL APIENTRY WinInvalidateRect(HWND hwnd, PRECTL, BOOL) { return WinIsWindow(0, hwnd); }
-BOOL APIENTRY WinUpdateWindow(HWND hwnd) { return WinIsWindow(0, hwnd); }
 
 BOOL APIENTRY WinUnlockSystem(HAB, PSZ) { return NotYet(); }
 
