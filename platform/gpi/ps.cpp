@@ -57,7 +57,7 @@ uint32_t gSys[41] = {
     0x000080,  // -23 active title
     0x008080,  // -24 desktop background
     0xCCCCCC,  // -25 scroll bar
-    0x000080,  // -26 window static text
+    0x000000,  // -26 window static text
     0x000000,  // -27 output text
     0xFFFFFF,  // -28 active title text
     0x808080,  // -29 inactive title text

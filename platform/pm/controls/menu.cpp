@@ -17,8 +17,14 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_QUERYDLGCODE:
       return MRFROMLONG(DLGC_MENU);
-    case WM_PAINT:
+    case WM_PAINT: {
+      USHORT id = WinQueryWindowUShort(hwnd, QWS_ID);
+      if (id == FID_SYSMENU || id == FID_MINMAX) {
+        ctl::PaintFrameButtons(hwnd);
+        return MRFROMLONG(0);
+      }
       return ctl::ValidatePaint(hwnd);
+    }
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
