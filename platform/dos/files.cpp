@@ -184,8 +184,11 @@ APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cb
         if (stat(path.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
             if (ifExists == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
-            fd = open(path.c_str(), flags);
+            // a pipe opens at once, with or without a writer, and then reads as usual
+            bool fifo = S_ISFIFO(st.st_mode);
+            fd = open(path.c_str(), flags | (fifo ? O_NONBLOCK : 0));
             if (fd < 0 && errno != ENOENT) return OpenErrno(errno, path);
+            if (fd >= 0 && fifo) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
             action = ifExists == OPEN_ACTION_OPEN_IF_EXISTS ? FILE_EXISTED : FILE_TRUNCATED;
         } else {
             if (errno != ENOENT) return OpenErrno(errno, path);

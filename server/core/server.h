@@ -58,10 +58,13 @@ typedef void (*CmdHandler)(Server *sv, uint32_t cmd);
 /* The handler of a group, or null when the group has none in this build (reply 25). */
 CmdHandler HandlerOfGroup(uint8_t group);
 
-/* Handlers (select.cpp, timing.cpp, controls/buttons.cpp). */
+/* Handlers (select.cpp, timing.cpp, controls/buttons.cpp, desktop/). */
 void HandleSelect(Server *sv, uint32_t cmd);
 void HandleTiming(Server *sv, uint32_t cmd);
 void HandleButtons(Server *sv, uint32_t cmd);
+/* desktop/image.cpp (SAVE_IMAGE, and GET_FILE of desktop/file.cpp) */
+void HandleImage(Server *sv, uint32_t cmd);
+void GetFile(Server *sv);
 
 /* The command loop: serves requests until a request header cannot be read. */
 void CommandLoop(Server *sv);
