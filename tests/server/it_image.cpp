@@ -14,6 +14,7 @@
 
 #include "commands.h"
 #include "fixture.h"
+#include "pngfile.h"
 #include "protocol.h"
 
 namespace {
@@ -140,6 +141,22 @@ protected:
         EXPECT_EQ(im.raw.size(), 40 + 3 * im.colors + (size_t)im.line * im.height);
         return im;
     }
+    // The documented conversion (bmptopng) gives a PNG with the image's pels.
+    void CheckConversion(const Image &im)
+    {
+        std::string bmp = tmp.File("image.bmp"), png = tmp.File("image.png");
+        WriteFile(bmp, im.raw);
+        pid_t p = SpawnProgram({BinDir() + "/bmptopng", bmp, png}, "");
+        ASSERT_EQ(WaitProgram(p, 10000), 0);
+        int w = 0, h = 0;
+        std::vector<uint32_t> rgb;
+        ASSERT_EQ(gpi::ReadPng(png, w, h, rgb), "");
+        ASSERT_EQ((uint32_t)w, im.width);
+        ASSERT_EQ((uint32_t)h, im.height);
+        for (uint32_t y = 0; y < im.height; y++)
+            for (uint32_t x = 0; x < im.width; x++)
+                ASSERT_EQ(rgb[(size_t)(im.height - 1 - y) * w + x], im.At(x, y)) << x << "," << y;
+    }
 };
 
 // At 24 bits: 16 real colours (the palette, offset 88), lines of 3 x width rounded to 4; pels
@@ -162,6 +179,7 @@ TEST_F(ImageTest, TwentyFourBitsHeaderLinesAndPels)
     EXPECT_EQ(im.At(30, 24), 0x000000u);
     EXPECT_EQ(im.At(60, 60), 0xFFFFFFu);     // client background
     EXPECT_EQ(im.At(50, 110), 0x000080u);    // active title bar
+    CheckConversion(im);
 }
 
 // At 8 bits: 256 real colours, the bits at 808, lines of 100 bytes for 100 pels, pels through
@@ -178,6 +196,7 @@ TEST_F(ImageTest, EightBitsPaletteOffsetAndLines)
     EXPECT_EQ(im.At(30, 24), 0x000000u);
     EXPECT_EQ(im.At(60, 60), 0xFFFFFFu);
     EXPECT_EQ(im.At(50, 110), 0x000080u);
+    CheckConversion(im);
 }
 
 // A window over the captured one: the capture brings the window to the front first, so the
