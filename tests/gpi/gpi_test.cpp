@@ -395,3 +395,65 @@ TEST(Gpi, EightBitDeviceKeepsPaletteColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// WinDrawText on a memory PS: the extent for each alignment, one line per call with
+// DT_WORDBREAK, the mnemonic's underline, the erased rectangle.
+TEST(WinDrawText, AlignmentWordBreakMnemonic) {
+  Mem m(200, 60);
+  GpiCreateLogColorTable(m.hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  FONTMETRICS fm{};
+  GpiQueryFontMetrics(m.hps, sizeof fm, &fm);
+  POINTL box[TXTBOX_COUNT];
+  GpiQueryTextBox(m.hps, 3, "Abc", TXTBOX_COUNT, box);
+  LONG w = box[TXTBOX_CONCAT].x;
+  struct Case { ULONG fl; LONG left, bottom; };
+  const RECTL area{10, 10, 110, 50};
+  const Case cases[] = {
+      {DT_LEFT | DT_TOP, 10, 50 - fm.lMaxBaselineExt},
+      {DT_CENTER | DT_TOP, 10 + (100 - w) / 2, 50 - fm.lMaxBaselineExt},
+      {DT_RIGHT | DT_BOTTOM, 110 - w, 10},
+      {DT_LEFT | DT_VCENTER, 10, 10 + (40 - fm.lMaxBaselineExt) / 2},
+  };
+  for (const Case &c : cases) {
+    RECTL r = area;
+    EXPECT_EQ(WinDrawText(m.hps, -1, "Abc", &r, 0, 0, c.fl | DT_QUERYEXTENT), 3);
+    EXPECT_EQ(r.xLeft, c.left) << std::hex << c.fl;
+    EXPECT_EQ(r.xRight, c.left + w) << std::hex << c.fl;
+    EXPECT_EQ(r.yBottom, c.bottom) << std::hex << c.fl;
+    EXPECT_EQ(r.yTop - r.yBottom, fm.lMaxBaselineExt);
+  }
+  // word breaks: as many words as fit, the spaces after them used as well
+  const char *text = "one two three four";
+  RECTL narrow{0, 0, 60, 60};
+  LONG used = WinDrawText(m.hps, -1, text, &narrow, 0, 0, DT_WORDBREAK | DT_QUERYEXTENT);
+  EXPECT_GT(used, 0);
+  EXPECT_LT(used, 18);
+  EXPECT_EQ(text[used - 1], ' ');
+  EXPECT_LE(narrow.xRight - narrow.xLeft, 60);
+  RECTL one{0, 0, 5, 60};   // narrower than a word: the first word anyway
+  EXPECT_EQ(WinDrawText(m.hps, -1, text, &one, 0, 0, DT_WORDBREAK | DT_QUERYEXTENT), 4);
+  EXPECT_EQ(WinDrawText(m.hps, -1, "a\nb", &one, 0, 0, DT_QUERYEXTENT), 2);   // one line
+  // erase and draw: the background fills the rectangle, the mnemonic mark is not drawn but
+  // underlines its letter
+  RECTL r = area;
+  WinDrawText(m.hps, -1, "~Abc", &r, 0xFF0000, 0x00FF00, DT_LEFT | DT_BOTTOM | DT_MNEMONIC | DT_ERASERECT);
+  EXPECT_EQ(m.At(109, 49), 0x00FF00u);
+  int red = 0;
+  for (int x = 10; x < 10 + w; x++)
+    for (int y = 10; y < 50; y++) red += m.At(x, y) == 0xFF0000u;
+  EXPECT_GT(red, 20);
+  LONG under = 10 + fm.lMaxDescender - std::min<LONG>(2, fm.lMaxDescender);
+  EXPECT_EQ(m.At(11, under), 0xFF0000u);   // under the A
+  EXPECT_EQ(m.At(10 + w - 1, under), 0x00FF00u);   // not under the c
+  // the text is clipped to the rectangle
+  Mem c(40, 20);
+  GpiCreateLogColorTable(c.hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  RECTL tiny{0, 0, 5, 20};
+  WinDrawText(c.hps, -1, "WWWW", &tiny, 0xFFFFFF, 0, DT_LEFT | DT_VCENTER);
+  for (int x = 5; x < 40; x++)
+    for (int y = 0; y < 20; y++) ASSERT_EQ(c.At(x, y), 0u) << x << "," << y;
+}
+
+}  // namespace
