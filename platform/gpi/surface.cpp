@@ -3,6 +3,7 @@
 
 #include "surface.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -131,7 +132,15 @@ void Surface::Span(int x0, int x1, int y, uint32_t rgb) {
   uint32_t raw = Encode(rgb);
   uint8_t *p = Line(y);
   if (bits == 8) { memset(p + x0, (int)raw, (size_t)(x1 - x0)); return; }
-  for (int x = x0; x < x1; x++) PutRaw(x, y, raw);
+  // one pel, then the filled part copied onto the rest, doubling each time
+  size_t bpp = (size_t)bits / 8, total = (size_t)(x1 - x0) * bpp, done = bpp;
+  uint8_t *d = p + (size_t)x0 * bpp;
+  PutRaw(x0, y, raw);
+  while (done < total) {
+    size_t n = std::min(done, total - done);
+    memcpy(d + done, d, n);
+    done += n;
+  }
 }
 
 }  // namespace gpi
