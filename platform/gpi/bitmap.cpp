@@ -322,9 +322,18 @@ LONG APIENTRY GpiBitBlt(HPS hpsT, HPS hpsS, LONG count, PPOINTL pt, LONG rop, UL
       if (sw <= 0 || sh <= 0) return GPI_OK;
     }
   }
-  // A copy of the source, so that overlapping copies on one surface read the old pels.
+  // The source pels: read in place from another surface; from one surface onto itself through
+  // a copy, so that overlapping copies read the old pels. src is a view with (0, 0) at the
+  // source rectangle's lower left; pels outside the source surface read as black.
   Surface src;
-  if (usesSrc) {
+  bool inPlace = usesSrc && ss != ts && sx0 >= 0 && sy0 >= 0 && sx0 + sw <= ss->w && sy0 + sh <= ss->h;
+  if (inPlace) {
+    src.data = ss->Line(sy0) + (size_t)sx0 * (ss->bits / 8);
+    src.w = sw;
+    src.h = sh;
+    src.bits = ss->bits;
+    src.stride = ss->stride;
+  } else if (usesSrc) {
     src.Alloc(sw, sh, ss->bits);
     for (LONG y = 0; y < sh; y++) {
       LONG yy = sy0 + y;
