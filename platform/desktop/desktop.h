@@ -99,7 +99,9 @@ class Desktop {
   // The shell (process pid) has set up the desktop: it owns the desktop window and has marked
   // its folder bottom-most.
   bool ShellReady(uint32_t pid) const { return t_->hdr.shellPid == pid && !bottomMost_.empty(); }
-  void DropQueue(uint32_t hmq);       // destroys the queue's windows, frees its record
+  // Destroys the queue's windows, frees its record; `shown` becomes the screen rectangle
+  // (left, bottom, right, top) that its shown top-level windows covered (empty: none).
+  void DropQueue(uint32_t hmq, int32_t shown[4]);
   uint32_t AddQueue(const Client &c, const char *addr, uint32_t addrLen);
 
   // ---- arena and semaphores (arena.cpp) ----

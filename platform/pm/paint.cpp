@@ -114,8 +114,7 @@ uint32_t MyQueue() {
 }
 
 MPARAM PackRect(const RECTL &r) {
-  auto s = [](LONG v) { return (uint64_t)(uint16_t)(int16_t)std::clamp<LONG>(v, -32768, 32767); };
-  return (MPARAM)(uintptr_t)(s(r.xLeft) | s(r.yBottom) << 16 | s(r.xRight) << 32 | s(r.yTop) << 48);
+  return (MPARAM)(uintptr_t)proto::PackRect(r.xLeft, r.yBottom, r.xRight, r.yTop);
 }
 
 RECTL UnpackRect(MPARAM mp) {
@@ -271,6 +270,10 @@ bool HandlePaintMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg != kMsgExpose) return false;
   ULONG fl = LONGFROMMP(mp2);
   RECTL rc = UnpackRect(mp1);
+  if (fl & kExposeScreen) {   // from the daemon: a program ended with windows shown
+    Expose(Region(rc));
+    return true;
+  }
   InvalidateTree(hwnd, Region(rc), (fl & kExposeChildren) != 0, false);
   if (fl & kExposePaint) UpdateNow(hwnd);
   return true;

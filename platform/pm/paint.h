@@ -16,13 +16,16 @@
 #ifndef PM_PAINT_H
 #define PM_PAINT_H
 
+#include "deskproto.h"
 #include "os2def.h"
 #include "region.h"
 
 namespace plat {
 
-constexpr ULONG kMsgExpose = 0x0FE0;   // internal: mp1 = packed rectangle, mp2 = kExpose* flags
-constexpr ULONG kExposeChildren = 1, kExposePaint = 2;
+// The internal message and its flags are declared with the desktop's protocol (deskproto.h).
+constexpr ULONG kMsgExpose = proto::kExposeMsg;
+constexpr ULONG kExposeChildren = proto::kExposeChildren, kExposePaint = proto::kExposePaint,
+                kExposeScreen = proto::kExposeScreen;
 
 // The screen area that hwnd takes while shown (its rectangle cut by its parents); empty when
 // it or a parent is hidden.

@@ -211,3 +211,24 @@ TEST_F(Paint, InvalidateValidateUpdate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program that ends with a window shown: the daemon has what it covered painted again.
+TEST_F(Paint, ProgramEndUncovers) {
+  HWND low = Make(HWND_DESKTOP, 100, 100, 200, 200, 0, kGreen);
+  Pump();
+  pmtest::TempDir tmp;
+  std::string tpl = tmp.File("cover.tpl");
+  pmtest::WriteFile(tpl, "WINDOWTEMPLATE 1\nBEGIN\n  FRAME \"Cover\", 1, 150, 150, 100, 100\nEND\n");
+  desk::Program app("pmapp", {tpl});
+  ASSERT_NE(desk::WaitTop("Cover"), NULLHANDLE);
+  ASSERT_TRUE(desk::WaitUntil([&] { Pump(); return ScreenPel(200, 200) != kGreen; }));
+  g_log.clear();
+  app.End();
+  ASSERT_TRUE(desk::WaitUntil([&] { Pump(); return ScreenPel(200, 200) == kGreen; }));
+  EXPECT_GE(Paints(low), 1);
+  EXPECT_EQ(ScreenPel(120, 120), kGreen);
+}
+
+}  // namespace
