@@ -48,6 +48,7 @@ struct PS {
   std::vector<uint32_t> lct;    // index -> RGB (empty: the default table)
   const Font *font = nullptr;
   bool paint = false;           // made by WinBeginPaint
+  uint32_t treeSeq = 0;         // window PS: the window table's change counter when made
 };
 
 struct Bitmap {

@@ -231,19 +231,62 @@ Region ShownArea(HWND hwnd) {
   }();
 }
 
-void Expose(const Region &screen) {
-  const Table *t = Tab();
-  if (!t || screen.Empty()) return;
+namespace {
+
+// The top-level windows shown, topmost first, down to (not including) `stop` when given.
+std::vector<std::pair<HWND, RECTL>> Tops(const Table *t, HWND stop, HWND &desktop) {
   std::vector<std::pair<HWND, RECTL>> tops;
-  HWND desktop = 0;
   SeqRead(t, [&] {
     tops.clear();
     desktop = t->hdr.desktop;
     const WinRec *d = RecOf(t, desktop);
-    for (const WinRec *c = d ? RecOf(t, d->top) : nullptr; c; c = RecOf(t, c->next))
+    for (const WinRec *c = d ? RecOf(t, d->top) : nullptr; c && c->hwnd != stop; c = RecOf(t, c->next))
       if (c->style & WS_VISIBLE) tops.push_back({c->hwnd, RECTL{c->x, c->y, c->x + c->cx, c->y + c->cy}});
     return 0;
   });
+  return tops;
+}
+
+// The top-level window that h is in.
+HWND TopOf(const Table *t, HWND h) {
+  for (int depth = 0; depth < 128; depth++) {
+    WinRec r;
+    if (!ReadRec(h, r) || r.parent == t->hdr.desktop || !r.parent) return h;
+    h = r.parent;
+  }
+  return h;
+}
+
+// After a paint during which the window tree changed: a window that came up above the painter
+// meanwhile may have been painted over with a visible region older than itself; the windows
+// above get their part of what was painted.
+void RepaintAbove(HWND painter, const Region &painted) {
+  const Table *t = Tab();
+  if (!t || painted.Empty()) return;
+  HWND desktop = 0;
+  Region left = painted;
+  for (auto &[h, rc] : Tops(t, TopOf(t, painter), desktop)) {
+    Region part = left;
+    part.Intersect(rc);
+    if (part.Empty()) continue;
+    left.Subtract(rc);
+    part.Offset(-rc.xLeft, -rc.yBottom);
+    InvalidateTree(h, part, true, false);
+  }
+}
+
+uint32_t TreeSeq() {
+  const Table *t = Tab();
+  return t ? t->hdr.seq.load(std::memory_order_acquire) : 0;
+}
+
+}  // namespace
+
+void Expose(const Region &screen) {
+  const Table *t = Tab();
+  if (!t || screen.Empty()) return;
+  HWND desktop = 0;
+  std::vector<std::pair<HWND, RECTL>> tops = Tops(t, 0, desktop);
   Region left = screen;
   for (auto &[h, rc] : tops) {
     Region part = left;
@@ -328,6 +371,7 @@ HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prcl) {
   }
   upd.Intersect(RECTL{0, 0, r.cx, r.cy});
   LONG ox = 0, oy = 0;
+  uint32_t seq = TreeSeq();
   Region vis = Visible(hwnd, ClipOfStyle(hwnd) & ~kParentClip, ox, oy);
   Region clip = upd;
   clip.Offset(ox, oy);
@@ -340,10 +384,14 @@ HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prcl) {
     ps->orgX = ox;
     ps->orgY = oy;
     ps->vis = clip;
+    ps->treeSeq = seq;
     return hps;
   }
   HPS h = gpi::NewWindowPS(hwnd, ox, oy, clip);
-  if (gpi::PS *ps = gpi::FindPS(h)) ps->paint = true;
+  if (gpi::PS *ps = gpi::FindPS(h)) {
+    ps->paint = true;
+    ps->treeSeq = seq;
+  }
   ApplyWindowFont(hwnd, h);
   return h;
 }
@@ -351,7 +399,11 @@ HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prcl) {
 BOOL APIENTRY WinEndPaint(HPS hps) {
   gpi::PS *ps = gpi::FindPS(hps);
   if (!ps) return FALSE;
+  HWND hwnd = ps->hwnd;
+  bool changed = hwnd && ps->treeSeq != TreeSeq();
+  Region painted = ps->vis;
   if (ps->paint) gpi::FreePS(hps);
+  if (changed) RepaintAbove(hwnd, painted);
   return TRUE;
 }
 

@@ -412,9 +412,12 @@ static BOOL FocusRequest(uint32_t op, HWND hwnd) {
   if (n != (ssize_t)sizeof r || r.r.err)
     return Fail(n >= (ssize_t)sizeof(proto::Reply) ? r.r.err : PMERR_INVALID_HWND);
   SendFocusChange(r.fc);
-  // an activated window comes to the front: what it shows now is painted
-  if (op == proto::SET_ACTIVE && r.fc.newActive && r.fc.newActive != r.fc.oldActive)
-    Expose(ShownArea(r.fc.newActive));
+  // an activated window comes to the front: what it shows now is painted, and its program has
+  // painted it when the call returns (as PM paints frames synchronously)
+  if (op == proto::SET_ACTIVE && r.fc.newActive) {
+    if (r.fc.newActive != r.fc.oldActive) Expose(ShownArea(r.fc.newActive));
+    WinUpdateWindow(r.fc.newActive);
+  }
   return TRUE;
 }
 
