@@ -58,6 +58,27 @@ TEST(Screen, MatchesTheReferenceImage) {
   if (diff) pmtest::WriteFile(kept, pmtest::ReadFile(shot));
   EXPECT_EQ(diff, 0) << "first difference at x=" << first % w << " y=" << first / w
                      << " (from the top); the screenshot is kept as " << kept;
+
+  // --window: the frame's place on the screen only (the frame is at 8, 8, 224 x 144)
+  std::string line = pmtest::ReadFile(log);
+  size_t at = line.find("SHOW win=1 hwnd=");
+  ASSERT_NE(at, std::string::npos);
+  std::string hwnd = std::to_string(std::stoul(line.substr(at + 16)));
+  std::string one = tmp.File("window.png");
+  pid_t p = pmtest::SpawnProgram({pmtest::BinDir() + "/pmdesk", "--screenshot", desk.name(), one,
+                                  "--window", hwnd}, "");
+  ASSERT_EQ(pmtest::WaitProgram(p, 5000), 0);
+  int ww = 0, wh = 0;
+  std::vector<uint32_t> win;
+  ASSERT_EQ(gpi::ReadPng(one, ww, wh, win), "");
+  ASSERT_EQ(ww, 224);
+  ASSERT_EQ(wh, 144);
+  for (int y = 0; y < wh; y++)
+    for (int x = 0; x < ww; x++)
+      ASSERT_EQ(win[(size_t)y * ww + x], now[(size_t)(y + 160 - 8 - 144) * w + x + 8]) << x << "," << y;
+  p = pmtest::SpawnProgram({pmtest::BinDir() + "/pmdesk", "--screenshot", desk.name(), one,
+                            "--window", "0x12345"}, "");
+  EXPECT_EQ(pmtest::WaitProgram(p, 5000), 1);   // no such window
 }
 
 }  // namespace

@@ -77,6 +77,11 @@ struct Image {
             size_t e = 40 + 3 * (uint8_t)raw[p + x];
             return (uint8_t)raw[e + 2] << 16 | (uint8_t)raw[e + 1] << 8 | (uint8_t)raw[e];
         }
+        if (bits == 16) {   // 5-6-5, the high bits repeated below
+            uint32_t v = (uint8_t)raw[p + 2 * x] | (uint8_t)raw[p + 2 * x + 1] << 8;
+            uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+            return ((r << 3) | (r >> 2)) << 16 | ((g << 2) | (g >> 4)) << 8 | ((b << 3) | (b >> 2));
+        }
         p += 3 * x;
         return (uint8_t)raw[p + 2] << 16 | (uint8_t)raw[p + 1] << 8 | (uint8_t)raw[p];
     }
@@ -199,6 +204,21 @@ TEST_F(ImageTest, EightBitsPaletteOffsetAndLines)
     CheckConversion(im);
 }
 
+// At 16 bits: 5-6-5 pels, the 16 default colours as palette, lines of 2 x width bytes.
+TEST_F(ImageTest, SixteenBits)
+{
+    Start({"--screen", "640x480", "--depth", "16"}, ImageTemplate(101, false));
+    Image im = Save();
+    ASSERT_EQ(im.width, 101u);
+    EXPECT_EQ(im.bits, 16u);
+    EXPECT_EQ(im.colors, 16u);
+    EXPECT_EQ(im.line, 204u);
+    EXPECT_EQ(im.At(30, 24), 0x000000u);
+    EXPECT_EQ(im.At(60, 60), 0xFFFFFFu);
+    EXPECT_EQ(im.At(50, 110), 0x000084u);    // 0x000080 in 5-6-5
+    CheckConversion(im);
+}
+
 // A window over the captured one: the capture brings the window to the front first, so the
 // image shows the black rectangle where the cover was.
 TEST_F(ImageTest, OverlappingWindowIsNotInTheImage)
@@ -211,8 +231,9 @@ TEST_F(ImageTest, OverlappingWindowIsNotInTheImage)
     EXPECT_EQ(im.At(50, 110), 0x000080u);    // active now
 }
 
-// Code 5 for a window the platform makes no bitmap of (zero size); the session goes on.
-TEST_F(ImageTest, ZeroSizeWindowGivesCodeFive)
+// Code 5 for a window the platform makes no bitmap of (zero size); a minimized window gives a
+// valid image or code 5; the session goes on.
+TEST_F(ImageTest, ZeroSizeAndMinimizedWindows)
 {
     Start({"--screen", "640x480"}, ImageTemplate(100, false));
     Reply pos = Call(CMD_SET_WINDOW_POS, {"50", "50", "0", "0", "3"});
@@ -220,6 +241,25 @@ TEST_F(ImageTest, ZeroSizeWindowGivesCodeFive)
     Reply r = Call(CMD_SAVE_IMAGE);
     EXPECT_EQ(r.code, "5");
     EXPECT_EQ(r.message, "Bitmap image could not be generated.");
+    EXPECT_EQ(Call(CMD_QUERY_TITLE, {"x"}, 1).code, "0");
+    // minimized: an image of the size the window has then (or code 5), and the session goes on
+    pos = Call(CMD_SET_WINDOW_POS, {"50", "50", "100", "120", "3"});   // SWP_SIZE | SWP_MOVE
+    ASSERT_EQ(pos.code, "0") << pos.message;
+    pos = Call(CMD_SET_WINDOW_POS, {"0", "0", "0", "0", std::to_string(0x0400)});   // SWP_MINIMIZE
+    ASSERT_EQ(pos.code, "0") << pos.message;
+    client.Send(CMD_SAVE_IMAGE, {});
+    std::string code, data;
+    ASSERT_TRUE(client.ReadMessage(code));
+    if (code == "0") {
+        ASSERT_TRUE(ReadBulk(client, data));
+        ASSERT_GE(data.size(), 40u);
+        uint32_t w = U16(data, 32), h = U16(data, 34), bits = U16(data, 38);
+        EXPECT_EQ(data.size(), U32(data, 24) + (size_t)h * (((bits * w + 31) / 32) * 4));
+    } else {
+        EXPECT_EQ(code, "5");
+        std::string m;
+        client.ReadMessage(m);
+    }
     EXPECT_EQ(Call(CMD_QUERY_TITLE, {"x"}, 1).code, "0");
 }
 
