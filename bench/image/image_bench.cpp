@@ -2,7 +2,7 @@
 //
 //   1. GET_FILE of a 100 MB file through the real server and client session, against a raw
 //      copy of the same bytes over a Unix stream socket in 64 KiB writes (the rate a local
-//      transfer can reach at all);
+//      transfer can reach at all), and, for scale, in writes of 1,001 bytes;
 //   2. SAVE_IMAGE of a 1024 x 768 window at 24 bits (2.4 MB), against the raw copy of as many
 //      bytes, as seen by the client and less the command loop's 50 ms look (measured here);
 //   3. the repaint of a dialog of 50 controls: invalidating it and waiting for its program to
@@ -38,13 +38,23 @@ double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// MB/s of copying `bytes` through a Unix stream socket pair in 64 KiB writes.
-double RawCopy(size_t bytes)
+// MB/s of copying `bytes` through a Unix stream socket pair in writes of `chunk` bytes (the
+// best of 5).
+double RawCopyOnce(size_t bytes, size_t chunk);
+double RawCopy(size_t bytes, size_t chunk = 64 * 1024)
+{
+    double best = 0;
+    for (int i = 0; i < 5; i++)
+        best = std::max(best, RawCopyOnce(bytes, chunk));
+    return best;
+}
+
+double RawCopyOnce(size_t bytes, size_t chunk)
 {
     int sv[2];
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0)
         return 0;
-    std::vector<char> buf(64 * 1024, 'r');
+    std::vector<char> buf(chunk, 'r');
     auto t0 = Clock::now();
     std::thread reader([&] {
         std::vector<char> in(64 * 1024);
@@ -142,6 +152,7 @@ int main()
     size_t got = Bulk(client, 67, {file});
     double rate = got / Sec(Clock::now() - t0) / 1e6;
     printf("raw socket copy of 100 MB            %8.1f MB/s\n", raw);
+    printf("  (in writes of 1,001 bytes           %8.1f MB/s)\n", RawCopy(kFile, 1001));
     printf("GET_FILE of 100 MB (%zu bytes)  %8.1f MB/s = %5.1f %% of the raw copy (goal 50 %%)\n",
            got, rate, 100 * rate / raw);
 
