@@ -5,9 +5,13 @@
  * WinCreateDlg. Either way the controls are then found again by id, filled (check states, list
  * items, spin button values) and watched for the event log.
  *
- * Not built yet: container records (ITEM of a container), notebook pages (PAGE) and menu items
- * (MENU contents): the desktop's container, notebook and menu classes take no contents yet. The
- * windows themselves are made; what cannot be filled is reported with an ERROR line.
+ * MENU and ACCELTABLE statements are registered as the program's menu templates and accelerator
+ * tables under their ids at start; a frame with FCF_MENU / FCF_ACCELTABLE loads those of its
+ * template id, and POPUP loads its menu each time it shows it.
+ *
+ * Not built yet: container records (ITEM of a container) and notebook pages (PAGE): the
+ * desktop's container and notebook classes take no contents yet. The windows themselves are
+ * made; what cannot be filled is reported with an ERROR line.
  */
 #include "host.h"
 
@@ -26,14 +30,40 @@ void AddItems(pm::DlgItem &parent, const std::vector<Control> &list, USHORT &ind
 
 std::string At(const Control &c) { return " (line " + std::to_string(c.line) + ")"; }
 
+pm::MenuDef Def(const MenuItem &mi) {
+  if (mi.separator) return pm::MenuSeparator();
+  pm::MenuDef d = pm::MenuText(mi.text, mi.id, mi.style, mi.attributes);
+  for (const MenuItem &inner : mi.items) d.Add(Def(inner));
+  return d;
+}
+
 }  // namespace
+
+void Host::RegisterResources() {
+  for (const Menu &m : tpl_.menus) {
+    std::vector<pm::MenuDef> items;
+    for (const MenuItem &mi : m.items) items.push_back(Def(mi));
+    std::vector<BYTE> block = pm::BuildMenuTemplate(items);
+    if (!PlatRegisterMenuTemplate(NULLHANDLE, m.id, reinterpret_cast<const MENUTEMPLATE *>(block.data())))
+      Error("menu " + std::to_string(m.id) + " (line " + std::to_string(m.line) + ") cannot be registered");
+  }
+  for (const AccelTable &a : tpl_.accels) {
+    std::vector<ACCEL> entries;
+    for (const Accel &e : a.entries) entries.push_back(ACCEL{e.flags, e.key, e.cmd});
+    std::vector<BYTE> block = pm::BuildAccelTable(entries);
+    if (!PlatRegisterAccelTable(NULLHANDLE, a.id, reinterpret_cast<const ACCELTABLE *>(block.data())))
+      Error("accelerator table " + std::to_string(a.id) + " (line " + std::to_string(a.line) + ") cannot be registered");
+  }
+}
 
 bool Host::BuildFrame(Instance &inst) {
   const Window &w = *inst.w;
   ULONG fcf = w.frameFlags;
   HWND client = NULLHANDLE;
+  // The resources (menu bar, accelerator table) are the ones registered under the template id;
+  // the frame's own id is set to the FRAME statement's below.
   HWND frame = WinCreateStdWindow(HWND_DESKTOP, w.style & ~WS_VISIBLE, &fcf, kClientClass,
-                                  w.title.c_str(), 0, NULLHANDLE, w.id, &client);
+                                  w.title.c_str(), 0, NULLHANDLE, w.templateId, &client);
   if (!frame) return false;
   inst.frame = frame;
   inst.client = client ? client : frame;
@@ -42,8 +72,6 @@ bool Host::BuildFrame(Instance &inst) {
   if (!(fcf & FCF_SHELLPOSITION)) WinSetWindowPos(frame, NULLHANDLE, w.x, w.y, w.cx, w.cy, SWP_MOVE | SWP_SIZE);
   if (inst.owner) WinSetOwner(frame, inst.owner);
   WatchWindow(frame, &inst, 0, true, ClassKind::Other);
-  if ((fcf & FCF_MENU) && tpl_.FindMenu(w.templateId))
-    Error("menu " + std::to_string(w.templateId) + ": the desktop's menu bar takes no items yet");
   if (!CreateControls(inst, w.controls, inst.client, inst.client)) {
     inst.closed = true;
     WinDestroyWindow(frame);
@@ -77,6 +105,10 @@ bool Host::BuildDialog(Instance &inst, HWND parent) {
   HWND dlg = WinCreateDlg(parent, inst.owner, DialogProc, reinterpret_cast<const DLGTEMPLATE *>(block.data()), &inst);
   if (!dlg) return false;
   inst.frame = inst.client = dlg;
+  if ((w.frameFlags & FCF_MENU) && !WinLoadMenu(dlg, NULLHANDLE, w.templateId))
+    Error("the menu bar of dialog " + std::to_string(w.templateId) + " cannot be loaded");
+  if (w.frameFlags & FCF_ACCELTABLE)
+    WinSetAccelTable(hab_, WinLoadAccelTable(hab_, NULLHANDLE, w.templateId), dlg);
   return true;
 }
 

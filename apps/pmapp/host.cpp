@@ -102,6 +102,7 @@ int Host::Run() {
   }
   int code = 0;
   Write(LogLine(Now(), "START").Field("pid", getpid()).Text("file", file_));
+  RegisterResources();
   if (!RegisterClasses()) {
     std::fprintf(stderr, "pmapp: cannot register the window classes\n");
     code = 3;
@@ -245,6 +246,9 @@ void Host::Close(Instance *inst, uint32_t result) {
   if (!inst || inst->closed) return;
   inst->closed = true;
   Write(LogLine(Now(), "CLOSE").Field("win", inst->w->templateId).Field("hwnd", inst->frame).Field("result", result));
+  std::vector<HWND> popups;
+  popups.swap(inst->popups);
+  for (HWND p : popups) WinDestroyWindow(p);   // its pop-up menus go with it
   if (inst->mode == Mode::Modal) {
     WinDismissDlg(inst->frame, result);   // the loop in Open() ends and destroys it
   } else {

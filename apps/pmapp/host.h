@@ -37,6 +37,9 @@ struct Instance {
   std::vector<HWND> order;             // every control, in template order
   std::vector<std::vector<const char *>> arrays;   // spin button values, kept while it lives
   uint32_t popupMenu = 0;              // the menu the last POPUP showed
+  std::vector<HWND> popups;            // pop-up menus on display (destroyed when they close)
+  std::map<uint16_t, bool> itemChecked;    // CHECKITEM, ENABLEITEM, DISABLEITEM so far: applied
+  std::map<uint16_t, bool> itemDisabled;   // to the menu bar at once and to each pop-up shown
   bool closed = false;         // CLOSE was logged; the windows are gone or going
 };
 
@@ -83,6 +86,9 @@ class Host {
   // Returns false when there is none.
   bool Command(Instance *inst, uint16_t id, uint16_t source);
   void Notify(Instance *inst, uint16_t id, uint16_t code);
+  // WM_INITMENU / WM_MENUEND that reached the window of inst: the MENU line; a pop-up that
+  // closed is destroyed.
+  void MenuShown(Instance *inst, MPARAM mp1, MPARAM mp2, bool open);
 
   // Logs the changes of watched windows of inst since they were last looked at.
   void CheckButtons(Instance *inst);
@@ -104,6 +110,9 @@ class Host {
 
  private:
   bool RegisterClasses();
+  void RegisterResources();
+  void ShowPopup(Instance *inst, uint32_t menuId, int line);
+  void ApplyItemStates(Instance *inst, HWND menu);
   void NoteClass(const std::string &cls);
   void NoteClasses(const std::vector<Control> &list);
   // build.cpp

@@ -83,6 +83,10 @@ MRESULT EXPENTRY Host::ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     case WM_SETFOCUS:
       if (SHORT1FROMMP(mp2)) LogFocus(inst, hwnd, 0);
       break;
+    case WM_INITMENU:
+    case WM_MENUEND:
+      g_host->MenuShown(inst, mp1, mp2, msg == WM_INITMENU);
+      break;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -121,6 +125,10 @@ MRESULT EXPENTRY Host::DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     case WM_SETFOCUS:
       if (SHORT1FROMMP(mp2)) LogFocus(inst, hwnd, 0);
       break;
+    case WM_INITMENU:
+    case WM_MENUEND:
+      g_host->MenuShown(inst, mp1, mp2, msg == WM_INITMENU);
+      break;
     case WM_SIZE: {
       MRESULT r = WinDefDlgProc(hwnd, msg, mp1, mp2);
       g_host->CheckState(hwnd);
@@ -157,6 +165,13 @@ MRESULT EXPENTRY Host::WatchProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       break;
     case WM_SETFOCUS:
       if (!frame && SHORT1FROMMP(mp2)) LogFocus(inst, hwnd, id);
+      break;
+    case WM_SYSCOMMAND:
+      if (frame)
+        g_host->Write(LogLine(g_host->Now(), "SYSCOMMAND")
+                          .Field("win", WinId(inst))
+                          .Field("id", SHORT1FROMMP(mp1))
+                          .Word("source", SourceName(SHORT1FROMMP(mp2))));
       break;
     case WM_DESTROY: {
       MRESULT r = old(hwnd, msg, mp1, mp2);

@@ -250,6 +250,142 @@ typedef struct _BTNCDATA {
 #define MIA_CHECKED          0x2000
 #define MIA_DISABLED         0x4000
 #define MIA_HILITED          0x8000
+/* Menu window styles */
+#define MS_ACTIONBAR         0x00000001L  /* a menu bar: items side by side */
+#define MS_TITLEBUTTON       0x00000002L
+#define MS_VERTICALFLIP      0x00000004L
+#define MS_CONDITIONALCASCADE 0x00000040L
+/* Messages */
+#define MM_INSERTITEM        0x0180  /* mp1 PMENUITEM, mp2 text: position inserted at, MIT_ERROR */
+#define MM_DELETEITEM        0x0181  /* mp1 (id, include sub-menus): items left; the sub-menu destroyed */
+#define MM_QUERYITEM         0x0182  /* mp1 (id, include sub-menus), mp2 PMENUITEM: TRUE when found */
+#define MM_SETITEM           0x0183  /* mp1 (0, include sub-menus), mp2 PMENUITEM (by its id): TRUE */
+#define MM_QUERYITEMCOUNT    0x0184  /* items of this menu level */
+#define MM_STARTMENUMODE     0x0185  /* mp1 (show sub-menu, resume) */
+#define MM_ENDMENUMODE       0x0186  /* mp1 (dismiss): closes the open pull-downs / pop-up */
+#define MM_REMOVEITEM        0x0188  /* as MM_DELETEITEM, the sub-menu window is kept */
+#define MM_SELECTITEM        0x0189  /* mp1 (id, include sub-menus), mp2 (0, dismissed) */
+#define MM_QUERYSELITEMID    0x018A  /* mp1 (0, include sub-menus): the selected item, MIT_NONE */
+#define MM_QUERYITEMTEXT     0x018B  /* mp1 (id, buffer size with the zero), mp2 buffer: length */
+#define MM_QUERYITEMTEXTLENGTH 0x018C
+#define MM_SETITEMHANDLE     0x018D
+#define MM_SETITEMTEXT       0x018E  /* mp1 id, mp2 text: TRUE */
+#define MM_ITEMPOSITIONFROMID 0x018F /* mp1 (id, include sub-menus): position, MIT_NONE */
+#define MM_ITEMIDFROMPOSITION 0x0190 /* mp1 position: id, MIT_ERROR */
+#define MM_QUERYITEMATTR     0x0191  /* mp1 (id, include sub-menus), mp2 mask: the masked bits */
+#define MM_SETITEMATTR       0x0192  /* mp1 (id, include sub-menus), mp2 (mask, data): TRUE */
+#define MM_ISITEMVALID       0x0193  /* mp1 (id, include sub-menus): TRUE when it can be chosen */
+#define MM_QUERYITEMRECT     0x0194
+/* Positions and results */
+#define MIT_END              ((SHORT)-1)
+#define MIT_NONE             ((SHORT)-1)
+#define MIT_MEMERROR         ((SHORT)-1)
+#define MIT_ERROR            ((SHORT)-1)
+#define MIT_FIRST            ((SHORT)-2)
+#define MIT_LAST             ((SHORT)-3)
+#define MID_NONE             ((USHORT)0xFFFF)
+#define MID_ERROR            ((USHORT)0xFFFF)
+
+/* One menu item. hwndSubMenu is the sub-menu window of a MIS_SUBMENU item, else 0. */
+typedef struct _MENUITEM {
+  SHORT  iPosition;
+  USHORT afStyle;
+  USHORT afAttribute;
+  USHORT id;
+  HWND   hwndSubMenu;
+  ULONG  hItem;
+} MENUITEM, *PMENUITEM;
+
+/*
+ * A menu template is one block, laid out as a dialog template: the header, the items in
+ * pre-order (each MIS_SUBMENU item followed by the items of its sub-menu, cChildren counting
+ * them), then the texts, all addressed by offsets from the start of the block.
+ */
+typedef struct _MTI {
+  USHORT afStyle;
+  USHORT afAttribute;
+  USHORT id;
+  USHORT cChildren;      /* items of its sub-menu that follow it */
+  ULONG  cchText;        /* text, not terminated */
+  ULONG  offText;
+} MTI, *PMTI;
+
+typedef struct _MENUTEMPLATE {
+  ULONG  cbTemplate;     /* bytes of the whole block */
+  USHORT type;           /* 0 */
+  USHORT codepage;
+  ULONG  offamti;        /* offset of the first item */
+  ULONG  cmti;           /* items of every level */
+  USHORT cItems;         /* items of the top level */
+  USHORT reserved;
+} MENUTEMPLATE, *PMENUTEMPLATE;
+
+/* WinPopupMenu flags */
+#define PU_POSITIONONITEM    0x0001  /* the item idItem lies under the point */
+#define PU_HCONSTRAIN        0x0002  /* kept inside the desktop horizontally */
+#define PU_VCONSTRAIN        0x0004  /* and vertically */
+#define PU_NONE              0x0000
+#define PU_MOUSEBUTTON1DOWN  0x0008
+#define PU_MOUSEBUTTON2DOWN  0x0010
+#define PU_MOUSEBUTTON3DOWN  0x0018
+#define PU_SELECTITEM        0x0020  /* idItem is selected when the menu shows */
+#define PU_MOUSEBUTTON1      0x0040
+#define PU_MOUSEBUTTON2      0x0080
+#define PU_MOUSEBUTTON3      0x0100
+#define PU_KEYBOARD          0x0200
+
+/* Creates a menu window from a template: a child of hwndParent (HWND_OBJECT for a pop-up menu)
+   owned by it; a frame gets it as its menu bar (MS_ACTIONBAR, FID_MENU, replacing the one it
+   had). Returns 0 for a malformed template. */
+OS2_EXTERN_C HWND    WinCreateMenu(HWND hwndParent, const MENUTEMPLATE *pmt);
+/* The same from the template registered under (hmod, idMenu). */
+OS2_EXTERN_C HWND    WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu);
+/* Shows hwndMenu as a pop-up at (x, y) of hwndParent: a top-level "#4" window of the desktop,
+   owned by hwndOwner, which gets its WM_COMMAND. The menu hides again when an item is chosen
+   or the menu is dismissed (MM_ENDMENUMODE). */
+OS2_EXTERN_C BOOL    WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y,
+                                  LONG idItem, ULONG fs);
+/* Registers a menu template under (module, id), as PlatRegisterDlgTemplate does for dialogs;
+   frames with FCF_MENU and WinLoadMenu find it there. Copied; FALSE when malformed. */
+OS2_EXTERN_C BOOL    PlatRegisterMenuTemplate(HMODULE hmod, ULONG idMenu, const MENUTEMPLATE *pmt);
+
+/* ---- Accelerator tables ---------------------------------------------------------------------- */
+typedef LHANDLE HACCEL;
+
+#define AF_CHAR              0x0001
+#define AF_VIRTUALKEY        0x0002
+#define AF_SCANCODE          0x0004
+#define AF_SHIFT             0x0008
+#define AF_CONTROL           0x0010
+#define AF_ALT               0x0020
+#define AF_LONEKEY           0x0040
+#define AF_SYSCOMMAND        0x0100  /* sends WM_SYSCOMMAND instead of WM_COMMAND */
+#define AF_HELP              0x0200  /* sends WM_HELP */
+
+typedef struct _ACCEL {
+  USHORT fs;             /* AF_ flags */
+  USHORT key;            /* character, virtual key or scan code */
+  USHORT cmd;            /* the command it gives */
+} ACCEL, *PACCEL;
+
+typedef struct _ACCELTABLE {
+  USHORT cAccel;
+  USHORT codepage;
+  ACCEL  aaccel[1];      /* cAccel entries */
+} ACCELTABLE, *PACCELTABLE;
+
+/* Accelerator tables belong to the program that makes them (the handle means nothing in
+   another program). A frame holds one (FCF_ACCELTABLE loads (hmod, idResources) on creation). */
+OS2_EXTERN_C HACCEL  WinCreateAccelTable(HAB hab, const ACCELTABLE *pAccelTable);
+OS2_EXTERN_C HACCEL  WinLoadAccelTable(HAB hab, HMODULE hmod, ULONG idAccelTable);
+OS2_EXTERN_C BOOL    WinDestroyAccelTable(HACCEL haccel);
+/* Copies the table into pAccelTable (cbCopyMax bytes at most); returns the bytes the whole
+   table takes. */
+OS2_EXTERN_C ULONG   WinCopyAccelTable(HACCEL haccel, PACCELTABLE pAccelTable, ULONG cbCopyMax);
+/* Gives the frame hwndFrame the table (0: none); the frame answers WM_QUERYACCELTABLE with it. */
+OS2_EXTERN_C BOOL    WinSetAccelTable(HAB hab, HACCEL haccel, HWND hwndFrame);
+OS2_EXTERN_C HACCEL  WinQueryAccelTable(HAB hab, HWND hwndFrame);
+OS2_EXTERN_C BOOL    PlatRegisterAccelTable(HMODULE hmod, ULONG idAccelTable, const ACCELTABLE *pat);
 
 /* ---- Dialogs ------------------------------------------------------------------------------- */
 #define DID_OK               1
@@ -410,6 +546,26 @@ DlgItem DlgFrame(std::string title, USHORT id, SHORT x, SHORT y, SHORT cx, SHORT
 // Any control.
 DlgItem DlgControl(std::string cls, std::string text, USHORT id, SHORT x, SHORT y, SHORT cx,
                    SHORT cy, ULONG style);
+
+// One item of a menu template: a text item, a separator, or a sub-menu with its items.
+struct MenuDef {
+  std::string text;
+  USHORT id = 0;
+  USHORT style = MIS_TEXT;
+  USHORT attr = 0;
+  std::vector<MenuDef> items;    // the sub-menu (MIS_SUBMENU is set by the builder)
+
+  MenuDef &Add(MenuDef item) { items.push_back(std::move(item)); return items.back(); }
+};
+inline MenuDef MenuText(std::string text, USHORT id, USHORT style = MIS_TEXT, USHORT attr = 0) {
+  MenuDef d; d.text = std::move(text); d.id = id; d.style = style; d.attr = attr; return d;
+}
+inline MenuDef MenuSeparator() { MenuDef d; d.style = MIS_SEPARATOR; d.id = 0; return d; }
+
+// Lays the top-level items out as one menu template block (MENUTEMPLATE at its start).
+std::vector<BYTE> BuildMenuTemplate(const std::vector<MenuDef> &items);
+// An accelerator table block (ACCELTABLE with its entries).
+std::vector<BYTE> BuildAccelTable(const std::vector<ACCEL> &entries);
 
 // Lays the tree out as one template block (DLGTEMPLATE at its start). iItemFocus is the
 // pre-order index of the item that gets the focus first, or DLGT_NOFOCUS.

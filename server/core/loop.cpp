@@ -20,7 +20,7 @@ static const CmdHandler aGroupHandler[] = {
     /* GRP_LIST      */ nullptr,
     /* GRP_SPIN      */ nullptr,
     /* GRP_CONTAINER */ nullptr,
-    /* GRP_MENU      */ nullptr,
+    /* GRP_MENU      */ HandleMenus,
     /* GRP_KEYBOARD  */ nullptr,
     /* GRP_POINTER   */ nullptr,
     /* GRP_IMAGE     */ HandleImage,
@@ -93,6 +93,7 @@ void CommandLoop(Server *sv)
         RequestHeader header;
         if (ProtoReadRequest(sv->session, sv->args, &header) != PROTO_REQUEST_OK)
             return;
+        sv->argCount = header.argCount < ARG_SLOTS ? header.argCount : ARG_SLOTS;
         ServeRequest(sv, header.command, 1);
     }
 }

@@ -13,6 +13,10 @@
  *                              when WM_QUIT comes: the program then destroys its queue and
  *                              waits to be killed, or returns from main with the queue still
  *                              there; the client and the dialog log their WM_DESTROY
+ *   probe ctl LOGFILE menus    a frame "Menus" with a menu bar from a registered template, an
+ *                              accelerator table (Ctrl+O: 11) and a system menu; its client logs WM_COMMAND, WM_HELP, WM_INITMENU,
+ *                              WM_MENUSELECT and WM_MENUEND, the frame WM_SYSCOMMAND; the client
+ *                              shows pop-up menu 600 at (mp1, mp2) on WMP_POPUP (WM_USER + 2)
  * Each scenario logs "READY" when its windows exist. For every frame of "frames" it logs first
  * "CLIENT title x y cx cy", where the client is when WinCreateStdWindow has returned.
  */
@@ -170,6 +174,71 @@ void Modal(HAB hab) {
   WinPostMsg(client, WMP_ASK, MPVOID, MPVOID);
 }
 
+// ---- menus ----
+
+constexpr ULONG WMP_POPUP = WM_USER + 2;
+PFNWP g_frameProc;
+
+void LogMsg(const char *what, MPARAM mp1, MPARAM mp2) {
+  Log(std::string(what) + " " + std::to_string(SHORT1FROMMP(mp1)) + " " + std::to_string(SHORT1FROMMP(mp2)));
+}
+
+MRESULT EXPENTRY MenuClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_COMMAND: LogMsg("COMMAND", mp1, mp2); return MRFROMLONG(0);
+    case WM_HELP: LogMsg("HELP", mp1, mp2); return MRFROMLONG(0);
+    case WM_INITMENU: Log("INITMENU " + std::to_string(SHORT1FROMMP(mp1))); return MRFROMLONG(0);
+    case WM_MENUEND: Log("MENUEND " + std::to_string(SHORT1FROMMP(mp1))); return MRFROMLONG(0);
+    case WM_MENUSELECT:
+      Log("MENUSELECT " + std::to_string(SHORT1FROMMP(mp1)) + " " + std::to_string(SHORT2FROMMP(mp1)));
+      return MRFROMLONG(TRUE);
+    case WMP_POPUP: {
+      HWND menu = WinLoadMenu(HWND_OBJECT, NULLHANDLE, 600);
+      BOOL ok = menu && WinPopupMenu(HWND_DESKTOP, hwnd, menu, LONGFROMMP(mp1), LONGFROMMP(mp2), 0,
+                                     PU_HCONSTRAIN | PU_VCONSTRAIN | PU_KEYBOARD);
+      Log(std::string("POPUP ") + (ok ? std::to_string(menu) : "FAILED"));
+      return MRFROMLONG(0);
+    }
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT EXPENTRY MenuFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_SYSCOMMAND) LogMsg("SYSCOMMAND", mp1, mp2);
+  return g_frameProc(hwnd, msg, mp1, mp2);
+}
+
+void Menus(HAB hab) {
+  using pm::MenuText;
+  std::vector<pm::MenuDef> bar;
+  pm::MenuDef &file = bar.emplace_back(MenuText("~File", 10));
+  file.Add(MenuText("~Open\tCtrl+O", 11));
+  file.Add(pm::MenuSeparator());
+  file.Add(MenuText("~Checked", 12, MIS_TEXT, MIA_CHECKED));
+  file.Add(MenuText("~Disabled", 13, MIS_TEXT, MIA_DISABLED));
+  pm::MenuDef &more = file.Add(MenuText("~More", 14));
+  more.Add(MenuText("~Inner", 15));
+  pm::MenuDef &off = bar.emplace_back(MenuText("~Off", 20, MIS_TEXT, MIA_DISABLED));
+  off.Add(MenuText("~Inside", 21));
+  bar.push_back(MenuText("~Help", 30, MIS_TEXT | MIS_HELP));
+  std::vector<BYTE> t = pm::BuildMenuTemplate(bar);
+  std::vector<BYTE> p = pm::BuildMenuTemplate({MenuText("~Copy", 61), MenuText("~Paste", 62)});
+  if (!PlatRegisterMenuTemplate(NULLHANDLE, 500, reinterpret_cast<const MENUTEMPLATE *>(t.data())) ||
+      !PlatRegisterMenuTemplate(NULLHANDLE, 600, reinterpret_cast<const MENUTEMPLATE *>(p.data())))
+    Log("FAILED register");
+  std::vector<BYTE> a = pm::BuildAccelTable({{AF_CHAR | AF_CONTROL, 'o', 11}});
+  if (!PlatRegisterAccelTable(NULLHANDLE, 500, reinterpret_cast<const ACCELTABLE *>(a.data())))
+    Log("FAILED register accelerators");
+  WinRegisterClass(hab, "MenuClient", MenuClientProc, 0, 0);
+  ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_MENU | FCF_ACCELTABLE;
+  HWND client = NULLHANDLE;
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "MenuClient", "Menus", 0,
+                                  NULLHANDLE, 500, &client);
+  if (!frame) Log("FAILED menus");
+  g_frameProc = WinSubclassWindow(frame, MenuFrameProc);
+  g_windows.push_back(frame);
+}
+
 // ---- leave ----
 
 // WM_DESTROY of a window still in the window table: "DESTROY what 1".
@@ -206,7 +275,7 @@ void Leave(HAB hab) {
 
 int probe::CtlMain(int argc, char **argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: probe ctl LOGFILE frames|buttons|modal|leave-queue|leave-exit\n");
+    std::fprintf(stderr, "usage: probe ctl LOGFILE frames|buttons|modal|menus|leave-queue|leave-exit\n");
     return 2;
   }
   g_log = argv[1];
@@ -221,6 +290,7 @@ int probe::CtlMain(int argc, char **argv) {
   if (scenario == "frames") Frames();
   else if (scenario == "buttons") Buttons();
   else if (scenario == "modal") Modal(hab);
+  else if (scenario == "menus") Menus(hab);
   else if (scenario == "leave-queue" || scenario == "leave-exit") Leave(hab);
   else return 2;
   Log("READY");

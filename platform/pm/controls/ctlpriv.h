@@ -152,6 +152,8 @@ void PaintFrameButtons(HWND hwnd);
 // The frame procedure's own processing, the part a dialog procedure falls back on through
 // WinDefDlgProc.
 MRESULT FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The FCF_ creation flags of a frame of this program (0 for any other window).
+ULONG FrameFlags(HWND hwndFrame);
 
 struct DlgLoop;  // a running WinProcessDlg, see dialog.cpp
 
@@ -169,6 +171,12 @@ DlgState *DialogOf(HWND hwndFrame);
 bool MakeDialog(HWND hwndFrame, PFNWP proc);
 // Called by the frame on WM_DESTROY of a dialog: ends a running WinProcessDlg.
 void DialogDestroyed(DlgState &dlg);
+
+// ---- accel.cpp ----
+// Translates a key message through an accelerator table of this program: a WM_CHAR (key down)
+// that matches an entry becomes its WM_COMMAND, WM_SYSCOMMAND or WM_HELP (CMDSRC_ACCELERATOR).
+// False, and qmsg unchanged, when nothing matches. The frame answers WM_TRANSLATEACCEL with it.
+bool TranslateAccel(HACCEL haccel, QMSG &qmsg);
 
 // ---- minmax.cpp ----
 // Creates the minimize/maximize control of a frame for the FCF_ flags; returns its handle.
