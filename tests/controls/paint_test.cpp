@@ -232,3 +232,43 @@ TEST_F(Paint, ProgramEndUncovers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Presentation parameters: set on a window, inherited by its children, not with
+// QPF_NOINHERIT; index colours given as RGB with QPF_ID1COLORINDEX; a paint follows a change.
+TEST_F(Paint, PresentationParameters) {
+  HWND p = Make(HWND_DESKTOP, 100, 100, 100, 100, 0, kWhite);
+  HWND c = Make(p, 10, 10, 20, 20, 0, kRed);
+  Pump();
+  LONG rgb = 0x123456, got = 0;
+  ULONG id = 0;
+  ASSERT_TRUE(WinSetPresParam(p, PP_BACKGROUNDCOLOR, sizeof rgb, &rgb));
+  EXPECT_EQ(WinQueryPresParam(c, PP_BACKGROUNDCOLOR, 0, &id, sizeof got, &got, 0), sizeof got);
+  EXPECT_EQ(got, 0x123456);
+  EXPECT_EQ(id, (ULONG)PP_BACKGROUNDCOLOR);
+  EXPECT_EQ(WinQueryPresParam(c, PP_BACKGROUNDCOLOR, 0, nullptr, sizeof got, &got, QPF_NOINHERIT), 0u);
+  LONG index = CLR_RED;
+  ASSERT_TRUE(WinSetPresParam(c, PP_FOREGROUNDCOLORINDEX, sizeof index, &index));
+  EXPECT_EQ(WinQueryPresParam(c, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, &id, sizeof got, &got,
+                              QPF_ID2COLORINDEX), sizeof got);
+  EXPECT_EQ(id, (ULONG)PP_FOREGROUNDCOLORINDEX);
+  EXPECT_EQ(got, 0xFF0000);
+  const char font[] = "12.Helv";
+  ASSERT_TRUE(WinSetPresParam(c, PP_FONTNAMESIZE, sizeof font, (PVOID)font));
+  char back[32] = {};
+  EXPECT_EQ(WinQueryPresParam(c, PP_FONTNAMESIZE, 0, nullptr, sizeof back, back, 0), sizeof font);
+  EXPECT_STREQ(back, font);
+  HPS hps = WinGetPS(c);
+  FONTMETRICS fm{};
+  GpiQueryFontMetrics(hps, sizeof fm, &fm);
+  WinReleasePS(hps);
+  EXPECT_EQ(fm.sNominalPointSize, 120);   // a PS of the window takes its font
+  g_log.clear();
+  EXPECT_TRUE(WinRemovePresParam(c, PP_FONTNAMESIZE));
+  Pump();
+  EXPECT_EQ(Paints(c), 1);
+  EXPECT_FALSE(WinRemovePresParam(c, PP_FONTNAMESIZE));
+}
+
+}  // namespace

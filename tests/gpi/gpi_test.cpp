@@ -457,3 +457,55 @@ TEST(WinDrawText, AlignmentWordBreakMnemonic) {
 }
 
 }  // namespace
+
+namespace {
+
+// WinDrawBorder: a frame of cx by cy pels in the foreground, the interior with DB_INTERIOR;
+// WinDrawBitmap: a bitmap made with CBM_INIT drawn at a point and stretched.
+TEST(WinDraw, BorderAndBitmap) {
+  Mem m(20, 20);
+  GpiCreateLogColorTable(m.hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  RECTL r{2, 2, 12, 10};
+  ASSERT_TRUE(WinDrawBorder(m.hps, &r, 2, 1, 0xFF0000, 0x00FF00, DB_INTERIOR));
+  EXPECT_EQ(m.At(2, 5), 0xFF0000u);    // left, 2 wide
+  EXPECT_EQ(m.At(3, 5), 0xFF0000u);
+  EXPECT_EQ(m.At(4, 5), 0x00FF00u);    // interior
+  EXPECT_EQ(m.At(7, 9), 0xFF0000u);    // top, 1 high
+  EXPECT_EQ(m.At(7, 8), 0x00FF00u);
+  EXPECT_EQ(m.At(12, 5), 0x000000u);   // outside
+  RECTL s{14, 2, 18, 6};
+  WinDrawBorder(m.hps, &s, 1, 1, 0, 0, DB_RAISED);
+  EXPECT_EQ(m.At(14, 5), WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONLIGHT, 0) & 0xFFFFFF);
+  EXPECT_EQ(m.At(17, 2), WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0) & 0xFFFFFF);
+
+  // a 2 x 2 bitmap of 8 bits through a colour table: red, green / blue, white (bottom line first)
+  struct {
+    BITMAPINFOHEADER h{12, 2, 2, 1, 8};
+    RGB table[256] = {};
+  } info;
+  info.table[1] = {0, 0, 0xFF};
+  info.table[2] = {0, 0xFF, 0};
+  info.table[3] = {0xFF, 0, 0};
+  info.table[4] = {0xFF, 0xFF, 0xFF};
+  BYTE bits[8] = {1, 2, 0, 0, 3, 4, 0, 0};
+  HBITMAP bm = GpiCreateBitmap(m.hps, reinterpret_cast<PBITMAPINFOHEADER2>(&info.h), CBM_INIT, bits,
+                               reinterpret_cast<PBITMAPINFO2>(&info));
+  ASSERT_NE(bm, 0u);
+  Mem d(10, 10);
+  POINTL at{1, 1};
+  ASSERT_TRUE(WinDrawBitmap(d.hps, bm, nullptr, &at, 0, 0, DBM_NORMAL));
+  EXPECT_EQ(d.At(1, 1), 0xFF0000u);
+  EXPECT_EQ(d.At(2, 1), 0x00FF00u);
+  EXPECT_EQ(d.At(1, 2), 0x0000FFu);
+  EXPECT_EQ(d.At(2, 2), 0xFFFFFFu);
+  RECTL big{4, 4, 8, 8};
+  ASSERT_TRUE(WinDrawBitmap(d.hps, bm, nullptr, reinterpret_cast<PPOINTL>(&big), 0, 0, DBM_STRETCH));
+  EXPECT_EQ(d.At(4, 4), 0xFF0000u);
+  EXPECT_EQ(d.At(5, 5), 0xFF0000u);
+  EXPECT_EQ(d.At(7, 7), 0xFFFFFFu);
+  ASSERT_TRUE(WinDrawBitmap(d.hps, bm, nullptr, &at, 0, 0, DBM_INVERT));
+  EXPECT_EQ(d.At(1, 1), 0x00FFFFu);
+  EXPECT_TRUE(GpiDeleteBitmap(bm));
+}
+
+}  // namespace
