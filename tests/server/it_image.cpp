@@ -376,3 +376,36 @@ TEST_F(FileTest, TruncatedWhileStreaming)
     EXPECT_EQ((first + rest).find_first_not_of('z'), std::string::npos);
     StillAnswers();
 }
+
+// A window that closes while images of it are taken one after the other: each reply is a whole
+// image, code 5 or code 8 (no window any more); the session goes on.
+TEST_F(ImageTest, WindowClosingDuringCaptures)
+{
+    Start({"--screen", "640x480"}, R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Image Test", 100, 50, 50, 400, 300
+        ON SHOW AFTER 400 CLOSE
+END
+)");
+    int images = 0, ends = 0;
+    for (int i = 0; i < 400 && ends == 0; i++) {
+        client.Send(CMD_SAVE_IMAGE, {});
+        std::string code, data, m;
+        ASSERT_TRUE(client.ReadMessage(code));
+        if (code == "0") {
+            ASSERT_TRUE(ReadBulk(client, data));
+            ASSERT_GE(data.size(), 40u);
+            uint32_t w = U16(data, 32), h = U16(data, 34), bits = U16(data, 38);
+            ASSERT_EQ(data.size(), U32(data, 24) + (size_t)h * (((bits * w + 31) / 32) * 4));
+            images++;
+        } else {
+            ASSERT_TRUE(code == "5" || code == "8") << code;
+            client.ReadMessage(m);
+            ends++;
+        }
+    }
+    EXPECT_GT(images, 0);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(Call(CMD_SET_TIMEOUT, {"1"}).code, "0");
+}
