@@ -211,24 +211,25 @@ BOOL Fail(ERRORID e) {
 }  // namespace
 
 Region ShownArea(HWND hwnd) {
-  LONG x, y;
-  return Visible(RealHwnd(hwnd), 0, x, y).Empty() && !Shown(hwnd) ? Region() : [&] {
-    const Table *t = Tab();
-    return SeqRead(t, [&] {
-      const WinRec *r = RecOf(t, RealHwnd(hwnd));
-      if (!r) return Region();
-      RECTL rc;
-      ScreenRect(t, r, rc);
-      Region g(rc);
-      for (const WinRec *p = RecOf(t, r->parent); p && p->hwnd != t->hdr.desktop; p = RecOf(t, p->parent)) {
-        RECTL pr;
-        ScreenRect(t, p, pr);
-        g.Intersect(pr);
-      }
-      g.Intersect(RECTL{0, 0, t->hdr.screenCx, t->hdr.screenCy});
-      return g;
-    });
-  }();
+  const Table *t = Tab();
+  if (!t || !Shown(hwnd)) return Region();
+  HWND h = RealHwnd(hwnd);
+  return SeqRead(t, [&] {
+    const WinRec *r = RecOf(t, h);
+    if (!r) return Region();
+    RECTL rc;
+    ScreenRect(t, r, rc);
+    Region g(rc);
+    int depth = 0;
+    for (const WinRec *p = RecOf(t, r->parent); p && p->hwnd != t->hdr.desktop && depth < 128;
+         p = RecOf(t, p->parent), depth++) {
+      RECTL pr;
+      ScreenRect(t, p, pr);
+      g.Intersect(pr);
+    }
+    g.Intersect(RECTL{0, 0, t->hdr.screenCx, t->hdr.screenCy});
+    return g;
+  });
 }
 
 namespace {
