@@ -9,9 +9,10 @@
  * tables under their ids at start; a frame with FCF_MENU / FCF_ACCELTABLE loads those of its
  * template id, and POPUP loads its menu each time it shows it.
  *
- * Not built yet: container records (ITEM of a container) and notebook pages (PAGE): the
- * desktop's container and notebook classes take no contents yet. The windows themselves are
- * made; what cannot be filled is reported with an ERROR line.
+ * Container records (ITEM) are allocated by the container in one chain, each with its item
+ * index after the record (RecordData), and inserted at once; VIEW sets the container's view.
+ * Notebook pages (PAGE) are dialogs built from their DLGTEMPLATE with the notebook as parent,
+ * one page each, in template order.
  */
 #include "host.h"
 
@@ -135,6 +136,7 @@ void Host::FillControls(Instance &inst, const std::vector<Control> &list, HWND p
 }
 
 void Host::Fill(Instance &inst, const Control &c, HWND hwnd) {
+  std::vector<ULONG> pages;
   bool real = classes_.count(c.cls) ? classes_[c.cls] : true;
   auto unavailable = [&](const char *what) {
     Error(std::string(what) + " of " + c.statement + " " + std::to_string(c.id) + At(c) +
@@ -167,12 +169,14 @@ void Host::Fill(Instance &inst, const Control &c, HWND hwnd) {
       }
       break;
     case ClassKind::Container:
-      if (!c.items.empty())
-        Error("ITEM of CONTAINER " + std::to_string(c.id) + At(c) + " not filled: container records are not built yet");
+      if (c.items.empty() && !c.view) break;
+      if (!real) { unavailable("ITEM"); break; }
+      FillContainer(c, hwnd);
       break;
     case ClassKind::Notebook:
-      if (!c.pages.empty())
-        Error("PAGE of NOTEBOOK " + std::to_string(c.id) + At(c) + " not built: notebook pages are not built yet");
+      if (c.pages.empty()) break;
+      if (!real) { unavailable("PAGE"); break; }
+      pages = FillNotebook(c, hwnd);
       break;
     default:
       break;
@@ -182,6 +186,73 @@ void Host::Fill(Instance &inst, const Control &c, HWND hwnd) {
     Watch *w = Watched(hwnd);
     w->select = static_cast<int16_t>(SHORT1FROMMR(WinSendMsg(hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
   }
+  if (real && c.kind == ClassKind::Container) Watched(hwnd)->select = FirstSelectedRecord(hwnd);
+  if (c.kind == ClassKind::Notebook) Watched(hwnd)->pages = std::move(pages);
+}
+
+void Host::FillContainer(const Control &c, HWND hwnd) {
+  if (c.view) {
+    CNRINFO info{};
+    info.cb = sizeof info;
+    info.flWindowAttr = *c.view;
+    WinSendMsg(hwnd, CM_SETCNRINFO, MPFROMP(&info), MPFROMLONG(CMA_FLWINDOWATTR));
+  }
+  if (c.items.empty()) return;
+  auto *first = static_cast<RECORDCORE *>(PVOIDFROMMR(
+      WinSendMsg(hwnd, CM_ALLOCRECORD, MPFROMLONG(sizeof(RecordData)), MPFROMLONG(c.items.size()))));
+  if (!first) {
+    Error("ITEM of CONTAINER " + std::to_string(c.id) + At(c) + ": the records cannot be allocated");
+    return;
+  }
+  // The texts are the template's, which lives as long as the program.
+  RECORDCORE *selected = nullptr;
+  int32_t i = 0;
+  for (RECORDCORE *r = first; r; r = r->preccNextRecord, ++i) {
+    PSZ text = const_cast<PSZ>(c.items[static_cast<size_t>(i)].c_str());
+    r->pszIcon = r->pszName = r->pszText = r->pszTree = text;
+    reinterpret_cast<RecordData *>(r + 1)->index = i;
+    if (c.select && *c.select == i) selected = r;
+  }
+  RECORDINSERT ri{sizeof ri, reinterpret_cast<PRECORDCORE>(CMA_END), nullptr, TRUE, CMA_TOP,
+                  static_cast<ULONG>(c.items.size())};
+  if (!WinSendMsg(hwnd, CM_INSERTRECORD, MPFROMP(first), MPFROMP(&ri)))
+    Error("ITEM of CONTAINER " + std::to_string(c.id) + At(c) + ": the records cannot be inserted");
+  if (selected)
+    WinSendMsg(hwnd, CM_SETRECORDEMPHASIS, MPFROMP(selected), MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
+}
+
+std::vector<ULONG> Host::FillNotebook(const Control &c, HWND hwnd) {
+  std::vector<ULONG> ids;
+  for (const Page &p : c.pages) {
+    ULONG id = LONGFROMMR(WinSendMsg(hwnd, BKM_INSERTPAGE, MPFROMLONG(0),
+                                     MPFROM2SHORT(BKA_MAJOR | BKA_AUTOPAGESIZE, BKA_LAST)));
+    Instance *page = id ? OpenPage(p.dialogId, hwnd) : nullptr;
+    if (!id || !page) {
+      Error("PAGE of NOTEBOOK " + std::to_string(c.id) + " (line " + std::to_string(p.line) + ") cannot be built");
+      continue;
+    }
+    ids.push_back(id);
+    WinSendMsg(hwnd, BKM_SETTABTEXT, MPFROMLONG(id), MPFROMP(p.tab.c_str()));
+    WinSendMsg(hwnd, BKM_SETPAGEWINDOWHWND, MPFROMLONG(id), MPFROMHWND(page->frame));
+  }
+  return ids;
+}
+
+Instance *Host::OpenPage(uint32_t dialogId, HWND notebook) {
+  const Window *w = tpl_.FindWindow(dialogId);
+  if (!w || !w->dialog) return nullptr;
+  auto owned = std::make_unique<Instance>();
+  Instance *inst = owned.get();
+  instances_.push_back(std::move(owned));
+  inst->w = w;
+  inst->mode = Mode::Modeless;
+  inst->page = true;
+  inst->owner = notebook;
+  if (!BuildDialog(*inst, notebook)) {
+    inst->closed = true;
+    return nullptr;
+  }
+  return inst;
 }
 
 }  // namespace pmapp

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 namespace pmapp {
@@ -333,6 +334,34 @@ void Host::CheckSelection(HWND hwnd) {
   Write(LogLine(Now(), "SELECT").Field("win", WinId(w->inst)).Field("id", w->id).Field("item", sel));
 }
 
+// The index of a container's first selected record, -1 for none.
+int FirstSelectedRecord(HWND cnr) {
+  auto *r = static_cast<RECORDCORE *>(PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST),
+                                                             MPFROMSHORT(CRA_SELECTED))));
+  return r ? reinterpret_cast<const RecordData *>(r + 1)->index : -1;
+}
+
+void Host::CheckRecordSelection(HWND hwnd, const NOTIFYRECORDEMPHASIS &ne) {
+  Watch *w = Watched(hwnd);
+  if (!w || !(ne.fEmphasisMask & CRA_SELECTED) || !ne.pRecord) return;
+  int index = reinterpret_cast<const RecordData *>(ne.pRecord + 1)->index;
+  int sel = w->select;
+  if (ne.pRecord->flRecordAttr & CRA_SELECTED) sel = index;
+  else if (index == w->select) sel = FirstSelectedRecord(hwnd);
+  if (sel == w->select) return;
+  w->select = sel;
+  Write(LogLine(Now(), "SELECT").Field("win", WinId(w->inst)).Field("id", w->id).Field("item", sel));
+}
+
+void Host::CheckPage(HWND hwnd) {
+  Watch *w = Watched(hwnd);
+  if (!w) return;
+  ULONG top = LONGFROMMR(WinSendMsg(hwnd, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_TOP, 0)));
+  auto it = std::find(w->pages.begin(), w->pages.end(), top);
+  int page = it == w->pages.end() ? -1 : static_cast<int>(it - w->pages.begin());
+  Write(LogLine(Now(), "PAGE").Field("win", WinId(w->inst)).Field("id", w->id).Field("page", page));
+}
+
 // ---- notifications ------------------------------------------------------------------------------
 
 bool Host::Command(Instance *inst, uint16_t id, uint16_t source) {
@@ -360,7 +389,7 @@ bool Host::Command(Instance *inst, uint16_t id, uint16_t source) {
   return any;
 }
 
-void Host::Notify(Instance *inst, uint16_t id, uint16_t code) {
+void Host::Notify(Instance *inst, uint16_t id, uint16_t code, MPARAM data) {
   auto it = inst->controls.find(id);
   if (it == inst->controls.end()) return;
   HWND hwnd = it->second;
@@ -387,6 +416,15 @@ void Host::Notify(Instance *inst, uint16_t id, uint16_t code) {
     case ClassKind::ComboBox:
       if (code == CBN_LBSELECT) CheckSelection(hwnd);
       if (code == CBN_EFCHANGE) CheckText(hwnd);
+      break;
+    case ClassKind::Container:
+      if (code == CN_EMPHASIS && data)
+        CheckRecordSelection(hwnd, *static_cast<const NOTIFYRECORDEMPHASIS *>(PVOIDFROMMP(data)));
+      break;
+    case ClassKind::Notebook:
+      if (code == BKN_PAGESELECTED) CheckPage(hwnd);
+    case ClassKind::SpinButton:
+      if (code == SPBN_CHANGE) CheckText(hwnd);
       break;
     default:
       break;

@@ -67,6 +67,7 @@ struct Control {
   std::optional<int32_t> check;
   std::optional<std::pair<int32_t, int32_t>> limits;  // low, high
   std::optional<int32_t> value;
+  std::optional<uint32_t> view;    // container: CNRINFO.flWindowAttr (CV_ and CA_ bits)
   int selectLine = 0, valueLine = 0;   // lines of SELECT and VALUE, for later checks
   std::vector<Page> pages;
   bool focus = false;

@@ -73,7 +73,7 @@ ClassKind KindOfClass(const std::string &cls) {
 const char *const kKeywords[] = {
     "WINDOWTEMPLATE", "DLGTEMPLATE", "MENU", "ON", "FRAME", "DIALOG", "SUBMENU", "MENUITEM",
     "SEPARATOR", "OWNER", "MINIMIZED", "MAXIMIZED", "TASKLIST", "ITEM", "SELECT", "CHECK",
-    "LIMITS", "VALUE", "PAGE", "FOCUS", "OPEN", "CLOSE", "QUIT", "ENABLE", "DISABLE", "SHOW",
+    "LIMITS", "VALUE", "PAGE", "FOCUS", "VIEW", "OPEN", "CLOSE", "QUIT", "ENABLE", "DISABLE", "SHOW",
     "HIDE", "SETTEXT", "SETCHECK", "MINIMIZE", "MAXIMIZE", "RESTORE", "WAITPOINTER", "POPUP",
     "LOG", "NOTHING", "AFTER", "MODAL", "MODELESS", "START", "COMMAND", "CLICK", "NOT",
     "ACCELTABLE", "CHECKITEM", "ENABLEITEM", "DISABLEITEM", "DISMISS",
@@ -445,7 +445,7 @@ class Parser {
   }
 
   bool IsControlAttribute(const Token &t) const {
-    static const char *const attrs[] = {"ITEM", "SELECT", "CHECK", "LIMITS", "VALUE", "PAGE", "FOCUS"};
+    static const char *const attrs[] = {"ITEM", "SELECT", "CHECK", "LIMITS", "VALUE", "PAGE", "FOCUS", "VIEW"};
     if (InList(attrs, t.text)) return true;
     return t.text == "ON" && Peek(1).kind == TokenKind::Word && Peek(1).text == "CLICK";
   }
@@ -550,6 +550,13 @@ class Parser {
     }
     if (t.text == "FOCUS") {
       c.focus = true;
+      return true;
+    }
+    if (t.text == "VIEW") {
+      if (c.kind != ClassKind::Container) return unfit();
+      Expr e;
+      if (!Expression(e, "the view")) return false;
+      c.view = static_cast<uint32_t>(e.value) & ~e.removed;
       return true;
     }
     // ON CLICK

@@ -74,7 +74,7 @@ MRESULT EXPENTRY Host::ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       return MRFROMLONG(0);
     case WM_CONTROL:
       LogControl(inst, mp1);
-      g_host->Notify(inst, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+      g_host->Notify(inst, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2);
       return MRFROMLONG(0);
     case WM_CLOSE:
       if (HasCloseHandler(*inst->w)) RunCloseHandlers(inst);
@@ -113,7 +113,7 @@ MRESULT EXPENTRY Host::DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       return MRFROMLONG(0);
     case WM_CONTROL:
       LogControl(inst, mp1);
-      g_host->Notify(inst, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+      g_host->Notify(inst, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2);
       return MRFROMLONG(0);
     case WM_CLOSE:
       if (HasCloseHandler(*inst->w)) RunCloseHandlers(inst);
@@ -141,7 +141,7 @@ MRESULT EXPENTRY Host::DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     }
     case WM_DESTROY: {
       MRESULT r = WinDefDlgProc(hwnd, msg, mp1, mp2);
-      if (!inst->closed && inst->mode != Mode::Modal) {
+      if (!inst->closed && inst->mode != Mode::Modal && !inst->page) {
         inst->closed = true;
         g_host->Write(LogLine(g_host->Now(), "CLOSE").Field("win", WinId(inst)).Field("hwnd", hwnd).Field("result", 0));
       }
@@ -175,7 +175,7 @@ MRESULT EXPENTRY Host::WatchProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       break;
     case WM_DESTROY: {
       MRESULT r = old(hwnd, msg, mp1, mp2);
-      if (frame && !inst->closed) {
+      if (frame && !inst->closed && !inst->page) {
         inst->closed = true;
         g_host->Write(LogLine(g_host->Now(), "CLOSE").Field("win", WinId(inst)).Field("hwnd", hwnd).Field("result", 0));
         if (inst->mode == Mode::Main) g_host->MainClosed();
@@ -208,6 +208,7 @@ MRESULT EXPENTRY Host::TimerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PMAPP_DESTROY:
       WinDestroyWindow(HWNDFROMMP(mp1));
       return MRFROMLONG(0);
+
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

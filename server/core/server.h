@@ -59,11 +59,15 @@ typedef void (*CmdHandler)(Server *sv, uint32_t cmd);
 /* The handler of a group, or null when the group has none in this build (reply 25). */
 CmdHandler HandlerOfGroup(uint8_t group);
 
-/* Handlers (select.cpp, timing.cpp, controls/buttons.cpp, input/menus.cpp, desktop/). */
+/* Handlers (select.cpp, timing.cpp, controls/buttons.cpp, controls/containers.cpp,
+ * input/menus.cpp, desktop/). */
 void HandleSelect(Server *sv, uint32_t cmd);
 void HandleTiming(Server *sv, uint32_t cmd);
 void HandleButtons(Server *sv, uint32_t cmd);
-void HandleMenus(Server *sv, uint32_t cmd);         /* input/menus.cpp */
+void HandleContainers(Server *sv, uint32_t cmd);
+void HandleMenus(Server *sv, uint32_t cmd);
+void HandleSpin(Server *sv, uint32_t cmd);        /* controls/spin.cpp */
+void HandleDesktop(Server *sv, uint32_t cmd);     /* desktop/desktop.cpp */
 /* desktop/image.cpp (SAVE_IMAGE, and GET_FILE of desktop/file.cpp) */
 void HandleImage(Server *sv, uint32_t cmd);
 void GetFile(Server *sv);

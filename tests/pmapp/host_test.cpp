@@ -275,8 +275,8 @@ TEST_F(PmappDesk, ExampleTemplateBuildsEveryStatement) {
       {170, "#10", "line one\nline two", WS_VISIBLE, WS_VISIBLE, 2},
       {180, "#7", "", WS_VISIBLE, WS_VISIBLE, 2},
       {181, "#2", "Beta", WS_VISIBLE, WS_VISIBLE, 2},
-      {182, "#32", "", SPBS_READONLY, 0, 2},
-      {183, "#32", "", SPBS_READONLY, SPBS_READONLY, 2},
+      {182, "#32", "5", SPBS_READONLY, 0, 2},          // a spin button shows its value (VALUE 5)
+      {183, "#32", "Low", SPBS_READONLY, SPBS_READONLY, 2},   // and the item of SELECT 0
       {184, "#37", "", WS_VISIBLE, WS_VISIBLE, 2},
       {185, "#40", "", WS_VISIBLE, WS_VISIBLE, 2},
       {190, "WMSWCLISTC", "Window list", WS_VISIBLE, WS_VISIBLE, 2},
@@ -323,6 +323,12 @@ TEST_F(PmappDesk, ExampleTemplateBuildsEveryStatement) {
       reported |= e.name == "ERROR" && e.f["text"].find("LISTBOX 180") != std::string::npos;
     EXPECT_TRUE(reported) << "list box has " << count << " items and no ERROR says why\n" << Dump();
   }
+
+  // Container records and notebook pages: two of each, the first page on top with its control.
+  Win cnr = ById(tree, 184), book = ById(tree, 185);
+  EXPECT_NE(Ask("send " + std::to_string(cnr.hwnd) + " 0x340 0 0x10020"), "0");   // CMA_LAST
+  EXPECT_EQ(Ask("send " + std::to_string(book.hwnd) + " 0x358 0 0x200"), "2");    // BKA_END
+  EXPECT_NE(ById(tree, 410).hwnd, 0u);
 
   // The window opened by ON START AFTER 1000: a minimized modeless dialog owned by the main window.
   Event late = WaitFor("SHOW", {{"win", "300"}}, 4000);

@@ -163,9 +163,12 @@ TEST(PmappParser, ListAttributesNestingAndLongTexts) {
     END
     ENTRYFIELD "D:\WORK\n", 8, 0, 0, 10, 10
       FOCUS
+    CONTAINER 9, 0, 0, 10, 10
+      VIEW CV_TEXT | CV_FLOW
+      ITEM "r"
   )") + "DLGTEMPLATE 11 BEGIN DIALOG \"\", 11, 0, 0, 9, 9 END\n");
   const auto &c = t.windows[0].controls;
-  ASSERT_EQ(c.size(), 6u);
+  ASSERT_EQ(c.size(), 7u);
   EXPECT_EQ(c[0].items, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(c[0].select, 1);
   ASSERT_TRUE(c[1].limits.has_value());
@@ -179,6 +182,8 @@ TEST(PmappParser, ListAttributesNestingAndLongTexts) {
   EXPECT_EQ(FindControl(t.windows[0], 7), &c[4].children[1]);
   EXPECT_EQ(c[5].text, "D:\\WORK\n");   // unknown escapes keep their backslash
   EXPECT_TRUE(c[5].focus);
+  EXPECT_EQ(c[6].view, static_cast<uint32_t>(CV_TEXT | CV_FLOW));
+  EXPECT_EQ(c[6].items, std::vector<std::string>{"r"});
 }
 
 TEST(PmappParser, AcceleratorTablesAndMenuItemActions) {
@@ -259,6 +264,7 @@ TEST(PmappParser, BadTemplatesReportTheirLine) {
       // attributes and events in the wrong place
       {InDialog("  PUSHBUTTON \"a\", 1, 0, 0, 1, 1\n  ITEM \"x\"\n"), 6, "ITEM is not an attribute of PUSHBUTTON"},
       {InDialog("  ITEM \"x\"\n"), 5, "must follow the control"},
+      {InDialog("  LISTBOX 1, 0, 0, 1, 1\n  VIEW CV_TEXT\n"), 6, "VIEW is not an attribute of LISTBOX"},
       {InDialog("  LTEXT \"a\", 1, 0, 0, 1, 1\n  ON CLICK QUIT\n"), 6, "ON CLICK is not an event of LTEXT"},
       {InDialog("  ON START QUIT\n"), 5, "ON START is not an event here"},
       {InDialog("  CHECKBOX \"a\", 1, 0, 0, 1, 1\n  CHECK 3\n"), 6, "check state 3 is out of range"},
