@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "client.h"
+#include "paint.h"
 #include "peercred.h"
 
 namespace plat {
@@ -298,6 +299,19 @@ bool TakePosted(Queue *q, PQMSG out, HWND hwndFilter, ULONG first, ULONG last, b
   return false;
 }
 
+// WM_PAINT for a window of the queue with an update region (it stays until validated).
+bool TakePaint(Queue *q, PQMSG out, HWND hwndFilter, ULONG first, ULONG last) {
+  QMSG m{};
+  m.msg = WM_PAINT;
+  if (!Matches(m, 0, first, last)) return false;
+  HWND h = 0;
+  if (!NextPaint(q->hmq, hwndFilter, h)) return false;
+  m.hwnd = h;
+  m.time = (ULONG)NowMs();
+  *out = m;
+  return true;
+}
+
 bool TakeTimer(Queue *q, PQMSG out, HWND hwndFilter, ULONG first, ULONG last, bool remove) {
   int64_t now = NowMs();
   for (Timer &t : q->timers) {
@@ -326,6 +340,7 @@ int NextTimerWait(Queue *q) {
 }  // namespace
 
 MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (HandlePaintMessage(hwnd, msg, mp1, mp2)) return 0;
   Process &p = Proc();
   PFNWP fn = nullptr;
   {
@@ -406,6 +421,10 @@ void ForgetWindows(const std::vector<HWND> &gone) {
   {
     std::unique_lock<std::shared_mutex> g(p.winMu);
     for (HWND h : gone) p.procs.erase(h);
+  }
+  for (HWND h : gone) {
+    ForgetUpdate(h);
+    ForgetPresParams(h);
   }
   if (Queue *q = CurQueue()) {
     q->timers.erase(std::remove_if(q->timers.begin(), q->timers.end(),
@@ -581,6 +600,7 @@ ULONG APIENTRY WinQueryQueueStatus(HWND) {
   if (!q) return 0;
   Pump(q, 0, -1, 0, nullptr);
   ULONG st = q->posted.empty() ? 0 : QS_POSTMSG;
+  if (HasPaint(q->hmq)) st |= QS_PAINT;
   int64_t now = NowMs();
   for (Timer &t : q->timers) if (t.due <= now) st |= QS_TIMER;
   return st;
@@ -592,6 +612,7 @@ BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG la
   for (;;) {
     Pump(q, 0, -1, 0, nullptr);
     if (TakePosted(q, pqmsg, hwndFilter, first, last, true)) return pqmsg->msg != WM_QUIT;
+    if (TakePaint(q, pqmsg, hwndFilter, first, last)) return TRUE;
     if (TakeTimer(q, pqmsg, hwndFilter, first, last, true)) return TRUE;
     if (q->lost) {
       *pqmsg = QMSG{};
@@ -609,6 +630,7 @@ BOOL APIENTRY WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG l
   Pump(q, 0, -1, 0, nullptr);
   bool remove = (fl & PM_REMOVE) != 0;
   if (TakePosted(q, pqmsg, hwndFilter, first, last, remove)) return TRUE;
+  if (TakePaint(q, pqmsg, hwndFilter, first, last)) return TRUE;
   return TakeTimer(q, pqmsg, hwndFilter, first, last, remove);
 }
 
@@ -618,7 +640,8 @@ BOOL APIENTRY WinWaitMsg(HAB, ULONG first, ULONG last) {
   QMSG m;
   for (;;) {
     Pump(q, 0, -1, 0, nullptr);
-    if (TakePosted(q, &m, 0, first, last, false) || TakeTimer(q, &m, 0, first, last, false))
+    if (TakePosted(q, &m, 0, first, last, false) || TakePaint(q, &m, 0, first, last) ||
+        TakeTimer(q, &m, 0, first, last, false))
       return TRUE;
     if (q->lost) return FALSE;
     Pump(q, NextTimerWait(q), -1, 0, nullptr);
@@ -633,6 +656,7 @@ MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg) {
   q->foreign = (pqmsg->reserved & kPostedFromOtherProgram) != 0;
   MRESULT r = CallProc(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
   q->foreign = outer;
+  if (pqmsg->msg == WM_PAINT) Validated(pqmsg->hwnd);   // a procedure that did not paint
   return r;
 }
 

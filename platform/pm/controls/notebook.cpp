@@ -243,7 +243,7 @@ MRESULT EXPENTRY NotebookWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case BKM_SETNOTEBOOKCOLORS:
     case BKM_INVALIDATETABS:
       return MRFROMLONG(TRUE);
-    case WM_PAINT:                return ctl::ValidatePaint(hwnd);
+    case WM_PAINT:                PaintNotebook(hwnd, b); return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
