@@ -123,6 +123,15 @@ int32_t Desktop::ClipSetOwner(const Client &c, uint32_t tid, uint32_t hwnd) {
   return 0;
 }
 
+// The opener reads CFI_POINTER data in place: it may ask for the size of such an object (as of
+// memory it holds), so that it reads no further than the object goes.
+bool Desktop::ClipReadable(uint32_t pid, uint32_t base) const {
+  if (!clip_.open || clip_.pid != pid) return false;
+  for (const auto &kv : clip_.items)
+    if ((kv.second.flags & CFI_POINTER) && kv.second.data == base) return true;
+  return false;
+}
+
 void Desktop::ClipDropProcess(uint32_t pid) {
   if (clip_.open && clip_.pid == pid) clip_.open = false;
 }

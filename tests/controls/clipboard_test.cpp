@@ -80,9 +80,14 @@ TEST(Clipboard, DataFormatsAndOwnership) {
   EXPECT_EQ(WinEnumClipbrdFmts(hab, CF_BITMAP), 0u);
   // The memory passed to the clipboard: it is no longer this program's to free.
   EXPECT_NE(DosFreeMem(reinterpret_cast<PVOID>((uintptr_t)text)), 0u);
+  // Its size is still known to the opener, which reads it in place; to nobody else.
+  ULONG cb = 0, fl = 0;
+  EXPECT_EQ(DosQueryMem(reinterpret_cast<PVOID>((uintptr_t)text + 2), &cb, &fl), 0u);
+  EXPECT_EQ(cb, 4096u - 2);
 
   // While this thread has it open, another program waits; it gets it once it is closed.
   ASSERT_TRUE(WinCloseClipbrd(hab));
+  EXPECT_NE(DosQueryMem(reinterpret_cast<PVOID>((uintptr_t)text), &cb, &fl), 0u);
   EXPECT_EQ(Clip({}), "first");
 
   // New text: the old memory is freed; the owner hears WM_DESTROYCLIPBOARD when it is emptied.

@@ -143,6 +143,25 @@ TEST_F(DesktopTest, LongLinesAndManyLines)
     EXPECT_EQ(Lines(), (std::vector<std::string>{"1", kZero}));
 }
 
+// A text without its zero ends where its memory does: the server does not read on into the
+// memory that follows it.
+TEST_F(DesktopTest, TextWithoutZeroEndsWithItsMemory)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    std::string out = tmp.File("raw");
+    pid_t setter = SpawnProgram({BinDir() + "/probe", "srv", "rawclip"}, desktop.Name(), out);
+    others.push_back(setter);
+    ASSERT_TRUE(WaitForText(out, "set", 10000));
+    std::vector<std::string> v = Lines();
+    ASSERT_FALSE(v.empty());
+    std::string text;
+    for (size_t i = 1; i < v.size(); i++)
+        text += v[i];
+    EXPECT_EQ(v[0], "17");                       // 4096 bytes in 255-byte pieces
+    EXPECT_EQ(text, Repeat('a', 4096));
+    EndProgram(setter);
+}
+
 // The text the server put there belongs to the clipboard: it is still there after the server
 // has ended, and a new text frees the old one.
 TEST_F(DesktopTest, ClipboardKeepsTheTextAfterTheSetterEnds)
