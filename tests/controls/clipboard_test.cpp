@@ -112,6 +112,31 @@ TEST(Clipboard, DataFormatsAndOwnership) {
   EXPECT_EQ(rc, 1);   // no text
 }
 
+// One object on the clipboard twice (under two formats, or set again with other flags): replacing
+// one use keeps it for the other, and it is freed once nothing on the clipboard uses it.
+TEST(Clipboard, OneObjectUsedTwice) {
+  HAB hab = desk::Hab();
+  ULONG text = SharedText("both", OBJ_GIVEABLE | OBJ_GETTABLE);
+  PVOID p = reinterpret_cast<PVOID>((uintptr_t)text);
+  ASSERT_TRUE(WinOpenClipbrd(hab));
+  ASSERT_TRUE(WinEmptyClipbrd(hab));
+  ASSERT_TRUE(WinSetClipbrdData(hab, text, CF_TEXT, CFI_POINTER));
+  ASSERT_EQ(DosGetSharedMem(p, PAG_READ), 0u);   // held again, to be set once more
+  ASSERT_TRUE(WinSetClipbrdData(hab, text, CF_DSPTEXT, CFI_POINTER));
+  ULONG other = SharedText("other");
+  ASSERT_TRUE(WinSetClipbrdData(hab, other, CF_TEXT, CFI_POINTER));
+  EXPECT_EQ(WinQueryClipbrdData(hab, CF_DSPTEXT), text);
+  EXPECT_STREQ(static_cast<const char *>(p), "both");
+
+  ASSERT_EQ(DosGetSharedMem(p, PAG_READ), 0u);
+  ASSERT_TRUE(WinSetClipbrdData(hab, text, CF_DSPTEXT, CFI_POINTER | CFI_OWNERFREE));
+  EXPECT_STREQ(static_cast<const char *>(p), "both");
+
+  ASSERT_TRUE(WinEmptyClipbrd(hab));
+  EXPECT_EQ(DosGetSharedMem(p, PAG_READ), (APIRET)ERROR_INVALID_ADDRESS);   // freed, once
+  ASSERT_TRUE(WinCloseClipbrd(hab));
+}
+
 // The controls' helpers: a text put by one program is got by another, whole, whatever its bytes.
 TEST(Clipboard, TextHelpers) {
   HAB hab = desk::Hab();
