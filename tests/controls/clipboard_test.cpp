@@ -153,4 +153,27 @@ TEST(Clipboard, TextHelpers) {
   EXPECT_EQ(back, "");
 }
 
+// A text without its zero ends with its memory: the helper does not read on into the object that
+// follows it.
+TEST(Clipboard, TextWithoutZeroEndsWithItsMemory) {
+  HAB hab = desk::Hab();
+  PVOID text = nullptr, next = nullptr;
+  for (int tries = 0; (char *)next != (char *)text + 4096; tries++) {   // two neighbouring objects
+    ASSERT_LT(tries, 64);
+    ASSERT_EQ(DosAllocSharedMem(&text, nullptr, 4096, PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE), 0u);
+    ASSERT_EQ(DosAllocSharedMem(&next, nullptr, 4096, PAG_COMMIT | PAG_READ | PAG_WRITE), 0u);
+  }
+  std::memset(text, 'a', 4096);
+  std::memset(next, 'b', 4095);
+  static_cast<char *>(next)[4095] = 0;
+  ASSERT_TRUE(WinOpenClipbrd(hab));
+  ASSERT_TRUE(WinEmptyClipbrd(hab));
+  ASSERT_TRUE(WinSetClipbrdData(hab, (ULONG)(uintptr_t)text, CF_TEXT, CFI_POINTER));
+  ASSERT_TRUE(WinCloseClipbrd(hab));
+  std::string back;
+  ASSERT_TRUE(plat::GetClipboardText(hab, back));
+  EXPECT_EQ(back, std::string(4096, 'a'));
+  DosFreeMem(next);
+}
+
 }  // namespace
