@@ -23,6 +23,8 @@
 //   probe srv rawclip             puts on the clipboard a CF_TEXT of one page of 'a' without a
 //                                 zero, in front of a second page of 'b' that it holds, prints
 //                                 "set", and keeps that page until it is ended
+//   probe srv handleclip          puts on the clipboard a CF_TEXT that is a handle (CFI_HANDLE
+//                                 0x1234), no memory at all
 //   probe srv fillarena           takes every free page of the shared arena, prints "full", and
 //                                 keeps them until it is ended
 //   probe srv children HWND       texts of the children of the frame's client, one a line, in
@@ -146,6 +148,16 @@ int RawClip(char **)
         DosSleep(1000);
 }
 
+int HandleClip(char **)
+{
+    if (!WinOpenClipbrd(g_hab))
+        return 1;
+    WinEmptyClipbrd(g_hab);
+    BOOL ok = WinSetClipbrdData(g_hab, 0x1234, CF_TEXT, CFI_HANDLE);
+    WinCloseClipbrd(g_hab);
+    return ok ? 0 : 1;
+}
+
 int FillArena(char **)
 {
     for (ULONG size = 128u << 20; size >= 4096; size /= 2) {
@@ -253,7 +265,7 @@ const Command kCommands[] = {
     {"quitqueue", 1, QuitQueue},   {"time", 0, Time},             {"isbelow", 2, IsBelowCmd},
     {"desktop", 0, Desktop},       {"control", 2, Control},       {"send", 5, Send},
     {"holdclip", 1, HoldClip},     {"fillarena", 0, FillArena},
-    {"rawclip", 0, RawClip},
+    {"rawclip", 0, RawClip},       {"handleclip", 0, HandleClip},
 };
 
 }  // namespace

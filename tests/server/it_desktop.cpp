@@ -162,6 +162,20 @@ TEST_F(DesktopTest, TextWithoutZeroEndsWithItsMemory)
     EndProgram(setter);
 }
 
+// A CF_TEXT that is a handle, not memory, is no text the server can read: reply 4, and the
+// server goes on.
+TEST_F(DesktopTest, TextThatIsNoMemory)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    pid_t setter = SpawnProgram({BinDir() + "/probe", "srv", "handleclip"}, desktop.Name(), tmp.File("handle"));
+    ASSERT_EQ(WaitProgram(setter, 10000), 0);
+    Reply r = Call(CMD_QUERY_CLIPBOARD_TEXT, {}, 2);
+    EXPECT_EQ(r.code, "4");
+    EXPECT_EQ(r.message, kNoText);
+    EXPECT_EQ(Call(CMD_SET_CLIPBOARD_TEXT, {"after"}).code, "0");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"1", "after"}));
+}
+
 // The text the server put there belongs to the clipboard: it is still there after the server
 // has ended, and a new text frees the old one.
 TEST_F(DesktopTest, ClipboardKeepsTheTextAfterTheSetterEnds)
