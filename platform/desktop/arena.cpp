@@ -223,7 +223,7 @@ int32_t Desktop::Query(uint32_t pid, uint32_t addr, uint32_t &size, uint32_t &fl
   if (it == objs_.begin()) return ERROR_INVALID_ADDRESS;
   --it;
   if (addr >= it->first + it->second.size) return ERROR_INVALID_ADDRESS;
-  if (!it->second.users.count(pid)) return ERROR_ACCESS_DENIED;
+  if (!it->second.users.count(pid) && !ClipReadable(pid, it->first)) return ERROR_ACCESS_DENIED;
   size = it->first + it->second.size - addr;
   flags = (it->second.flags & (PAG_READ | PAG_WRITE | PAG_EXECUTE)) | PAG_COMMIT | PAG_SHARED |
           (addr == it->first ? PAG_BASE : 0);

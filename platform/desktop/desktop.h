@@ -181,6 +181,7 @@ class Desktop {
   bool IsOpener(const Client &c, uint32_t tid) const;
   void ClipRelease(const ClipItem &item);
   void ClipDropProcess(uint32_t pid);
+  bool ClipReadable(uint32_t pid, uint32_t base) const;   // clipboard data its opener reads
   std::string LockPassword() const;   // "" when none is set
 
   Settings set_;
