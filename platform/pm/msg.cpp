@@ -686,7 +686,15 @@ MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   hwnd = RealHwnd(hwnd);
   if (!ReadRec(hwnd, r)) { SetError(PMERR_INVALID_HWND); return 0; }
   Queue *q = CurQueue();
-  if (q && r.hmq == q->hmq) return CallProc(hwnd, msg, mp1, mp2);
+  if (q && r.hmq == q->hmq) {
+    // This program sends it, so its pointers are this program's, also when the message being
+    // handled meanwhile (a control notifying its owner of another program's request) is not.
+    bool outer = q->foreign;
+    q->foreign = false;
+    MRESULT res = CallProc(hwnd, msg, mp1, mp2);
+    q->foreign = outer;
+    return res;
+  }
   if (!r.hmq) return 0;
   if (!q) { SetError(PMERR_NO_MSG_QUEUE); return 0; }
   return SendRemote(q, r.hmq, hwnd, msg, mp1, mp2, proto::kPlain, nullptr, 0);
