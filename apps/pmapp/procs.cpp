@@ -83,6 +83,14 @@ void RunCloseHandlers(Instance *inst) {
 }  // namespace
 
 MRESULT EXPENTRY Host::ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_PAINT) {   // the client area in the window colour; controls paint themselves
+    RECTL rcl, all;
+    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rcl);
+    WinQueryWindowRect(hwnd, &all);
+    WinFillRect(hps, &all, SYSCLR_WINDOW);
+    WinEndPaint(hps);
+    return MRFROMLONG(0);
+  }
   Instance *inst = static_cast<Instance *>(WinQueryWindowPtr(hwnd, QWL_USER));
   if (!inst || !g_host) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   if (IsInput(msg)) LogInput(inst, hwnd, 0, msg, mp1, mp2);

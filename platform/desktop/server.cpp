@@ -50,10 +50,33 @@ struct Loop {
     epoll_ctl(ep, EPOLL_CTL_DEL, fd, nullptr);
     close(fd);
     if (why) fprintf(stderr, "pmdesk: dropped pid %u: %s\n", c.pid, why);
-    if (c.kind == kQueue && c.hmq) d.DropQueue(c.hmq);
+    if (c.kind == kQueue && c.hmq) {
+      int32_t shown[4];
+      d.DropQueue(c.hmq, shown);
+      if (shown[2] > shown[0] && shown[3] > shown[1]) ExposeOnDesktop(shown);
+    }
     if (c.kind) {
       d.RemoveProcess(c.pid);
       if (!d.ProcessKnown(c.pid) && d.input) d.input->ProcessGone(c.pid);
+    }
+  }
+
+  // What a program that ended showed is painted again: the queue that owns the desktop window
+  // (the shell) gets the area and has every window there repaint its part.
+  void ExposeOnDesktop(const int32_t r[4]) {
+    plat::Table *t = d.table();
+    uint32_t owner = t->wins[plat::SlotOf(t->hdr.desktop)].hmq;
+    if (!owner) return;
+    for (auto &[fd, c] : clients) {
+      if (c.kind != kQueue || c.hmq != owner) continue;
+      PeerMsg m{};
+      m.h = {PEER_POST, sizeof m};
+      m.hwnd = t->hdr.desktop;
+      m.msg = kExposeMsg;
+      m.mp1 = PackRect(r[0], r[1], r[2], r[3]);
+      m.mp2 = kExposeScreen;
+      SendPacket(fd, &m, sizeof m, nullptr, 0);
+      return;
     }
   }
 

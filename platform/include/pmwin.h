@@ -708,8 +708,8 @@ BOOL    APIENTRY WinSetClipbrdOwner(HAB hab, HWND hwnd);
 HWND    APIENTRY WinQueryClipbrdOwner(HAB hab);
 #define WM_DESTROYCLIPBOARD 0x0062   /* to the clipboard owner when its data is emptied */
 
-/* Painting (a later stage: WinBeginPaint and WinGetPS fail until then; WinInvalidateRect and
-   WinUpdateWindow succeed without effect) */
+/* Painting: update regions and presentation spaces of windows (the drawing calls, regions and
+   WinGetClipPS are in pmgpi.h) */
 HPS     APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
 BOOL    APIENTRY WinEndPaint(HPS hps);
 HPS     APIENTRY WinGetPS(HWND hwnd);

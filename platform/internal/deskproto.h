@@ -301,6 +301,19 @@ enum PeerKind : uint32_t {
                       // messages the queue sends
 };
 
+// The painting model's internal message (platform/pm/paint.h): a rectangle to repaint, sent or
+// posted to a window of the queue that paints it. mp1 holds the rectangle as four 16-bit
+// signed values (left, bottom, right, top from the low end); mp2 the flags. The daemon posts
+// it to the desktop window's queue with kExposeScreen when a program ends with windows shown.
+constexpr uint32_t kExposeMsg      = 0x0FE0;
+constexpr uint32_t kExposeChildren = 1;   // the window's children get their parts
+constexpr uint32_t kExposePaint    = 2;   // paint at once, before answering
+constexpr uint32_t kExposeScreen   = 4;   // screen coordinates: expose whatever shows there
+inline uint64_t PackRect(int32_t l, int32_t b, int32_t r, int32_t t) {
+  auto s = [](int32_t v) { return (uint64_t)(uint16_t)(int16_t)(v < -32768 ? -32768 : v > 32767 ? 32767 : v); };
+  return s(l) | s(b) << 16 | s(r) << 32 | s(t) << 48;
+}
+
 struct PeerMsg {
   Hdr      h;
   uint32_t id;        // SEND: the sender's number for the reply

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "arena.h"
+#include "gpi.h"
 #include "client.h"
 #include "peercred.h"
 #include "plat.h"
@@ -94,6 +95,12 @@ bool DoConnect(Process &p) {
   }
   p.t = static_cast<const Table *>(t);
   p.fd = fd;
+  // the screen lies in the arena, mapped at the same address as in the daemon
+  const TableHeader &hd = p.t->hdr;
+  if (hd.screenAddr)
+    gpi::AttachScreen(reinterpret_cast<uint8_t *>((uintptr_t)hd.screenAddr), hd.screenCx,
+                      hd.screenCy, hd.screenBits);
+  gpi::SetCodePage(hd.sysValues[SV_CODEPAGE]);
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "client.h"
+#include "paint.h"
 #include "peercred.h"
 
 namespace plat {
@@ -313,6 +314,19 @@ bool TakePosted(Queue *q, PQMSG out, HWND hwndFilter, ULONG first, ULONG last, b
   return false;
 }
 
+// WM_PAINT for a window of the queue with an update region (it stays until validated).
+bool TakePaint(Queue *q, PQMSG out, HWND hwndFilter, ULONG first, ULONG last) {
+  QMSG m{};
+  m.msg = WM_PAINT;
+  if (!Matches(m, 0, first, last)) return false;
+  HWND h = 0;
+  if (!NextPaint(q->hmq, hwndFilter, h)) return false;
+  m.hwnd = h;
+  m.time = (ULONG)NowMs();
+  *out = m;
+  return true;
+}
+
 bool TakeTimer(Queue *q, PQMSG out, HWND hwndFilter, ULONG first, ULONG last, bool remove) {
   int64_t now = NowMs();
   for (Timer &t : q->timers) {
@@ -359,6 +373,7 @@ void KeepDaemonPost(Queue *q, const char *p, size_t n) {
 }
 
 MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (HandlePaintMessage(hwnd, msg, mp1, mp2)) return 0;
   Process &p = Proc();
   PFNWP fn = nullptr;
   {
@@ -439,6 +454,10 @@ void ForgetWindows(const std::vector<HWND> &gone) {
   {
     std::unique_lock<std::shared_mutex> g(p.winMu);
     for (HWND h : gone) p.procs.erase(h);
+  }
+  for (HWND h : gone) {
+    ForgetUpdate(h);
+    ForgetPresParams(h);
   }
   if (Queue *q = CurQueue()) {
     q->timers.erase(std::remove_if(q->timers.begin(), q->timers.end(),
@@ -614,6 +633,7 @@ ULONG APIENTRY WinQueryQueueStatus(HWND) {
   if (!q) return 0;
   Pump(q, 0, -1, 0, nullptr);
   ULONG st = q->posted.empty() ? 0 : QS_POSTMSG;
+  if (HasPaint(q->hmq)) st |= QS_PAINT;
   int64_t now = NowMs();
   for (Timer &t : q->timers) if (t.due <= now) st |= QS_TIMER;
   return st;
@@ -630,6 +650,7 @@ BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG la
       q->lastPos = pqmsg->ptl;
       return pqmsg->msg != WM_QUIT;
     }
+    if (TakePaint(q, pqmsg, hwndFilter, first, last)) return TRUE;
     if (TakeTimer(q, pqmsg, hwndFilter, first, last, true)) return TRUE;
     if (q->lost) {
       *pqmsg = QMSG{};
@@ -647,6 +668,7 @@ BOOL APIENTRY WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG l
   Pump(q, 0, -1, 0, nullptr);
   bool remove = (fl & PM_REMOVE) != 0;
   if (TakePosted(q, pqmsg, hwndFilter, first, last, remove)) return TRUE;
+  if (TakePaint(q, pqmsg, hwndFilter, first, last)) return TRUE;
   return TakeTimer(q, pqmsg, hwndFilter, first, last, remove);
 }
 
@@ -656,7 +678,8 @@ BOOL APIENTRY WinWaitMsg(HAB, ULONG first, ULONG last) {
   QMSG m;
   for (;;) {
     Pump(q, 0, -1, 0, nullptr);
-    if (TakePosted(q, &m, 0, first, last, false) || TakeTimer(q, &m, 0, first, last, false))
+    if (TakePosted(q, &m, 0, first, last, false) || TakePaint(q, &m, 0, first, last) ||
+        TakeTimer(q, &m, 0, first, last, false))
       return TRUE;
     if (q->lost) return FALSE;
     Pump(q, NextTimerWait(q), -1, 0, nullptr);
@@ -671,6 +694,7 @@ MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg) {
   q->foreign = (pqmsg->reserved & kPostedFromOtherProgram) != 0;
   MRESULT r = CallProc(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
   q->foreign = outer;
+  if (pqmsg->msg == WM_PAINT) Validated(pqmsg->hwnd);   // a procedure that did not paint
   return r;
 }
 
@@ -701,7 +725,15 @@ MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!ReadRec(hwnd, r)) { SetError(PMERR_INVALID_HWND); return 0; }
   Queue *q = CurQueue();
   if (q && !q->hooks.empty()) CallSendHooks(hwnd, msg, mp1, mp2);
-  if (q && r.hmq == q->hmq) return CallProc(hwnd, msg, mp1, mp2);
+  if (q && r.hmq == q->hmq) {
+    // This program sends it, so its pointers are this program's, also when the message being
+    // handled meanwhile (a control notifying its owner of another program's request) is not.
+    bool outer = q->foreign;
+    q->foreign = false;
+    MRESULT res = CallProc(hwnd, msg, mp1, mp2);
+    q->foreign = outer;
+    return res;
+  }
   if (!r.hmq) return 0;
   if (!q) { SetError(PMERR_NO_MSG_QUEUE); return 0; }
   return SendRemote(q, r.hmq, hwnd, msg, mp1, mp2, proto::kPlain, nullptr, 0);

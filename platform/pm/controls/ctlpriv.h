@@ -138,6 +138,62 @@ bool ReadText(const char *p, size_t max, std::string &out);
 bool ReadOwnText(const char *p, size_t max, std::string &out);
 // A 32-bit address field of a structure (an arena address) as a pointer.
 void *ArenaPointer(ULONG address);
+// ReadBytes for memory the control's own program built (a WNDPARAMS the platform made for
+// WinSetWindowText, control data of WinCreateWindow), whoever sent the message.
+bool ReadOwnBytes(void *dst, const void *src, size_t n);
+
+// ---- Texts of the text-keeping controls (ctltext.cpp) ----
+
+// Writes text, cut to cch - 1 bytes, and a terminating zero to the message's buffer: the count
+// written without the zero, 0 when cch is 0 or less, -1 when buf cannot be written.
+long WriteText(void *buf, long cch, const std::string &text);
+// The new text a WM_SETWINDOWPARAMS carries (a WNDPARAMS with WPM_TEXT, which the platform
+// builds in this program for WinSetWindowText); false when it carries none or it cannot be read.
+bool TextOfParams(MPARAM mp1, std::string &text);
+// WM_QUERYWINDOWPARAMS answered from the window's text through the message's checked copies.
+MRESULT QueryParams(HWND hwnd, MPARAM mp1);
+// The window's whole text as the desktop holds it.
+std::string WindowText(HWND hwnd);
+// Stores the window's text in the desktop (without WM_SETWINDOWPARAMS).
+bool StoreText(HWND hwnd, const std::string &text);
+// The text of item index of a list box of this program (listbox.cpp), read from its record, for
+// the combo box that owns it; false for an index out of range or another window.
+bool ListItemText(HWND hwndList, LONG index, std::string &text);
+
+// ---- Painting (ctlpaint.cpp); how a control paints is told in docs/controls.md ----
+
+// One WM_PAINT: WinBeginPaint on construction with the PS's colours switched to RGB values
+// (system colours still work as colours), WinEndPaint on destruction. `rect` is the window's
+// rectangle, `update` the part to paint.
+class PaintScope {
+ public:
+  explicit PaintScope(HWND hwnd);
+  ~PaintScope();
+  PaintScope(const PaintScope &) = delete;
+  PaintScope &operator=(const PaintScope &) = delete;
+  HPS hps = NULLHANDLE;
+  RECTL rect{0, 0, 0, 0};
+  RECTL update{0, 0, 0, 0};
+};
+
+// The RGB value of a presentation parameter colour of the window (PP_*COLOR, inherited), or
+// of the system colour when none is set.
+LONG Color(HWND hwnd, ULONG ppColor, LONG sysclr);
+// The background a control shows: PP_BACKGROUNDCOLOR, else the dialog background inside a
+// frame (a dialog) and the window colour elsewhere (a client window).
+LONG Background(HWND hwnd);
+// One-pel 3-D edge inside r: light at the top and left, dark at the bottom and right (raised),
+// or the other way round.
+void Bevel(HPS hps, const RECTL &r, bool raised);
+// One-pel outline inside r.
+void Outline(HPS hps, const RECTL &r, LONG rgb);
+// The window's text in r with the DT_ flags, one line after another while DT_WORDBREAK finds
+// more (as WinDrawText draws one line per call); returns the height used.
+LONG DrawWindowText(HPS hps, HWND hwnd, const RECTL &r, LONG rgb, ULONG dt);
+// A disc of diameter d with its lower left at (x, y).
+void Disc(HPS hps, LONG x, LONG y, LONG d, LONG rgb);
+// The system menu and min/max buttons of a frame (menus with FID_SYSMENU / FID_MINMAX).
+void PaintFrameButtons(HWND hwnd);
 
 // ---- frame.cpp ----
 // The frame procedure's own processing, the part a dialog procedure falls back on through
@@ -165,9 +221,10 @@ void DialogDestroyed(DlgState &dlg);
 
 // ---- accel.cpp ----
 // Translates a key message through an accelerator table of this program: a WM_CHAR (key down)
-// that matches an entry becomes its WM_COMMAND, WM_SYSCOMMAND or WM_HELP (CMDSRC_ACCELERATOR).
-// False, and qmsg unchanged, when nothing matches. The frame answers WM_TRANSLATEACCEL with it.
-bool TranslateAccel(HACCEL haccel, QMSG &qmsg);
+// that matches an entry becomes its WM_COMMAND, WM_SYSCOMMAND or WM_HELP (CMDSRC_ACCELERATOR),
+// addressed to hwndTo. False, and qmsg unchanged, when nothing matches. The frame answers
+// WM_TRANSLATEACCEL with it, the commands going to the frame itself.
+bool TranslateAccel(HACCEL haccel, HWND hwndTo, QMSG &qmsg);
 
 // ---- minmax.cpp ----
 // Creates the minimize/maximize control of a frame for the FCF_ flags; returns its handle.
