@@ -70,6 +70,16 @@ TEST_F(Edits, EntrySelectionClearReadOnly) {
   EXPECT_FALSE(WinQueryWindowULong(Item(201), QWL_STYLE) & ES_READONLY);
 }
 
+TEST_F(Edits, EntryClearUnderLoweredLimit) {
+  // A limit lowered below the text leaves the text; deleting the selection then takes the
+  // selection and nothing more.
+  ASSERT_TRUE(WinSetWindowText(Item(201), "abcdefgh"));
+  EXPECT_EQ(Send(201, EM_SETTEXTLIMIT, MPFROMSHORT(4)), 1u);
+  EXPECT_EQ(Send(201, EM_SETSEL, MPFROM2SHORT(0, 1)), 1u);
+  EXPECT_EQ(Send(201, EM_CLEAR), 1u);
+  EXPECT_EQ(Text(201), "bcdefgh");
+}
+
 TEST_F(Edits, FocusNotifications) {
   struct Step { USHORT focus; std::vector<std::string> heard; };
   const Step steps[] = {

@@ -37,14 +37,19 @@ void ClampSelection(Entry &e, size_t len) {
   e.firstChar = std::min(e.firstChar, n);
 }
 
-// Makes text the field's text (cut to the limit) and tells the owner.
-void SetText(HWND hwnd, Entry &e, std::string text) {
-  if (text.size() > e.limit) text.resize(e.limit);
+// Makes text the field's text, as it is, and tells the owner.
+void StoreText(HWND hwnd, Entry &e, const std::string &text) {
   ctl::StoreText(hwnd, text);
   ClampSelection(e, text.size());
   e.changed = true;
   WinInvalidateRect(hwnd, nullptr, FALSE);
   ctl::NotifyOwner(hwnd, EN_CHANGE);
+}
+
+// A new text from the program: cut to the limit, then stored.
+void SetText(HWND hwnd, Entry &e, std::string text) {
+  if (text.size() > e.limit) text.resize(e.limit);
+  StoreText(hwnd, e, text);
 }
 
 MRESULT Create(HWND hwnd, Entry &e, MPARAM mp1) {
@@ -75,7 +80,7 @@ MRESULT Clear(HWND hwnd, Entry &e) {
   if (e.selFirst == e.selEnd) return MRFROMLONG(TRUE);
   text.erase(e.selFirst, static_cast<size_t>(e.selEnd - e.selFirst));
   e.selEnd = e.selFirst;
-  SetText(hwnd, e, std::move(text));
+  StoreText(hwnd, e, text);   // only the selection goes, also under a lowered limit
   return MRFROMLONG(TRUE);
 }
 
