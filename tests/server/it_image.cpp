@@ -229,6 +229,18 @@ TEST_F(ImageTest, OverlappingWindowIsNotInTheImage)
     EXPECT_EQ(im.At(30, 24), 0x000000u);
     EXPECT_EQ(im.At(60, 60), 0xFFFFFFu);
     EXPECT_EQ(im.At(50, 110), 0x000080u);    // active now
+
+    // The captured window is active already, but the cover was raised over it without being
+    // activated: the capture brings the window to the front all the same.
+    Select("Cover");
+    Reply pos = Call(CMD_SET_WINDOW_POS, {"0", "0", "0", "0", "4"});   // SWP_ZORDER
+    ASSERT_EQ(pos.code, "0") << pos.message;
+    Select("Image Test");
+    im = Save();
+    ASSERT_EQ(im.width, 100u);
+    EXPECT_EQ(im.At(30, 24), 0x000000u);
+    EXPECT_EQ(im.At(60, 60), 0xFFFFFFu);
+    EXPECT_EQ(im.At(50, 110), 0x000080u);
 }
 
 // Code 5 for a window the platform makes no bitmap of (zero size); a minimized window gives a
