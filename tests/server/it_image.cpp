@@ -371,6 +371,40 @@ TEST_F(FileTest, FailuresAndBadInput)
     StillAnswers();
 }
 
+// A file larger than the platform's 32-bit file size streams whole, to its last byte (a sparse
+// file: 4 GiB of zeros, then a tail).
+TEST_F(FileTest, FileBeyondFourGigabytesStreamsWhole)
+{
+    const std::string tail = "the last bytes";
+    const uint64_t size = (4ull << 30) + 1000 + tail.size();
+    std::string path = tmp.Path() + "/huge";
+    {
+        std::ofstream f(path, std::ios::binary);
+        f.seekp((std::streamoff)(size - tail.size()));
+        f << tail;
+        ASSERT_TRUE(f.good());
+    }
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    ASSERT_EQ((uint64_t)st.st_size, size);
+    client.Send(CMD_GET_FILE, {path});
+    std::string code;
+    ASSERT_TRUE(client.ReadMessage(code));
+    ASSERT_EQ(code, "0");
+    const std::string marker(PROTO_END_MARKER, PROTO_END_MARKER_LEN);
+    uint64_t total = 0;
+    std::string m, last;
+    while (client.ReadMessage(m) && m != marker) {
+        total += m.size();
+        last.swap(m);
+    }
+    ASSERT_EQ(m, marker);
+    EXPECT_EQ(total, size);
+    ASSERT_GE(last.size(), tail.size());
+    EXPECT_EQ(last.substr(last.size() - tail.size()), tail);
+    StillAnswers();
+}
+
 // A file truncated while it streams: the stream ends cleanly with what the reads returned.
 TEST_F(FileTest, TruncatedWhileStreaming)
 {
