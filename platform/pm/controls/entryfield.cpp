@@ -127,7 +127,7 @@ MRESULT Paste(HWND hwnd, Entry &e) {
   return MRFROMLONG(TRUE);
 }
 
-// The field's look: the entry-field colour (a read-only field shows its parent's background),
+// The field's look: the entry-field colour (a read-only field the dialog background's grey),
 // with ES_MARGIN a dark outline and a margin inside it; the text from the first character shown
 // (asterisks in an unreadable field), placed by ES_LEFT / ES_CENTER / ES_RIGHT, the selection
 // highlighted and, while the field has the focus, the cursor at the selection's end. A disabled
@@ -136,7 +136,7 @@ void Paint(HWND hwnd, const Entry &e) {
   ctl::PaintScope p(hwnd);
   if (!p.hps) return;
   ULONG style = ctl::StyleOf(hwnd);
-  LONG back = e.readOnly ? ctl::Background(hwnd) : ctl::Color(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD);
+  LONG back = ctl::Color(hwnd, PP_BACKGROUNDCOLOR, e.readOnly ? SYSCLR_DIALOGBACKGROUND : SYSCLR_ENTRYFIELD);
   WinFillRect(p.hps, &p.rect, back);
   LONG inset = 1;
   if (style & ES_MARGIN) {
