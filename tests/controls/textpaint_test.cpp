@@ -242,6 +242,28 @@ TEST_F(TextPaint, MleLinesViewAndSelection) {
   EXPECT_EQ(Grab(all).pel, Grab(tail).pel);
   WinSendMsg(all, MLM_SETSEL, MPFROMLONG(0), MPFROMLONG(0));
   EXPECT_EQ(Grab(all).pel, top.pel);
+  // a line wider than the MLE: the view moves right to show the cursor at its end, and back
+  HWND wide = Make(WC_MLE, std::string(40, 'm') + "END", 0, 10, 100, cx, cy);
+  Shot left = Grab(wide);
+  WinSendMsg(wide, MLM_SETSEL, MPFROMLONG(43), MPFROMLONG(43));
+  HWND end = Make(WC_MLE, "END", 0, 120, 100, cx, cy);
+  Shot right = Grab(wide), endOnly = Grab(end);
+  EXPECT_NE(right.pel, left.pel);
+  auto [endLo, endHi] = endOnly.Columns(kInk);
+  ASSERT_GE(endLo, 0);
+  // "END" stands last in the upper line, less than one character from the right edge
+  std::vector<LONG> tailRow, endRow;
+  LONG last = right.Columns(kInk).second, at = last - (endHi - endLo);
+  EXPECT_GT(last, cx - 2 - TextWidth(end, "m") - 2);
+  EXPECT_LT(last, cx - 2);
+  for (LONG y = 1 + lineH; y < cy - 1; y++)
+    for (LONG x = 0; x <= endHi - endLo; x++) {
+      tailRow.push_back(right.At(at + x, y));
+      endRow.push_back(endOnly.At(endLo + x, y));
+    }
+  EXPECT_EQ(tailRow, endRow);
+  WinSendMsg(wide, MLM_SETSEL, MPFROMLONG(0), MPFROMLONG(0));
+  EXPECT_EQ(Grab(wide).pel, left.pel);
   // "ne" of the first line selected: highlight in the upper line only, as wide as the text
   WinSendMsg(all, MLM_SETSEL, MPFROMLONG(1), MPFROMLONG(3));
   Shot sel = Grab(all);

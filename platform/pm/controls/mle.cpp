@@ -177,9 +177,14 @@ void ScrollToCursor(HPS hps, Mle &m, const std::vector<Line> &lines, LONG rows, 
   const Line &l = lines[static_cast<size_t>(row)];
   auto col = static_cast<LONG>(std::min(cur - l.start, l.len));
   m.left = std::clamp<LONG>(m.left, 0, col);
-  while (m.left < col &&
-         ctl::TextWidth(hps, m.text.data() + l.start + m.left, static_cast<size_t>(col - m.left)) > width - 2)
-    m.left++;
+  const char *line = m.text.data() + l.start;
+  if (ctl::TextWidth(hps, line + m.left, static_cast<size_t>(col - m.left)) <= width - 2) return;
+  LONG w = 0;   // the columns before the cursor that fit, counted back from it
+  for (m.left = col; m.left > 0; m.left--) {
+    LONG cw = ctl::TextWidth(hps, line + m.left - 1, 1);
+    if (w + cw > width - 2) break;
+    w += cw;
+  }
 }
 
 // The MLE's look: the entry-field colour, with MLS_BORDER a dark outline; the lines from the
