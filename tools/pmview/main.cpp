@@ -134,13 +134,17 @@ int main(int argc, char **argv) {
   };
   for (auto &f : files) {
     std::string path = web + "/" + f.file, type = f.type;
-    http.Get(f.path, [path, type](const httplib::Request &, httplib::Response &res) {
+    bool page = !strcmp(f.path, "/");
+    http.Get(f.path, [path, type, page, &token](const httplib::Request &, httplib::Response &res) {
       std::string body;
       if (!ReadFile(path, body)) {
         res.status = 404;
         res.set_content("pmview: " + path + " is missing\n", "text/plain");
         return;
       }
+      // the page asks for its script and style sheet with the token
+      for (size_t at; page && (at = body.find("@TOKEN@")) != std::string::npos;)
+        body.replace(at, 7, token);
       res.set_content(body, type);
     });
   }
