@@ -9,7 +9,7 @@ const token = new URLSearchParams(location.search).get('token') || '';
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen'), ctx = canvas.getContext('2d');
 const state = { width: 0, height: 0, windows: new Map(), treeText: '', selected: 0, hover: 0 };
-window.pmview = { frames: 0, frame: 0, lastUpdate: 0, tree: 0, selected: 0 };
+window.pmview = { frames: 0, frame: 0, lastUpdate: 0, wallAt: 0, tree: 0, selected: 0 };
 
 function url(path, params) {
   const q = new URLSearchParams(params || {});
@@ -44,6 +44,7 @@ function applyUpdate(buf) {
   window.pmview.frame = frame;
   window.pmview.frames++;
   window.pmview.lastUpdate = performance.now();
+  if (tiles > 0) window.pmview.wallAt = Date.now();   // when the last change was drawn
   return frame;
 }
 
