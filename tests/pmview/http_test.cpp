@@ -15,12 +15,14 @@
 namespace viewtest {
 namespace {
 
-// One decoded /api/frame body.
-struct Tile { uint32_t x, y, w, h; const uint8_t *rgba; };
+// One decoded /api/frame body; the tiles' pels stay in it (at is their offset).
+struct Tile { uint32_t x, y, w, h; size_t at; };
 struct Update {
   bool ok = false;
   uint32_t frame = 0, width = 0, height = 0;
   std::vector<Tile> tiles;
+  std::string body;
+  const uint8_t *Pels(const Tile &t) const { return reinterpret_cast<const uint8_t *>(body.data() + t.at); }
 };
 
 uint32_t U32(const std::string &b, size_t at) {
@@ -30,6 +32,7 @@ uint32_t U32(const std::string &b, size_t at) {
 
 Update Decode(const std::string &b) {
   Update u;
+  u.body = b;
   if (b.size() < 16) return u;
   u.frame = U32(b, 0);
   u.width = U32(b, 4);
@@ -38,10 +41,9 @@ Update Decode(const std::string &b) {
   size_t at = 16;
   for (uint32_t k = 0; k < n; k++) {
     if (at + 16 > b.size()) return u;
-    Tile t{U32(b, at), U32(b, at + 4), U32(b, at + 8), U32(b, at + 12), nullptr};
+    Tile t{U32(b, at), U32(b, at + 4), U32(b, at + 8), U32(b, at + 12), at + 16};
     at += 16;
     if (at + (size_t)t.w * t.h * 4 > b.size()) return u;
-    t.rgba = reinterpret_cast<const uint8_t *>(b.data() + at);
     at += (size_t)t.w * t.h * 4;
     u.tiles.push_back(t);
   }
@@ -63,7 +65,7 @@ int Mismatches(const Update &u, const std::vector<uint32_t> &rgb, int w) {
   for (const Tile &t : u.tiles)
     for (uint32_t y = 0; y < t.h; y++)
       for (uint32_t x = 0; x < t.w; x++) {
-        const uint8_t *p = t.rgba + ((size_t)y * t.w + x) * 4;
+        const uint8_t *p = u.Pels(t) + ((size_t)y * t.w + x) * 4;
         uint32_t got = (uint32_t)p[0] << 16 | p[1] << 8 | p[2];
         if (got != rgb[(size_t)(t.y + y) * w + t.x + x] || p[3] != 255) bad++;
       }
@@ -74,6 +76,11 @@ class PmviewHttp : public ::testing::Test {
  protected:
   ViewDesktop v;
   void SetUp() override { ASSERT_TRUE(v.ok()) << v.error(); }
+  // The decoded answer to /api/frame (not ok when pmview did not answer).
+  Update Frame(uint32_t since, int waitMs) {
+    auto r = v.Get("/api/frame?since=" + std::to_string(since) + "&wait=" + std::to_string(waitMs));
+    return r && r->status == 200 ? Decode(r->body) : Update();
+  }
 };
 
 TEST_F(PmviewHttp, EveryPathWantsTheToken) {
@@ -97,6 +104,7 @@ TEST_F(PmviewHttp, EveryPathWantsTheToken) {
     EXPECT_EQ(good->status, std::string(path) == "/nothing" ? 404 : 200);
   }
   auto page = v.Get("/");
+  ASSERT_TRUE(page);
   EXPECT_NE(page->body.find("pmview.js"), std::string::npos);
 }
 
@@ -168,10 +176,7 @@ TEST_F(PmviewHttp, TheTreeFollowsNewWindows) {
 }
 
 TEST_F(PmviewHttp, ScreenUpdatesCarryOnlyWhatChanged) {
-  auto r = v.Get("/api/frame?since=0&wait=0");
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->status, 200);
-  Update all = Decode(r->body);
+  Update all = Frame(0, 0);
   ASSERT_TRUE(all.ok);
   EXPECT_EQ(all.width, 1024u);
   EXPECT_EQ(all.height, 768u);
@@ -182,8 +187,7 @@ TEST_F(PmviewHttp, ScreenUpdatesCarryOnlyWhatChanged) {
   // Once the screen is still, a look past the last frame brings nothing ...
   Update still;
   ASSERT_TRUE(pmtest::WaitUntil([&] {
-    auto s = v.Get("/api/frame?since=" + std::to_string(all.frame) + "&wait=300");
-    still = Decode(s->body);
+    still = Frame(all.frame, 300);
     if (still.ok && !still.tiles.empty()) all.frame = still.frame;
     return still.ok && still.tiles.empty();
   }, 8000));
@@ -192,7 +196,8 @@ TEST_F(PmviewHttp, ScreenUpdatesCarryOnlyWhatChanged) {
   ASSERT_TRUE(Screenshot(v, rgb, w, h));
   ASSERT_EQ(w, 1024);
   EXPECT_EQ(Mismatches(all, rgb, w), 0);
-  auto again = Decode(v.Get("/api/frame?since=0&wait=0")->body);
+  Update again = Frame(0, 0);
+  ASSERT_TRUE(again.ok);
   EXPECT_EQ(Mismatches(again, rgb, w), 0);
 
   // ... and the new text of the status line brings the few tiles around it, as on the screen.
@@ -203,7 +208,7 @@ TEST_F(PmviewHttp, ScreenUpdatesCarryOnlyWhatChanged) {
   ASSERT_TRUE(pmtest::WaitForText(v.appLog(), "TEXT win=100 id=141", 5000));
   Update changed;
   ASSERT_TRUE(pmtest::WaitUntil([&] {
-    changed = Decode(v.Get("/api/frame?since=" + std::to_string(still.frame) + "&wait=500")->body);
+    changed = Frame(still.frame, 500);
     return changed.ok && !changed.tiles.empty();
   }, 5000));
   EXPECT_GT(changed.frame, still.frame);
@@ -215,9 +220,8 @@ TEST_F(PmviewHttp, ScreenUpdatesCarryOnlyWhatChanged) {
     EXPECT_TRUE((int)t.x < right && left < (int)(t.x + t.w) && (int)t.y < bottom && top < (int)(t.y + t.h))
         << "tile " << t.x << "," << t.y;
   ASSERT_TRUE(pmtest::WaitUntil([&] {
-    auto s = v.Get("/api/frame?since=" + std::to_string(changed.frame) + "&wait=300");
-    Update u = Decode(s->body);
-    if (u.ok && !u.tiles.empty()) changed = Decode(v.Get("/api/frame?since=" + std::to_string(still.frame) + "&wait=0")->body);
+    Update u = Frame(changed.frame, 300);
+    if (u.ok && !u.tiles.empty()) changed = Frame(still.frame, 0);
     return u.ok && u.tiles.empty();
   }, 8000));
   ASSERT_TRUE(Screenshot(v, rgb, w, h));
