@@ -37,7 +37,8 @@ END
 
 }  // namespace
 
-ViewDesktop::ViewDesktop() {
+ViewDesktop::ViewDesktop(const std::vector<std::string> &deskArgs)
+    : desk_(pmtest::Desktop::Options{deskArgs}) {
   if (!desk_.ok()) {
     error_ = "no desktop: " + desk_.error();
     return;
@@ -51,6 +52,7 @@ ViewDesktop::ViewDesktop() {
     return;
   }
   auto view = desk_.SpawnPiped("pmview");
+  viewPid_ = view.pid;
   std::string line;
   if (view.pid < 0 || !pmtest::ReadLine(view.out, line, 10000)) {
     error_ = "pmview did not print its address";

@@ -25,12 +25,14 @@ constexpr int kFrameX = 100, kFrameY = 120, kFrameCx = 420, kFrameCy = 300;
 
 class ViewDesktop {
  public:
-  // Starts everything; ok() tells whether it worked, error() why not.
-  ViewDesktop();
+  // Starts everything, with further pmdesk options; ok() tells whether it worked, error() why
+  // not.
+  explicit ViewDesktop(const std::vector<std::string> &deskArgs = {});
   bool ok() const { return error_.empty(); }
   const std::string &error() const { return error_; }
 
   int port() const { return port_; }
+  pid_t viewPid() const { return viewPid_; }
   const std::string &token() const { return token_; }
   std::string Url() const;   // the page's address, token included
 
@@ -55,6 +57,7 @@ class ViewDesktop {
   pmtest::TempDir tmp_;
   std::string error_, token_, appLog_;
   int port_ = 0;
+  pid_t viewPid_ = -1;
   std::unique_ptr<httplib::Client> http_;
 };
 

@@ -6,7 +6,11 @@
  */
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "fixture.h"
@@ -226,6 +230,48 @@ TEST_F(PmviewHttp, ScreenUpdatesCarryOnlyWhatChanged) {
   }, 8000));
   ASSERT_TRUE(Screenshot(v, rgb, w, h));
   EXPECT_EQ(Mismatches(changed, rgb, w), 0);
+}
+
+// The screen at every depth the desktop offers comes to the viewer as pmdesk --screenshot sees it.
+TEST(PmviewDepths, WholeScreenAsTheDesktopHasIt) {
+  for (const char *depth : {"8", "16", "24"}) {
+    SCOPED_TRACE(depth);
+    ViewDesktop v({"--depth", depth});
+    ASSERT_TRUE(v.ok()) << v.error();
+    auto r = v.Get("/api/frame?since=0&wait=0");
+    ASSERT_TRUE(r);
+    Update all = Decode(r->body);
+    ASSERT_TRUE(all.ok);
+    std::vector<uint32_t> rgb;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Screenshot(v, rgb, w, h));
+    ASSERT_EQ(w, 1024);
+    // the screen may have changed between the two looks: then take the newer update
+    auto r2 = v.Get("/api/frame?since=0&wait=0");
+    ASSERT_TRUE(r2);
+    Update now = Decode(r2->body);
+    EXPECT_TRUE(Mismatches(all, rgb, w) == 0 || Mismatches(now, rgb, w) == 0);
+  }
+}
+
+// pmview ends with code 0 when its desktop ends, and on SIGTERM (while a page's long poll
+// waits).
+TEST(PmviewLife, EndsWithItsDesktopOrOnSigterm) {
+  for (bool signal : {false, true}) {
+    SCOPED_TRACE(signal ? "SIGTERM" : "desktop ends");
+    ViewDesktop v;
+    ASSERT_TRUE(v.ok()) << v.error();
+    pid_t view = v.viewPid();
+    Json info = v.GetJson("/api/info");
+    std::thread poll([&] { v.Get("/api/frame?since=" + std::to_string(info["frame"].get<unsigned>()) + "&wait=5000"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto t0 = std::chrono::steady_clock::now();
+    if (signal) kill(view, SIGTERM);
+    else v.desk().Stop();
+    EXPECT_EQ(v.desk().Wait(view, 5000), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+    poll.join();
+  }
 }
 
 TEST_F(PmviewHttp, EventLogAndNoInput) {

@@ -197,17 +197,23 @@ int main(int argc, char **argv) {
   fflush(stdout);
   std::thread serving([&] { http.listen_after_bind(); });
 
-  // Runs until a stop signal, or until the desktop is gone.
-  timespec tick{0, 500 * 1000 * 1000};
-  for (;;) {
-    int sig = sigtimedwait(&stopSignals, nullptr, &tick);
-    if (sig > 0) break;
-    if (plat::DesktopSetting("name").empty()) break;
-  }
+  // Runs until a stop signal, or until the desktop is gone: the main thread's message loop ends
+  // on the WM_QUIT that the signal thread posts, or when the desktop's connection goes.
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  std::thread signals([&] {
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    if (hmq) WinPostQueueMsg(hmq, WM_QUIT, MPVOID, MPVOID);
+  });
+  QMSG qmsg;
+  while (hmq && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+  pthread_kill(signals.native_handle(), SIGTERM);   // ends its wait when the desktop went
+  signals.join();
+  screen.Stop();   // first: it wakes the long polls, so that the server's threads can end
   http.stop();
   serving.join();
   inspector.Stop();
-  screen.Stop();
+  if (hmq) WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
   return 0;
 }
