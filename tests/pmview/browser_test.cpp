@@ -1,7 +1,7 @@
 /*
  * browser_test.cpp: the page of pmview in a real browser (chromium, headless, over WebDriver):
  * it shows the screen (the application's window at its place, pel colours as the desktop has
- * them), clicking a button's node in the tree outlines the button and shows its script lines,
+ * them), hovering a node outlines its window, clicking a button's node in the tree outlines the button and shows its script lines,
  * clicking the screen selects the window under the point, and a dialog that the application
  * opens shows up in the tree. Skipped, saying what is missing, without chromium and
  * chromium-driver.
@@ -94,8 +94,23 @@ TEST(PmviewBrowser, ScreenTreeScriptLineAndNewWindows) {
   EXPECT_GE(same * 10, samples * 9) << same << " of " << samples << " samples match";
   EXPECT_GE(window * 2, samples) << "the frame looks like the bare desktop";
 
-  // Clicking the node of the second "Apply" selects it: outline on its place, script lines.
+  // Hovering the frame's node outlines the frame (dashed) at its place.
   Json tree = v.Tree();
+  Json frame = ViewDesktop::Find(tree, "#1", "Viewer Test");
+  Json hover = wd.Execute(
+      "document.querySelector('.node[data-hwnd=\"' + arguments[0] + '\"]')"
+      ".dispatchEvent(new MouseEvent('mouseenter'));"
+      "const o = document.getElementById('outline-hover'), r = o.getBoundingClientRect();"
+      "return [getComputedStyle(o).display, r.left, r.top, r.width, r.height];",
+      {frame["hwnd"].get<unsigned long>()});
+  ASSERT_TRUE(hover.is_array()) << hover.dump();
+  EXPECT_EQ(hover[0], "block");
+  EXPECT_NEAR(hover[1].get<double>(), left + kFrameX * scale, 2);
+  EXPECT_NEAR(hover[2].get<double>(), top + frameTop * scale, 2);
+  EXPECT_NEAR(hover[3].get<double>(), kFrameCx * scale, 2);
+  EXPECT_NEAR(hover[4].get<double>(), kFrameCy * scale, 2);
+
+  // Clicking the node of the second "Apply" selects it: outline on its place, script lines.
   Json apply2 = ViewDesktop::Find(tree, "#3", "Apply", 2);
   ASSERT_TRUE(apply2.is_object());
   std::string node = wd.Find(".node[data-hwnd=\"" + std::to_string(apply2["hwnd"].get<unsigned long>()) + "\"]");
@@ -132,7 +147,7 @@ TEST(PmviewBrowser, ScreenTreeScriptLineAndNewWindows) {
   }, 5000)) << got.dump();
 
   // The application opens its dialog: the tree shows it.
-  ASSERT_TRUE(v.Click(ViewDesktop::Find(tree, "#1", "Viewer Test")["hwnd"].get<unsigned long>(), 113));
+  ASSERT_TRUE(v.Click(frame["hwnd"].get<unsigned long>(), 113));
   EXPECT_TRUE(pmtest::WaitUntil([&] {
     return wd.Execute("return [...document.querySelectorAll('.node')]"
                       ".some((n) => n.textContent.includes('\"Second Look\"'));") == true;
