@@ -1,9 +1,9 @@
 /*
  * browser_test.cpp: the page of pmview in a real browser (chromium, headless, over WebDriver):
  * it shows the screen (the application's window at its place, pel colours as the desktop has
- * them), hovering a node outlines its window, clicking a button's node in the tree outlines the button and shows its script lines,
- * clicking the screen selects the window under the point, and a dialog that the application
- * opens shows up in the tree. Skipped, saying what is missing, without chromium and
+ * them), hovering a node outlines its window, clicking a button's node in the tree outlines the
+ * button and shows its script lines, clicking the screen selects the window under the point,
+ * and a dialog that the application opens shows up in the tree. Skipped, saying what is missing, without chromium and
  * chromium-driver.
  */
 #include <gtest/gtest.h>
