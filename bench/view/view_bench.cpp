@@ -238,7 +238,7 @@ int main() {
   std::string missing = viewtest::WebDriver::Missing();
   viewtest::WebDriver wd;
   if (!missing.empty()) {
-    printf("paint to browser             not measured: %sis not installed\n", missing.c_str());
+    printf("paint to browser             not measured; not installed: %s\n", missing.c_str());
   } else if (std::string e = wd.Start(1500, 1000); !e.empty()) {
     printf("paint to browser             not measured: %s\n", e.c_str());
   } else {

@@ -38,8 +38,8 @@ bool ReadImage(const std::string &file, Image &im) {
 TEST(PmviewBrowser, ScreenTreeScriptLineAndNewWindows) {
   std::string missing = WebDriver::Missing();
   if (!missing.empty())
-    GTEST_SKIP() << "no browser for the pmview page test: " << missing
-                 << "is not installed (./run deps installs chromium and chromium-driver)";
+    GTEST_SKIP() << "no browser for the pmview page test; not installed: " << missing
+                 << "(./run deps installs chromium and chromium-driver)";
   ViewDesktop v;
   ASSERT_TRUE(v.ok()) << v.error();
   WebDriver wd;
