@@ -21,6 +21,8 @@ namespace dacomm {
 
 namespace {
 
+constexpr off_t kMaxNamesFile = 1024 * 1024;
+
 bool NameChar(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
@@ -128,7 +130,8 @@ bool FindRoute(const std::string& name, Route& route, Failure& f)
         }
         path = base + "/dacomm/names";
     }
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (!explicitFile && errno == ENOENT)
             return true;
@@ -136,8 +139,11 @@ bool FindRoute(const std::string& name, Route& route, Failure& f)
     }
     // Checked and read through one descriptor, so the file checked is the file read.
     struct stat st;
-    bool safe = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && OnlyOursToWrite(st) &&
-                st.st_size <= 1024 * 1024;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return Fail(f, DAM_INVALID_FILE, kNotRegular);
+    }
+    bool safe = OnlyOursToWrite(st) && st.st_size <= kMaxNamesFile;
     std::string text;
     char chunk[4096];
     for (ssize_t n; safe && (n = read(fd, chunk, sizeof chunk)) != 0;) {
@@ -148,6 +154,8 @@ bool FindRoute(const std::string& name, Route& route, Failure& f)
             break;
         }
         text.append(chunk, static_cast<size_t>(n));
+        if (text.size() > kMaxNamesFile)
+            safe = false;   // grew while we read it
     }
     close(fd);
     if (!safe)
@@ -199,11 +207,15 @@ bool FindRoute(const std::string& name, Route& route, Failure& f)
 bool LoadKey(const std::string& path, std::vector<unsigned char>& key, Failure& f)
 {
     key.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return Fail(f, DAM_FAIL_SECURITY, errno);
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid() ||
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return Fail(f, DAM_FAIL_SECURITY, kNotRegular);
+    }
+    if (st.st_uid != getuid() ||
         (st.st_mode & 077) != 0 || st.st_size < 16 || st.st_size > 4096) {
         close(fd);
         return Fail(f, DAM_FAIL_SECURITY, EPERM);

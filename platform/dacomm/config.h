@@ -3,6 +3,7 @@
 // loads key files. Every failure is a DAM_ message number, never an exception.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ struct Failure {
     uint16_t msgNo = 0;
     uint32_t detail = 0;   // errno or line number
 };
+
+// The cause value (cause2) of a names file or key file that is not a regular file (a FIFO, a
+// device, a directory): such a file is refused without being read.
+constexpr uint32_t kNotRegular = EINVAL;
 
 // Where a name leads.
 struct Route {

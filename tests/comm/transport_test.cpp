@@ -445,6 +445,50 @@ TEST(Transport, RefusedOpens)
     EXPECT_EQ(CommWaitEvent("KIRV"), DA_SEV_WARNING);
 }
 
+// A names file or key file that is a FIFO, a device or a directory is refused at once with
+// cause value kNotRegular (EINVAL); opening a FIFO must not wait for a writer. Each open runs in
+// a child with a deadline, so a blocking open fails the test instead of hanging it.
+TEST(Transport, FilesThatAreNotRegularAreRefusedAtOnce)
+{
+    TestDir d;
+    std::string fifo = d.path() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string good = d.Key("good.key");
+    struct Case {
+        const char* what;
+        std::string namesFile;   // DACOMM_NAMES
+        std::string namesText;   // written when namesFile is the test's names file
+        uint16_t options;
+        uint16_t msgNo;
+    } cases[] = {
+        {"names file is a FIFO", fifo, "", DA_OPT_CALL, DAM_INVALID_FILE},
+        {"names file is a device", "/dev/zero", "", DA_OPT_CALL, DAM_INVALID_FILE},
+        {"names file is a directory", d.path(), "", DA_OPT_CALL, DAM_INVALID_FILE},
+        {"key file is a FIFO (caller)", d.names(), "K tcp:127.0.0.1:1 key=" + fifo + "\n",
+         DA_OPT_CALL, DAM_FAIL_SECURITY},
+        {"key file is a FIFO (listener)", d.names(), "K tcp:127.0.0.1:1 key=" + fifo + "\n", 0,
+         DAM_FAIL_SECURITY},
+        {"key file is a device", d.names(), "K tcp:127.0.0.1:1 key=/dev/zero\n", DA_OPT_CALL,
+         DAM_FAIL_SECURITY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.WriteNames(c.namesText);
+        Case copy = c;
+        pid_t pid = Spawn([copy] {
+            setenv("DACOMM_NAMES", copy.namesFile.c_str(), 1);
+            uint32_t h;
+            DaFeedback fb;
+            if (DAOpen(&h, "K", copy.options, &fb) != DA_SEV_ERROR)
+                return 10;
+            if (fb.msgNo != copy.msgNo)
+                return 11;
+            return fb.cause2 == EINVAL ? 0 : 12;
+        });
+        EXPECT_EQ(WaitExit(pid, 2000), 0) << "-1: the open blocked";
+    }
+}
+
 TEST(Transport, WrongKeyIsRefusedAndTheListenerWaitsOn)
 {
     TestDir d;
