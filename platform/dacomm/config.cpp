@@ -161,9 +161,12 @@ bool FindRoute(const std::string& name, Route& route, Failure& f)
     if (!safe)
         return Fail(f, DAM_INVALID_FILE, EPERM);
 
+    // The whole file is parsed before the route is used: a malformed line anywhere fails every
+    // lookup, not only the lookups of names below it.
     std::istringstream in(text);
     std::string line;
     uint32_t lineNo = 0;
+    bool found = false;
     while (std::getline(in, line)) {
         lineNo++;
         size_t hash = line.find('#');
@@ -196,9 +199,9 @@ bool FindRoute(const std::string& name, Route& route, Failure& f)
         }
         if (r.listenAddr.empty())
             r.listenAddr = "127.0.0.1";
-        if (entry == name) {
+        if (entry == name && !found) {
             route = r;
-            return true;
+            found = true;
         }
     }
     return true;

@@ -391,6 +391,8 @@ TEST(Transport, RefusedOpens)
         {"names line without key", "K tcp:127.0.0.1:1\n", "K", DA_OPT_CALL, DAM_INVALID_FILE},
         {"bad address", "K udp:127.0.0.1:1 key=%G\n", "OTHER", DA_OPT_CALL, DAM_INVALID_FILE},
         {"bad port", "K tcp:127.0.0.1:99999 key=%G\n", "K", DA_OPT_CALL, DAM_INVALID_FILE},
+        {"malformed line after the entry", "K tcp:127.0.0.1:%P key=%G\nbroken\n", "K",
+         DA_OPT_CALL, DAM_INVALID_FILE},
         {"tcp nobody listens", "K tcp:127.0.0.1:%P key=%G\n", "K", DA_OPT_CALL,
          DAM_ERROR_STARTING_PARTNER},
         {"bad option", "", "OPT", 0x0001, DAM_INVALID_OPTION_PARM},
