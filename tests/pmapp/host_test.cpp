@@ -599,6 +599,15 @@ TEST(PmappCommandLine, ExitCodesAndTheErrorLine) {
   EXPECT_EQ(RunPmapp("--check " + bad, err), 2);
   EXPECT_EQ(RunPmapp("--check " + kTemplates + "example.tpl", err), 0) << err;
   EXPECT_EQ(RunPmapp("--check --template " + bad, err), 2);
+  {   // 50,000 nested SUBMENUs: refused with the line of the first BEGIN too deep, no crash
+    std::ofstream deep(bad);
+    deep << "MENU 1\nBEGIN\n";
+    for (int i = 1; i <= 50000; ++i) deep << "SUBMENU \"s\", " << i << "\nBEGIN\n";
+    for (int i = 0; i <= 50000; ++i) deep << "END\n";
+  }
+  EXPECT_EQ(RunPmapp("--check " + bad, err), 2);
+  EXPECT_EQ(err, bad + ":202: error: BEGIN blocks are nested deeper than 100 levels\n");
+  std::ofstream(bad) << "DLGTEMPLATE 1\nBEGIN\n  DIALOG \"x\", 1, 0, 0, 10\nEND\n";
   EXPECT_EQ(RunPmapp("--template " + bad + " " + bad, err), 1);   // two templates
   EXPECT_EQ(RunPmapp("--colour " + bad, err), 1);
   EXPECT_EQ(RunPmapp(kTemplates + "example.tpl", err), 3);   // no desktop of that name
