@@ -38,6 +38,10 @@ struct Settings {
 
 // Parses "key=value" into s; returns an error text or "".
 std::string ApplySetting(Settings &s, const std::string &key, const std::string &value);
+// Reads a settings file (a regular file of at most 1 MiB) into text; applies its lines (KEY=VALUE,
+// '#' starts a comment line). Both return an error text, or "" on success.
+std::string ReadSettingsFile(const std::string &path, std::string &text);
+std::string ApplySettingsText(Settings &s, const std::string &text);
 
 struct Client {
   int fd = -1;

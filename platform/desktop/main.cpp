@@ -24,47 +24,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "desktop.h"
-
-namespace pmdesk {
-
-std::string ApplySetting(Settings &s, const std::string &key, const std::string &v) {
-  auto num = [&](int &out, int lo, int hi) -> std::string {
-    char *end = nullptr;
-    long x = strtol(v.c_str(), &end, 10);
-    if (v.empty() || *end || x < lo || x > hi) return "bad value for " + key + ": " + v;
-    out = (int)x;
-    return "";
-  };
-  if (key == "screen") {
-    int w = 0, h = 0;
-    char tail;
-    if (sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 16384 ||
-        h > 16384)
-      return "bad screen size: " + v;
-    s.screenX = w;
-    s.screenY = h;
-    return "";
-  }
-  if (key == "dblclk") return num(s.dblclk, 1, 60000);
-  if (key == "codepage") return num(s.codepage, 1, 65535);
-  if (key == "keyboard") { s.keyboard = v; return ""; }
-  if (key == "drives") { s.drives = v; return ""; }
-  if (key == "lockfile") { s.lockFile = v; return ""; }
-  if (key == "eventlog") { s.eventLog = v; return ""; }
-  if (key == "name") return "the name is given with --name";
-  if (key.empty() || key.find_first_of("=\n") != std::string::npos ||
-      v.find('\n') != std::string::npos)
-    return "bad setting " + key;
-  s.extra.emplace_back(key, v);
-  return "";
-}
-
-}  // namespace pmdesk
 
 namespace {
 
@@ -248,17 +211,10 @@ int main(int argc, char **argv) {
     return 2;
   }
   if (!settingsFile.empty()) {
-    std::ifstream in(settingsFile);
-    if (!in) { fprintf(stderr, "pmdesk: cannot read %s\n", settingsFile.c_str()); return 2; }
-    std::string line;
-    while (std::getline(in, line)) {
-      size_t b = line.find_first_not_of(" \t");
-      if (b == std::string::npos || line[b] == '#') continue;
-      size_t eq = line.find('=');
-      if (eq == std::string::npos) { fprintf(stderr, "pmdesk: bad line: %s\n", line.c_str()); return 2; }
-      std::string err = pmdesk::ApplySetting(s, line.substr(b, eq - b), line.substr(eq + 1));
-      if (!err.empty()) { fprintf(stderr, "pmdesk: %s\n", err.c_str()); return 2; }
-    }
+    std::string text;
+    std::string err = pmdesk::ReadSettingsFile(settingsFile, text);
+    if (err.empty()) err = pmdesk::ApplySettingsText(s, text);
+    if (!err.empty()) { fprintf(stderr, "pmdesk: %s\n", err.c_str()); return 2; }
   }
   for (auto &kv : opts) {
     std::string err = pmdesk::ApplySetting(s, kv.first, kv.second);
