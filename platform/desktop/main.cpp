@@ -145,6 +145,16 @@ int StopDesktop(const std::string &name) {
   return ok ? 0 : 1;
 }
 
+// The descriptor of --ready-fd: a decimal number of an open descriptor. -1 when it is not.
+int ReadyFd(const char *arg) {
+  char *end = nullptr;
+  errno = 0;
+  long v = strtol(arg, &end, 10);
+  if (arg[0] < '0' || arg[0] > '9' || *end != '\0' || errno != 0 || v > INT_MAX) return -1;
+  if (fcntl((int)v, F_GETFD) < 0) return -1;
+  return (int)v;
+}
+
 int Usage() {
   fprintf(stderr,
           "usage: pmdesk --name NAME [--screen WxH] [--dblclk MS] [--codepage N] [--keyboard L]\n"
@@ -183,7 +193,11 @@ int main(int argc, char **argv) {
     } else if (a == "--no-shell") {
       shell = false;
     } else if (a == "--ready-fd" && hasNext) {
-      readyFd = atoi(argv[++i]);
+      readyFd = ReadyFd(argv[++i]);
+      if (readyFd < 0) {
+        fprintf(stderr, "pmdesk: --ready-fd needs the number of an open descriptor, not '%s'\n", argv[i]);
+        return 2;
+      }
     } else if (a == "--settings" && hasNext) {
       settingsFile = argv[++i];
     } else if (a == "--set" && hasNext) {

@@ -766,7 +766,8 @@ int RunPmdesk(const std::vector<std::string> &args, std::string &err, int ms = 3
 
 // 20. The command line refuses what cannot be used, at once: a settings file that is not a
 //     regular file (a FIFO blocked the open; /dev/zero was read without end) or is larger than
-//     1 MiB. A good settings file is read as before.
+//     1 MiB, and a --ready-fd that is not the number of an open descriptor ("abc" wrote to
+//     standard input). A good settings file is read as before.
 TEST(DesktopDaemon, CommandLineRefusals) {
   char dir[] = "/tmp/pmdesk-args-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
@@ -786,6 +787,10 @@ TEST(DesktopDaemon, CommandLineRefusals) {
       {{"--settings", fifo}, 2, "pmdesk: " + fifo + " is not a regular file\n"},
       {{"--settings", dir}, 2, "pmdesk: " + std::string(dir) + " is not a regular file\n"},
       {{"--settings", big}, 2, "pmdesk: " + big + " is larger than 1 MiB\n"},
+      {{"--ready-fd", "abc"}, 2, "pmdesk: --ready-fd needs the number of an open descriptor, not 'abc'\n"},
+      {{"--ready-fd", "3x"}, 2, "pmdesk: --ready-fd needs the number of an open descriptor, not '3x'\n"},
+      {{"--ready-fd", "-1"}, 2, "pmdesk: --ready-fd needs the number of an open descriptor, not '-1'\n"},
+      {{"--ready-fd", "999"}, 2, "pmdesk: --ready-fd needs the number of an open descriptor, not '999'\n"},
       {{"--settings", good, "--ready-fd", "2"}, 0, "ready\n"},   // our pipe is its fd 2
   };
   for (const Case &c : cases) {
