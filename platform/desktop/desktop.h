@@ -119,6 +119,10 @@ class Desktop {
   void RemoveProcess(uint32_t pid);
 
   // ---- event log ----
+  // Keeps the last kMaxEvents lines; a line's text is cut to kMaxEventText bytes, so that no
+  // program can make the log hold more than about 4 MiB.
+  static constexpr size_t kMaxEvents = 1000;
+  static constexpr size_t kMaxEventText = 4096;
   void Log(uint32_t pid, const std::string &line);
   std::string Events() const;
 

@@ -633,6 +633,18 @@ TEST(DesktopDaemon, SurvivesBadRequests) {
   P::Reply r{};
   ASSERT_EQ(recv(fd, &r, sizeof r, 0), (ssize_t)sizeof r);
   EXPECT_EQ(r.err, 487);
+  // an event text of 100,000 bytes is kept as its first 4096 (1,000 of them held 146 MB)
+  {
+    std::vector<char> pkt(sizeof(P::Hdr) + 100000, 'y');
+    P::Hdr lh{P::LOG_EVENT, (uint32_t)pkt.size()};
+    memcpy(pkt.data(), &lh, sizeof lh);
+    ASSERT_EQ(send(fd, pkt.data(), pkt.size(), 0), (ssize_t)pkt.size());
+    ASSERT_EQ(recv(fd, &r, sizeof r, 0), (ssize_t)sizeof r);
+    EXPECT_EQ(r.err, 0);
+    std::string log = desk.EventLog();
+    EXPECT_NE(log.find(" " + std::string(4096, 'y') + "\n"), std::string::npos);
+    EXPECT_EQ(log.find(std::string(4097, 'y')), std::string::npos);
+  }
   // disconnect in the middle: half a conversation, then gone
   ASSERT_EQ(send(fd, &free, sizeof free, 0), (ssize_t)sizeof free);
   close(fd);
