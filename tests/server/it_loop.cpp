@@ -73,6 +73,31 @@ TEST_F(ServerTest, OutsideADesktopItSaysSoAndExits1)
     }
 }
 
+// A session that cannot be offered (a bad connection name, another server under the same name)
+// ends the server with 1 and a line on standard error that says why.
+TEST_F(ServerTest, ASessionThatCannotBeOfferedIsExplained)
+{
+    StartDesktop();
+    ASSERT_FALSE(HasFatalFailure());
+    name = UniqueConnectionName();
+    StartServer({name}, name);
+    ASSERT_FALSE(HasFatalFailure());
+    struct { std::string arg; std::string says; } cases[] = {
+        {"a/b", "kirv: cannot offer the session 'a/b': a connection name has 1 to 8 characters"},
+        {name, "kirv: cannot offer the session '" + name +
+                   "': another server is already listening under this name"},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        pid_t p = SpawnProgram({BinDir() + "/kirv", c.arg}, desktop.Name(), dir.File("out"));
+        others.push_back(p);
+        EXPECT_EQ(WaitProgram(p, 5000), 1) << c.arg;
+        std::string out = ReadFile(dir.File("out"));
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
+    EXPECT_EQ(EndSession(), 0);
+}
+
 TEST_F(ServerTest, ServerWindowIsInvisibleKirvmainFrame)
 {
     StartDesktop();
