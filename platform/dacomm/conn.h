@@ -12,10 +12,13 @@
 #include <sys/types.h>
 #include <vector>
 
+typedef struct ssl_st SSL;
+
 namespace dacomm {
 
 struct Conn {
     int fd = -1;
+    SSL* ssl = nullptr;         // TCP: the TLS channel over fd (tls.h); local: nullptr
     int lockFd = -1;            // listener: lock that owns the name for the session's life
     pid_t owner;                // the process that opened it (a forked child must not send)
 
@@ -25,6 +28,7 @@ struct Conn {
     uint32_t msgLeft = 0;         // bytes of the current message not yet delivered
     bool readClosed = false;      // reads report the close; no more data will come
     uint16_t closeMsg = 0;        // why: DAM_PARTNER_CLOSED or DAM_DATA_READ_ERROR
+    bool streamBroken = false;    // TLS: a record failed its check (the peer or the path lies)
 
     // Output side.
     std::vector<unsigned char> out;
