@@ -120,10 +120,11 @@ void SetBlocking(int fd, bool blocking)
     fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
 }
 
-// How many peers may be in their start sequence at once, and how long each may take. One at a
-// time, each with the caller's own deadline.
-constexpr size_t kMaxPending = 1;
-int PendingMillis() { return HandshakeMillis(); }
+// How many peers may be in their start sequence at once, and how long each may take: well under
+// the caller's deadline, so that peers which connect and send nothing cannot keep a proper caller
+// out. When the table is full, a new peer replaces the oldest pending one.
+constexpr size_t kMaxPending = 16;
+int PendingMillis() { return std::max(HandshakeMillis() * 2 / 5, 250); }
 
 // The TCP listener: accepts peers and runs their TLS handshakes until one completes. Returns
 // that peer's connection, or nullptr (f set) when the listening socket fails.
@@ -140,8 +141,7 @@ std::unique_ptr<Conn> AcceptTls(int listener, const unsigned char* psk, Failure&
                                      [](const Pending& p) { return p.fd < 0; }),
                       pending.end());
         polls.clear();
-        bool acceptMore = pending.size() < kMaxPending;
-        polls.push_back({listener, static_cast<short>(acceptMore ? POLLIN : 0), 0});
+        polls.push_back({listener, POLLIN, 0});
         int64_t next = -1;
         for (const Pending& p : pending) {
             polls.push_back({p.fd, p.events, 0});
@@ -179,7 +179,7 @@ std::unique_ptr<Conn> AcceptTls(int listener, const unsigned char* psk, Failure&
                 return conn;
             }
         }
-        if (acceptMore && (polls[0].revents & POLLIN)) {
+        if (polls[0].revents & POLLIN) {
             int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd < 0) {
                 if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN ||
@@ -187,6 +187,16 @@ std::unique_ptr<Conn> AcceptTls(int listener, const unsigned char* psk, Failure&
                     continue;
                 Fail(f, DAM_SYSTEM_RESOURCE_ERROR, errno);
                 break;
+            }
+            if (pending.size() >= kMaxPending) {
+                for (Pending& q : pending)
+                    if (q.fd >= 0) {
+                        Drop(q);
+                        break;
+                    }
+                pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                             [](const Pending& q) { return q.fd < 0; }),
+                              pending.end());
             }
             Pending p;
             p.fd = fd;
@@ -269,7 +279,7 @@ int BindTcp(const Route& route, Failure& f)
         }
         int one = 1;
         setsockopt(s.fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        if (bind(s.fd, a->ai_addr, a->ai_addrlen) != 0 || listen(s.fd, 4) != 0) {
+        if (bind(s.fd, a->ai_addr, a->ai_addrlen) != 0 || listen(s.fd, 64) != 0) {
             lastErr = errno;
             continue;
         }

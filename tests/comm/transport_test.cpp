@@ -491,6 +491,42 @@ TEST(Transport, FilesThatAreNotRegularAreRefusedAtOnce)
     }
 }
 
+// Peers that connect and send nothing do not lock a proper caller out: the listener runs the
+// start of several peers at once, so with 10 silent connections open (and, past its bound of
+// pending peers, 30) a caller with the key is served within a second, well inside its own
+// deadline of 5 s.
+TEST(Transport, SilentPeersDoNotLockOutACaller)
+{
+    unsetenv("DACOMM_HANDSHAKE_MS");
+    TestDir d;
+    int port = FreePort();
+    d.AddTcp("BUSY", port, d.Key("busy.key"));
+    for (int silent : {10, 30}) {
+        SCOPED_TRACE(silent);
+        Child server(Spawn([] { return Serve("BUSY"); }));
+        ASSERT_TRUE(WaitListening(d, "BUSY", port));
+        std::vector<int> fds;
+        for (int i = 0; i < silent; i++) {
+            int fd = ConnectTcp(port);
+            ASSERT_GE(fd, 0);
+            fds.push_back(fd);
+        }
+        usleep(100000);   // the listener has accepted them all
+        int64_t t0 = Ms();
+        CommSession* s = nullptr;
+        ASSERT_EQ(CommOpen(&s, "BUSY", COMM_MODE_CALL, 0), COMM_OK);
+        EXPECT_LT(Ms() - t0, 1000);
+        char buf[PROTO_READ_SIZE + 1];
+        uint32_t len;
+        ASSERT_EQ(ProtoReadGreeting(s, buf, &len), COMM_OK);
+        EXPECT_EQ(Str(buf, len), "3.5");
+        CommClose(&s);
+        for (int fd : fds)
+            close(fd);
+        EXPECT_EQ(server.Wait(), 0);
+    }
+}
+
 TEST(Transport, WrongKeyIsRefusedAndTheListenerWaitsOn)
 {
     TestDir d;
