@@ -82,6 +82,8 @@ SSL_CTX* MakeContext(bool listener)
     SSL_CTX_set_options(ctx, SSL_OP_NO_TICKET | SSL_OP_IGNORE_UNEXPECTED_EOF);
     SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_OFF);
     SSL_CTX_set_verify(ctx, SSL_VERIFY_NONE, nullptr);
+    // A record is read with one system call (header and body together) where possible.
+    SSL_CTX_set_read_ahead(ctx, 1);
     if (listener) {
         SSL_CTX_set_num_tickets(ctx, 0);
         SSL_CTX_set_psk_find_session_callback(ctx, FindPsk);
