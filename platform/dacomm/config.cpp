@@ -161,6 +161,13 @@ bool FindRoute(const std::string& name, Route& route, Failure& f)
     if (!safe)
         return Fail(f, DAM_INVALID_FILE, EPERM);
 
+    return ParseNames(text, path, name, route, f);
+}
+
+bool ParseNames(const std::string& text, const std::string& path, const std::string& name,
+                Route& route, Failure& f)
+{
+    route = Route();
     // The whole file is parsed before the route is used: a malformed line anywhere fails every
     // lookup, not only the lookups of names below it.
     std::istringstream in(text);

@@ -42,6 +42,12 @@ bool RuntimeDir(bool create, std::string& dir, Failure& f);
 // local. A names file that others may write, or a malformed line, fails with DAM_INVALID_FILE.
 bool FindRoute(const std::string& name, Route& route, Failure& f);
 
+// The route of name from the text of a names file read from path (relative key paths are taken
+// from path's directory). The whole text is parsed: a malformed line anywhere fails with
+// DAM_INVALID_FILE (cause: the line number). A name the text does not hold is local.
+bool ParseNames(const std::string& text, const std::string& path, const std::string& name,
+                Route& route, Failure& f);
+
 // Reads a key file: a regular file owned by the user, no access for group or others, 16 to
 // 4096 bytes. Fails with DAM_FAIL_SECURITY. The caller wipes the key when done.
 bool LoadKey(const std::string& path, std::vector<unsigned char>& key, Failure& f);
