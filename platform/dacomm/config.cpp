@@ -264,4 +264,12 @@ int HandshakeMillis()
     return ms > 0 && ms <= 600000 ? static_cast<int>(ms) : 5000;
 }
 
+int ReplyTimeoutMillis()
+{
+    std::string v = Env("DACOMM_REPLY_TIMEOUT_MS");
+    char* end = nullptr;
+    long ms = v.empty() ? 0 : strtol(v.c_str(), &end, 10);
+    return !v.empty() && *end == '\0' && ms > 0 && ms <= 86400000 ? static_cast<int>(ms) : 0;
+}
+
 }  // namespace dacomm

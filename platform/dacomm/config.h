@@ -58,4 +58,9 @@ void WipeKey(std::vector<unsigned char>& key);
 // The handshake deadline in milliseconds (DACOMM_HANDSHAKE_MS, default 5000).
 int HandshakeMillis();
 
+// The calling side's reply deadline in milliseconds (DACOMM_REPLY_TIMEOUT_MS: 1 to 86,400,000;
+// unset, 0 or anything else: 0, no deadline): the longest a caller's read waits for the
+// partner's next bytes before the connection is ended as broken.
+int ReplyTimeoutMillis();
+
 }  // namespace dacomm

@@ -90,6 +90,18 @@ namespace {
 // record that fails its check marks the stream broken.
 ssize_t Receive(Conn& c, unsigned char* buf, size_t len)
 {
+    if (c.readTimeoutMs > 0 && !(c.ssl != nullptr && TlsHasPending(c.ssl))) {
+        struct pollfd p = {c.fd, POLLIN, 0};
+        int r;
+        int64_t end = NowMillis() + c.readTimeoutMs;
+        do
+            r = poll(&p, 1, static_cast<int>(std::max<int64_t>(0, end - NowMillis())));
+        while (r < 0 && errno == EINTR);
+        if (r == 0) {
+            c.timedOut = true;
+            return -1;
+        }
+    }
     if (c.ssl != nullptr) {
         long n = TlsRead(c.ssl, buf, len);
         if (n < 0)
@@ -126,15 +138,17 @@ void PutLe32(unsigned char* p, uint32_t v)
 // Ends the input side. A peer that broke the framing is disconnected at once.
 void EndInput(Conn& c, uint16_t why)
 {
-    if (c.streamBroken)
+    if (c.streamBroken || c.timedOut)
         why = DAM_DATA_READ_ERROR;
+    if (c.timedOut)
+        c.closeDetail = ETIMEDOUT;
     c.readClosed = true;
     c.closeMsg = why;
     c.msgLeft = 0;
     c.inPos = c.inEnd = 0;
     c.writeBroken = true;
     c.out.clear();
-    if (why == DAM_DATA_READ_ERROR && c.fd >= 0)
+    if ((why == DAM_DATA_READ_ERROR || c.timedOut) && c.fd >= 0)
         shutdown(c.fd, SHUT_RDWR);
 }
 

@@ -29,6 +29,9 @@ struct Conn {
     bool readClosed = false;      // reads report the close; no more data will come
     uint16_t closeMsg = 0;        // why: DAM_PARTNER_CLOSED or DAM_DATA_READ_ERROR
     bool streamBroken = false;    // TLS: a record failed its check (the peer or the path lies)
+    int readTimeoutMs = 0;        // caller: longest wait for the partner's next bytes (0: none)
+    bool timedOut = false;        // the partner stayed silent past readTimeoutMs
+    uint32_t closeDetail = 0;     // cause value of the close (ETIMEDOUT after a time-out)
 
     // Output side.
     std::vector<unsigned char> out;

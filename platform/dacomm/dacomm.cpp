@@ -103,7 +103,7 @@ extern "C" uint16_t DARead(uint32_t handle, void* buffer, uint32_t length, uint1
     Chunk k = ReadChunk(*c, static_cast<unsigned char*>(buffer), length);
     if (k.closed) {
         SetCode(status, DA_STATUS_CLOSED);
-        return Report(fb, DA_SEV_WARNING, c->closeMsg);
+        return Report(fb, DA_SEV_WARNING, c->closeMsg, c->closeDetail);
     }
     if (recvLen != nullptr)
         *recvLen = k.placed;

@@ -431,6 +431,7 @@ std::unique_ptr<Conn> Call(const std::string& name, const Route& route, Failure&
         auto conn = std::make_unique<Conn>();
         conn->fd = s.release();
         conn->ssl = ssl;
+        conn->readTimeoutMs = ReplyTimeoutMillis();
         return conn;
     } else {
         std::string dir;
@@ -473,6 +474,7 @@ std::unique_ptr<Conn> Call(const std::string& name, const Route& route, Failure&
     }
     auto conn = std::make_unique<Conn>();
     conn->fd = s.release();
+    conn->readTimeoutMs = ReplyTimeoutMillis();
     return conn;
 }
 

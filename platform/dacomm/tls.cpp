@@ -256,6 +256,11 @@ bool TlsWrite(SSL* ssl, const unsigned char* data, size_t len)
     return true;
 }
 
+bool TlsHasPending(SSL* ssl)
+{
+    return SSL_has_pending(ssl) == 1;
+}
+
 void TlsFree(SSL* ssl)
 {
     if (ssl != nullptr)

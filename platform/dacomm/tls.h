@@ -40,6 +40,9 @@ long TlsRead(SSL* ssl, unsigned char* buf, size_t len);
 // Writes all of data (blocking socket). False when the connection is broken.
 bool TlsWrite(SSL* ssl, const unsigned char* data, size_t len);
 
+// True when bytes already read from the socket wait in the TLS object.
+bool TlsHasPending(SSL* ssl);
+
 // Frees the TLS object (the socket is closed by its owner).
 void TlsFree(SSL* ssl);
 

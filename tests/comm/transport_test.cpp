@@ -264,6 +264,59 @@ TEST(Transport, PartnerCloseClosesTheSession)
     EXPECT_EQ(CommClose(&s), 0);
 }
 
+// DACOMM_REPLY_TIMEOUT_MS bounds how long a caller's read waits for its partner: a listener that
+// stops answering ends the caller's session (severity 1, "WCCL", DAM_DATA_READ_ERROR with cause
+// ETIMEDOUT) after the deadline instead of never. The listener's reads are not bound by it: it
+// waits longer than the deadline for the request. Locally and over TCP.
+TEST(Transport, ReplyDeadlineOfTheCaller)
+{
+    TestDir d;
+    int port = FreePort();
+    d.AddTcp("SILENTT", port, d.Key("silent.key"));
+    setenv("DACOMM_REPLY_TIMEOUT_MS", "300", 1);
+    for (const char* name : {"SILENTL", "SILENTT"}) {
+        SCOPED_TRACE(name);
+        std::string n = name;
+        Child server(Spawn([n] {
+            uint32_t h;
+            DaFeedback fb;
+            if (DAOpen(&h, n.c_str(), 0, &fb) != DA_SEV_OK)
+                return 1;
+            char buf[16];
+            uint32_t exch, got = 0;
+            char what[4], status[4];
+            if (DARead(h, buf, sizeof buf, 0, &exch, &got, what, status, &fb) != DA_SEV_OK ||
+                got != 4)
+                return 2;   // the request came after 800 ms of silence: no deadline here
+            usleep(1500 * 1000);   // stopped: no answer
+            return 0;
+        }));
+        if (n == "SILENTT") {
+            ASSERT_TRUE(WaitListening(d, n, port));
+        }
+        uint32_t h = 0;
+        DaFeedback fb;
+        for (int i = 0; i < 500 && DAOpen(&h, name, DA_OPT_CALL, &fb) != DA_SEV_OK; i++)
+            usleep(5000);
+        ASSERT_NE(h, 0u);
+        usleep(800 * 1000);
+        uint32_t exch, got = 0;
+        ASSERT_EQ(DAWrite(h, "ping", 4, 0, &exch, &fb), DA_SEV_OK);
+        char buf[16], what[4], status[4];
+        int64_t t0 = Ms();
+        EXPECT_EQ(DARead(h, buf, sizeof buf, 0, &exch, &got, what, status, &fb), DA_SEV_WARNING);
+        int64_t waited = Ms() - t0;
+        EXPECT_GE(waited, 280);
+        EXPECT_LT(waited, 1200);
+        EXPECT_EQ(std::string(status, 4), "WCCL");
+        EXPECT_EQ(fb.msgNo, DAM_DATA_READ_ERROR);
+        EXPECT_EQ(fb.cause2, static_cast<uint32_t>(ETIMEDOUT));
+        DAClose(h, &fb);
+        EXPECT_EQ(server.Wait(), 0);
+    }
+    unsetenv("DACOMM_REPLY_TIMEOUT_MS");
+}
+
 // Output still queued when a process exits goes out; a forked child that exits sends nothing of
 // its parent's queue.
 TEST(Transport, QueuedOutputAtExit)
