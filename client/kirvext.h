@@ -1,7 +1,7 @@
 /*
 ** Internal interface of the KIRVEXT function package: the session table and the current
 ** session, the reply buffer, and the small helpers that every function of the package uses to
-** talk to the interpreter (result text, kirvmsg, variables).  The command table is the shared
+** talk to the interpreter (result text, kirvmsg, variables, the package's own failures).  The command table is the shared
 ** one of commands.h.  The routines the interpreter enters are declared at the end; exports.map
 ** decides which symbols the library exports.
 */
@@ -33,24 +33,21 @@
 extern CommSession *SessionTable[SESSION_SLOTS];
 extern CommSession *CurrentSession;
 
-/* The reply buffer shared by every read of a command function (controlfn.cpp). */
-extern char     ReplyBuf[REPLY_BUF_SIZE];
-extern uint32_t ReplyLen;
-
 /* Interpreter helpers (rexxvar.cpp). */
 void SetRexxVariable(const char *name, size_t nameLen, const char *value, size_t valueLen);
 void SetRexxVariableZ(const char *name, const char *value);
 void SetMessage(const char *text, size_t len);       /* kirvmsg, cut to MSG_LIMIT bytes */
 void ClearMessage(void);
 void SetResult(PRXSTRING result, const char *text, size_t len);
-void SetResultZ(PRXSTRING result, const char *text);
+void SetResultCode(PRXSTRING result, unsigned code);  /* a ReplyCode as decimal text */
+/* A failure the package reports itself: the result is the code, kirvmsg the text (text 0:
+** kirvmsg stays empty).  Returns VALID_CALL, for the caller to return. */
+APIRET Fail(PRXSTRING result, unsigned code, const char *text);
 int  ArgPresent(const RXSTRING *arg);                /* an argument the script did not omit */
 size_t ArgLength(const RXSTRING *arg);               /* 0 for an omitted argument */
 
-/* One message of the reply into ReplyBuf (cleared first); the excess of a message longer than
-** the buffer is read and dropped, so that it is never taken for the next message.  Returns the
-** read's result: 0 when the message was read. */
-int ReadReplyMessage(CommSession *s);
+/* Texts the package puts into kirvmsg for the codes it makes up itself. */
+#define TEXT_NOT_OPEN   "Session to server is not open. "
 
 /* The exported routines, under their own names (exports.cpp adds the other spellings). */
 extern "C" {

@@ -5,6 +5,7 @@
 */
 #include "kirvext.h"
 
+#include <stdio.h>
 #include <string.h>
 
 /* Sets one variable with a single RXSHV_SYSET request: the interpreter treats the name as a
@@ -57,11 +58,6 @@ void SetResult(PRXSTRING result, const char *text, size_t len)
   result->strlength = len;
 }
 
-void SetResultZ(PRXSTRING result, const char *text)
-{
-  SetResult(result, text, strlen(text));
-}
-
 int ArgPresent(const RXSTRING *arg)
 {
   return arg->strptr != 0;
@@ -70,4 +66,21 @@ int ArgPresent(const RXSTRING *arg)
 size_t ArgLength(const RXSTRING *arg)
 {
   return arg->strptr ? arg->strlength : 0;
+}
+
+void SetResultCode(PRXSTRING result, unsigned code)
+{
+  char digits[PROTO_CODE_DIGITS + 1];
+  int n = snprintf(digits, sizeof digits, "%u", code);
+  SetResult(result, digits, (size_t)n);
+}
+
+APIRET Fail(PRXSTRING result, unsigned code, const char *text)
+{
+  SetResultCode(result, code);
+  if (text != 0)
+    SetMessage(text, strlen(text));
+  else
+    ClearMessage();
+  return VALID_CALL;
 }

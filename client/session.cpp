@@ -21,9 +21,8 @@
 CommSession *SessionTable[SESSION_SLOTS];
 CommSession *CurrentSession;
 
-static const char MsgTooMany[]     = TEXT_TOO_MANY;
-static const char MsgConnFailed[]  = TEXT_CONNECT_FAILED;
-static const char MsgNotOpen[]     = TEXT_NOT_OPEN;
+static const char MsgTooMany[]     = "Too many sessions opened. ";
+static const char MsgConnFailed[]  = "Connection to server was unsuccessful.";
 
 /* Copies the connection name given by the script into name (CONN_NAME_LEN + 1 bytes), cut to
 ** CONN_NAME_LEN characters and at an embedded NUL. */
@@ -58,7 +57,7 @@ extern "C" KIRV_HANDLER(INIT_SESSION)
 {
   (void)name; (void)queue;
   ClearMessage();
-  SetResultZ(result, "0");
+  SetResultCode(result, RC_OK);
 
   int trace = 0;
   for (ULONG i = 0; i < argc; i++)
@@ -79,9 +78,7 @@ extern "C" KIRV_HANDLER(INIT_SESSION)
     for (int i = 0; i < SESSION_SLOTS && entry < 0; i++)
       if (SessionTable[i] == 0) entry = i;
     if (entry < 0) {
-      SetResultZ(result, "12");
-      SetMessage(MsgTooMany, sizeof MsgTooMany - 1);
-      return VALID_CALL;
+      return Fail(result, RC_NOT_OPEN, MsgTooMany);
     }
   }
 
@@ -89,9 +86,7 @@ extern "C" KIRV_HANDLER(INIT_SESSION)
   CurrentSession = 0;
   if (CommOpen(&CurrentSession, conn, COMM_MODE_CALL, trace) != 0) {
     CurrentSession = 0;
-    SetResultZ(result, "8");
-    SetMessage(MsgConnFailed, sizeof MsgConnFailed - 1);
-    return VALID_CALL;
+    return Fail(result, RC_NO_WINDOW, MsgConnFailed);
   }
   SessionTable[entry] = CurrentSession;
 
@@ -111,14 +106,12 @@ extern "C" KIRV_HANDLER(SELECT_SESSION)
   (void)name; (void)queue;
   ClearMessage();
   if (argc != 1) return INCORRECT_CALL;
-  SetResultZ(result, "0");
+  SetResultCode(result, RC_OK);
   char conn[CONN_NAME_LEN + 1];
   ConnName(&argv[0], conn);
   int entry = ArgLength(&argv[0]) ? FindSession(conn) : -1;
   if (entry < 0) {
-    SetResultZ(result, "8");
-    SetMessage(MsgNotOpen, sizeof MsgNotOpen - 1);
-    return VALID_CALL;
+    return Fail(result, RC_NO_WINDOW, TEXT_NOT_OPEN);
   }
   CurrentSession = SessionTable[entry];
   return VALID_CALL;
@@ -131,7 +124,7 @@ extern "C" KIRV_HANDLER(END_SESSION)
   (void)name; (void)argv; (void)queue;
   ClearMessage();
   if (argc > 0) return INCORRECT_CALL;
-  SetResultZ(result, "0");
+  SetResultCode(result, RC_OK);
   if (CurrentSession == 0) return VALID_CALL;
   for (int i = 0; i < SESSION_SLOTS; i++)
     if (SessionTable[i] == CurrentSession) { SessionTable[i] = 0; break; }
@@ -145,7 +138,7 @@ extern "C" KIRV_HANDLER(END_SESSION)
 extern "C" KIRV_HANDLER(WAIT)
 {
   (void)name; (void)queue;
-  SetResultZ(result, "0");
+  SetResultCode(result, RC_OK);
   ClearMessage();
   long ms = 0;
   if (argc >= 1 && ArgLength(&argv[0]) > 0) {

@@ -1,7 +1,8 @@
 /*
- * proto.cpp: the protocol operations of both sides over a CommSession: the server's request
- * read and its reply, value, list, bulk data, end marker and greeting; the client's greeting
- * read, request, and reads of reply code, message, value, list and bulk data.
+ * proto.cpp: the protocol operations of both sides over a CommSession: the request header
+ * codec; the server's request read and its reply, value, list, bulk data, end marker and
+ * greeting; the client's greeting read, request, and reads of reply code, message, value, list
+ * and bulk data.
  *
  * Every read that keeps only the start of a message (an argument beyond 255 bytes, a value or
  * message beyond the client's buffer) reads and drops the rest of that message, so the next read
@@ -21,6 +22,26 @@ static void DropRest(CommSession *s)
         uint32_t len = sizeof scratch;
         rc = CommRead(s, scratch, &len, 0, NULL);
     } while (rc == COMM_MORE);
+}
+
+/* ---- Both sides ---- */
+
+void ProtoEncodeHeader(const RequestHeader *h, unsigned char *out)
+{
+    for (int i = 0; i < 4; i++) {
+        out[i] = (unsigned char)(h->command >> (8 * i));
+        out[4 + i] = (unsigned char)(h->argCount >> (8 * i));
+    }
+}
+
+void ProtoDecodeHeader(const unsigned char *in, RequestHeader *h)
+{
+    h->command = 0;
+    h->argCount = 0;
+    for (int i = 0; i < 4; i++) {
+        h->command |= (uint32_t)in[i] << (8 * i);
+        h->argCount |= (uint32_t)in[4 + i] << (8 * i);
+    }
 }
 
 /* ---- Server side ---- */
@@ -93,9 +114,10 @@ void ProtoSendData(CommSession *s, const void *data, uint32_t len)
     const char *p = (const char *)data;
     while (len > 0) {
         uint32_t n = len > DA_MAX_MESSAGE ? DA_MAX_MESSAGE : len;
-        /* The receiver reads the message in pieces of 256 bytes and stops at a piece that begins
-         * with the EndMarker. Where a piece would, end the message one byte into that piece:
-         * the next message then starts with "!", which cannot begin the marker. */
+        /* No data message equals the EndMarker, and no 256-byte piece of one begins with it, so
+         * that even a receiver that stopped at such a piece would read the data whole. Where a
+         * piece would, end the message one byte into that piece: the next message then starts
+         * with "!", which cannot begin the marker. */
         for (uint32_t k = 0; k + PROTO_END_MARKER_LEN <= n; k += PROTO_READ_SIZE) {
             if (memcmp(p + k, PROTO_END_MARKER, PROTO_END_MARKER_LEN) == 0) {
                 n = k + 1;
@@ -168,8 +190,8 @@ uint16_t ProtoReadValue(CommSession *s, char *buf, uint32_t size, uint32_t *len)
     return ReadText(s, buf, size, len);
 }
 
-uint16_t ProtoSendRequest(CommSession *s, uint32_t command, uint32_t argCount,
-                          const char *const *args)
+uint16_t ProtoSendRequestN(CommSession *s, uint32_t command, uint32_t argCount,
+                           const char *const *args, const uint32_t *lens)
 {
     static const char empty = PROTO_EMPTY_VALUE;
     RequestHeader h = {command, argCount};
@@ -180,13 +202,19 @@ uint16_t ProtoSendRequest(CommSession *s, uint32_t command, uint32_t argCount,
         return rc;
     for (uint32_t i = 0; i < argCount; i++) {
         const char *a = args != NULL ? args[i] : NULL;
-        size_t n = a != NULL ? strlen(a) : 0;
+        size_t n = a == NULL ? 0 : lens != NULL ? lens[i] : strlen(a);
         if (n == 0)
             CommWrite(s, &empty, 1, 0, NULL);
         else   /* sent whole; the server keeps the first 255 bytes */
             CommWrite(s, a, (uint32_t)(n > DA_MAX_MESSAGE ? DA_MAX_MESSAGE : n), 0, NULL);
     }
     return COMM_OK;
+}
+
+uint16_t ProtoSendRequest(CommSession *s, uint32_t command, uint32_t argCount,
+                          const char *const *args)
+{
+    return ProtoSendRequestN(s, command, argCount, args, NULL);
 }
 
 uint32_t ProtoNumber(const char *text, uint32_t len)
@@ -200,27 +228,48 @@ uint32_t ProtoNumber(const char *text, uint32_t len)
     return (uint32_t)n;
 }
 
-uint16_t ProtoReadList(CommSession *s, uint32_t *count, ProtoItemFn item, void *ctx)
+/* The list read of both forms: with itemRc, a failed item read is reported there and not handed
+ * to item; without, it is handed to item as an empty item. Either way it ends the list, since a
+ * broken session brings no further items. */
+static uint16_t ReadList(CommSession *s, uint32_t *count, ProtoItemFn item, void *ctx,
+                         uint16_t *itemRc)
 {
     char buf[PROTO_READ_SIZE + 1];
     uint32_t len;
     uint16_t rc = ReadText(s, buf, PROTO_READ_SIZE, &len);
     *count = rc == COMM_OK ? ProtoNumber(buf, len) : 0;
-    for (uint32_t i = 1; i <= *count; i++) {
+    if (itemRc != NULL)
+        *itemRc = COMM_OK;
+    for (uint32_t i = 1; i <= *count && i != 0; i++) {
         uint16_t irc = ReadText(s, buf, PROTO_READ_SIZE, &len);
         buf[len] = '\0';
+        if (irc != COMM_OK && itemRc != NULL) {
+            *itemRc = irc;
+            break;
+        }
         if (item != NULL)
             item(ctx, i, buf, len);
-        /* A broken session brings no further items; stop instead of reading empty ones. */
-        if (irc == COMM_NO_SESSION || irc == COMM_FAILED)
+        if (irc != COMM_OK)
             break;
     }
     return rc;
 }
 
+uint16_t ProtoReadList(CommSession *s, uint32_t *count, ProtoItemFn item, void *ctx)
+{
+    return ReadList(s, count, item, ctx, NULL);
+}
+
+uint16_t ProtoReadListChecked(CommSession *s, uint32_t *count, ProtoItemFn item, void *ctx,
+                              uint16_t *itemRc)
+{
+    return ReadList(s, count, item, ctx, itemRc);
+}
+
 uint16_t ProtoReceiveData(CommSession *s, ProtoDataFn data, void *ctx, int *sinkFailed)
 {
     char buf[PROTO_READ_SIZE];
+    int messageStart = 1;
     if (sinkFailed != NULL)
         *sinkFailed = 0;
     for (;;) {
@@ -229,13 +278,13 @@ uint16_t ProtoReceiveData(CommSession *s, ProtoDataFn data, void *ctx, int *sink
         uint16_t rc = CommRead(s, buf, &len, 0, NULL);
         if (rc != COMM_OK && rc != COMM_MORE)
             return rc;
-        if (len >= PROTO_END_MARKER_LEN &&
-            memcmp(buf, PROTO_END_MARKER, PROTO_END_MARKER_LEN) == 0) {
-            if (rc == COMM_MORE)
-                DropRest(s);
+        /* Only a whole message of the marker's 14 bytes ends the transfer; data that merely
+         * begins with the same bytes is data. */
+        if (messageStart && rc == COMM_OK && len == PROTO_END_MARKER_LEN &&
+            memcmp(buf, PROTO_END_MARKER, PROTO_END_MARKER_LEN) == 0)
             return COMM_OK;
-        }
-        if (data != NULL && data(ctx, buf, len) != 0 && sinkFailed != NULL)
+        if (len > 0 && data != NULL && data(ctx, buf, len) != 0 && sinkFailed != NULL)
             *sinkFailed = 1;
+        messageStart = rc == COMM_OK;
     }
 }

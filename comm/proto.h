@@ -30,6 +30,12 @@ extern "C" {
 #define PROTO_REQUEST_OK   0
 #define PROTO_REQUEST_END  1   /* the header read failed or was malformed: end the session */
 
+/* ---- Both sides ---- */
+
+/* The request header on the wire: out receives exactly PROTO_HEADER_SIZE bytes. */
+void ProtoEncodeHeader(const RequestHeader *h, unsigned char *out);
+void ProtoDecodeHeader(const unsigned char *in, RequestHeader *h);
+
 /* ---- Server side ---- */
 
 /* Reads one request: the 8-byte header, then min(argCount, 6) arguments into slots 1 to 6
@@ -75,6 +81,10 @@ uint16_t ProtoReadGreeting(CommSession *s, char *buf, uint32_t *len);
  * the header write; the argument writes are not checked. */
 uint16_t ProtoSendRequest(CommSession *s, uint32_t command, uint32_t argCount,
                           const char *const *args);
+/* The same with the arguments' lengths in lens (bytes, zero bytes included; NULL: each argument
+ * is NUL-terminated), for callers whose texts are counted rather than terminated. */
+uint16_t ProtoSendRequestN(CommSession *s, uint32_t command, uint32_t argCount,
+                           const char *const *args, const uint32_t *lens);
 
 /* Clears size bytes of buf and reads one message with room size (callers use PROTO_READ_SIZE).
  * The rest of a longer message is discarded. *len receives the bytes placed (0 and a cleared
@@ -97,14 +107,20 @@ typedef void (*ProtoItemFn)(void *ctx, uint32_t index, const char *text, uint32_
  * the count (0 when its read failed). A failed item read gives an empty item and ends the list,
  * since a broken session brings no further items. Returns the result of the count read. */
 uint16_t ProtoReadList(CommSession *s, uint32_t *count, ProtoItemFn item, void *ctx);
+/* The same, except that a failed item read is not handed to item: *itemRc receives its result
+ * (COMM_OK when every item came), so that the caller can tell a broken list from a whole one. */
+uint16_t ProtoReadListChecked(CommSession *s, uint32_t *count, ProtoItemFn item, void *ctx,
+                              uint16_t *itemRc);
 
 /* Called for each chunk of bulk data; returns 0 to go on, non-zero to note a local failure (the
  * transfer is still read to its end so that the session stays in step). */
 typedef int (*ProtoDataFn)(void *ctx, const char *data, uint32_t len);
 
-/* Receives bulk data in reads of PROTO_READ_SIZE bytes until a chunk begins with the EndMarker.
+/* Receives bulk data in reads of PROTO_READ_SIZE bytes until the EndMarker arrives as a whole
+ * message of its own (14 bytes); a message that only begins with the marker's bytes is data.
  * Returns COMM_OK when the EndMarker came, or the failing CommRead result. *sinkFailed (may be
- * NULL) is set when data returned non-zero for any chunk. */
+ * NULL) is set when data returned non-zero for any chunk; the transfer is still read to its
+ * end so that the session stays in step. */
 uint16_t ProtoReceiveData(CommSession *s, ProtoDataFn data, void *ctx, int *sinkFailed);
 
 #ifdef __cplusplus

@@ -73,13 +73,6 @@ enum ReplyCode {
 #define TEXT_FILE_READ_OPEN   "Error trying to open specified file for reading."    /* 48 */
 #define TEXT_FILE_READ        "Error trying to read specified file."                /* 36 */
 
-/* Texts the client puts into kirvmsg for the codes it makes up itself. */
-#define TEXT_FILE_WRITE_OPEN  "Error trying to open specified file for writing."
-#define TEXT_FILE_WRITE       "Error trying to write to file."
-#define TEXT_NOT_OPEN         "Session to server is not open. "
-#define TEXT_CONNECT_FAILED   "Connection to server was unsuccessful."
-#define TEXT_TOO_MANY         "Too many sessions opened. "
-
 /* How send reply chooses the message text of a code. */
 enum ReplyTextRule {
     REPLY_TEXT_NONE,        /* nothing follows the code */
@@ -105,10 +98,6 @@ const ReplyEntry *ReplyLookup(uint16_t code);
 /* The message text that follows code on the wire when the caller gave given (NULL: none), and
  * its length in *len. Returns NULL (and *len 0) when nothing follows (code 0). */
 const char *ReplyText(uint16_t code, const char *given, uint32_t *len);
-
-/* Header encoding: out receives exactly PROTO_HEADER_SIZE bytes. */
-void ProtoEncodeHeader(const RequestHeader *h, unsigned char *out);
-void ProtoDecodeHeader(const unsigned char *in, RequestHeader *h);
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,6 @@
 /*
  * replies.cpp: the one table of reply codes that the server sends, with the rule that picks the
- * message text following each code, and the encoding of the request header.
+ * message text following each code.
  */
 #include "protocol.h"
 
@@ -54,22 +54,4 @@ const char *ReplyText(uint16_t code, const char *given, uint32_t *len)
     size_t n = strlen(text);
     *len = (uint32_t)(n > PROTO_VALUE_MAX ? PROTO_VALUE_MAX : n);
     return text;
-}
-
-void ProtoEncodeHeader(const RequestHeader *h, unsigned char *out)
-{
-    for (int i = 0; i < 4; i++) {
-        out[i] = (unsigned char)(h->command >> (8 * i));
-        out[4 + i] = (unsigned char)(h->argCount >> (8 * i));
-    }
-}
-
-void ProtoDecodeHeader(const unsigned char *in, RequestHeader *h)
-{
-    h->command = 0;
-    h->argCount = 0;
-    for (int i = 0; i < 4; i++) {
-        h->command |= (uint32_t)in[i] << (8 * i);
-        h->argCount |= (uint32_t)in[4 + i] << (8 * i);
-    }
 }

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "ctldefs.h"
+#include "os2.h"
 
 namespace pmapp {
 

@@ -18,9 +18,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ctldefs.h"
 #include "eventlog.h"
 #include "model.h"
+#include "os2.h"
 
 namespace pmapp {
 

@@ -1,10 +1,10 @@
 /*
  * names.cpp: the tables of symbolic names. One row per name; the values come from the desktop's
- * headers (os2.h) and, for controls that have no header yet, from ctldefs.h.
+ * headers (os2.h).
  */
 #include "names.h"
 
-#include "ctldefs.h"
+#include "os2.h"
 
 namespace pmapp {
 

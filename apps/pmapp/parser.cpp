@@ -9,9 +9,9 @@
 #include <map>
 
 #include "checks.h"
-#include "ctldefs.h"
 #include "lexer.h"
 #include "names.h"
+#include "os2.h"
 
 namespace pmapp {
 

@@ -76,7 +76,7 @@ BENCHMARK(BM_RawRoundTrip);
 int main(int argc, char **argv) {
   pmtest::Desktop desk;
   if (!desk.ok()) { fprintf(stderr, "%s\n", desk.error().c_str()); return 1; }
-  auto probe = desk.SpawnPiped("desktop_probe");
+  auto probe = desk.SpawnPiped("probe", {"desk"});
   std::string line;
   if (!pmtest::ReadLine(probe.out, line, 10000)) return 1;
   pmtest::WriteAll(probe.in, "create desktop 0x80000000 10 10 300 200 1 Benchmark target\n");

@@ -21,6 +21,7 @@
 
 #include "dacomm.h"
 #include "tls.h"
+#include "../internal/peercred.h"   // header only: nothing of libpm is linked
 
 namespace dacomm {
 
@@ -72,15 +73,6 @@ int LockName(const std::string& dir, const std::string& name, Failure& f)
         return -1;
     }
     return fd;
-}
-
-bool PeerIsUs(int fd)
-{
-    struct ucred cred;
-    socklen_t len = sizeof cred;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred)
-        return false;
-    return cred.uid == getuid();
 }
 
 // Output is collected in the process, so Nagle's delay would only add latency. Keepalive probes
@@ -401,7 +393,7 @@ std::unique_ptr<Conn> Listen(const std::string& name, const Route& route, Failur
             break;
         }
         Fd peer(fd);
-        if (!PeerIsUs(peer.fd) || !SendAll(peer.fd, kLocalHello, sizeof kLocalHello))
+        if (!plat::PeerIsSameUser(peer.fd) || !SendAll(peer.fd, kLocalHello, sizeof kLocalHello))
             continue;
         conn = std::make_unique<Conn>();
         conn->fd = peer.release();
@@ -457,7 +449,7 @@ std::unique_ptr<Conn> Call(const std::string& name, const Route& route, Failure&
         }
         tv = {0, 0};
         setsockopt(s.fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-        if (!PeerIsUs(s.fd)) {
+        if (!plat::PeerIsSameUser(s.fd)) {
             Fail(f, DAM_FAIL_SECURITY);
             return nullptr;
         }

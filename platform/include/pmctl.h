@@ -1,17 +1,18 @@
 /*
  * pmctl.h: the desktop's standard controls and the dialog manager. Class names of the standard
- * controls, the styles, messages and notification codes of buttons and static texts, the frame
- * styles, the dialog template records with the small builder that makes them in code, the
- * dialog calls, and the shell's window list. The windowing basics (messages, window styles,
- * frame creation flags, frame identifiers) are in pmwin.h.
+ * controls; the styles, messages and notification codes of buttons, static texts, title and
+ * scroll bars, entry fields, multi-line edits, list and combo boxes, spin buttons, containers,
+ * notebooks and menus; the dialog template records with the small builder that makes them in
+ * code, the dialog calls, and the shell's window list. The windowing basics (messages, window
+ * and frame styles, frame creation flags, frame identifiers) are in pmwin.h.
  */
 #ifndef PMCTL_H
 #define PMCTL_H
 
 #include "os2def.h"
+#include "pmwin.h"
 
 /* ---- Class names of the standard controls, as the system reports them ----------------------- */
-#ifndef WC_FRAME
 #define WC_FRAME        "#1"
 #define WC_COMBOBOX     "#2"
 #define WC_BUTTON       "#3"
@@ -25,7 +26,6 @@
 #define WC_SPINBUTTON   "#32"
 #define WC_CONTAINER    "#37"
 #define WC_NOTEBOOK     "#40"
-#endif
 
 /* ---- Buttons ("#3") ------------------------------------------------------------------------- */
 /* Kind of button: the low four bits of the style word. */
@@ -92,7 +92,6 @@ typedef struct _BTNCDATA {
 #define SM_QUERYHANDLE       0x0101
 
 /* Text drawing flags; SS_TEXT statics take the alignment flags in their style word. */
-#ifndef DT_LEFT
 #define DT_LEFT              0x00000000L
 #define DT_QUERYEXTENT       0x00000002L
 #define DT_UNDERSCORE        0x00000010L
@@ -108,25 +107,9 @@ typedef struct _BTNCDATA {
 #define DT_MNEMONIC          0x00002000L
 #define DT_WORDBREAK         0x00004000L
 #define DT_ERASERECT         0x00008000L
-#endif
 
 /* ---- Frames ("#1") ------------------------------------------------------------------------- */
-#ifndef FS_ICON
-#define FS_ICON              0x00000001L
-#define FS_ACCELTABLE        0x00000002L
-#define FS_SHELLPOSITION     0x00000004L
-#define FS_TASKLIST          0x00000008L
-#define FS_NOBYTEALIGN       0x00000010L
-#define FS_NOMOVEWITHOWNER   0x00000020L
-#define FS_SYSMODAL          0x00000040L
-#define FS_DLGBORDER         0x00000080L
-#define FS_BORDER            0x00000100L
-#define FS_SCREENALIGN       0x00000200L
-#define FS_MOUSEALIGN        0x00000400L
-#define FS_SIZEBORDER        0x00000800L
-#define FS_AUTOICON          0x00001000L
-#define FS_STANDARD          0x0000000FL
-#endif
+/* Frame styles (FS_) are in pmwin.h, with the window styles. */
 
 /* Title bar ("#9"): highlight follows the activation of its frame. */
 #define TBM_SETHILITE        0x01E3
@@ -140,15 +123,141 @@ typedef struct _BTNCDATA {
 #define SBM_QUERYPOS         0x01A2
 #define SBM_QUERYRANGE       0x01A3  /* MRFROM2SHORT(first, last) */
 
+/* ---- Entry fields ("#6") ------------------------------------------------------------------- */
+#define ES_LEFT              0x00000000L
+#define ES_CENTER            0x00000001L
+#define ES_RIGHT             0x00000002L
+#define ES_AUTOSCROLL        0x00000004L
+#define ES_MARGIN            0x00000008L
+#define ES_AUTOTAB           0x00000010L
+#define ES_READONLY          0x00000020L
+#define ES_COMMAND           0x00000040L
+#define ES_UNREADABLE        0x00000080L
+#define ES_AUTOSIZE          0x00000200L
+/* Notification codes (WM_CONTROL) */
+#define EN_SETFOCUS          0x0001
+#define EN_KILLFOCUS         0x0002
+#define EN_CHANGE            0x0004
+
+/* ---- Multi-line edits ("#10") -------------------------------------------------------------- */
+#define MLS_WORDWRAP         0x00000001L
+#define MLS_BORDER           0x00000002L
+#define MLS_VSCROLL          0x00000004L
+#define MLS_HSCROLL          0x00000008L
+#define MLS_READONLY         0x00000010L
+#define MLS_IGNORETAB        0x00000020L
+#define MLS_DISABLEUNDO      0x00000040L
+#define MLN_CHANGE           0x0007
+
+/* ---- List boxes ("#7") --------------------------------------------------------------------- */
+#define LS_MULTIPLESEL       0x00000001L
+#define LS_OWNERDRAW         0x00000002L
+#define LS_NOADJUSTPOS       0x00000004L
+#define LS_HORZSCROLL        0x00000008L
+#define LS_EXTENDEDSEL       0x00000010L
+#define LM_QUERYITEMCOUNT    0x0160
+#define LM_INSERTITEM        0x0161
+#define LM_SELECTITEM        0x0164
+#define LM_QUERYSELECTION    0x0165
+/* Item indexes */
+#define LIT_END              (-1)
+#define LIT_FIRST            (-1)
+#define LIT_NONE             (-1)
+#define LN_SELECT            1
+#define LN_ENTER             5
+
+/* ---- Combo boxes ("#2") -------------------------------------------------------------------- */
+#define CBS_SIMPLE           0x00000001L
+#define CBS_DROPDOWN         0x00000002L
+#define CBS_DROPDOWNLIST     0x00000004L
+#define CBN_EFCHANGE         1
+#define CBN_LBSELECT         4
+
+/* ---- Spin buttons ("#32") ------------------------------------------------------------------ */
+#define SPBS_ALLCHARACTERS   0x00000000L
+#define SPBS_NUMERICONLY     0x00000001L
+#define SPBS_READONLY        0x00000002L
+#define SPBS_JUSTDEFAULT     0x00000000L
+#define SPBS_JUSTRIGHT       0x00000004L
+#define SPBS_JUSTLEFT        0x00000008L
+#define SPBS_JUSTCENTER      0x0000000CL
+#define SPBS_SERVANT         0x00000000L
+#define SPBS_MASTER          0x00000010L
+#define SPBS_NOBORDER        0x00000020L
+#define SPBS_PADWITHZEROS    0x00000080L
+#define SPBS_FASTSPIN        0x00000100L
+#define SPBM_SETARRAY        0x0206
+#define SPBM_SETLIMITS       0x0207
+#define SPBM_SETCURRENTVALUE 0x0208
+
+/* ---- Containers ("#37") -------------------------------------------------------------------- */
+#define CCS_EXTENDSEL        0x00000001L
+#define CCS_MULTIPLESEL      0x00000002L
+#define CCS_SINGLESEL        0x00000004L
+#define CCS_AUTOPOSITION     0x00000008L
+#define CCS_VERIFYPOINTERS   0x00000010L
+#define CCS_READONLY         0x00000020L
+#define CCS_MINIRECORDCORE   0x00000040L
+/* Views */
+#define CV_TEXT              0x00000001L
+#define CV_NAME              0x00000002L
+#define CV_ICON              0x00000004L
+#define CV_DETAIL            0x00000008L
+#define CV_FLOW              0x00000010L
+#define CV_MINI              0x00000020L
+#define CV_TREE              0x00000040L
+
+/* ---- Notebooks ("#40") --------------------------------------------------------------------- */
+#define BKS_BACKPAGESBR      0x00000001L
+#define BKS_BACKPAGESBL      0x00000002L
+#define BKS_BACKPAGESTR      0x00000004L
+#define BKS_BACKPAGESTL      0x00000008L
+#define BKS_MAJORTABRIGHT    0x00000010L
+#define BKS_MAJORTABLEFT     0x00000020L
+#define BKS_MAJORTABTOP      0x00000040L
+#define BKS_MAJORTABBOTTOM   0x00000080L
+#define BKS_SQUARETABS       0x00000000L
+#define BKS_ROUNDEDTABS      0x00000100L
+#define BKS_POLYGONTABS      0x00000200L
+#define BKS_SOLIDBIND        0x00000000L
+#define BKS_SPIRALBIND       0x00000400L
+#define BKS_STATUSTEXTLEFT   0x00000000L
+#define BKS_STATUSTEXTRIGHT  0x00001000L
+#define BKS_STATUSTEXTCENTER 0x00002000L
+#define BKS_TABTEXTLEFT      0x00000000L
+#define BKS_TABTEXTRIGHT     0x00004000L
+#define BKS_TABTEXTCENTER    0x00008000L
+
+/* ---- Menus ("#4") -------------------------------------------------------------------------- */
+/* Item styles */
+#define MIS_TEXT             0x0001
+#define MIS_BITMAP           0x0002
+#define MIS_SEPARATOR        0x0004
+#define MIS_OWNERDRAW        0x0008
+#define MIS_SUBMENU          0x0010
+#define MIS_MULTMENU         0x0020
+#define MIS_SYSCOMMAND       0x0040
+#define MIS_HELP             0x0080
+#define MIS_STATIC           0x0100
+#define MIS_BUTTONSEPARATOR  0x0200
+#define MIS_BREAK            0x0400
+#define MIS_BREAKSEPARATOR   0x0800
+#define MIS_GROUP            0x1000
+#define MIS_SINGLE           0x2000
+/* Item attributes */
+#define MIA_NODISMISS        0x0020
+#define MIA_FRAMED           0x1000
+#define MIA_CHECKED          0x2000
+#define MIA_DISABLED         0x4000
+#define MIA_HILITED          0x8000
+
 /* ---- Dialogs ------------------------------------------------------------------------------- */
 #define DID_OK               1
 #define DID_CANCEL           2
 #define DID_ERROR            0xFFFF
 
 /* WM_QUERYDLGCODE: what kind of control a window is, for the dialog manager's keyboard. */
-#ifndef WM_QUERYDLGCODE
-#define WM_QUERYDLGCODE      0x003A
-#endif
+/* (WM_QUERYDLGCODE itself is in pmwin.h, with the other messages.) */
 #define DLGC_ENTRYFIELD      0x0001
 #define DLGC_BUTTON          0x0002
 #define DLGC_RADIOBUTTON     0x0004

@@ -1,7 +1,8 @@
 /*
  * deskproto.h: the conversation between desktop programs and the daemon, and between two
  * programs' message queues. Every packet is one SOCK_SEQPACKET message that starts with a Hdr
- * (its operation and its total length). Each request below names its record and its reply; every
+ * (its operation and its total length). PLAT_DESK_REQUESTS declares every request with its record,
+ * what may follow it, who may send it, its handle fields and its reply, one row each; every
  * request is answered by exactly one reply in the order received, except that the daemon may put
  * asynchronous PeerMsg posts on a queue connection in between (the client keeps them).
  *
@@ -37,49 +38,88 @@ constexpr uint32_t kMaxPacket = 128 * 1024;
 constexpr uint32_t kMaxText   = kMaxPacket - 256;
 constexpr uint32_t kNameMax   = 256;      // shared memory and semaphore names, with NUL
 
+// ---- program to daemon ------------------------------------------------------------------
+// Every request, one row each; every request waits for exactly one reply. The daemon's size
+// table, its central check and its dispatch are generated from these rows (platform/desktop/
+// requests.cpp), so a new request is one row here and one handler there. Columns:
+//   name, number    the operation
+//   record          what the packet starts with; its size is the request's size
+//   tail            what may follow the record:
+//                     kNoTail    nothing: the packet is exactly the record
+//                     kText      a text (any bytes, no NUL needed)
+//                     kName      a shared-memory or semaphore name, may be empty: fewer than
+//                                kNameMax bytes, no NUL inside, else ERROR_INVALID_NAME
+//                     kAnyTail   anything, not looked at
+//   conn            who may send it: kFirst (the first packet of a connection, HELLO only),
+//                   kAnyConn (after HELLO), kQueueConn (after HELLO on a queue connection)
+//   h1 k1, h2 k2    up to two handle fields of the record and their check (field `h` with
+//                   kNoHwnd when there is none). HWND_DESKTOP and HWND_OBJECT are replaced by the
+//                   real windows for every kind but kHwndExact; a handle that fails its check
+//                   gets PMERR_INVALID_HWND before the handler runs:
+//                     kHwnd        a window that exists
+//                     kHwndOrNull  a window that exists, or 0
+//                     kHwndExact   a window that exists, as given (pseudo handles are refused)
+//                     kHwndMapped  only replaced; the handler checks it
+//   reply           the reply record
+// A wrong size, an unknown operation or the wrong connection drops the connection.
+// clang-format off
+#define PLAT_DESK_REQUESTS(X) \
+  /* connection set-up; the reply on a kProcess connection carries the window table and the  */ \
+  /* arena as 2 fds, on a kQueue connection value = hmq                                      */ \
+  X(HELLO,            1, Hello,       kNoTail,  kFirst,     h,      kNoHwnd,     h,     kNoHwnd,     HelloReply) \
+  /* windows; the calling queue becomes the owner of new windows                             */ \
+  X(CREATE_WINDOW,   10, CreateReq,   kText,    kQueueConn, parent, kHwndMapped, h,     kNoHwnd,     Reply)      /* value = hwnd */ \
+  X(DESTROY_WINDOW,  11, HwndReq,     kNoTail,  kAnyConn,   hwnd,   kHwnd,       h,     kNoHwnd,     FocusReply) \
+  X(SET_POS,         12, SetPosReq,   kNoTail,  kAnyConn,   hwnd,   kHwnd,       h,     kNoHwnd,     PosReply) \
+  X(SET_BITS,        13, SetBitsReq,  kNoTail,  kAnyConn,   hwnd,   kHwnd,       h,     kNoHwnd,     FocusReply) /* old, new */ \
+  X(SET_TEXT,        14, HwndReq,     kText,    kAnyConn,   hwnd,   kHwnd,       h,     kNoHwnd,     Reply) \
+  X(GET_TEXT,        15, HwndReq,     kNoTail,  kAnyConn,   hwnd,   kHwnd,       h,     kNoHwnd,     Reply)      /* + text */ \
+  X(SET_WORDS,       16, SetWordsReq, kNoTail,  kAnyConn,   hwnd,   kHwndExact,  h,     kNoHwnd,     Reply) \
+  X(SET_PARENT,      17, PairReq,     kNoTail,  kAnyConn,   hwnd,   kHwnd,       other, kHwnd,       FocusReply) /* other = parent */ \
+  X(SET_OWNER,       18, PairReq,     kNoTail,  kAnyConn,   hwnd,   kHwnd,       other, kHwndOrNull, Reply)      /* other = owner */ \
+  X(SET_ACTIVE,      19, HwndReq,     kNoTail,  kAnyConn,   hwnd,   kHwnd,       h,     kNoHwnd,     FocusReply) \
+  X(SET_FOCUS,       20, HwndReq,     kNoTail,  kAnyConn,   hwnd,   kHwndOrNull, h,     kNoHwnd,     FocusReply) \
+  X(SET_POINTER_POS, 21, PointReq,    kNoTail,  kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
+  X(SET_POINTER,     22, ValueReq,    kNoTail,  kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
+  X(SET_CAPTURE,     23, HwndReq,     kNoTail,  kAnyConn,   hwnd,   kHwndOrNull, h,     kNoHwnd,     FocusReply) /* no change */ \
+  /* the caller's queue owns the desktop window (the shell)                                  */ \
+  X(CLAIM_DESKTOP,   24, HdrReq,      kNoTail,  kQueueConn, h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
+  /* the desktop stops after answering                                                       */ \
+  X(STOP_DESKTOP,    25, HdrReq,      kNoTail,  kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
+  /* a top-level window of the desktop's owner stays below its siblings (the desktop folder) */ \
+  X(SET_BOTTOM_MOST, 26, HwndReq,     kNoTail,  kQueueConn, hwnd,   kHwndExact,  h,     kNoHwnd,     Reply) \
+  /* value = the next shell position's step (0..7), one counter for the whole desktop        */ \
+  X(NEXT_CASCADE,    27, HdrReq,      kNoTail,  kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
+  /* control-program services; ALLOC, GET_NAMED, CREATE and OPEN use the name                */ \
+  X(LOG_EVENT,       40, HdrReq,      kText,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
+  X(GET_EVENTS,      41, HdrReq,      kNoTail,  kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* + lines */ \
+  X(ARENA_ALLOC,     42, ArenaReq,    kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* address */ \
+  X(ARENA_GET_NAMED, 43, ArenaReq,    kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* address */ \
+  X(ARENA_GET,       44, ArenaReq,    kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* addr */ \
+  X(ARENA_GIVE,      45, ArenaReq,    kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* addr to pid */ \
+  X(ARENA_FREE,      46, ArenaReq,    kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* addr */ \
+  X(SEM_CREATE,      47, SemReq,      kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* hev */ \
+  X(SEM_OPEN,        48, SemReq,      kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* by name, or hev; hev */ \
+  X(SEM_CLOSE,       49, SemReq,      kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* hev */ \
+  X(ARENA_QUERY,     50, ArenaReq,    kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* size, flags */ \
+  /* later stages of the desktop: declared, answered with PMERR_NOT_IMPLEMENTED              */ \
+  X(SET_HOOK,        60, HdrReq,      kAnyTail, kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
+  X(RELEASE_HOOK,    61, HdrReq,      kAnyTail, kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
+  X(CLIPBOARD,       62, HdrReq,      kAnyTail, kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
+  X(PAINT,           63, HdrReq,      kAnyTail, kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
+  X(INPUT,           64, HdrReq,      kAnyTail, kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* system input queue */
+// clang-format on
+
 enum Op : uint32_t {
-  // connection set-up
-  HELLO           = 1,   // Hello                          -> HelloReply (+ 2 fds for kProcess)
-  // windows; only on queue connections, the calling queue becomes the owner of new windows
-  CREATE_WINDOW   = 10,  // CreateReq + text               -> Reply value = hwnd
-  DESTROY_WINDOW  = 11,  // HwndReq                        -> FocusReply (activation moved)
-  SET_POS         = 12,  // SetPosReq                      -> PosReply
-  SET_BITS        = 13,  // SetBitsReq                     -> Reply value = old, value2 = new
-  SET_TEXT        = 14,  // HwndReq + text                 -> Reply
-  GET_TEXT        = 15,  // HwndReq                        -> Reply + text (whole)
-  SET_WORDS       = 16,  // SetWordsReq                    -> Reply
-  SET_PARENT      = 17,  // PairReq (hwnd, other)          -> FocusReply
-  SET_OWNER       = 18,  // PairReq                        -> Reply
-  SET_ACTIVE      = 19,  // HwndReq                        -> FocusReply
-  SET_FOCUS       = 20,  // HwndReq (0: no focus)          -> FocusReply
-  SET_POINTER_POS = 21,  // PointReq                       -> Reply
-  SET_POINTER     = 22,  // ValueReq                       -> Reply
-  SET_CAPTURE     = 23,  // HwndReq                        -> Reply
-  CLAIM_DESKTOP   = 24,  // Hdr: the caller's queue owns the desktop window -> Reply
-  STOP_DESKTOP    = 25,  // Hdr: the desktop stops after answering        -> Reply
-  SET_BOTTOM_MOST = 26,  // HwndReq: a top-level window of the desktop's owner stays below
-                         // its siblings (the desktop folder)              -> Reply
-  NEXT_CASCADE    = 27,  // Hdr: the next shell position's step (0..7), one counter for the
-                         // whole desktop                                  -> Reply value = step
-  // control-program services; any connection
-  LOG_EVENT       = 40,  // Hdr + text                     -> Reply
-  GET_EVENTS      = 41,  // Hdr                            -> Reply + text (lines)
-  ARENA_ALLOC     = 42,  // ArenaReq + name (may be empty) -> Reply value = address
-  ARENA_GET_NAMED = 43,  // ArenaReq + name                -> Reply value = address
-  ARENA_GET       = 44,  // ArenaReq (addr)                -> Reply
-  ARENA_GIVE      = 45,  // ArenaReq (addr, pid, flags)    -> Reply
-  ARENA_FREE      = 46,  // ArenaReq (addr)                -> Reply
-  SEM_CREATE      = 47,  // SemReq + name (may be empty)   -> Reply value = hev
-  SEM_OPEN        = 48,  // SemReq + name, or hev          -> Reply value = hev
-  SEM_CLOSE       = 49,  // SemReq (hev)                   -> Reply
-  ARENA_QUERY     = 50,  // ArenaReq (addr)                -> Reply value = size, value2 = flags
-  // later stages of the desktop: declared, answered with PMERR_NOT_IMPLEMENTED
-  SET_HOOK        = 60,
-  RELEASE_HOOK    = 61,
-  CLIPBOARD       = 62,
-  PAINT           = 63,
-  INPUT           = 64,  // an event for the system input queue
+#define PLAT_DESK_OP(name, number, ...) name = number,
+  PLAT_DESK_REQUESTS(PLAT_DESK_OP)
+#undef PLAT_DESK_OP
 };
+
+// The values of the tail, conn and handle columns above.
+enum Tail : uint8_t { kNoTail, kText, kName, kAnyTail };
+enum Conn : uint8_t { kFirst, kAnyConn, kQueueConn };
+enum HwndCheck : uint8_t { kNoHwnd, kHwnd, kHwndOrNull, kHwndExact, kHwndMapped };
 
 enum Kind : uint32_t { kProcess = 1, kQueue = 2 };
 
@@ -111,6 +151,7 @@ struct HelloReply {
   uint64_t arenaBytes;
 };
 
+struct HdrReq   { Hdr h; };   // a request that is its header alone (and its tail)
 struct HwndReq  { Hdr h; uint32_t hwnd; uint32_t pad; };
 struct PairReq  { Hdr h; uint32_t hwnd; uint32_t other; };
 struct ValueReq { Hdr h; uint32_t value; uint32_t pad; };
@@ -189,10 +230,17 @@ struct SemReq {
 };
 
 // ---- queue to queue ----------------------------------------------------------------------
+// One row per packet between two queues: name, number, record, and the reply the sender waits
+// for (void: none).
+#define PLAT_PEER_PACKETS(X) \
+  X(PEER_POST,  101, PeerMsg,   void)       /* never blocks the sender */ \
+  X(PEER_SEND,  102, PeerMsg,   SendReply)  /* answered on the same connection */ \
+  X(PEER_REPLY, 103, SendReply, void)
+
 enum PeerOp : uint32_t {
-  PEER_POST  = 101,   // PeerMsg, no answer
-  PEER_SEND  = 102,   // PeerMsg, answered by SendReply
-  PEER_REPLY = 103,   // SendReply
+#define PLAT_PEER_OP(name, number, ...) name = number,
+  PLAT_PEER_PACKETS(PLAT_PEER_OP)
+#undef PLAT_PEER_OP
 };
 
 enum PeerKind : uint32_t {
@@ -220,6 +268,14 @@ struct SendReply {
   uint32_t pad;
   uint64_t result;
 };
+
+// The record and the reply of each request, for code that names a request by its operation:
+// Request<SET_POS>::Record is SetPosReq, Request<SET_POS>::Answer is PosReply.
+template <Op> struct Request;
+#define PLAT_DESK_TYPES(name, number, record, tail, conn, h1, k1, h2, k2, reply) \
+  template <> struct Request<name> { using Record = record; using Answer = reply; };
+PLAT_DESK_REQUESTS(PLAT_DESK_TYPES)
+#undef PLAT_DESK_TYPES
 
 }  // namespace plat::proto
 

@@ -5,12 +5,26 @@
 #ifndef PLAT_INTERNAL_H
 #define PLAT_INTERNAL_H
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace plat {
+
+// True when the program is connected to a desktop; connects on first use.
+bool Connected();
+
+// One request (a record of deskproto.h) to the daemon on the calling thread's queue connection,
+// or the process connection, with a trailing text or name (tn bytes at text, none for tn 0).
+// Returns the reply's size, or -1 when the desktop is gone.
+ssize_t RequestText(const void *req, size_t n, const void *text, size_t tn, void *reply,
+                    size_t cap);
+// A request whose reply is a code (0 for done) and perhaps one value; PMERR_NO_DESKTOP when the
+// desktop is gone.
+int32_t SimpleRequest(const void *req, size_t n, uint32_t *value = nullptr);
 
 // The value of a desktop setting as the daemon holds it, or "" when the program is not connected
 // to a desktop or the key is unknown. Keys and formats:

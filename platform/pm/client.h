@@ -20,6 +20,7 @@
 
 #include "deskproto.h"
 #include "os2def.h"
+#include "plat.h"
 #include "pmwin.h"
 #include "wintable.h"
 
@@ -81,7 +82,6 @@ struct Process {
 Process &Proc();
 Queue *CurQueue();                      // the calling thread's queue, or nullptr
 void SetCurQueue(Queue *q);
-bool Connected();                       // connects on first use; false without a desktop
 void SetError(ERRORID e);
 ERRORID TakeError();
 const Table *Tab();                     // nullptr when not connected
@@ -90,10 +90,7 @@ const Table *Tab();                     // nullptr when not connected
 // connection). Returns the reply's size, or -1 when the desktop is gone. Posts that the daemon
 // puts on a queue connection meanwhile are kept in the queue.
 ssize_t Request(const void *req, size_t n, void *reply, size_t cap);
-// A request with a trailing text or name.
-ssize_t RequestText(const void *req, size_t n, const void *text, size_t tn, void *reply,
-                    size_t cap);
-int32_t SimpleRequest(const void *req, size_t n, uint32_t *value = nullptr);
+// RequestText, SimpleRequest and Connected are in plat.h: the control-program services use them.
 
 HWND RealHwnd(HWND h);                  // HWND_DESKTOP / HWND_OBJECT to their real handles
 bool ReadRec(HWND h, WinRec &out);      // a consistent copy of the record

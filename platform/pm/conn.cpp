@@ -18,6 +18,7 @@
 
 #include "arena.h"
 #include "client.h"
+#include "peercred.h"
 #include "plat.h"
 
 namespace plat {
@@ -225,9 +226,7 @@ int ConnectTo(const char *addr, uint32_t len) {
     return -1;
   }
   // the other side must be a program of our own user
-  ucred cr{};
-  socklen_t cl = sizeof cr;
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cr, &cl) || cr.uid != getuid()) {
+  if (!PeerIsSameUser(fd)) {
     close(fd);
     return -1;
   }

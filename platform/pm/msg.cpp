@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "client.h"
+#include "peercred.h"
 
 namespace plat {
 
@@ -124,9 +125,7 @@ void AcceptPeers(Queue *q) {
   for (;;) {
     int fd = accept4(q->lfd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) return;
-    ucred cr{};
-    socklen_t cl = sizeof cr;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cr, &cl) || cr.uid != getuid()) {
+    if (!PeerIsSameUser(fd)) {
       close(fd);
       continue;
     }

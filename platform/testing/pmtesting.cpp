@@ -1,10 +1,10 @@
 // pmtesting.cpp: the private desktop of a test (see pmtesting.h): starting the daemon and
 // waiting for its readiness, starting programs in it, waiting for and killing them, and the
-// clean-up that leaves nothing behind.
+// clean-up that leaves nothing behind; the helper processes, temporary directories and file
+// waits that the tests share.
 
 #include "pmtesting.h"
 
-#include <sys/prctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,7 +21,9 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #ifndef PMTESTING_BIN_DIR
 #define PMTESTING_BIN_DIR "."
@@ -62,6 +64,53 @@ int WaitStatus(pid_t pid, int timeoutMs) {
     if (NowMs() >= end) return -1;
     usleep(2000);
   }
+}
+
+// What a helper process gets besides its arguments.
+struct Launch {
+  std::string desktop;                 // PMDESK, when not empty
+  std::vector<std::string> env;        // further "NAME=value" entries
+  int inFd = -1, outFd = -1;           // standard input / output, when given
+  int readyFd = -1;                    // becomes fd 3 (the daemon's readiness pipe)
+  std::string logFile;                 // standard output and error appended here, when given
+  std::string cwd;
+  int deathSignal = SIGKILL;           // sent when the test process ends first
+};
+
+// Forks and execs argv in a process group of its own; the pid, or -1.
+pid_t LaunchProgram(const std::vector<std::string> &argv, const Launch &l) {
+  if (argv.empty()) return -1;
+  pid_t p = fork();
+  if (p == 0) {
+    setpgid(0, 0);
+    // A test killed by its runner's time-out never reaches its clean-up; what it started then
+    // ends with it.
+    prctl(PR_SET_PDEATHSIG, l.deathSignal);
+    if (!l.cwd.empty() && chdir(l.cwd.c_str()) != 0) _exit(126);
+    int in = l.inFd >= 0 ? l.inFd : open("/dev/null", O_RDONLY);
+    if (in >= 0) dup2(in, 0);
+    if (in > 2 && in != l.inFd) close(in);
+    if (l.outFd >= 0) dup2(l.outFd, 1);
+    if (!l.logFile.empty()) {
+      int fd = open(l.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      if (fd >= 0) {
+        dup2(fd, 1);
+        dup2(fd, 2);
+        close(fd);
+      }
+    }
+    if (l.readyFd == 3) fcntl(3, F_SETFD, 0);
+    else if (l.readyFd >= 0) dup2(l.readyFd, 3);   // dup2 clears close-on-exec on the copy
+    if (!l.desktop.empty()) setenv("PMDESK", l.desktop.c_str(), 1);
+    for (auto &e : l.env) putenv(strdup(e.c_str()));
+    std::vector<char *> av;
+    for (auto &s : argv) av.push_back(const_cast<char *>(s.c_str()));
+    av.push_back(nullptr);
+    execvp(av[0], av.data());
+    _exit(127);
+  }
+  if (p > 0) setpgid(p, p);
+  return p;
 }
 
 }  // namespace
@@ -105,7 +154,7 @@ Desktop::Desktop() : Desktop(Options{}) {}
 
 Desktop::Desktop(const Options &opt) {
   signal(SIGPIPE, SIG_IGN);
-  name_ = UniqueName();
+  name_ = opt.name.empty() ? UniqueName() : opt.name;
   const char *tmp = getenv("TMPDIR");
   std::string tpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/pmtest-XXXXXX";
   std::vector<char> t(tpl.begin(), tpl.end());
@@ -118,22 +167,12 @@ Desktop::Desktop(const Options &opt) {
                                    "--event-log", temp_ + "/events.log"};
   if (!opt.shell) args.push_back("--no-shell");
   for (auto &a : opt.args) args.push_back(a);
-  pid_t p = fork();
-  if (p == 0) {
-    setpgid(0, 0);
-    // A test killed by its runner's time-out never reaches the destructor; the desktop (and with
-    // it every program of the desktop) then ends with the test process.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    dup2(pipefd[1], 3);   // dup2 clears close-on-exec on the copy
-    std::vector<char *> av;
-    for (auto &s : args) av.push_back(const_cast<char *>(s.c_str()));
-    av.push_back(nullptr);
-    execv(av[0], av.data());
-    _exit(127);
-  }
+  Launch l;
+  l.readyFd = pipefd[1];
+  l.deathSignal = SIGTERM;   // the daemon ends the programs of the desktop as it goes
+  pid_t p = LaunchProgram(args, l);
   close(pipefd[1]);
   if (p < 0) { close(pipefd[0]); error_ = "fork failed"; return; }
-  setpgid(p, p);
   std::string line;
   bool ready = ReadLine(pipefd[0], line, opt.readyTimeoutMs) && line == "ready";
   close(pipefd[0]);
@@ -174,26 +213,16 @@ pid_t Desktop::Start(const std::string &program, const std::vector<std::string> 
     std::string local = BinDir() + "/" + program;
     if (access(local.c_str(), X_OK) == 0) path = local;
   }
-  pid_t p = fork();
-  if (p == 0) {
-    setpgid(0, 0);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (inFd >= 0) dup2(inFd, 0);
-    if (outFd >= 0) dup2(outFd, 1);
-    setenv("PMDESK", name_.c_str(), 1);
-    setenv("PMTEST_TMP", temp_.c_str(), 1);
-    for (auto &e : extraEnv) putenv(strdup(e.c_str()));
-    std::vector<char *> av;
-    av.push_back(const_cast<char *>(path.c_str()));
-    for (auto &s : args) av.push_back(const_cast<char *>(s.c_str()));
-    av.push_back(nullptr);
-    execvp(av[0], av.data());
-    _exit(127);
-  }
-  if (p > 0) {
-    setpgid(p, p);
-    children_.push_back(p);
-  }
+  std::vector<std::string> argv = {path};
+  argv.insert(argv.end(), args.begin(), args.end());
+  Launch l;
+  l.desktop = name_;
+  l.env = extraEnv;
+  l.env.push_back("PMTEST_TMP=" + temp_);
+  l.inFd = inFd;
+  l.outFd = outFd;
+  pid_t p = LaunchProgram(argv, l);
+  if (p > 0) children_.push_back(p);
   return p;
 }
 
@@ -235,11 +264,72 @@ void Desktop::Kill(pid_t pid) {
   Wait(pid, 2000);
 }
 
-std::string Desktop::EventLog() const {
-  std::ifstream in(temp_ + "/events.log");
+std::string Desktop::EventLog() const { return ReadFile(temp_ + "/events.log"); }
+
+bool WaitUntil(const std::function<bool()> &cond, int ms) {
+  int64_t end = NowMs() + ms;
+  for (;;) {
+    if (cond()) return true;
+    if (NowMs() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+pid_t SpawnProgram(const std::vector<std::string> &argv, const std::string &desktop,
+                   const std::string &logFile, const std::string &cwd) {
+  Launch l;
+  l.desktop = desktop;
+  l.logFile = logFile;
+  l.cwd = cwd;
+  return LaunchProgram(argv, l);
+}
+
+int WaitProgram(pid_t pid, int timeoutMs) {
+  int st = WaitStatus(pid, timeoutMs);
+  return st < 0 ? -1 : st;
+}
+
+void EndProgram(pid_t pid) {
+  if (pid <= 0) return;
+  if (kill(-pid, SIGTERM) == 0) {
+    for (int i = 0; i < 100 && kill(-pid, 0) == 0; i++) {
+      waitpid(pid, nullptr, WNOHANG);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(-pid, SIGKILL);
+  }
+  waitpid(pid, nullptr, 0);
+}
+
+TempDir::TempDir() {
+  std::string tpl = "/tmp/kirvtest.XXXXXX";   // short: session sockets live below it
+  if (mkdtemp(tpl.data())) path_ = tpl;
+}
+
+TempDir::~TempDir() { RemoveTree(path_); }
+
+std::string ReadFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+bool WriteFile(const std::string &path, const std::string &text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+int CountText(const std::string &file, const std::string &text) {
+  std::string all = ReadFile(file);
+  int n = 0;
+  for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) n++;
+  return n;
+}
+
+bool WaitForText(const std::string &file, const std::string &text, int timeoutMs, int times) {
+  return WaitUntil([&] { return CountText(file, text) >= times; }, timeoutMs);
 }
 
 }  // namespace pmtest

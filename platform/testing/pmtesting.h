@@ -12,12 +12,18 @@
  *   std::string line;
  *   pmtest::ReadLine(probe.out, line, 5000);
  *   EXPECT_EQ(desk.Wait(app, 5000), 0);
+ *
+ * Helper processes that need no Desktop object (a server started with a desktop name of its
+ * own, a program that is expected to fail to join) use the free functions: SpawnProgram starts
+ * one in its own process group, WaitProgram waits with a time-out, EndProgram ends its group.
+ * Waits are on conditions (WaitUntil, WaitForText), never fixed sleeps.
  */
 #ifndef PMTESTING_H
 #define PMTESTING_H
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,12 +38,49 @@ bool ReadLine(int fd, std::string &line, int timeoutMs);
 // Writes all of text to fd.
 bool WriteAll(int fd, const std::string &text);
 
+// Polls cond every 5 ms for at most ms; true as soon as it holds.
+bool WaitUntil(const std::function<bool()> &cond, int ms = 5000);
+
+// Starts argv[0] (a path) with argv in a new process group, with PMDESK=desktop when desktop is
+// not empty, standard input from /dev/null, standard output and error appended to logFile when
+// given, in cwd when given. The program ends with the test process. The pid, -1 on failure.
+pid_t SpawnProgram(const std::vector<std::string> &argv, const std::string &desktop,
+                   const std::string &logFile = "", const std::string &cwd = "");
+// Waits at most timeoutMs for a child to end: its exit code, 128 + signal, or -1 on time-out.
+int WaitProgram(pid_t pid, int timeoutMs);
+// Ends the process group of pid (TERM, a short grace, KILL) and reaps pid.
+void EndProgram(pid_t pid);
+
+// A fresh temporary directory for one test; removed with everything in it by the destructor.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir &) = delete;
+  TempDir &operator=(const TempDir &) = delete;
+  const std::string &Path() const { return path_; }
+  std::string File(const std::string &name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Reads a whole file ("" when it cannot be read).
+std::string ReadFile(const std::string &path);
+// Writes a whole file.
+bool WriteFile(const std::string &path, const std::string &text);
+// How often text occurs in file.
+int CountText(const std::string &file, const std::string &text);
+// Waits until file holds text (at least `times` times), for at most timeoutMs.
+bool WaitForText(const std::string &file, const std::string &text, int timeoutMs, int times = 1);
+
 class Desktop {
  public:
   struct Options {
     std::vector<std::string> args;   // further pmdesk options, e.g. {"--screen", "800x600"}
     bool shell = false;              // start pmshell (when it is built)
     int readyTimeoutMs = 10000;
+    std::string name = {};           // the desktop's name; empty: a unique one
   };
 
   struct Piped {

@@ -9,8 +9,9 @@
 
 #include <string.h>
 
-/* Handler of each group; null where this build has none, so its commands answer 25. */
-static const CmdHandler aGroupHandler[GRP_COUNT] = {
+/* Handler of each group of commands.def; null where this build has none, so its commands
+ * answer 25. One row per CmdGroup, in the enum's order. */
+static const CmdHandler aGroupHandler[] = {
     /* GRP_NONE      */ nullptr,
     /* GRP_SELECT    */ HandleSelect,
     /* GRP_TIMING    */ HandleTiming,
@@ -25,6 +26,8 @@ static const CmdHandler aGroupHandler[GRP_COUNT] = {
     /* GRP_IMAGE     */ nullptr,
     /* GRP_DESKTOP   */ nullptr,
 };
+static_assert(sizeof aGroupHandler / sizeof aGroupHandler[0] == GRP_COUNT,
+              "one handler row per command group");
 
 CmdHandler HandlerOfGroup(uint8_t group)
 {

@@ -1,9 +1,9 @@
 /*
- * rules.h: the server's command table. One row per command number (0 to 76) says which handler
- * group serves it, whether it runs without a current window, whether it leaves the window
- * snapshot alone, whether it skips the wait-pointer wait, and which button styles its searches
- * accept. The command loop reads these rows; numbers outside the table have no handler and get
- * the loop's defaults (window check, snapshot rebuild, wait, any style).
+ * rules.h: what the server's command loop reads of each command's row in the one command table
+ * (commands.def): which handler group serves it, whether it runs without a current window,
+ * whether it leaves the window snapshot alone, whether it skips the wait-pointer wait, and which
+ * button styles its searches accept. Numbers outside the table have no row and get the loop's
+ * defaults (window check, snapshot rebuild, wait, any style).
  */
 #ifndef KIRV_RULES_H
 #define KIRV_RULES_H
@@ -11,44 +11,14 @@
 #include <stdint.h>
 
 #include "candidate.h"
+#include "commands.h"
 
-/* Handler groups: one handler function per group. */
-enum CmdGroup {
-    GRP_NONE = 0,       /* no handler: reply 25 */
-    GRP_SELECT,         /* start a program, select and query windows */
-    GRP_TIMING,         /* time-out and response time */
-    GRP_BUTTONS,        /* buttons and static texts */
-    GRP_ENTRY,          /* entry fields and multi-line edits */
-    GRP_LIST,           /* list boxes and combo boxes */
-    GRP_SPIN,           /* spin buttons */
-    GRP_CONTAINER,      /* containers and notebooks */
-    GRP_MENU,           /* menus */
-    GRP_KEYBOARD,       /* key playback */
-    GRP_POINTER,        /* mouse and pointer placement */
-    GRP_IMAGE,          /* window image and file transfer */
-    GRP_DESKTOP,        /* clipboard and desktop lock */
-    GRP_COUNT
-};
+/* The server reads the rows of CommandTable as they are. */
+typedef CommandEntry CmdRule;
 
-/* Row flags. */
-#define CF_EXEMPT    0x01   /* runs without a valid current window */
-#define CF_KEEPSNAP  0x02   /* does not rebuild the window snapshot */
-#define CF_NOWAIT    0x04   /* skips the wait-pointer wait */
+#define CMD_COUNT COMMAND_COUNT
 
-/* Button kinds of the style filter. */
-enum CmdButtons { BTN_ANY = 0, BTN_PUSH, BTN_CHECK, BTN_RADIO };
-
-struct CmdRule {
-    uint16_t number;        /* must equal the row index */
-    const char *name;
-    uint8_t group;          /* CmdGroup */
-    uint8_t flags;          /* CF_ bits */
-    uint8_t buttons;        /* CmdButtons */
-};
-
-#define CMD_COUNT 77
-
-/* The row of a command number, or null for numbers without one (77 and up). */
+/* The row of a command number, or null for numbers without one (CMD_COUNT and up). */
 const CmdRule *CmdRuleOf(uint32_t number);
 
 /* Flags of a command number; 0 for numbers without a row. */

@@ -17,8 +17,8 @@
 #include "proto.h"
 #include "rules.h"
 
-#define ARG_SLOTS        6
-#define ARG_SLOT_SIZE    256
+#define ARG_SLOTS        PROTO_MAX_ARGS        /* six argument slots */
+#define ARG_SLOT_SIZE    PROTO_ARG_SLOT_SIZE   /* 256 bytes each */
 #define SHARED_TEXT_SIZE 1000
 /* The longest composed value: a 1001-byte file chunk, or a class name and a window text of up
  * to 199 characters each joined by " : ". */

@@ -7,11 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 #include "pmtesting.h"
 
@@ -76,7 +74,7 @@ int Program::Wait(int ms) {
 
 Probe::Probe(const std::string &scenario)
     : log_(g_desk->tempDir() + "/probe" + std::to_string(++g_probes) + ".log"),
-      prog_("ctlprobe", {log_, scenario}) {}
+      prog_("probe", {"ctl", log_, scenario}) {}
 
 std::vector<std::string> Probe::Lines() const {
   std::ifstream in(log_);
@@ -91,15 +89,6 @@ bool Probe::WaitLog(const std::string &line, int ms) {
       if (l == line) return true;
     return false;
   }, ms);
-}
-
-bool WaitUntil(const std::function<bool()> &cond, int ms) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    if (cond()) return true;
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
 }
 
 HWND FindTop(const std::string &title) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "os2.h"
+#include "pmtesting.h"
 
 namespace desk {
 
@@ -41,7 +42,7 @@ class Program {
   bool reaped_ = false;
 };
 
-// ctlprobe with a fresh log file for one scenario; Ready() waits for its windows.
+// The probe's controls set (probe ctl) with a fresh log file for one scenario; Ready() waits for its windows.
 class Probe {
  public:
   explicit Probe(const std::string &scenario);
@@ -56,8 +57,8 @@ class Probe {
   Program prog_;
 };
 
-// Polls cond every 5 ms for at most ms.
-bool WaitUntil(const std::function<bool()> &cond, int ms = 5000);
+// Polls cond every 5 ms for at most ms (the shared harness's wait).
+using pmtest::WaitUntil;
 
 // The top-level window with that text, visible or not; NULLHANDLE when there is none.
 HWND FindTop(const std::string &title);

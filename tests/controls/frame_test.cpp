@@ -17,7 +17,7 @@ using desk::Children;
 using desk::PosOf;
 using desk::TextOf;
 
-// ctlprobe's "frames" scenario, one row per frame: its children, topmost first.
+// The probe's "frames" scenario (probe ctl), one row per frame: its children, topmost first.
 struct FrameCase {
   const char *title;
   bool visible;

@@ -30,7 +30,7 @@ struct Probe {
   pmtest::Desktop::Piped p;
   std::string pid;
   explicit Probe(pmtest::Desktop &d) {
-    p = d.SpawnPiped("desktop_probe");
+    p = d.SpawnPiped("probe", {"desk"});
     std::string line;
     if (pmtest::ReadLine(p.out, line, 10000) && line.rfind("ready ", 0) == 0) pid = line.substr(6);
   }
@@ -705,7 +705,7 @@ TEST(DesktopDaemon, ExecRunsProgramAndStopsDesktop) {
   std::string name = "x" + std::to_string(getpid());
   std::string script =
       "test \"$PMDESK\" = " + name + " || exit 40; " + bin + "/pmdesk --check " + name +
-      " || exit 41; setsid " + bin + "/desktop_probe --idle >/dev/null & echo $! > " +
+      " || exit 41; setsid " + bin + "/probe desk --idle >/dev/null & echo $! > " +
       "/tmp/pmdesk-exec-" + name + "; sleep 0.3; exit 7";
   pid_t p = fork();
   if (p == 0) {

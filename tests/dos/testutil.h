@@ -1,6 +1,7 @@
 /*
  * testutil.h: what the control-program tests share: a private temporary directory, file helpers,
- * the path of the helper program, and waiting for a file or a child process with a time limit.
+ * the path of the helper program, and waiting for a file or a child process with a time limit,
+ * on the shared test harness (platform/testing).
  */
 #ifndef DOS_TESTUTIL_H
 #define DOS_TESTUTIL_H
@@ -23,22 +24,16 @@
 #include <thread>
 #include <vector>
 
+#include "pmtesting.h"
+
 namespace dostest {
 
 namespace fs = std::filesystem;
 
-// A fresh directory under the system's temporary directory, removed with everything in it.
-struct TempDir {
-    std::string path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "dostest.XXXXXX").string();
-        char *p = mkdtemp(tmpl.data());
-        path = p ? fs::canonical(p).string() : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
+// A fresh directory under the system's temporary directory, removed with everything in it;
+// `path` is its canonical name.
+struct TempDir : pmtest::TempDir {
+    std::string path = Path().empty() ? std::string() : fs::canonical(Path()).string();
     std::string operator/(const std::string &name) const { return path + "/" + name; }
 };
 
@@ -69,21 +64,11 @@ inline void WriteFile(const std::string &path, const std::string &data, mode_t m
     chmod(path.c_str(), mode);
 }
 
-inline std::string ReadFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using pmtest::ReadFile;
 
 // Waits up to `ms` for a file to exist.
 inline bool WaitForFile(const std::string &path, int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (access(path.c_str(), F_OK) == 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return access(path.c_str(), F_OK) == 0;
+    return pmtest::WaitUntil([&] { return access(path.c_str(), F_OK) == 0; }, ms);
 }
 
 // The lines "key=value" of a helper's record, in order; repeated keys keep every value.
@@ -115,29 +100,13 @@ inline std::vector<std::string> Args(const std::vector<std::pair<std::string, st
 // Runs the helper with arguments and waits for it (killed after `ms`). Returns its exit code,
 // or -1 if it was killed or did not end normally.
 inline int RunHelper(const std::vector<std::string> &args, int ms = 10000) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char *> argv;
-        static std::string helper = DOS_HELPER_PATH;
-        argv.push_back(helper.data());
-        for (auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(helper.c_str(), argv.data());
-        _exit(126);
-    }
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    int status = 0;
-    for (;;) {
-        pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) break;
-        if (std::chrono::steady_clock::now() > end) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> argv = {DOS_HELPER_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_t pid = pmtest::SpawnProgram(argv, "");
+    if (pid < 0) return -1;
+    int code = pmtest::WaitProgram(pid, ms);
+    if (code == -1) pmtest::EndProgram(pid);
+    return code < 0 || code >= 128 ? -1 : code;   // killed: by a signal or by the time-out
 }
 
 }  // namespace dostest

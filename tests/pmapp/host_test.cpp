@@ -1,5 +1,5 @@
 /*
- * host_test.cpp: pmapp on a private desktop, seen from another process (pmappprobe). Each test
+ * host_test.cpp: pmapp on a private desktop, seen from another process (the probe's "app" set). Each test
  * starts a desktop, the probe and pmapp with a shipped template and its event log; it checks the
  * windows through the window table (classes, ids, texts, styles, positions, owners, states),
  * drives them with posted and sent messages as the server does, and reads the log as the
@@ -20,7 +20,7 @@
 #include <sstream>
 #include <thread>
 
-#include "ctldefs.h"
+#include "os2.h"
 #include "pmtesting.h"
 
 namespace {
@@ -101,7 +101,7 @@ class PmappDesk : public ::testing::Test {
     opt.shell = shell;
     desk_ = std::make_unique<pmtest::Desktop>(opt);
     ASSERT_TRUE(desk_->ok()) << desk_->error();
-    probe_ = desk_->SpawnPiped("pmappprobe");
+    probe_ = desk_->SpawnPiped("probe", {"app"});
     std::string ready;
     ASSERT_TRUE(pmtest::ReadLine(probe_.out, ready, 5000));
     ASSERT_EQ(ready, "READY");
@@ -191,12 +191,13 @@ class PmappDesk : public ::testing::Test {
 
   // The first event of that name with those fields, waiting up to timeoutMs for it.
   Event WaitFor(const std::string &name, const std::map<std::string, std::string> &want, int timeoutMs = 5000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    do {
-      for (const Event &e : Events())
-        if (Matches(e, name, want)) return e;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (std::chrono::steady_clock::now() < end);
+    Event found;
+    if (pmtest::WaitUntil([&] {
+          for (const Event &e : Events())
+            if (Matches(e, name, want)) { found = e; return true; }
+          return false;
+        }, timeoutMs))
+      return found;
     ADD_FAILURE() << "no " << name << " event with the fields asked for; the log:\n" << Dump();
     return Event{};
   }
@@ -215,12 +216,7 @@ class PmappDesk : public ::testing::Test {
 
   // A state of a window that comes a little after the log line that announced it.
   bool Eventually(const std::function<bool()> &cond, int timeoutMs = 3000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!cond()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return pmtest::WaitUntil(cond, timeoutMs);
   }
 
   std::unique_ptr<pmtest::Desktop> desk_;

@@ -10,8 +10,8 @@
 #include <functional>
 #include <sstream>
 
-#include "ctldefs.h"
 #include "eventlog.h"
+#include "os2.h"
 #include "parser.h"
 
 using namespace pmapp;

@@ -85,7 +85,7 @@ std::string ServerTest::Probe(const std::vector<std::string> &args)
 {
     static int count = 0;
     std::string out = tmp.File("probe" + std::to_string(count++));
-    std::vector<std::string> argv = {BinDir() + "/srvprobe"};
+    std::vector<std::string> argv = {BinDir() + "/probe", "srv"};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_t p = SpawnProgram(argv, desktop.Name(), out);
     if (WaitProgram(p, 5000) == -1)

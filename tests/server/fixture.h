@@ -2,7 +2,7 @@
 // private runtime directory for its sessions, a pmapp running the test's template with its
 // event log, the server kirv under a connection name of its own, and a test client connected
 // to it. The test process never joins the desktop (a desktop's programs end with it); it looks
-// at windows and the pointer through the probe program srvprobe.
+// at windows and the pointer through the probe program (its "srv" set).
 #ifndef KIRV_SERVER_FIXTURE_H
 #define KIRV_SERVER_FIXTURE_H
 
@@ -39,7 +39,7 @@ protected:
     void Select(const std::string &title);
     // The handle of the current window, through QUERY_WINDOW_HANDLE.
     HandleValue CurrentHandle();
-    // Runs srvprobe with the arguments inside the desktop and returns its output line.
+    // Runs the probe's srv set with the arguments inside the desktop and returns its output line.
     std::string Probe(const std::vector<std::string> &args);
     // The pointer position through the probe.
     void Pointer(long &x, long &y);

@@ -11,8 +11,6 @@
 #include "ctlpriv.h"
 #include "sysclass.h"
 
-#include <memory>
-
 namespace {
 
 // How the check state moves when the button is clicked.
@@ -60,10 +58,7 @@ struct Button {
 };
 
 bool IsAutoRadio(HWND hwnd) {
-  char cls[8];
-  if (WinQueryClassName(hwnd, sizeof cls, cls) <= 0 || std::string_view(cls) != WC_BUTTON)
-    return false;
-  return (ctl::StyleOf(hwnd) & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON;
+  return ctl::IsClass(hwnd, WC_BUTTON) && (ctl::StyleOf(hwnd) & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON;
 }
 
 // Sets the check state of a sibling button, through its own procedure (it may be in another
@@ -132,30 +127,16 @@ LONG CheckIndex(HWND hwnd) {
   return -1;
 }
 
-void Paint(HWND hwnd) {
-  // Drawing comes with the graphics; until then a paint only validates the window.
-  RECTL rcl;
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rcl);
-  WinEndPaint(hps);
-}
-
 MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  Button *b = ctl::StateOf<Button>(hwnd);
+  auto b = ctl::Record<Button>(hwnd, msg);
   switch (msg) {
-    case WM_CREATE: {
-      auto state = std::make_unique<Button>();
+    case WM_CREATE:
       if (auto *cd = static_cast<const BTNCDATA *>(PVOIDFROMMP(mp1)); cd && cd->cb >= sizeof(USHORT) * 3) {
         const Kind &kind = KindOf(ctl::StyleOf(hwnd));
-        state->check = kind.states ? static_cast<USHORT>(cd->fsCheckState % kind.states) : 0;
-        state->hilite = cd->fsHiliteState != 0;
+        b->check = kind.states ? static_cast<USHORT>(cd->fsCheckState % kind.states) : 0;
+        b->hilite = cd->fsHiliteState != 0;
       }
-      ctl::SetState(hwnd, state.release());
       return MRFROMLONG(FALSE);
-    }
-    case WM_DESTROY:
-      ctl::SetState(hwnd, nullptr);
-      delete b;
-      return MRFROMLONG(0);
   }
   if (!b) return WinDefWindowProc(hwnd, msg, mp1, mp2);
 
@@ -202,16 +183,11 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(0);
     case WM_PAINT:
-      Paint(hwnd);
-      return MRFROMLONG(0);
+      return ctl::ValidatePaint(hwnd);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 }  // namespace
-
-MRESULT ctl::NotifyOwner(HWND hwnd, USHORT code) {
-  return WinSendMsg(OwnerOf(hwnd), WM_CONTROL, MPFROM2SHORT(IdOf(hwnd), code), MPFROMHWND(hwnd));
-}
 
 PLAT_SYSTEM_CLASS(button, WC_BUTTON, ButtonWndProc, CS_PARENTCLIP | CS_SYNCPAINT, ctl::kStateWords);

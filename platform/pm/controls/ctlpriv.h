@@ -1,7 +1,8 @@
 /*
- * ctlpriv.h: what the control files share: where a control keeps its per-window state, the
- * notification helpers, and the entry points by which the frame, the dialog manager and the
- * shell's window list reach each other.
+ * ctlpriv.h: what the control files share: the per-window state record every control keeps
+ * (one call gets or creates it), the paint placeholder, owner notification, class and
+ * ownership tests, and the entry points by which the frame, the dialog manager and the shell's
+ * window list reach each other.
  */
 #ifndef PM_CONTROLS_CTLPRIV_H
 #define PM_CONTROLS_CTLPRIV_H
@@ -10,30 +11,95 @@
 
 namespace ctl {
 
+// ---- State records (ctlstate.cpp) ----
+//
 // Every class of this folder keeps one pointer-sized window word, QWL_USER, for the
 // application (dialog procedures commonly keep their data there). The class's own state record,
 // created on WM_CREATE and freed on WM_DESTROY, is kept by the program that owns the window, in
-// a table of this process (ctlstate.cpp), not in the window words: those live in the desktop's
-// shared table, where any program could overwrite a pointer this program would then follow, and
-// a window that goes without WM_DESTROY (its queue destroyed, the desktop lost) would leave its
-// record unreachable.
+// a table of this process, not in the window words: those live in the desktop's shared table,
+// where any program could overwrite a pointer this program would then follow, and a window that
+// goes without WM_DESTROY (its queue destroyed, the desktop lost) would leave its record
+// unreachable.
 constexpr USHORT kStateWords = sizeof(void *);
 
-// The state record of a window of this process, or nullptr.
-void *StateRaw(HWND hwnd);
-// Makes p (or nothing, for nullptr) the window's record; a record it replaces is not freed.
-void SetStateRaw(HWND hwnd, void *p);
+// Identifies the type of a record, so that a record is only ever read as the type it was made as.
+using StateTag = const void *;
+template <class T>
+struct StateType {
+  static constexpr char tag = 0;
+};
+template <class T>
+constexpr StateTag TagOf() {
+  return &StateType<T>::tag;
+}
+
+// The window's record if it is of the given type, or nullptr.
+void *FindState(HWND hwnd, StateTag tag);
+// Makes p the window's record (of type tag, freed with destroy); a record it replaces is freed.
+void StoreState(HWND hwnd, void *p, StateTag tag, void (*destroy)(void *));
+// Frees the window's record, if it has one of this type.
+void FreeState(HWND hwnd, StateTag tag);
 
 template <class T>
 T *StateOf(HWND hwnd) {
-  return static_cast<T *>(StateRaw(hwnd));
+  return static_cast<T *>(FindState(hwnd, TagOf<T>()));
 }
-inline void SetState(HWND hwnd, void *p) { SetStateRaw(hwnd, p); }
+
+// Gives the window a new T (value-initialised) and returns it.
+template <class T>
+T &CreateState(HWND hwnd) {
+  T *p = new T();
+  StoreState(hwnd, p, TagOf<T>(), [](void *q) { delete static_cast<T *>(q); });
+  return *p;
+}
+
+template <class T>
+void DestroyState(HWND hwnd) {
+  FreeState(hwnd, TagOf<T>());
+}
+
+// The one call a control's window procedure makes first:
+//     auto s = ctl::Record<Spin>(hwnd, msg);
+// On WM_CREATE it gives the window a new T (the procedure then fills it from the control data);
+// on WM_DESTROY it frees the record once the procedure returns, so that its WM_DESTROY case still
+// sees it; on every other message it finds the record. Empty (false) for a window without one:
+// a message that came before WM_CREATE or after WM_DESTROY. A procedure with nothing more to do
+// on WM_CREATE or WM_DESTROY leaves them to WinDefWindowProc (which answers 0: created, done).
+template <class T>
+class Record {
+ public:
+  Record(HWND hwnd, ULONG msg)
+      : hwnd_(hwnd), free_(msg == WM_DESTROY),
+        p_(msg == WM_CREATE ? &CreateState<T>(hwnd) : StateOf<T>(hwnd)) {}
+  ~Record() {
+    if (free_) DestroyState<T>(hwnd_);
+  }
+  Record(const Record &) = delete;
+  Record &operator=(const Record &) = delete;
+
+  T *get() const { return p_; }
+  T *operator->() const { return p_; }
+  T &operator*() const { return *p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+
+ private:
+  HWND hwnd_;
+  bool free_;
+  T *p_;
+};
+
+// ---- Window helpers (ctlwindow.cpp) ----
 
 // The window's owner, where controls send their notifications.
 inline HWND OwnerOf(HWND hwnd) { return WinQueryWindow(hwnd, QW_OWNER); }
 inline USHORT IdOf(HWND hwnd) { return WinQueryWindowUShort(hwnd, QWS_ID); }
 inline ULONG StyleOf(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
+
+// Sends WM_CONTROL (id, code) with the control's handle to its owner.
+MRESULT NotifyOwner(HWND hwnd, USHORT code);
+
+// True when hwnd is a window of the class named cls ("#3", WC_BUTTON, a registered name).
+bool IsClass(HWND hwnd, PCSZ cls);
 
 // True when hwnd is a window of the calling process.
 bool IsOwnWindow(HWND hwnd);
@@ -43,8 +109,9 @@ bool IsOwnThreadWindow(HWND hwnd);
 // The top-level window (child of the desktop) that hwnd is in, or hwnd itself.
 HWND TopLevelOf(HWND hwnd);
 
-// Sends WM_CONTROL (id, code) with the control's handle to its owner.
-MRESULT NotifyOwner(HWND hwnd, USHORT code);
+// WM_PAINT of a control that draws nothing yet: drawing comes with the graphics; until then a
+// paint only validates the window. Returns the message's result.
+MRESULT ValidatePaint(HWND hwnd);
 
 // ---- frame.cpp ----
 // The frame procedure's own processing, the part a dialog procedure falls back on through

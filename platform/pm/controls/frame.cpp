@@ -16,11 +16,8 @@
 #include "ctlpriv.h"
 #include "sysclass.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
-#include <memory>
 #include <string>
 
 namespace {
@@ -132,10 +129,10 @@ void ChangeState(HWND hwnd, ULONG fl) {
 HWND ClientOf(HWND hwnd) { return WinWindowFromID(hwnd, FID_CLIENT); }
 
 MRESULT Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
-  auto f = std::make_unique<Frame>();
+  Frame &fr = ctl::CreateState<Frame>(hwnd);
   auto *fcd = static_cast<const FRAMECDATA *>(PVOIDFROMMP(mp1));
   if (fcd && fcd->cb >= offsetof(FRAMECDATA, flCreateFlags) + sizeof(ULONG))
-    f->fcf = fcd->flCreateFlags;
+    fr.fcf = fcd->flCreateFlags;
   auto *cs = static_cast<const CREATESTRUCT *>(PVOIDFROMMP(mp2));
   std::string title;
   if (cs && cs->pszText) {
@@ -144,8 +141,6 @@ MRESULT Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     title.resize(static_cast<size_t>(std::max<LONG>(WinQueryWindowTextLength(hwnd), 0)) + 1);
     title.resize(static_cast<size_t>(WinQueryWindowText(hwnd, static_cast<LONG>(title.size()), title.data())));
   }
-  Frame &fr = *f;
-  ctl::SetState(hwnd, f.release());
   BuildChrome(hwnd, fr, title.c_str());
   if (fr.fcf & FCF_TASKLIST) JoinWindowList(hwnd, fr);
   // The client is made after WM_CREATE; WinCreateStdWindow sends WM_UPDATEFRAME once it exists.
@@ -153,11 +148,10 @@ MRESULT Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 }
 
 void Destroy(HWND hwnd, Frame *f) {
-  ctl::SetState(hwnd, nullptr);
   if (!f) return;
   if (f->hsw) WinRemoveSwitchEntry(f->hsw);
   if (f->isDialog) ctl::DialogDestroyed(f->dlg);
-  delete f;
+  ctl::DestroyState<Frame>(hwnd);
 }
 
 MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -237,44 +231,14 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_QUERYDLGCODE:
       return MRFROMLONG(0);
-    case WM_PAINT: {
-      // The border is drawn with the graphics; until then a paint only validates the window.
-      RECTL rcl;
-      WinEndPaint(WinBeginPaint(hwnd, NULLHANDLE, &rcl));
-      return MRFROMLONG(0);
-    }
+    case WM_PAINT:
+      return ctl::ValidatePaint(hwnd);  // the border is drawn with the graphics
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-bool ctl::IsOwnWindow(HWND hwnd) {
-  PID pid = 0;
-  TID tid = 0;
-  return WinQueryWindowProcess(hwnd, &pid, &tid) && pid == static_cast<PID>(getpid());
-}
-
-bool ctl::IsOwnThreadWindow(HWND hwnd) {
-  PID pid = 0;
-  TID tid = 0;
-  return WinQueryWindowProcess(hwnd, &pid, &tid) && pid == static_cast<PID>(getpid()) &&
-         tid == static_cast<TID>(gettid());
-}
-
-HWND ctl::TopLevelOf(HWND hwnd) {
-  HWND desktop = WinQueryDesktopWindow(NULLHANDLE, NULLHANDLE);
-  for (HWND h = hwnd; h;) {
-    HWND parent = WinQueryWindow(h, QW_PARENT);
-    if (!parent || parent == desktop || parent == HWND_DESKTOP) return h;
-    h = parent;
-  }
-  return hwnd;
-}
-
 ctl::DlgState *ctl::DialogOf(HWND hwndFrame) {
-  char cls[4];
-  if (!IsOwnThreadWindow(hwndFrame) || WinQueryClassName(hwndFrame, sizeof cls, cls) <= 0 ||
-      std::string_view(cls) != WC_FRAME)
-    return nullptr;
+  if (!IsOwnThreadWindow(hwndFrame) || !IsClass(hwndFrame, WC_FRAME)) return nullptr;
   Frame *f = FrameOf(hwndFrame);
   return f && f->isDialog ? &f->dlg : nullptr;
 }

@@ -17,11 +17,8 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_QUERYDLGCODE:
       return MRFROMLONG(DLGC_MENU);
-    case WM_PAINT: {
-      RECTL rcl;
-      WinEndPaint(WinBeginPaint(hwnd, NULLHANDLE, &rcl));
-      return MRFROMLONG(0);
-    }
+    case WM_PAINT:
+      return ctl::ValidatePaint(hwnd);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

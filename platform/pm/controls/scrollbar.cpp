@@ -18,16 +18,7 @@ struct ScrollBar {
 };
 
 MRESULT EXPENTRY ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  ScrollBar *s = ctl::StateOf<ScrollBar>(hwnd);
-  switch (msg) {
-    case WM_CREATE:
-      ctl::SetState(hwnd, new ScrollBar);
-      return MRFROMLONG(FALSE);
-    case WM_DESTROY:
-      ctl::SetState(hwnd, nullptr);
-      delete s;
-      return MRFROMLONG(0);
-  }
+  auto s = ctl::Record<ScrollBar>(hwnd, msg);
   if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
     case SBM_SETSCROLLBAR:
@@ -46,11 +37,8 @@ MRESULT EXPENTRY ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       return MRFROM2SHORT(s->first, s->last);
     case WM_QUERYDLGCODE:
       return MRFROMLONG(DLGC_SCROLLBAR);
-    case WM_PAINT: {
-      RECTL rcl;
-      WinEndPaint(WinBeginPaint(hwnd, NULLHANDLE, &rcl));
-      return MRFROMLONG(0);
-    }
+    case WM_PAINT:
+      return ctl::ValidatePaint(hwnd);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -16,23 +16,9 @@ struct Static {
   LHANDLE image = NULLHANDLE;  // SM_SETHANDLE
 };
 
-void Paint(HWND hwnd) {
-  // Drawing comes with the graphics; until then a paint only validates the window.
-  RECTL rcl;
-  HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rcl);
-  WinEndPaint(hps);
-}
-
 MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  Static *s = ctl::StateOf<Static>(hwnd);
+  auto s = ctl::Record<Static>(hwnd, msg);
   switch (msg) {
-    case WM_CREATE:
-      ctl::SetState(hwnd, new Static);
-      return MRFROMLONG(FALSE);
-    case WM_DESTROY:
-      ctl::SetState(hwnd, nullptr);
-      delete s;
-      return MRFROMLONG(0);
     case SM_SETHANDLE: {
       if (!s) break;
       s->image = LONGFROMMP(mp1);
@@ -47,8 +33,7 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinInvalidateRect(hwnd, nullptr, FALSE);
       break;  // the desktop stores the text
     case WM_PAINT:
-      Paint(hwnd);
-      return MRFROMLONG(0);
+      return ctl::ValidatePaint(hwnd);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

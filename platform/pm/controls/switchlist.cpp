@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,17 +23,12 @@ namespace {
 constexpr ULONG WLM_ADD = 0x0F80;     // mp1 the frame; result the entry handle
 constexpr ULONG WLM_REMOVE = 0x0F81;  // mp1 the entry handle
 
-bool HasClass(HWND hwnd, const char *cls) {
-  char buf[64];
-  return WinQueryClassName(hwnd, sizeof buf, buf) > 0 && std::strcmp(buf, cls) == 0;
-}
-
 // The shell's list window: a child of the desktop folder, the bottom-most top-level window.
 HWND ListWindow() {
   HWND folder = WinQueryWindow(HWND_DESKTOP, QW_BOTTOM);
-  if (!folder || !HasClass(folder, "wpFolder window")) return NULLHANDLE;
+  if (!folder || !ctl::IsClass(folder, "wpFolder window")) return NULLHANDLE;
   HWND list = WinWindowFromID(folder, ctl::kSwitchListId);
-  return list && HasClass(list, ctl::kSwitchListClass) ? list : NULLHANDLE;
+  return list && ctl::IsClass(list, ctl::kSwitchListClass) ? list : NULLHANDLE;
 }
 
 std::vector<HWND> ReadList(HWND list) {
@@ -74,15 +68,8 @@ void Publish(HWND hwnd, WindowList &wl) {
 }  // namespace
 
 MRESULT EXPENTRY ctl::SwitchListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  WindowList *wl = StateOf<WindowList>(hwnd);
+  auto wl = Record<WindowList>(hwnd, msg);
   switch (msg) {
-    case WM_CREATE:
-      SetState(hwnd, new WindowList);
-      return MRFROMLONG(FALSE);
-    case WM_DESTROY:
-      SetState(hwnd, nullptr);
-      delete wl;
-      return MRFROMLONG(0);
     case WLM_ADD: {
       HWND frame = HWNDFROMMP(mp1);
       if (!wl || !WinIsWindow(NULLHANDLE, frame)) return MRFROMLONG(0);

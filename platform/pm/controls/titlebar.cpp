@@ -15,15 +15,8 @@ struct TitleBar {
 };
 
 MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  TitleBar *t = ctl::StateOf<TitleBar>(hwnd);
+  auto t = ctl::Record<TitleBar>(hwnd, msg);
   switch (msg) {
-    case WM_CREATE:
-      ctl::SetState(hwnd, new TitleBar);
-      return MRFROMLONG(FALSE);
-    case WM_DESTROY:
-      ctl::SetState(hwnd, nullptr);
-      delete t;
-      return MRFROMLONG(0);
     case TBM_SETHILITE:
       if (!t) break;
       if (t->hilite != (SHORT1FROMMP(mp1) != 0)) {
@@ -36,11 +29,8 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SETWINDOWPARAMS:
       WinInvalidateRect(hwnd, nullptr, FALSE);
       break;
-    case WM_PAINT: {
-      RECTL rcl;
-      WinEndPaint(WinBeginPaint(hwnd, NULLHANDLE, &rcl));
-      return MRFROMLONG(0);
-    }
+    case WM_PAINT:
+      return ctl::ValidatePaint(hwnd);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

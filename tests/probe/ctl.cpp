@@ -1,14 +1,14 @@
 /*
- * ctlprobe.cpp: a small desktop program that the controls tests start in a private desktop. It
- * builds the windows of one scenario and writes what its windows are told (commands, control
+ * ctl.cpp: the probe's controls set (probe ctl, see probe.h), that the controls tests start in a
+ * private desktop. It builds the windows of one scenario and writes what its windows are told (commands, control
  * notifications, dialog results) to a log file, one line each, so that a test in another
  * process can drive the windows and see the effect.
  *
- *   ctlprobe LOGFILE frames    frames for several FCF_ combinations
- *   ctlprobe LOGFILE buttons   a modeless dialog with a button of every style and a long static
- *   ctlprobe LOGFILE modal     a main window (in the window list) that opens a modal dialog
+ *   probe ctl LOGFILE frames   frames for several FCF_ combinations
+ *   probe ctl LOGFILE buttons  a modeless dialog with a button of every style and a long static
+ *   probe ctl LOGFILE modal    a main window (in the window list) that opens a modal dialog
  *                              (OK / Cancel) with WinDlgBox, again each time it ends
- *   ctlprobe LOGFILE leave-queue | leave-exit
+ *   probe ctl LOGFILE leave-queue | leave-exit
  *                              a frame in the window list and a modeless dialog, both left up
  *                              when WM_QUIT comes: the program then destroys its queue and
  *                              waits to be killed, or returns from main with the queue still
@@ -17,6 +17,7 @@
  * "CLIENT title x y cx cy", where the client is when WinCreateStdWindow has returned.
  */
 #include "os2.h"
+#include "probe.h"
 
 #include <unistd.h>
 
@@ -203,16 +204,16 @@ void Leave(HAB hab) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int probe::CtlMain(int argc, char **argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: ctlprobe LOGFILE frames|buttons|modal|leave-queue|leave-exit\n");
+    std::fprintf(stderr, "usage: probe ctl LOGFILE frames|buttons|modal|leave-queue|leave-exit\n");
     return 2;
   }
   g_log = argv[1];
-  HAB hab = WinInitialize(0);
-  HMQ hmq = hab ? WinCreateMsgQueue(hab, 0) : NULLHANDLE;
-  if (!hmq) {
-    std::fprintf(stderr, "ctlprobe: no desktop\n");
+  HAB hab;
+  HMQ hmq;
+  if (!probe::JoinDesktop(hab, hmq)) {
+    std::fprintf(stderr, "probe ctl: no desktop\n");
     return 1;
   }
   WinRegisterClass(hab, "ProbeClient", ClientProc, 0, 0);
@@ -234,7 +235,6 @@ int main(int argc, char **argv) {
   }
   for (HWND h : g_windows)
     if (WinIsWindow(hab, h)) WinDestroyWindow(h);
-  WinDestroyMsgQueue(hmq);
-  WinTerminate(hab);
+  probe::LeaveDesktop(hab, hmq);
   return 0;
 }

@@ -18,7 +18,9 @@
 
 #include "arena.h"
 #include "bsemem.h"
-#include "client.h"
+#include "deskproto.h"
+#include "plat.h"
+#include "pmwin.h"
 
 using namespace plat;
 

@@ -1,1 +1,0 @@
-// Placeholder source so that the platform library links before its pieces exist.

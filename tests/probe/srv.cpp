@@ -1,0 +1,175 @@
+// srv.cpp: the probe's server set (probe srv, see probe.h), that the server's integration tests
+// run to look at the desktop from outside the server: the pointer, the active window, the
+// server's own window, the clock, and to post a message. One command per run (a row of
+// kCommands); the answer goes to standard output; exit code 2 for an unknown command.
+//
+//   probe srv pointer             "X Y"
+//   probe srv setpointer X Y
+//   probe srv active              handle of the active window
+//   probe srv kirvmain            "FRAME VISIBLE HASMENU CLIENT" of the KIRVMAIN window, or "0"
+//   probe srv class HWND          class name of the window
+//   probe srv post HWND MSG       posts MSG (decimal) with both parameters 0
+//   probe srv quitqueue HWND      posts WM_QUIT to the queue of the thread that owns HWND, as the
+//                                 system does when it shuts down
+//   probe srv time                the desktop clock in ms
+//   probe srv desktop             handle of the desktop window
+//   probe srv isbelow A B         1 when the server's is-below test holds for A and B, else 0
+//   probe srv toplevel            "HWND CLASS" of every child of the desktop, topmost first
+//   probe srv switchlist          the frame handle of every window-list entry, one a line
+//   probe srv children HWND       texts of the children of the frame's client, one a line, in
+//                                 the order in which the desktop enumerates them
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "probe.h"
+#include "search.h"
+
+namespace {
+
+HAB g_hab;
+
+HWND ArgHandle(const char *s)
+{
+    return (HWND)strtoul(s, nullptr, 10);
+}
+
+int Pointer(char **)
+{
+    POINTL p = {0, 0};
+    WinQueryPointerPos(HWND_DESKTOP, &p);
+    printf("%d %d\n", (int)p.x, (int)p.y);
+    return 0;
+}
+
+int SetPointer(char **a)
+{
+    return WinSetPointerPos(HWND_DESKTOP, atoi(a[0]), atoi(a[1])) ? 0 : 1;
+}
+
+int Active(char **)
+{
+    printf("%u\n", (unsigned)WinQueryActiveWindow(HWND_DESKTOP));
+    return 0;
+}
+
+int KirvMain(char **)
+{
+    HWND found = 0, client = 0;
+    HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
+    for (HWND h; (h = WinGetNextWindow(e)) != 0;) {
+        HWND c = WinWindowFromID(h, FID_CLIENT);
+        if (probe::ClassOf(c) == "KIRVMAIN") {
+            found = h;
+            client = c;
+        }
+    }
+    WinEndEnumWindows(e);
+    if (found == 0)
+        printf("0\n");
+    else
+        printf("%u %d %d %u\n", (unsigned)found,
+               (WinQueryWindowULong(found, QWL_STYLE) & WS_VISIBLE) ? 1 : 0,
+               WinWindowFromID(found, FID_MENU) != 0 ? 1 : 0, (unsigned)client);
+    return 0;
+}
+
+int Class(char **a)
+{
+    printf("%s\n", probe::ClassOf(ArgHandle(a[0])).c_str());
+    return 0;
+}
+
+int Post(char **a)
+{
+    return WinPostMsg(ArgHandle(a[0]), (ULONG)atoi(a[1]), 0, 0) ? 0 : 1;
+}
+
+int Children(char **a)
+{
+    HENUM e = WinBeginEnumWindows(WinWindowFromID(ArgHandle(a[0]), FID_CLIENT));
+    for (HWND h; (h = WinGetNextWindow(e)) != 0;) {
+        char text[256] = "";
+        WinQueryWindowText(h, sizeof text, text);
+        printf("%s\n", text);
+    }
+    WinEndEnumWindows(e);
+    return 0;
+}
+
+int TopLevel(char **)
+{
+    HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
+    for (HWND h; (h = WinGetNextWindow(e)) != 0;)
+        printf("%u %s\n", (unsigned)h, probe::ClassOf(h).c_str());
+    WinEndEnumWindows(e);
+    return 0;
+}
+
+int SwitchList(char **)
+{
+    for (HWND h : probe::SwitchList(g_hab))
+        printf("%u\n", (unsigned)h);
+    return 0;
+}
+
+int QuitQueue(char **a)
+{
+    PID pid = 0;
+    TID tid = 0;
+    WinQueryWindowProcess(ArgHandle(a[0]), &pid, &tid);
+    HMQ q = WinQueueFromID(g_hab, pid, tid);
+    return q != 0 && WinPostQueueMsg(q, WM_QUIT, 0, 0) ? 0 : 1;
+}
+
+int Time(char **)
+{
+    printf("%u\n", (unsigned)WinGetCurrentTime(g_hab));
+    return 0;
+}
+
+int IsBelowCmd(char **a)
+{
+    printf("%d\n", IsBelow(ArgHandle(a[0]), ArgHandle(a[1])) ? 1 : 0);
+    return 0;
+}
+
+int Desktop(char **)
+{
+    printf("%lu\n", (unsigned long)WinQueryDesktopWindow(g_hab, NULLHANDLE));
+    return 0;
+}
+
+// The commands: name, number of arguments, handler (its exit code is the probe's).
+struct Command {
+    const char *name;
+    int args;
+    int (*run)(char **args);
+};
+
+const Command kCommands[] = {
+    {"pointer", 0, Pointer},       {"setpointer", 2, SetPointer}, {"active", 0, Active},
+    {"kirvmain", 0, KirvMain},     {"class", 1, Class},           {"post", 2, Post},
+    {"children", 1, Children},     {"toplevel", 0, TopLevel},     {"switchlist", 0, SwitchList},
+    {"quitqueue", 1, QuitQueue},   {"time", 0, Time},             {"isbelow", 2, IsBelowCmd},
+    {"desktop", 0, Desktop},
+};
+
+}  // namespace
+
+int probe::SrvMain(int argc, char **argv)
+{
+    if (argc < 2)
+        return 2;
+    HMQ hmq;
+    if (!probe::JoinDesktop(g_hab, hmq))
+        return 3;
+    int rc = 2;   // an unknown command, or the wrong number of arguments
+    for (const Command &c : kCommands)
+        if (strcmp(argv[1], c.name) == 0 && argc - 2 == c.args)
+            rc = c.run(argv + 2);
+    fflush(stdout);
+    probe::LeaveDesktop(g_hab, hmq);
+    return rc;
+}
