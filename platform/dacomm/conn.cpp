@@ -265,6 +265,11 @@ Chunk ReadChunk(Conn& c, unsigned char* buf, uint32_t room)
     return r;
 }
 
+void EndConnection(Conn& c)
+{
+    EndInput(c, DAM_PARTNER_CLOSED);
+}
+
 bool WriteMessage(Conn& c, const unsigned char* data, uint32_t len)
 {
     if (c.writeBroken)

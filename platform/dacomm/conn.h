@@ -58,6 +58,10 @@ struct Chunk {
 // a frame, disconnects the peer.
 Chunk ReadChunk(Conn& c, unsigned char* buf, uint32_t room);
 
+// Ends the input side after a failed write: later reads report the close (DAM_PARTNER_CLOSED)
+// and deliver nothing more of what the partner sent.
+void EndConnection(Conn& c);
+
 // Queues one message; sends at once when the buffer is full. Returns false (the connection is
 // broken) when the peer has gone.
 bool WriteMessage(Conn& c, const unsigned char* data, uint32_t len);

@@ -321,3 +321,20 @@ TEST_F(ServerTest, WaitPointerDelaysAllButCommand59)
     Call(CMD_QUERY_TITLE, {}, 1);
     EXPECT_GE(NowMs() - t4, 50);
 }
+
+// A client that writes 100 check box clicks and closes without reading a reply: the first
+// reply cannot be written (the partner is gone), so the session ends before the next request
+// runs. At most the click in progress when the client went is carried out, not all 100.
+TEST_F(ServerTest, RequestsOfAClientThatHasGoneAreNotRun)
+{
+    StartAll(MainTemplate());
+    ASSERT_FALSE(HasFatalFailure());
+    Select("Server Test");
+    for (int i = 0; i < 100; i++)
+        client.Send(CMD_CHECKBOX_CLICK, {"Auto check"});
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(EndSession(), 0);   // the requests leave with the close
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LE(CountText(logFile, "CHECK win=100 id=121 "), 2) << AppLog();
+}
