@@ -14,7 +14,8 @@
 **  - a stem named with a trailing dot ("S.") fills S.0, S.1, ... like the stem named "S";
 **  - the local file holds exactly the bytes received;
 **  - a read that fails while results are still due (a value, a list item, bulk data) gives the
-**    result RC_NO_REPLY (20), so that a broken session is never reported as success;
+**    result RC_NO_REPLY (20), so that a broken session is never reported as success; stem.0
+**    then holds the number of items actually stored, not the count announced;
 **  - the end marker ends a transfer only when it arrives as a whole message of its own, so that
 **    data which happens to start with the same bytes is written to the file like any other.
 **
@@ -48,8 +49,9 @@ static int WriteAll(int fd, const char *p, size_t len)
 
 /* The stem a list goes into: its name, then room for ".index". */
 typedef struct StemTarget {
-  char   var[NAME_BUF_SIZE];
-  size_t stemLen;
+  char     var[NAME_BUF_SIZE];
+  size_t   stemLen;
+  uint32_t stored;   /* items set so far */
 } StemTarget;
 
 static void SetStemItem(void *ctx, uint32_t index, const char *text, uint32_t len)
@@ -58,25 +60,30 @@ static void SetStemItem(void *ctx, uint32_t index, const char *text, uint32_t le
   int n = snprintf(t->var + t->stemLen + 1, NAME_BUF_SIZE - t->stemLen - 1, "%lu",
                    (unsigned long)index);
   SetRexxVariable(t->var, t->stemLen + 1 + (size_t)n, text, len);
+  t->stored++;
 }
 
-/* Reads a list into the stem: the count into stem.0, then the items into stem.1 on.  Returns
-** 0, or the result of the first read that failed. */
+/* Reads a list into the stem: the items into stem.1 on, then stem.0: the count when every
+** item came, else the number of items actually stored (0 when the count itself could not be
+** read), so that a loop over stem.0 never runs past what is there.  Returns 0, or the result
+** of the first read that failed. */
 static int ReadList(const char *stem, size_t stemLen)
 {
   StemTarget t;
   memcpy(t.var, stem, stemLen);
   t.var[stemLen] = '.';
   t.stemLen = stemLen;
+  t.stored = 0;
   uint32_t count = 0;
   uint16_t itemRc = COMM_OK;
   uint16_t rc = ProtoReadListChecked(CurrentSession, &count, SetStemItem, &t, &itemRc);
-  if (rc != COMM_OK) return rc;
+  if (rc != COMM_OK || itemRc != COMM_OK) count = t.stored;
+  if (rc == COMM_OK) rc = itemRc;
   char index[16];
   int len = snprintf(index, sizeof index, "%lu", (unsigned long)count);
   memcpy(t.var + stemLen + 1, "0", 1);
   SetRexxVariable(t.var, stemLen + 2, index, (size_t)len);
-  return itemRc;
+  return rc;
 }
 
 /* The local file of a transfer; after a failed write nothing more is written to it. */

@@ -126,8 +126,11 @@ call check 'marshal-6.3 the bytes that came', content('brk'), '0123456789'
 call check 'marshal-6.4 next command', QUERY_TITLE('T'), 12
 call check 'marshal-6.5 reconnect', connect(), 0
 call check 'marshal-6.6 break in a list', CHECKBOX_QUERY_STATE('!listbreak', 'S'), 20
-call check 'marshal-6.7 the items that came', s.0 s.1 s.2, '5 one two'
+call check 'marshal-6.7 the items that came; S.0 counts them', s.0 s.1 s.2, '2 one two'
 call check 'marshal-6.8 reconnect', connect(), 0
+call check 'marshal-6.8a break after a huge count', CHECKBOX_QUERY_STATE('!listbreak 4294967295', 'B'), 20
+call check 'marshal-6.8b B.0 is what was stored', b.0 b.1 b.2, '2 one two'
+call check 'marshal-6.8c reconnect', connect(), 0
 call check 'marshal-6.9 no reply at all', PUSHBUTTON_CLICK('!drop'), 20
 call check 'marshal-6.10 kirvmsg', kirvmsg, ''
 call check 'marshal-6.11 next command', PUSHBUTTON_CLICK('x'), 12
