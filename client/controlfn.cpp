@@ -5,8 +5,11 @@
 ** result kind a variable, a stem or a local file.
 **
 ** Choices this routine makes where the protocol leaves room:
-**  - a name that is not in the table, and an omitted or empty last argument of a command that
-**    returns a result, are incorrect calls (40); nothing is sent;
+**  - a name that is not in the table, and an omitted last argument of a command that returns a
+**    result, are incorrect calls (40); nothing is sent;
+**  - an empty result name is an argument like any other: the call is made and returns its code,
+**    but a variable with an empty name cannot be set, so nothing is set (also for a stem named
+**    "."); an empty local file name cannot be opened: "6" without contacting the server;
 **  - a result name that cannot fit the name buffer with its longest suffix is an incorrect call;
 **  - an omitted argument in the middle of a call is sent as an empty argument;
 **  - an argument is sent whole (up to the transport's largest message); the server keeps its
@@ -67,8 +70,14 @@ static void SetStemItem(void *ctx, uint32_t index, const char *text, uint32_t le
 ** item came, else the number of items actually stored (0 when the count itself could not be
 ** read), so that a loop over stem.0 never runs past what is there.  Returns 0, or the result
 ** of the first read that failed. */
-static int ReadList(const char *stem, size_t stemLen)
+static int ReadList(const char *stem, size_t stemLen, int setVars)
 {
+  if (!setVars) {   /* read to stay in step with the server; nothing can be stored */
+    uint32_t count = 0;
+    uint16_t itemRc = COMM_OK;
+    uint16_t rc = ProtoReadListChecked(CurrentSession, &count, 0, 0, &itemRc);
+    return rc != COMM_OK ? rc : itemRc;
+  }
   StemTarget t;
   memcpy(t.var, stem, stemLen);
   t.var[stemLen] = '.';
@@ -115,13 +124,15 @@ extern "C" KIRV_HANDLER(ControlFn)
   size_t targetLen = 0;
   if (cmd->kind != RESULT_NONE) {
     target = &argv[argc - 1];
+    if (!ArgPresent(target)) return INCORRECT_CALL;
     targetLen = ArgLength(target);
-    if (targetLen == 0) return INCORRECT_CALL;
-    if (cmd->kind == RESULT_LIST && target->strptr[targetLen - 1] == '.') targetLen--;
+    if (cmd->kind == RESULT_LIST && targetLen > 0 && target->strptr[targetLen - 1] == '.')
+      targetLen--;
     size_t suffix = cmd->kind == RESULT_LIST ? 1 + INDEX_DIGITS : 0;
-    if (cmd->kind != RESULT_BULK && (targetLen == 0 || targetLen + suffix >= NAME_BUF_SIZE))
-      return INCORRECT_CALL;
+    if (cmd->kind != RESULT_BULK && targetLen + suffix >= NAME_BUF_SIZE) return INCORRECT_CALL;
   }
+  /* An empty name (or a stem named "."): the call is made, but no variable can be set. */
+  int setVars = targetLen > 0;
 
   int fd = -1;
   if (cmd->kind == RESULT_BULK) {
@@ -132,9 +143,9 @@ extern "C" KIRV_HANDLER(ControlFn)
       fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     }
     if (fd < 0) return Fail(result, RC_FILE_OPEN, MsgOpenFile);
-  } else if (cmd->kind == RESULT_VALUE) {
+  } else if (cmd->kind == RESULT_VALUE && setVars) {
     SetRexxVariable(target->strptr, targetLen, "", 0);
-  } else if (cmd->kind == RESULT_LIST) {
+  } else if (cmd->kind == RESULT_LIST && setVars) {
     char var[NAME_BUF_SIZE];
     memcpy(var, target->strptr, targetLen);
     memcpy(var + targetLen, ".0", 2);
@@ -169,10 +180,10 @@ extern "C" KIRV_HANDLER(ControlFn)
       switch (cmd->kind) {
       case RESULT_VALUE:
         readRc = ProtoReadValue(CurrentSession, reply, sizeof reply, &replyLen);
-        if (readRc == 0) SetRexxVariable(target->strptr, targetLen, reply, replyLen);
+        if (readRc == 0 && setVars) SetRexxVariable(target->strptr, targetLen, reply, replyLen);
         break;
       case RESULT_LIST:
-        readRc = ReadList(target->strptr, targetLen);
+        readRc = ReadList(target->strptr, targetLen, setVars);
         break;
       case RESULT_BULK: {
         FileSink sink = { fd, 0 };
