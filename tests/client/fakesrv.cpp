@@ -26,6 +26,7 @@
 **       !listbreak [N]   code 0, count N (default 5) as written, two items, then the session is
 **                        closed
 **       !drop            the session is closed without any reply
+**       !silent          no reply at all, and the session stays open (a stopped server)
 **       !greeting TEXT   nothing now; the next caller on this name is greeted with TEXT
 **       !lengths         the full lengths of the previous request's argument messages (as a
 **                        value, comma separated), also of the bytes beyond the slot's 255
@@ -157,6 +158,8 @@ static int Answer(Listener *l, CommSession *s, const RequestHeader *h,
       close = 1;
     } else if (strcmp(a1, "!drop") == 0) {
       close = 1;
+    } else if (strcmp(a1, "!silent") == 0) {
+      /* nothing: the caller waits for a reply that never comes */
     } else if (strcmp(a1, "!lengths") == 0) {
       ProtoSendReply(s, 0, 0);
       ProtoSendValue(s, l->lengths);

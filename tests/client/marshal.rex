@@ -153,6 +153,16 @@ call check 'marshal-6.9 no reply at all', PUSHBUTTON_CLICK('!drop'), 20
 call check 'marshal-6.10 kirvmsg', kirvmsg, ''
 call check 'marshal-6.11 next command', PUSHBUTTON_CLICK('x'), 12
 call check 'marshal-6.12 its message', kirvmsg, 'Session to server is not open. '
+/* The reply deadline (DACOMM_REPLY_TIMEOUT_MS, read when the session opens): a server that
+   stops answering gives 20 once it runs out, instead of a script that waits for ever. */
+call value 'DACOMM_REPLY_TIMEOUT_MS', 400, 'ENVIRONMENT'
+call check 'marshal-6.13 reconnect with a deadline', connect(), 0
+call time 'R'
+call check 'marshal-6.14 a server that stays silent', PUSHBUTTON_CLICK('!silent'), 20
+waited = time('E')
+call check 'marshal-6.15 after the deadline', waited >= 0.35 & waited < 3, 1
+call check 'marshal-6.16 next command', PUSHBUTTON_CLICK('x'), 12
+call value 'DACOMM_REPLY_TIMEOUT_MS', '', 'ENVIRONMENT'
 /* marshal-7: every row of the command table as a script sees it: its number, its bounds and
    its result kind ('~' stands for the bytes 9A9B91).  Called with its most arguments it sends
    its row number and as many arguments as its kind sends; one fewer than its least and one
