@@ -174,9 +174,17 @@ std::unique_ptr<Conn> AcceptTls(int listener, const unsigned char* psk, Failure&
         if (polls[0].revents & POLLIN) {
             int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd < 0) {
-                if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN ||
-                    errno == EMFILE || errno == ENFILE)
+                if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN)
                     continue;
+                if (errno == EMFILE || errno == ENFILE) {
+                    // Out of descriptors: give the oldest pending peer's back, or wait a little,
+                    // rather than spin on a listener that stays readable.
+                    if (!pending.empty())
+                        Drop(pending.front());
+                    else
+                        usleep(10000);
+                    continue;
+                }
                 Fail(f, DAM_SYSTEM_RESOURCE_ERROR, errno);
                 break;
             }

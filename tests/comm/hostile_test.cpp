@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -168,6 +169,22 @@ std::string RecordedStart(const TestDir& d, const std::string& name, int port,
     return bytes;
 }
 
+// The extensions of a ClientHello record: type -> data. Empty when the record does not parse.
+std::map<int, std::string> HelloExtensions(const std::string& rec)
+{
+    std::map<int, std::string> ext;
+    auto u8 = [&](size_t at) { return at < rec.size() ? static_cast<unsigned char>(rec[at]) : 0u; };
+    auto u16 = [&](size_t at) { return u8(at) << 8 | u8(at + 1); };
+    size_t p = 5 + 4 + 2 + 32;                 // record and handshake headers, version, random
+    p += 1 + u8(p);                             // session id
+    p += 2 + u16(p);                            // cipher suites
+    p += 1 + u8(p);                             // compression methods
+    size_t end = p + 2 + u16(p);
+    for (p += 2; p + 4 <= end && end <= rec.size(); p += 4 + u16(p + 2))
+        ext[static_cast<int>(u16(p))] = rec.substr(p + 4, u16(p + 2));
+    return ext;
+}
+
 // Input during the TLS start: the listener hangs up on every peer that does not complete the
 // handshake with the key (garbage, silence, a ClientHello cut short, a replayed start, the wrong
 // key) and goes on listening; a proper caller is served afterwards by the same listener.
@@ -185,6 +202,13 @@ TEST_F(Hostile, KeyedStart)
                            static_cast<unsigned char>(recorded[4]));
     ASSERT_LT(helloLen, recorded.size());
     std::string hello = recorded.substr(0, helloLen);
+    // The caller offers its PSK with the (EC)DHE mode only, and a key share for it: a recorded
+    // session cannot be decrypted with the key alone.
+    std::map<int, std::string> ext = HelloExtensions(hello);
+    EXPECT_EQ(ext[0x2b], std::string("\x02\x03\x04", 3));   // supported_versions: TLS 1.3
+    EXPECT_EQ(ext[0x2d], std::string("\x01\x01", 2));       // psk_key_exchange_modes: psk_dhe_ke
+    EXPECT_GT(ext[0x33].size(), 32u);                          // key_share
+    EXPECT_EQ(ext.count(0x29), 1u);                            // pre_shared_key
 
     server = Spawn([] { return Serve("START"); });
     ASSERT_TRUE(WaitListening(d, "START", port));
