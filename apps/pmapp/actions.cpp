@@ -1,8 +1,11 @@
 /*
  * actions.cpp: what the ON handlers of a template do. A handler with AFTER waits on a timer;
  * the others act at once. Actions on controls name them by id within the window the handler
- * belongs to (inst); ON START handlers have no window.
+ * belongs to (inst); ON START handlers have no window. POPUP shows a fresh copy of its menu at
+ * the pointer; the item actions change an item in every menu of the window (its menu bar and the
+ * pop-ups it shows then or later).
  */
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -79,16 +82,68 @@ void Host::RunAction(const Action &a, Instance *inst, uint16_t commandId) {
       Write(LogLine(Now(), "ARROWPOINTER").Field("win", win));
       break;
     case ActionKind::Popup:
-      if (inst) inst->popupMenu = a.target;
-      Error("line " + std::to_string(a.line) + ": POPUP " + std::to_string(a.target) +
-            ": the desktop's menus cannot pop up yet");
+      if (inst && !inst->closed) ShowPopup(inst, a.target, a.line);
       break;
+    case ActionKind::Dismiss:
+      if (!inst) break;
+      for (HWND p : std::vector<HWND>(inst->popups)) WinSendMsg(p, MM_ENDMENUMODE, MPFROMSHORT(TRUE), MPVOID);
+      break;
+    case ActionKind::CheckItem:
+    case ActionKind::EnableItem:
+    case ActionKind::DisableItem: {
+      if (!inst || inst->closed) break;
+      auto id = static_cast<uint16_t>(a.target);
+      if (a.kind == ActionKind::CheckItem) inst->itemChecked[id] = a.value != 0;
+      else inst->itemDisabled[id] = a.kind == ActionKind::DisableItem;
+      if (HWND bar = WinWindowFromID(inst->frame, FID_MENU)) ApplyItemStates(inst, bar);
+      for (HWND p : inst->popups) ApplyItemStates(inst, p);
+      break;
+    }
     case ActionKind::Log:
       Write(LogLine(Now(), "LOG").Field("win", win).Text("text", a.text));
       break;
     case ActionKind::Nothing:
       break;
   }
+}
+
+void Host::ApplyItemStates(Instance *inst, HWND menu) {
+  auto set = [&](uint16_t id, USHORT mask, bool on) {
+    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE), MPFROM2SHORT(mask, on ? mask : 0));
+  };
+  for (const auto &[id, on] : inst->itemChecked) set(id, MIA_CHECKED, on);
+  for (const auto &[id, on] : inst->itemDisabled) set(id, MIA_DISABLED, on);
+}
+
+void Host::ShowPopup(Instance *inst, uint32_t menuId, int line) {
+  HWND menu = WinLoadMenu(HWND_OBJECT, NULLHANDLE, menuId);
+  if (!menu) {
+    Error("line " + std::to_string(line) + ": POPUP " + std::to_string(menuId) + ": the menu cannot be made");
+    return;
+  }
+  ApplyItemStates(inst, menu);
+  inst->popupMenu = menuId;
+  inst->popups.push_back(menu);
+  POINTL pt{0, 0};
+  WinQueryPointerPos(HWND_DESKTOP, &pt);
+  if (!WinPopupMenu(HWND_DESKTOP, inst->client, menu, pt.x, pt.y, 0,
+                    PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_KEYBOARD)) {
+    Error("line " + std::to_string(line) + ": POPUP " + std::to_string(menuId) + ": the menu cannot be shown");
+    inst->popups.pop_back();
+    WinDestroyWindow(menu);
+  }
+}
+
+void Host::MenuShown(Instance *inst, MPARAM mp1, MPARAM mp2, bool open) {
+  HWND menu = HWNDFROMMP(mp2);
+  Write(LogLine(Now(), "MENU").Field("win", WinId(inst)).Field(open ? "open" : "close", SHORT1FROMMP(mp1))
+            .Field("hwnd", menu));
+  if (open) return;
+  auto it = std::find(inst->popups.begin(), inst->popups.end(), menu);
+  if (it == inst->popups.end()) return;
+  inst->popups.erase(it);
+  // The menu is inside its own procedure now: it goes once that is over.
+  if (timerWindow_) WinPostMsg(timerWindow_, WM_PMAPP_DESTROY, MPFROMHWND(menu), MPVOID);
 }
 
 }  // namespace pmapp

@@ -2,7 +2,8 @@
  * checks.cpp: the checks of a template that need the whole file, made once it is read: template,
  * menu, menu item and control ids are unique; what OWNER, OPEN, CLOSE, POPUP, PAGE and the
  * control actions name exists and fits; SELECT, VALUE and LIMITS agree with the items; a frame
- * with FCF_MENU has its MENU; ON START does nothing that needs a window.
+ * with FCF_MENU has its MENU, one with FCF_ACCELTABLE its ACCELTABLE; the menu item actions name
+ * an item of a menu; ON START does nothing that needs a window.
  */
 #include "checks.h"
 
@@ -46,6 +47,8 @@ class Checker {
       }
       if ((w.frameFlags & FCF_MENU) && !tpl_.FindMenu(w.templateId))
         return Fail(w.line, "FCF_MENU is given but there is no MENU " + std::to_string(w.templateId));
+      if ((w.frameFlags & FCF_ACCELTABLE) && !tpl_.FindAccel(w.templateId))
+        return Fail(w.line, "FCF_ACCELTABLE is given but there is no ACCELTABLE " + std::to_string(w.templateId));
       for (const Handler &h : w.handlers)
         if (!CheckAction(h.action, &w)) return false;
       if (!CheckControls(w, w.controls)) return false;
@@ -55,6 +58,10 @@ class Checker {
       if (bar && !(bar->frameFlags & FCF_MENU)) bar = nullptr;
       if (!CheckMenuActions(m.items, bar)) return false;
     }
+    std::set<uint32_t> accelIds;
+    for (const AccelTable &a : tpl_.accels)
+      if (!accelIds.insert(a.id).second)
+        return Fail(a.line, "accelerator table id " + std::to_string(a.id) + " is used twice");
     for (const Handler &h : tpl_.startHandlers)
       if (!CheckAction(h.action, nullptr)) return false;
     return true;
@@ -112,6 +119,12 @@ class Checker {
     return true;
   }
 
+  static bool FindSubmenu(const std::vector<MenuItem> &items, uint16_t id) {
+    for (const MenuItem &mi : items)
+      if ((mi.submenu && mi.id == id) || FindSubmenu(mi.items, id)) return true;
+    return false;
+  }
+
   bool CheckMenuActions(const std::vector<MenuItem> &items, const Window *w) {
     for (const MenuItem &mi : items) {
       for (const Handler &h : mi.handlers)
@@ -156,6 +169,16 @@ class Checker {
           return Fail(a.line, "SETCHECK needs a button; control " + std::to_string(a.target) + " is not one");
         return true;
       }
+      case ActionKind::CheckItem: case ActionKind::EnableItem: case ActionKind::DisableItem: {
+        if (noWindow) return Fail(a.line, "this action works on the menus of its window; ON START has none");
+        bool known = false;
+        for (const Menu &m : tpl_.menus)
+          if (FindMenuItem(m.items, static_cast<uint16_t>(a.target)) || FindSubmenu(m.items, static_cast<uint16_t>(a.target)))
+            known = true;
+        if (!known) return Fail(a.line, "no menu has an item " + std::to_string(a.target));
+        return true;
+      }
+      case ActionKind::Dismiss:
       case ActionKind::Minimize: case ActionKind::Maximize: case ActionKind::Restore:
         if (noWindow) return Fail(a.line, "this action works on its window; ON START has none");
         return true;

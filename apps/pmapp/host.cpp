@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 namespace pmapp {
@@ -102,6 +103,7 @@ int Host::Run() {
   }
   int code = 0;
   Write(LogLine(Now(), "START").Field("pid", getpid()).Text("file", file_));
+  RegisterResources();
   if (!RegisterClasses()) {
     std::fprintf(stderr, "pmapp: cannot register the window classes\n");
     code = 3;
@@ -245,6 +247,9 @@ void Host::Close(Instance *inst, uint32_t result) {
   if (!inst || inst->closed) return;
   inst->closed = true;
   Write(LogLine(Now(), "CLOSE").Field("win", inst->w->templateId).Field("hwnd", inst->frame).Field("result", result));
+  std::vector<HWND> popups;
+  popups.swap(inst->popups);
+  for (HWND p : popups) WinDestroyWindow(p);   // its pop-up menus go with it
   if (inst->mode == Mode::Modal) {
     WinDismissDlg(inst->frame, result);   // the loop in Open() ends and destroys it
   } else {
@@ -329,6 +334,34 @@ void Host::CheckSelection(HWND hwnd) {
   Write(LogLine(Now(), "SELECT").Field("win", WinId(w->inst)).Field("id", w->id).Field("item", sel));
 }
 
+// The index of a container's first selected record, -1 for none.
+int FirstSelectedRecord(HWND cnr) {
+  auto *r = static_cast<RECORDCORE *>(PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST),
+                                                             MPFROMSHORT(CRA_SELECTED))));
+  return r ? reinterpret_cast<const RecordData *>(r + 1)->index : -1;
+}
+
+void Host::CheckRecordSelection(HWND hwnd, const NOTIFYRECORDEMPHASIS &ne) {
+  Watch *w = Watched(hwnd);
+  if (!w || !(ne.fEmphasisMask & CRA_SELECTED) || !ne.pRecord) return;
+  int index = reinterpret_cast<const RecordData *>(ne.pRecord + 1)->index;
+  int sel = w->select;
+  if (ne.pRecord->flRecordAttr & CRA_SELECTED) sel = index;
+  else if (index == w->select) sel = FirstSelectedRecord(hwnd);
+  if (sel == w->select) return;
+  w->select = sel;
+  Write(LogLine(Now(), "SELECT").Field("win", WinId(w->inst)).Field("id", w->id).Field("item", sel));
+}
+
+void Host::CheckPage(HWND hwnd) {
+  Watch *w = Watched(hwnd);
+  if (!w) return;
+  ULONG top = LONGFROMMR(WinSendMsg(hwnd, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_TOP, 0)));
+  auto it = std::find(w->pages.begin(), w->pages.end(), top);
+  int page = it == w->pages.end() ? -1 : static_cast<int>(it - w->pages.begin());
+  Write(LogLine(Now(), "PAGE").Field("win", WinId(w->inst)).Field("id", w->id).Field("page", page));
+}
+
 // ---- notifications ------------------------------------------------------------------------------
 
 bool Host::Command(Instance *inst, uint16_t id, uint16_t source) {
@@ -356,7 +389,7 @@ bool Host::Command(Instance *inst, uint16_t id, uint16_t source) {
   return any;
 }
 
-void Host::Notify(Instance *inst, uint16_t id, uint16_t code) {
+void Host::Notify(Instance *inst, uint16_t id, uint16_t code, MPARAM data) {
   auto it = inst->controls.find(id);
   if (it == inst->controls.end()) return;
   HWND hwnd = it->second;
@@ -383,6 +416,13 @@ void Host::Notify(Instance *inst, uint16_t id, uint16_t code) {
     case ClassKind::ComboBox:
       if (code == CBN_LBSELECT) CheckSelection(hwnd);
       if (code == CBN_EFCHANGE) CheckText(hwnd);
+      break;
+    case ClassKind::Container:
+      if (code == CN_EMPHASIS && data)
+        CheckRecordSelection(hwnd, *static_cast<const NOTIFYRECORDEMPHASIS *>(PVOIDFROMMP(data)));
+      break;
+    case ClassKind::Notebook:
+      if (code == BKN_PAGESELECTED) CheckPage(hwnd);
       break;
     default:
       break;

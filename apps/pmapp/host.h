@@ -37,7 +37,11 @@ struct Instance {
   std::vector<HWND> order;             // every control, in template order
   std::vector<std::vector<const char *>> arrays;   // spin button values, kept while it lives
   uint32_t popupMenu = 0;              // the menu the last POPUP showed
+  std::vector<HWND> popups;            // pop-up menus on display (destroyed when they close)
+  std::map<uint16_t, bool> itemChecked;    // CHECKITEM, ENABLEITEM, DISABLEITEM so far: applied
+  std::map<uint16_t, bool> itemDisabled;   // to the menu bar at once and to each pop-up shown
   bool closed = false;         // CLOSE was logged; the windows are gone or going
+  bool page = false;           // a notebook page: opened and closed with its notebook, unlogged
 };
 
 // What the subclass procedure knows of a watched window.
@@ -50,7 +54,8 @@ struct Watch {
   int check = -1;              // last check state seen (buttons)
   std::string text;            // last text seen
   int state = 0;               // frames: 0 normal, 1 minimized, 2 maximized
-  int select = -2;             // last selected item seen (list and combo boxes)
+  int select = -2;             // last selected item seen (list and combo boxes, containers)
+  std::vector<ULONG> pages;    // notebooks: the page ids, in PAGE order
 };
 
 class Host {
@@ -82,13 +87,21 @@ class Host {
   // Handlers of a WM_COMMAND with id in inst: menu items, push buttons, window ON COMMAND.
   // Returns false when there is none.
   bool Command(Instance *inst, uint16_t id, uint16_t source);
-  void Notify(Instance *inst, uint16_t id, uint16_t code);
+  // data: the notification's mp2 (a container's NOTIFYRECORDEMPHASIS, ...).
+  void Notify(Instance *inst, uint16_t id, uint16_t code, MPARAM data);
+  // WM_INITMENU / WM_MENUEND that reached the window of inst: the MENU line; a pop-up that
+  // closed is destroyed.
+  void MenuShown(Instance *inst, MPARAM mp1, MPARAM mp2, bool open);
 
   // Logs the changes of watched windows of inst since they were last looked at.
   void CheckButtons(Instance *inst);
   void CheckText(HWND hwnd);
   void CheckState(HWND frame);
   void CheckSelection(HWND hwnd);
+  // Containers: a SELECT line for the record that became selected, or, when the record last
+  // logged lost its selection, for the first record still selected (-1: none).
+  void CheckRecordSelection(HWND hwnd, const NOTIFYRECORDEMPHASIS &ne);
+  void CheckPage(HWND hwnd);              // notebooks: a PAGE line for the page on top
 
   Watch *Watched(HWND hwnd);
   void WatchWindow(HWND hwnd, Instance *inst, uint16_t id, bool frame, ClassKind kind);
@@ -104,6 +117,9 @@ class Host {
 
  private:
   bool RegisterClasses();
+  void RegisterResources();
+  void ShowPopup(Instance *inst, uint32_t menuId, int line);
+  void ApplyItemStates(Instance *inst, HWND menu);
   void NoteClass(const std::string &cls);
   void NoteClasses(const std::vector<Control> &list);
   // build.cpp
@@ -111,6 +127,9 @@ class Host {
   bool BuildDialog(Instance &inst, HWND parent);
   void FillControls(Instance &inst, const std::vector<Control> &list, HWND parent);
   void Fill(Instance &inst, const Control &c, HWND hwnd);
+  void FillContainer(const Control &c, HWND hwnd);
+  std::vector<ULONG> FillNotebook(const Control &c, HWND hwnd);
+  Instance *OpenPage(uint32_t dialogId, HWND notebook);
   void ShowInstance(Instance &inst);
   bool CreateControls(Instance &inst, const std::vector<Control> &list, HWND parent, HWND owner);
   void MainClosed();
@@ -144,6 +163,13 @@ inline uint32_t WinId(const Instance *inst) { return inst ? inst->w->templateId 
 // Posted to the timer window: destroy the frame in mp1 (closing from inside a window's own
 // procedure would pull the window away under the code that runs it).
 inline constexpr ULONG WM_PMAPP_DESTROY = WM_USER + 1;
+// The index of a container's first selected record (from its RecordData), -1 for none.
+int FirstSelectedRecord(HWND cnr);
+
+// The bytes pmapp keeps after each container record: the item's index in the template.
+struct RecordData {
+  int32_t index;
+};
 
 // The class name of pmapp's client windows and of its timer window.
 inline constexpr const char *kClientClass = "pmapp";

@@ -16,6 +16,8 @@ namespace pmapp {
 enum class ActionKind {
   Open, Close, Quit, Enable, Disable, Show, Hide, SetText, SetCheck,
   Minimize, Maximize, Restore, WaitPointer, Popup, Log, Nothing,
+  CheckItem, EnableItem, DisableItem,   // a menu item's state, in every menu of the window
+  Dismiss,                             // the window's pop-up menus go, as when the user leaves them
 };
 
 enum class OpenMode { Default, Modal, Modeless };
@@ -27,7 +29,7 @@ struct Action {
   uint32_t target = 0;         // template, control or menu id
   OpenMode mode = OpenMode::Default;
   std::string text;            // SETTEXT, LOG
-  int32_t value = 0;           // SETCHECK state, WAITPOINTER milliseconds
+  int32_t value = 0;           // SETCHECK and CHECKITEM state, WAITPOINTER milliseconds
 };
 
 enum class EventKind { Start, Show, Close, Command, Click };
@@ -65,6 +67,7 @@ struct Control {
   std::optional<int32_t> check;
   std::optional<std::pair<int32_t, int32_t>> limits;  // low, high
   std::optional<int32_t> value;
+  std::optional<uint32_t> view;    // container: CNRINFO.flWindowAttr (CV_ and CA_ bits)
   int selectLine = 0, valueLine = 0;   // lines of SELECT and VALUE, for later checks
   std::vector<Page> pages;
   bool focus = false;
@@ -107,13 +110,30 @@ struct Menu {
   int line = 0;
 };
 
+// One entry of an ACCELTABLE: the key (a character, or a VK_ / scan code number), the command
+// and the AF_ flags.
+struct Accel {
+  uint16_t key = 0;
+  uint16_t cmd = 0;
+  uint16_t flags = 0;
+  int line = 0;
+};
+
+struct AccelTable {
+  uint32_t id = 0;
+  std::vector<Accel> entries;
+  int line = 0;
+};
+
 struct Template {
   std::vector<Window> windows;     // in file order
   std::vector<Menu> menus;
+  std::vector<AccelTable> accels;
   std::vector<Handler> startHandlers;
 
   const Window *FindWindow(uint32_t templateId) const;
   const Menu *FindMenu(uint32_t id) const;
+  const AccelTable *FindAccel(uint32_t id) const;
 };
 
 // A control of a window (searched depth-first through nested bodies), or nullptr.

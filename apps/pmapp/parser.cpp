@@ -73,9 +73,10 @@ ClassKind KindOfClass(const std::string &cls) {
 const char *const kKeywords[] = {
     "WINDOWTEMPLATE", "DLGTEMPLATE", "MENU", "ON", "FRAME", "DIALOG", "SUBMENU", "MENUITEM",
     "SEPARATOR", "OWNER", "MINIMIZED", "MAXIMIZED", "TASKLIST", "ITEM", "SELECT", "CHECK",
-    "LIMITS", "VALUE", "PAGE", "FOCUS", "OPEN", "CLOSE", "QUIT", "ENABLE", "DISABLE", "SHOW",
+    "LIMITS", "VALUE", "PAGE", "FOCUS", "VIEW", "OPEN", "CLOSE", "QUIT", "ENABLE", "DISABLE", "SHOW",
     "HIDE", "SETTEXT", "SETCHECK", "MINIMIZE", "MAXIMIZE", "RESTORE", "WAITPOINTER", "POPUP",
     "LOG", "NOTHING", "AFTER", "MODAL", "MODELESS", "START", "COMMAND", "CLICK", "NOT",
+    "ACCELTABLE", "CHECKITEM", "ENABLEITEM", "DISABLEITEM", "DISMISS",
 };
 
 const char *const kLoadOptions[] = {"LOADONCALL", "MOVEABLE", "DISCARDABLE", "PRELOAD", "FIXED",
@@ -273,9 +274,10 @@ class Parser {
     const Token &t = Peek();
     if (t.kind == TokenKind::Define) return Define();
     if (t.kind != TokenKind::Word)
-      return Fail(t, "expected WINDOWTEMPLATE, DLGTEMPLATE, MENU or ON, found " + Describe(t));
+      return Fail(t, "expected WINDOWTEMPLATE, DLGTEMPLATE, MENU, ACCELTABLE or ON, found " + Describe(t));
     if (t.text == "WINDOWTEMPLATE" || t.text == "DLGTEMPLATE") return WindowTemplate();
     if (t.text == "MENU") return MenuTemplate();
+    if (t.text == "ACCELTABLE") return AccelTemplate();
     if (t.text == "ON") {
       const Token &on = Next();
       if (!PeekWord("START"))
@@ -463,7 +465,7 @@ class Parser {
   }
 
   bool IsControlAttribute(const Token &t) const {
-    static const char *const attrs[] = {"ITEM", "SELECT", "CHECK", "LIMITS", "VALUE", "PAGE", "FOCUS"};
+    static const char *const attrs[] = {"ITEM", "SELECT", "CHECK", "LIMITS", "VALUE", "PAGE", "FOCUS", "VIEW"};
     if (InList(attrs, t.text)) return true;
     return t.text == "ON" && Peek(1).kind == TokenKind::Word && Peek(1).text == "CLICK";
   }
@@ -570,6 +572,13 @@ class Parser {
       c.focus = true;
       return true;
     }
+    if (t.text == "VIEW") {
+      if (c.kind != ClassKind::Container) return unfit();
+      Expr e;
+      if (!Expression(e, "the view")) return false;
+      c.view = static_cast<uint32_t>(e.value) & ~e.removed;
+      return true;
+    }
     // ON CLICK
     Next();   // CLICK
     if (c.kind != ClassKind::Button) return Fail(t, "ON CLICK is not an event of " + c.statement);
@@ -653,6 +662,62 @@ class Parser {
     }
   }
 
+  // ---- accelerator tables ----------------------------------------------------------------------
+  // ACCELTABLE id BEGIN key, cmd [, option ...] ... END. key is a one-character string ("^x" is
+  // Ctrl+x) or a number (a VK_ name with VIRTUALKEY, a scan code with SCANCODE); the options are
+  // the resource compiler's words.
+  bool AccelTemplate() {
+    const Token &kw = Next();
+    AccelTable a;
+    a.line = kw.line;
+    if (!TemplateId(a.id, "an accelerator table id")) return false;
+    SkipLoadOptions();
+    if (!ExpectBegin("ACCELTABLE id")) return false;
+    struct Option { const char *word; uint16_t flag; };
+    static const Option options[] = {
+        {"CHAR", AF_CHAR},       {"VIRTUALKEY", AF_VIRTUALKEY}, {"SCANCODE", AF_SCANCODE},
+        {"SHIFT", AF_SHIFT},     {"CONTROL", AF_CONTROL},       {"ALT", AF_ALT},
+        {"LONEKEY", AF_LONEKEY}, {"SYSCOMMAND", AF_SYSCOMMAND}, {"HELP", AF_HELP},
+    };
+    while (true) {
+      const Token &t = Peek();
+      if (t.kind == TokenKind::End) { Next(); break; }
+      if (t.kind == TokenKind::Eof) return Fail(t, "BEGIN at line " + std::to_string(kw.line) + " is not closed by END");
+      Accel e;
+      e.line = t.line;
+      if (t.kind == TokenKind::String) {
+        std::string key = Next().text;
+        if (key.size() == 2 && key[0] == '^') {
+          e.flags |= AF_CONTROL;
+          key = key.substr(1);
+        }
+        if (key.size() != 1) return Fail(t, "an accelerator key is one character, found \"" + key + "\"");
+        e.key = static_cast<unsigned char>(key[0]);
+        e.flags |= AF_CHAR;
+      } else {
+        int64_t v;
+        if (!Number(v, "the key", 0, 0xFFFF)) return false;
+        e.key = static_cast<uint16_t>(v);
+      }
+      if (!Comma("the key") || !Id16(e.cmd, "the command id")) return false;
+      while (Peek().kind == TokenKind::Comma) {
+        Next();
+        const Token &o = Next();
+        const Option *found = nullptr;
+        for (const Option &opt : options)
+          if (o.kind == TokenKind::Word && o.text == opt.word) found = &opt;
+        if (!found) return Fail(o, "expected an accelerator option (CHAR, VIRTUALKEY, SCANCODE, SHIFT, CONTROL, ALT, LONEKEY, SYSCOMMAND, HELP), found " + Describe(o));
+        e.flags |= found->flag;
+      }
+      if ((e.flags & (AF_VIRTUALKEY | AF_SCANCODE)) && (e.flags & AF_CHAR) && t.kind != TokenKind::String)
+        return Fail(t, "an accelerator key is a character, a virtual key or a scan code, not two of them");
+      if (t.kind != TokenKind::String && !(e.flags & (AF_VIRTUALKEY | AF_SCANCODE))) e.flags |= AF_CHAR;
+      a.entries.push_back(e);
+    }
+    out_.accels.push_back(std::move(a));
+    return true;
+  }
+
   // ---- handlers and actions ------------------------------------------------------------------
   // [AFTER ms] action
   bool HandlerTail(Handler &h) {
@@ -671,7 +736,7 @@ class Parser {
     static const Row simple[] = {
         {"QUIT", ActionKind::Quit},         {"MINIMIZE", ActionKind::Minimize},
         {"MAXIMIZE", ActionKind::Maximize}, {"RESTORE", ActionKind::Restore},
-        {"NOTHING", ActionKind::Nothing},
+        {"NOTHING", ActionKind::Nothing},   {"DISMISS", ActionKind::Dismiss},
     };
     for (const Row &r : simple)
       if (t.text == r.word) { a.kind = r.kind; return true; }
@@ -725,6 +790,24 @@ class Parser {
       a.value = static_cast<int32_t>(v);
       return true;
     }
+    static const Row onItem[] = {
+        {"CHECKITEM", ActionKind::CheckItem}, {"ENABLEITEM", ActionKind::EnableItem},
+        {"DISABLEITEM", ActionKind::DisableItem},
+    };
+    for (const Row &r : onItem) {
+      if (t.text != r.word) continue;
+      a.kind = r.kind;
+      a.hasTarget = true;
+      uint16_t id;
+      if (!Id16(id, "the menu item id")) return false;
+      a.target = id;
+      if (a.kind == ActionKind::CheckItem) {
+        int64_t v;
+        if (!Comma("the menu item id") || !Number(v, "the check state", 0, 1)) return false;
+        a.value = static_cast<int32_t>(v);
+      }
+      return true;
+    }
     if (t.text == "WAITPOINTER") {
       a.kind = ActionKind::WaitPointer;
       uint32_t ms;
@@ -763,6 +846,12 @@ const Window *Template::FindWindow(uint32_t templateId) const {
 const Menu *Template::FindMenu(uint32_t id) const {
   for (const Menu &m : menus)
     if (m.id == id) return &m;
+  return nullptr;
+}
+
+const AccelTable *Template::FindAccel(uint32_t id) const {
+  for (const AccelTable &a : accels)
+    if (a.id == id) return &a;
   return nullptr;
 }
 

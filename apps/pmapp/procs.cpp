@@ -66,7 +66,7 @@ MRESULT EXPENTRY Host::ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       return MRFROMLONG(0);
     case WM_CONTROL:
       LogControl(inst, mp1);
-      g_host->Notify(inst, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+      g_host->Notify(inst, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2);
       return MRFROMLONG(0);
     case WM_CLOSE:
       if (HasCloseHandler(*inst->w)) RunCloseHandlers(inst);
@@ -74,6 +74,10 @@ MRESULT EXPENTRY Host::ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       return MRFROMLONG(0);
     case WM_SETFOCUS:
       if (SHORT1FROMMP(mp2)) LogFocus(inst, hwnd, 0);
+      break;
+    case WM_INITMENU:
+    case WM_MENUEND:
+      g_host->MenuShown(inst, mp1, mp2, msg == WM_INITMENU);
       break;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -101,7 +105,7 @@ MRESULT EXPENTRY Host::DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       return MRFROMLONG(0);
     case WM_CONTROL:
       LogControl(inst, mp1);
-      g_host->Notify(inst, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
+      g_host->Notify(inst, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2);
       return MRFROMLONG(0);
     case WM_CLOSE:
       if (HasCloseHandler(*inst->w)) RunCloseHandlers(inst);
@@ -112,6 +116,10 @@ MRESULT EXPENTRY Host::DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       break;
     case WM_SETFOCUS:
       if (SHORT1FROMMP(mp2)) LogFocus(inst, hwnd, 0);
+      break;
+    case WM_INITMENU:
+    case WM_MENUEND:
+      g_host->MenuShown(inst, mp1, mp2, msg == WM_INITMENU);
       break;
     case WM_SIZE: {
       MRESULT r = WinDefDlgProc(hwnd, msg, mp1, mp2);
@@ -125,7 +133,7 @@ MRESULT EXPENTRY Host::DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     }
     case WM_DESTROY: {
       MRESULT r = WinDefDlgProc(hwnd, msg, mp1, mp2);
-      if (!inst->closed && inst->mode != Mode::Modal) {
+      if (!inst->closed && inst->mode != Mode::Modal && !inst->page) {
         inst->closed = true;
         g_host->Write(LogLine(g_host->Now(), "CLOSE").Field("win", WinId(inst)).Field("hwnd", hwnd).Field("result", 0));
       }
@@ -150,9 +158,16 @@ MRESULT EXPENTRY Host::WatchProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SETFOCUS:
       if (!frame && SHORT1FROMMP(mp2)) LogFocus(inst, hwnd, id);
       break;
+    case WM_SYSCOMMAND:
+      if (frame)
+        g_host->Write(LogLine(g_host->Now(), "SYSCOMMAND")
+                          .Field("win", WinId(inst))
+                          .Field("id", SHORT1FROMMP(mp1))
+                          .Word("source", SourceName(SHORT1FROMMP(mp2))));
+      break;
     case WM_DESTROY: {
       MRESULT r = old(hwnd, msg, mp1, mp2);
-      if (frame && !inst->closed) {
+      if (frame && !inst->closed && !inst->page) {
         inst->closed = true;
         g_host->Write(LogLine(g_host->Now(), "CLOSE").Field("win", WinId(inst)).Field("hwnd", hwnd).Field("result", 0));
         if (inst->mode == Mode::Main) g_host->MainClosed();
@@ -185,6 +200,7 @@ MRESULT EXPENTRY Host::TimerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PMAPP_DESTROY:
       WinDestroyWindow(HWNDFROMMP(mp1));
       return MRFROMLONG(0);
+
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

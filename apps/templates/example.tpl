@@ -1,6 +1,7 @@
 /* example.tpl: every statement of the pmapp template format, once at least.
-   Main window 100 with a menu bar, a dialog 200 opened modal from a button, a modeless
-   dialog 300 opened one second after start, a notebook page 400 and a pop-up menu 600. */
+   Main window 100 with a menu bar and an accelerator table, a dialog 200 opened modal from a
+   button, a modeless dialog 300 opened one second after start, a notebook page 400 and a
+   pop-up menu 600. */
 
 #define ID_MAIN     100
 #define ID_CONFIRM  200
@@ -20,7 +21,19 @@ BEGIN
     BEGIN
         MENUITEM "~Verbose", 21, MIS_TEXT, MIA_CHECKED
         MENUITEM "~Locked", 22, MIS_TEXT, MIA_DISABLED
+        MENUITEM "~Unlock", 23
+            ON CLICK ENABLEITEM 22
+        MENUITEM "Lock ~again", 24
+            ON CLICK DISABLEITEM 22
+        MENUITEM "~Quiet", 25
+            ON CLICK CHECKITEM 21, 0
     END
+END
+
+ACCELTABLE ID_MAIN
+BEGIN
+    "^O", 11
+    VK_F3, 12, VIRTUALKEY
 END
 
 MENU 600
@@ -32,7 +45,7 @@ END
 WINDOWTEMPLATE ID_MAIN LOADONCALL MOVEABLE DISCARDABLE
 BEGIN
     FRAME "Example Main", ID_MAIN, 40, 60, 520, 420, WS_VISIBLE,
-          FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER | FCF_MENU
+          FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER | FCF_MENU | FCF_ACCELTABLE
         TASKLIST
         ON COMMAND 12 LOG "exit chosen"
         ON CLOSE QUIT
@@ -53,6 +66,7 @@ BEGIN
             ON CLICK ENABLE 111
         PUSHBUTTON      "Popup", 117, 210, 40, 90, 24
             ON CLICK POPUP 600
+            ON CLICK AFTER 10000 DISMISS
         PUSHBUTTON      "Later", 118, 110, 40, 90, 24
             ON CLICK AFTER 500 LOG "half a second later"
         PUSHBUTTON      "Quiet", 119, 10, 40, 90, 24

@@ -206,6 +206,231 @@ typedef struct _BTNCDATA {
 #define CV_FLOW              0x00000010L
 #define CV_MINI              0x00000020L
 #define CV_TREE              0x00000040L
+/* Further window attributes in CNRINFO.flWindowAttr */
+#define CA_CONTAINERTITLE    0x00000200L  /* a title line above the records */
+#define CA_DETAILSVIEWTITLES 0x00000800L  /* column headings in the detail view */
+
+/*
+ * Container messages. Structures that travel to a container of another program (CNRINFO,
+ * SEARCHSTRING, QUERYRECORDRECT, the RECTL of a record) keep their 32-bit layouts: an address
+ * field holds an arena address (memory of DosAllocSharedMem, below 4 GiB) as a 32-bit value.
+ * Records come from CM_ALLOCRECORD, in the arena, so a record's address fits those fields. A
+ * pointer the container cannot read, or a record it does not hold, is answered FALSE / 0.
+ */
+#define CM_ALLOCDETAILFIELDINFO  0x0330  /* mp1 count; returns the first FIELDINFO (linked) */
+#define CM_ALLOCRECORD           0x0331  /* mp1 extra bytes per record, mp2 count; returns the first */
+#define CM_ARRANGE               0x0332
+#define CM_ERASERECORD           0x0333
+#define CM_FILTER                0x0334
+#define CM_FREEDETAILFIELDINFO   0x0335  /* mp1 PFIELDINFO array, mp2 count */
+#define CM_FREERECORD            0x0336  /* mp1 PRECORDCORE array, mp2 count */
+#define CM_HORZSCROLLSPLITWINDOW 0x0337
+#define CM_INSERTDETAILFIELDINFO 0x0338  /* mp1 first FIELDINFO, mp2 PFIELDINFOINSERT */
+#define CM_INSERTRECORD          0x0339  /* mp1 first record, mp2 PRECORDINSERT; returns the count */
+#define CM_INVALIDATEDETAILFIELDINFO 0x033A
+#define CM_INVALIDATERECORD      0x033B  /* mp1 PRECORDCORE array, mp2 MPFROM2SHORT(count, CMA_) */
+#define CM_PAINTBACKGROUND       0x033C
+#define CM_QUERYCNRINFO          0x033D  /* mp1 PCNRINFO, mp2 bytes to fill; returns bytes filled */
+#define CM_QUERYDETAILFIELDINFO  0x033E  /* mp1 field, mp2 CMA_FIRST/LAST/NEXT/PREV */
+#define CM_QUERYDRAGIMAGE        0x033F
+#define CM_QUERYRECORD           0x0340  /* mp1 record, mp2 MPFROM2SHORT(CMA_ cmd, CMA_ITEMORDER/ZORDER) */
+#define CM_QUERYRECORDEMPHASIS   0x0341  /* mp1 record after which to look or CMA_FIRST, mp2 CRA_ */
+#define CM_QUERYRECORDFROMRECT   0x0342
+#define CM_QUERYRECORDRECT       0x0343  /* mp1 PRECTL, mp2 PQUERYRECORDRECT */
+#define CM_QUERYVIEWPORTRECT     0x0344  /* mp1 PRECTL, mp2 MPFROM2SHORT(CMA_WINDOW/WORKSPACE, right) */
+#define CM_REMOVEDETAILFIELDINFO 0x0345
+#define CM_REMOVERECORD          0x0346  /* mp1 PRECORDCORE array, mp2 MPFROM2SHORT(count, CMA_FREE|CMA_INVALIDATE) */
+#define CM_SCROLLWINDOW          0x0347  /* mp1 CMA_HORIZONTAL/VERTICAL, mp2 distance */
+#define CM_SEARCHSTRING          0x0348  /* mp1 PSEARCHSTRING, mp2 record after which to look or CMA_FIRST */
+#define CM_SETCNRINFO            0x0349  /* mp1 PCNRINFO, mp2 CMA_ flags of the fields to take */
+#define CM_SETRECORDEMPHASIS     0x034A  /* mp1 record, mp2 MPFROM2SHORT(on, CRA_) */
+#define CM_SORTRECORD            0x034B
+#define CM_OPENEDIT              0x034C
+#define CM_CLOSEEDIT             0x034D
+#define CM_COLLAPSETREE          0x034E  /* mp1 record */
+#define CM_EXPANDTREE            0x034F  /* mp1 record */
+#define CM_QUERYRECORDINFO       0x0350
+
+/* CM_QUERYRECORD, CM_SEARCHSTRING, CM_QUERYRECORDRECT, CM_SCROLLWINDOW, ... */
+#define CMA_TOP              0x00000001L  /* z-order: RECORDINSERT.zOrder */
+#define CMA_BOTTOM           0x00000002L
+#define CMA_LEFT             0x00000004L
+#define CMA_RIGHT            0x00000008L
+#define CMA_FIRST            0x00000010L
+#define CMA_LAST             0x00000020L
+#define CMA_END              0x00000040L
+#define CMA_PREV             0x00000080L
+#define CMA_NEXT             0x00000100L
+#define CMA_HORIZONTAL       0x00000200L
+#define CMA_VERTICAL         0x00000400L
+#define CMA_ICON             0x00000800L
+#define CMA_TEXT             0x00001000L
+#define CMA_PARTIAL          0x00002000L
+#define CMA_COMPLETE         0x00004000L
+/* Commands of CM_QUERYRECORD beside CMA_FIRST ... CMA_NEXT (they share values with CMA_TOP ...). */
+#define CMA_PARENT           0x00000001L
+#define CMA_FIRSTCHILD       0x00000002L
+#define CMA_LASTCHILD        0x00000004L
+#define CMA_ITEMORDER        0x00000001L  /* high half of CM_QUERYRECORD's mp2 */
+#define CMA_WINDOW           0x00000002L
+#define CMA_WORKSPACE        0x00000004L
+#define CMA_ZORDER           0x00000008L
+#define CMA_FREE             0x00000001L  /* CM_REMOVERECORD */
+#define CMA_REPOSITION       0x00000002L  /* CM_INVALIDATERECORD */
+#define CMA_INVALIDATE       0x00000004L
+#define CMA_ERASE            0x00000010L
+#define CMA_TEXTCHANGED      0x00008000L
+/* CM_SETCNRINFO: which fields to take */
+#define CMA_PSORTRECORD      0x00000001L
+#define CMA_PFIELDINFOLAST   0x00000002L
+#define CMA_PFIELDINFOOBJECT 0x00000004L
+#define CMA_CNRTITLE         0x00000008L
+#define CMA_FLWINDOWATTR     0x00000010L
+#define CMA_PTLORIGIN        0x00000020L
+#define CMA_DELTA            0x00000040L
+#define CMA_SLBITMAPORICON   0x00000080L
+#define CMA_LINESPACING      0x00000400L
+
+/* Record attributes (RECORDCORE.flRecordAttr, emphasis) */
+#define CRA_SELECTED         0x00000001L
+#define CRA_TARGET           0x00000002L
+#define CRA_CURSORED         0x00000004L
+#define CRA_INUSE            0x00000008L
+#define CRA_FILTERED         0x00000010L
+#define CRA_DROPONABLE       0x00000020L
+#define CRA_RECORDREADONLY   0x00000040L
+#define CRA_EXPANDED         0x00000080L
+#define CRA_COLLAPSED        0x00000100L
+#define CRA_SOURCE           0x00004000L
+
+/* Notification codes (WM_CONTROL, mp2 the record named below) */
+#define CN_DRAGAFTER         101
+#define CN_DRAGLEAVE         102
+#define CN_DRAGOVER          103
+#define CN_DROP              104
+#define CN_DROPHELP          105
+#define CN_ENTER             106  /* mp2 PNOTIFYRECORDENTER */
+#define CN_INITDRAG          107
+#define CN_EMPHASIS          108  /* mp2 PNOTIFYRECORDEMPHASIS */
+#define CN_KILLFOCUS         109
+#define CN_SETFOCUS          110
+#define CN_SCROLL            111  /* mp2 PNOTIFYSCROLL */
+#define CN_QUERYDELTA        112
+#define CN_COLLAPSETREE      113
+#define CN_EXPANDTREE        114
+#define CN_HELP              115
+#define CN_CONTEXTMENU       116  /* mp2 the record under the pointer or cursored, or 0 */
+
+/* A record. The application's own bytes (CM_ALLOCRECORD's first parameter) follow it. The
+   texts are the application's; the container reads them in the application's process. */
+typedef struct _RECORDCORE {
+  ULONG  cb;                            /* sizeof(RECORDCORE) */
+  ULONG  flRecordAttr;                  /* CRA_ */
+  POINTL ptlIcon;                       /* kept; the container arranges the icon view itself */
+  struct _RECORDCORE *preccNextRecord;  /* next record of a CM_ALLOCRECORD / CM_INSERTRECORD chain */
+  PSZ    pszIcon;                       /* text in the icon view */
+  HPOINTER hptrIcon;
+  HPOINTER hptrMiniIcon;
+  HBITMAP hbmBitmap;
+  HBITMAP hbmMiniBitmap;
+  PVOID  pTreeItemDesc;
+  PSZ    pszText;                       /* text in the text view */
+  PSZ    pszName;                       /* text in the name view */
+  PSZ    pszTree;                       /* text in the tree view */
+} RECORDCORE, *PRECORDCORE;
+
+typedef struct _RECORDINSERT {
+  ULONG cb;                    /* sizeof(RECORDINSERT) */
+  PRECORDCORE pRecordOrder;    /* CMA_FIRST, CMA_END, or the record to insert after */
+  PRECORDCORE pRecordParent;   /* 0 for top-level records, else the parent (tree view) */
+  ULONG fInvalidateRecord;     /* TRUE: redraw now */
+  ULONG zOrder;                /* CMA_TOP or CMA_BOTTOM */
+  ULONG cRecordsInsert;        /* records of the preccNextRecord chain to insert */
+} RECORDINSERT, *PRECORDINSERT;
+
+/* Container information, 92 bytes in its 32-bit layout (address fields: arena addresses). */
+typedef struct _CNRINFO {
+  ULONG  cb;                   /* sizeof(CNRINFO), 92 */
+  ULONG  pSortRecord;
+  ULONG  pFieldInfoLast;
+  ULONG  pFieldInfoObject;
+  ULONG  pszCnrTitle;          /* CM_SETCNRINFO with CMA_CNRTITLE: the title is copied */
+  ULONG  flWindowAttr;         /* CV_ view bits, CA_ attributes */
+  POINTL ptlOrigin;
+  ULONG  cDelta;
+  ULONG  cRecords;             /* records in the container (CM_QUERYCNRINFO) */
+  SIZEL  slBitmapOrIcon;
+  SIZEL  slTreeBitmapOrIcon;
+  HBITMAP hbmExpanded;
+  HBITMAP hbmCollapsed;
+  HPOINTER hptrExpanded;
+  HPOINTER hptrCollapsed;
+  LONG   cyLineSpacing;
+  LONG   cxTreeIndent;
+  LONG   cxTreeLine;
+  ULONG  cFields;              /* detail view columns */
+  LONG   xVertSplitbar;
+} CNRINFO, *PCNRINFO;
+
+/* CM_SEARCHSTRING, 20 bytes in its 32-bit layout. */
+typedef struct _SEARCHSTRING {
+  ULONG cb;                    /* 20 */
+  ULONG pszSearch;             /* arena address of the text looked for */
+  ULONG fsPrefix;              /* TRUE: the record's text begins with it; FALSE: contains it */
+  ULONG fsCaseSensitive;
+  ULONG usView;                /* CV_ICON, CV_NAME, CV_TEXT or CV_DETAIL: which text */
+} SEARCHSTRING, *PSEARCHSTRING;
+
+/* CM_QUERYRECORDRECT, 16 bytes in its 32-bit layout. */
+typedef struct _QUERYRECORDRECT {
+  ULONG cb;                    /* 16 */
+  ULONG pRecord;               /* the record (records live in the arena) */
+  ULONG fRightSplitWindow;
+  ULONG fsExtent;              /* CMA_ICON, CMA_TEXT or both */
+} QUERYRECORDRECT, *PQUERYRECORDRECT;
+
+/* Detail view columns. */
+#define CFA_STRING           0x00000002L  /* the column shows a PSZ at offData in the record */
+#define CFA_ULONG            0x00000008L
+#define CFA_FIREADONLY       0x00000040L
+#define CFA_LEFT             0x00000100L
+
+typedef struct _FIELDINFO {
+  ULONG cb;                    /* sizeof(FIELDINFO) */
+  ULONG flData;                /* CFA_STRING, CFA_ULONG */
+  ULONG flTitle;
+  PVOID pTitleData;            /* the column heading (PSZ) */
+  ULONG offStruct;             /* offset of the data in the record */
+  PVOID pUserData;
+  struct _FIELDINFO *pNextFieldInfo;
+  ULONG cxWidth;               /* 0: the default width */
+} FIELDINFO, *PFIELDINFO;
+
+typedef struct _FIELDINFOINSERT {
+  ULONG cb;                    /* sizeof(FIELDINFOINSERT) */
+  PFIELDINFO pFieldInfoOrder;  /* CMA_FIRST, CMA_END, or the column to insert after */
+  ULONG fInvalidateFieldInfo;
+  ULONG cFieldInfoInsert;
+} FIELDINFOINSERT, *PFIELDINFOINSERT;
+
+/* What the owner gets with the notifications. */
+typedef struct _NOTIFYRECORDEMPHASIS {
+  HWND hwndCnr;
+  PRECORDCORE pRecord;
+  ULONG fEmphasisMask;         /* the CRA_ bits that changed */
+} NOTIFYRECORDEMPHASIS, *PNOTIFYRECORDEMPHASIS;
+
+typedef struct _NOTIFYRECORDENTER {
+  HWND hwndCnr;
+  ULONG fKey;                  /* TRUE: from the keyboard, FALSE: a double click */
+  PRECORDCORE pRecord;
+} NOTIFYRECORDENTER, *PNOTIFYRECORDENTER;
+
+typedef struct _NOTIFYSCROLL {
+  HWND hwndCnr;
+  LONG lScrollInc;
+  ULONG fScroll;               /* CMA_HORIZONTAL or CMA_VERTICAL */
+} NOTIFYSCROLL, *PNOTIFYSCROLL;
 
 /* ---- Notebooks ("#40") --------------------------------------------------------------------- */
 #define BKS_BACKPAGESBR      0x00000001L
@@ -227,6 +452,69 @@ typedef struct _BTNCDATA {
 #define BKS_TABTEXTLEFT      0x00000000L
 #define BKS_TABTEXTRIGHT     0x00004000L
 #define BKS_TABTEXTCENTER    0x00008000L
+
+/* Notebook messages. BOOKTEXT keeps its 32-bit layout (pString an arena address). */
+#define BKM_CALCPAGERECT         0x0353  /* mp1 PRECTL, mp2 TRUE: page from window, FALSE: back */
+#define BKM_DELETEPAGE           0x0354  /* mp1 page id, mp2 BKA_SINGLE / BKA_ALL */
+#define BKM_INSERTPAGE           0x0355  /* mp1 page id, mp2 MPFROM2SHORT(BKA_ style, BKA_ order) */
+#define BKM_INVALIDATETABS       0x0356
+#define BKM_TURNTOPAGE           0x0357  /* mp1 page id */
+#define BKM_QUERYPAGECOUNT       0x0358  /* mp1 page id or 0, mp2 BKA_MAJOR / BKA_MINOR / BKA_END */
+#define BKM_QUERYPAGEID          0x0359  /* mp1 page id, mp2 MPFROM2SHORT(BKA_ order, BKA_ style) */
+#define BKM_QUERYPAGEDATA        0x035A
+#define BKM_QUERYPAGEWINDOWHWND  0x035B  /* mp1 page id; returns the page window */
+#define BKM_QUERYTABBITMAP       0x035C
+#define BKM_QUERYTABTEXT         0x035D  /* mp1 page id, mp2 PBOOKTEXT; returns the text length */
+#define BKM_SETDIMENSIONS        0x035E
+#define BKM_SETPAGEDATA          0x035F
+#define BKM_SETPAGEWINDOWHWND    0x0360  /* mp1 page id, mp2 the page window */
+#define BKM_SETSTATUSLINETEXT    0x0361  /* mp1 page id, mp2 PSZ */
+#define BKM_SETTABBITMAP         0x0362
+#define BKM_SETTABTEXT           0x0363  /* mp1 page id, mp2 PSZ */
+#define BKM_SETNOTEBOOKCOLORS    0x0364
+#define BKM_QUERYPAGESTYLE       0x0365  /* mp1 page id; returns the page's BKA_ style */
+#define BKM_QUERYSTATUSLINETEXT  0x0366  /* mp1 page id, mp2 PBOOKTEXT */
+
+/* Page orders (BKM_INSERTPAGE, BKM_QUERYPAGEID) */
+#define BKA_PREV             0x0001
+#define BKA_LAST             0x0002
+#define BKA_FIRST            0x0004
+#define BKA_NEXT             0x0008
+#define BKA_TOP              0x0010
+/* Page styles */
+#define BKA_STATUSTEXTON     0x0001
+#define BKA_MAJOR            0x0040
+#define BKA_MINOR            0x0080
+#define BKA_AUTOPAGESIZE     0x0100
+#define BKA_END              0x0200
+/* BKM_DELETEPAGE */
+#define BKA_ALL              0x0001
+#define BKA_SINGLE           0x0002
+#define BKA_TAB              0x0004
+
+/* Notification codes (WM_CONTROL) */
+#define BKN_PAGESELECTED     130  /* mp2 PPAGESELECTNOTIFY */
+#define BKN_NEWPAGESIZE      131
+#define BKN_HELP             132
+#define BKN_PAGEDELETED      133  /* mp2 PDELETENOTIFY */
+
+typedef struct _BOOKTEXT {
+  ULONG pString;               /* arena address of the text buffer */
+  ULONG textLen;               /* its size; the text is cut to textLen - 1 and terminated */
+} BOOKTEXT, *PBOOKTEXT;
+
+typedef struct _PAGESELECTNOTIFY {
+  HWND hwndBook;
+  ULONG ulPageIdCur;           /* the page on top before (0: none) */
+  ULONG ulPageIdNew;
+} PAGESELECTNOTIFY, *PPAGESELECTNOTIFY;
+
+typedef struct _DELETENOTIFY {
+  HWND hwndBook;
+  HWND hwndPage;
+  ULONG ulAppPageData;
+  ULONG hbmTab;
+} DELETENOTIFY, *PDELETENOTIFY;
 
 /* ---- Menus ("#4") -------------------------------------------------------------------------- */
 /* Item styles */
@@ -250,6 +538,142 @@ typedef struct _BTNCDATA {
 #define MIA_CHECKED          0x2000
 #define MIA_DISABLED         0x4000
 #define MIA_HILITED          0x8000
+/* Menu window styles */
+#define MS_ACTIONBAR         0x00000001L  /* a menu bar: items side by side */
+#define MS_TITLEBUTTON       0x00000002L
+#define MS_VERTICALFLIP      0x00000004L
+#define MS_CONDITIONALCASCADE 0x00000040L
+/* Messages */
+#define MM_INSERTITEM        0x0180  /* mp1 PMENUITEM, mp2 text: position inserted at, MIT_ERROR */
+#define MM_DELETEITEM        0x0181  /* mp1 (id, include sub-menus): items left; the sub-menu destroyed */
+#define MM_QUERYITEM         0x0182  /* mp1 (id, include sub-menus), mp2 PMENUITEM: TRUE when found */
+#define MM_SETITEM           0x0183  /* mp1 (0, include sub-menus), mp2 PMENUITEM (by its id): TRUE */
+#define MM_QUERYITEMCOUNT    0x0184  /* items of this menu level */
+#define MM_STARTMENUMODE     0x0185  /* mp1 (show sub-menu, resume) */
+#define MM_ENDMENUMODE       0x0186  /* mp1 (dismiss): closes the open pull-downs / pop-up */
+#define MM_REMOVEITEM        0x0188  /* as MM_DELETEITEM, the sub-menu window is kept */
+#define MM_SELECTITEM        0x0189  /* mp1 (id, include sub-menus), mp2 (0, dismissed) */
+#define MM_QUERYSELITEMID    0x018A  /* mp1 (0, include sub-menus): the selected item, MIT_NONE */
+#define MM_QUERYITEMTEXT     0x018B  /* mp1 (id, buffer size with the zero), mp2 buffer: length */
+#define MM_QUERYITEMTEXTLENGTH 0x018C
+#define MM_SETITEMHANDLE     0x018D
+#define MM_SETITEMTEXT       0x018E  /* mp1 id, mp2 text: TRUE */
+#define MM_ITEMPOSITIONFROMID 0x018F /* mp1 (id, include sub-menus): position, MIT_NONE */
+#define MM_ITEMIDFROMPOSITION 0x0190 /* mp1 position: id, MIT_ERROR */
+#define MM_QUERYITEMATTR     0x0191  /* mp1 (id, include sub-menus), mp2 mask: the masked bits */
+#define MM_SETITEMATTR       0x0192  /* mp1 (id, include sub-menus), mp2 (mask, data): TRUE */
+#define MM_ISITEMVALID       0x0193  /* mp1 (id, include sub-menus): TRUE when it can be chosen */
+#define MM_QUERYITEMRECT     0x0194
+/* Positions and results */
+#define MIT_END              ((SHORT)-1)
+#define MIT_NONE             ((SHORT)-1)
+#define MIT_MEMERROR         ((SHORT)-1)
+#define MIT_ERROR            ((SHORT)-1)
+#define MIT_FIRST            ((SHORT)-2)
+#define MIT_LAST             ((SHORT)-3)
+#define MID_NONE             ((USHORT)0xFFFF)
+#define MID_ERROR            ((USHORT)0xFFFF)
+
+/* One menu item. hwndSubMenu is the sub-menu window of a MIS_SUBMENU item, else 0. */
+typedef struct _MENUITEM {
+  SHORT  iPosition;
+  USHORT afStyle;
+  USHORT afAttribute;
+  USHORT id;
+  HWND   hwndSubMenu;
+  ULONG  hItem;
+} MENUITEM, *PMENUITEM;
+
+/*
+ * A menu template is one block, laid out as a dialog template: the header, the items in
+ * pre-order (each MIS_SUBMENU item followed by the items of its sub-menu, cChildren counting
+ * them), then the texts, all addressed by offsets from the start of the block.
+ */
+typedef struct _MTI {
+  USHORT afStyle;
+  USHORT afAttribute;
+  USHORT id;
+  USHORT cChildren;      /* items of its sub-menu that follow it */
+  ULONG  cchText;        /* text, not terminated */
+  ULONG  offText;
+} MTI, *PMTI;
+
+typedef struct _MENUTEMPLATE {
+  ULONG  cbTemplate;     /* bytes of the whole block */
+  USHORT type;           /* 0 */
+  USHORT codepage;
+  ULONG  offamti;        /* offset of the first item */
+  ULONG  cmti;           /* items of every level */
+  USHORT cItems;         /* items of the top level */
+  USHORT reserved;
+} MENUTEMPLATE, *PMENUTEMPLATE;
+
+/* WinPopupMenu flags */
+#define PU_POSITIONONITEM    0x0001  /* the item idItem lies under the point */
+#define PU_HCONSTRAIN        0x0002  /* kept inside the desktop horizontally */
+#define PU_VCONSTRAIN        0x0004  /* and vertically */
+#define PU_NONE              0x0000
+#define PU_MOUSEBUTTON1DOWN  0x0008
+#define PU_MOUSEBUTTON2DOWN  0x0010
+#define PU_MOUSEBUTTON3DOWN  0x0018
+#define PU_SELECTITEM        0x0020  /* idItem is selected when the menu shows */
+#define PU_MOUSEBUTTON1      0x0040
+#define PU_MOUSEBUTTON2      0x0080
+#define PU_MOUSEBUTTON3      0x0100
+#define PU_KEYBOARD          0x0200
+
+/* Creates a menu window from a template: a child of hwndParent (HWND_OBJECT for a pop-up menu)
+   owned by it; a frame gets it as its menu bar (MS_ACTIONBAR, FID_MENU, replacing the one it
+   had). Returns 0 for a malformed template. */
+OS2_EXTERN_C HWND    WinCreateMenu(HWND hwndParent, const MENUTEMPLATE *pmt);
+/* The same from the template registered under (hmod, idMenu). */
+OS2_EXTERN_C HWND    WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu);
+/* Shows hwndMenu as a pop-up at (x, y) of hwndParent: a top-level "#4" window of the desktop,
+   owned by hwndOwner, which gets its WM_COMMAND. The menu hides again when an item is chosen
+   or the menu is dismissed (MM_ENDMENUMODE). */
+OS2_EXTERN_C BOOL    WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LONG x, LONG y,
+                                  LONG idItem, ULONG fs);
+/* Registers a menu template under (module, id), as PlatRegisterDlgTemplate does for dialogs;
+   frames with FCF_MENU and WinLoadMenu find it there. Copied; FALSE when malformed. */
+OS2_EXTERN_C BOOL    PlatRegisterMenuTemplate(HMODULE hmod, ULONG idMenu, const MENUTEMPLATE *pmt);
+
+/* ---- Accelerator tables ---------------------------------------------------------------------- */
+typedef LHANDLE HACCEL;
+
+#define AF_CHAR              0x0001
+#define AF_VIRTUALKEY        0x0002
+#define AF_SCANCODE          0x0004
+#define AF_SHIFT             0x0008
+#define AF_CONTROL           0x0010
+#define AF_ALT               0x0020
+#define AF_LONEKEY           0x0040
+#define AF_SYSCOMMAND        0x0100  /* sends WM_SYSCOMMAND instead of WM_COMMAND */
+#define AF_HELP              0x0200  /* sends WM_HELP */
+
+typedef struct _ACCEL {
+  USHORT fs;             /* AF_ flags */
+  USHORT key;            /* character, virtual key or scan code */
+  USHORT cmd;            /* the command it gives */
+} ACCEL, *PACCEL;
+
+typedef struct _ACCELTABLE {
+  USHORT cAccel;
+  USHORT codepage;
+  ACCEL  aaccel[1];      /* cAccel entries */
+} ACCELTABLE, *PACCELTABLE;
+
+/* Accelerator tables belong to the program that makes them (the handle means nothing in
+   another program). A frame holds one (FCF_ACCELTABLE loads (hmod, idResources) on creation). */
+OS2_EXTERN_C HACCEL  WinCreateAccelTable(HAB hab, const ACCELTABLE *pAccelTable);
+OS2_EXTERN_C HACCEL  WinLoadAccelTable(HAB hab, HMODULE hmod, ULONG idAccelTable);
+OS2_EXTERN_C BOOL    WinDestroyAccelTable(HACCEL haccel);
+/* Copies the table into pAccelTable (cbCopyMax bytes at most); returns the bytes the whole
+   table takes. */
+OS2_EXTERN_C ULONG   WinCopyAccelTable(HACCEL haccel, PACCELTABLE pAccelTable, ULONG cbCopyMax);
+/* Gives the frame hwndFrame the table (0: none); the frame answers WM_QUERYACCELTABLE with it. */
+OS2_EXTERN_C BOOL    WinSetAccelTable(HAB hab, HACCEL haccel, HWND hwndFrame);
+OS2_EXTERN_C HACCEL  WinQueryAccelTable(HAB hab, HWND hwndFrame);
+OS2_EXTERN_C BOOL    PlatRegisterAccelTable(HMODULE hmod, ULONG idAccelTable, const ACCELTABLE *pat);
 
 /* ---- Dialogs ------------------------------------------------------------------------------- */
 #define DID_OK               1
@@ -410,6 +834,26 @@ DlgItem DlgFrame(std::string title, USHORT id, SHORT x, SHORT y, SHORT cx, SHORT
 // Any control.
 DlgItem DlgControl(std::string cls, std::string text, USHORT id, SHORT x, SHORT y, SHORT cx,
                    SHORT cy, ULONG style);
+
+// One item of a menu template: a text item, a separator, or a sub-menu with its items.
+struct MenuDef {
+  std::string text;
+  USHORT id = 0;
+  USHORT style = MIS_TEXT;
+  USHORT attr = 0;
+  std::vector<MenuDef> items;    // the sub-menu (MIS_SUBMENU is set by the builder)
+
+  MenuDef &Add(MenuDef item) { items.push_back(std::move(item)); return items.back(); }
+};
+inline MenuDef MenuText(std::string text, USHORT id, USHORT style = MIS_TEXT, USHORT attr = 0) {
+  MenuDef d; d.text = std::move(text); d.id = id; d.style = style; d.attr = attr; return d;
+}
+inline MenuDef MenuSeparator() { MenuDef d; d.style = MIS_SEPARATOR; d.id = 0; return d; }
+
+// Lays the top-level items out as one menu template block (MENUTEMPLATE at its start).
+std::vector<BYTE> BuildMenuTemplate(const std::vector<MenuDef> &items);
+// An accelerator table block (ACCELTABLE with its entries).
+std::vector<BYTE> BuildAccelTable(const std::vector<ACCEL> &entries);
 
 // Lays the tree out as one template block (DLGTEMPLATE at its start). iItemFocus is the
 // pre-order index of the item that gets the focus first, or DLGT_NOFOCUS.

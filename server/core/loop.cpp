@@ -19,8 +19,8 @@ static const CmdHandler aGroupHandler[] = {
     /* GRP_ENTRY     */ nullptr,
     /* GRP_LIST      */ nullptr,
     /* GRP_SPIN      */ nullptr,
-    /* GRP_CONTAINER */ nullptr,
-    /* GRP_MENU      */ nullptr,
+    /* GRP_CONTAINER */ HandleContainers,
+    /* GRP_MENU      */ HandleMenus,
     /* GRP_KEYBOARD  */ nullptr,
     /* GRP_POINTER   */ nullptr,
     /* GRP_IMAGE     */ nullptr,
@@ -93,6 +93,7 @@ void CommandLoop(Server *sv)
         RequestHeader header;
         if (ProtoReadRequest(sv->session, sv->args, &header) != PROTO_REQUEST_OK)
             return;
+        sv->argCount = header.argCount < ARG_SLOTS ? header.argCount : ARG_SLOTS;
         ServeRequest(sv, header.command, 1);
     }
 }

@@ -131,7 +131,6 @@ static void SearchBelow(Search *s, HWND parent, int isDesktop);
  * with its class as reported. */
 static void SearchNotebook(Search *s, HWND notebook)
 {
-#if defined(BKM_QUERYPAGEID) && defined(BKM_QUERYPAGEWINDOWHWND) && defined(BKA_TOP)
     ULONG page = LONGFROMMR(WinSendMsg(notebook, BKM_QUERYPAGEID, MPFROMLONG(0),
                                        MPFROM2SHORT(BKA_TOP, 0)));
     if (page == 0)
@@ -143,11 +142,6 @@ static void SearchNotebook(Search *s, HWND notebook)
     if (IsCandidate(s->sv, pageWindow, s->cls, s->filter, 0))
         TestAndAdd(s, pageWindow, 0);
     SearchBelow(s, pageWindow, 0);
-#else
-    /* The notebook control's messages are not part of this platform build yet: search it as
-     * any other window. */
-    SearchBelow(s, notebook, 0);
-#endif
 }
 
 static void SearchBelow(Search *s, HWND parent, int isDesktop)

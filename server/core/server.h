@@ -48,6 +48,7 @@ struct Server {
     char args[ARG_SLOTS][ARG_SLOT_SIZE];    /* args[k - 1] is argument slot k */
     char reply[REPLY_TEXT_SIZE];
     char *shared;               /* the SharedTextBuffer, SHARED_TEXT_SIZE bytes, giveable */
+    uint32_t argCount;          /* arguments of the running request, at most ARG_SLOTS */
     WorkerState ws;
 };
 
@@ -58,10 +59,13 @@ typedef void (*CmdHandler)(Server *sv, uint32_t cmd);
 /* The handler of a group, or null when the group has none in this build (reply 25). */
 CmdHandler HandlerOfGroup(uint8_t group);
 
-/* Handlers (select.cpp, timing.cpp, controls/buttons.cpp). */
+/* Handlers (select.cpp, timing.cpp, controls/buttons.cpp, controls/containers.cpp,
+ * input/menus.cpp). */
 void HandleSelect(Server *sv, uint32_t cmd);
 void HandleTiming(Server *sv, uint32_t cmd);
 void HandleButtons(Server *sv, uint32_t cmd);
+void HandleContainers(Server *sv, uint32_t cmd);
+void HandleMenus(Server *sv, uint32_t cmd);
 
 /* The command loop: serves requests until a request header cannot be read. */
 void CommandLoop(Server *sv);
@@ -69,7 +73,8 @@ void CommandLoop(Server *sv);
 /* Initial values of the WorkerState. */
 void WorkerStateInit(WorkerState *ws);
 
-/* Serves one request whose arguments are in sv->args: window check, prologue, dispatch and
+/* Serves one request whose arguments are in sv->args (sv->argCount of them, which the menu
+ * commands read as their path length): window check, prologue, dispatch and
  * epilogue. busyWait 0 leaves out the wait-pointer wait (and its 50 ms sleep): the benchmark
  * uses it to time the rest of a command; the loop always passes 1. */
 void ServeRequest(Server *sv, uint32_t cmd, int busyWait);

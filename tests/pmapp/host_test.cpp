@@ -324,6 +324,12 @@ TEST_F(PmappDesk, ExampleTemplateBuildsEveryStatement) {
     EXPECT_TRUE(reported) << "list box has " << count << " items and no ERROR says why\n" << Dump();
   }
 
+  // Container records and notebook pages: two of each, the first page on top with its control.
+  Win cnr = ById(tree, 184), book = ById(tree, 185);
+  EXPECT_NE(Ask("send " + std::to_string(cnr.hwnd) + " 0x340 0 0x10020"), "0");   // CMA_LAST
+  EXPECT_EQ(Ask("send " + std::to_string(book.hwnd) + " 0x358 0 0x200"), "2");    // BKA_END
+  EXPECT_NE(ById(tree, 410).hwnd, 0u);
+
   // The window opened by ON START AFTER 1000: a minimized modeless dialog owned by the main window.
   Event late = WaitFor("SHOW", {{"win", "300"}}, 4000);
   EXPECT_GE(late.time - start.time, 1000u);

@@ -164,9 +164,12 @@ TEST(PmappParser, ListAttributesNestingAndLongTexts) {
     END
     ENTRYFIELD "D:\WORK\n", 8, 0, 0, 10, 10
       FOCUS
+    CONTAINER 9, 0, 0, 10, 10
+      VIEW CV_TEXT | CV_FLOW
+      ITEM "r"
   )") + "DLGTEMPLATE 11 BEGIN DIALOG \"\", 11, 0, 0, 9, 9 END\n");
   const auto &c = t.windows[0].controls;
-  ASSERT_EQ(c.size(), 6u);
+  ASSERT_EQ(c.size(), 7u);
   EXPECT_EQ(c[0].items, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(c[0].select, 1);
   ASSERT_TRUE(c[1].limits.has_value());
@@ -180,6 +183,62 @@ TEST(PmappParser, ListAttributesNestingAndLongTexts) {
   EXPECT_EQ(FindControl(t.windows[0], 7), &c[4].children[1]);
   EXPECT_EQ(c[5].text, "D:\\WORK\n");   // unknown escapes keep their backslash
   EXPECT_TRUE(c[5].focus);
+  EXPECT_EQ(c[6].view, static_cast<uint32_t>(CV_TEXT | CV_FLOW));
+  EXPECT_EQ(c[6].items, std::vector<std::string>{"r"});
+}
+
+TEST(PmappParser, AcceleratorTablesAndMenuItemActions) {
+  Template t = Parse(R"(
+    ACCELTABLE 1
+    BEGIN
+      "^O", 11
+      "x", 12, ALT, SHIFT
+      VK_F4, SC_CLOSE, VIRTUALKEY, ALT, SYSCOMMAND
+      0x3B, 13, SCANCODE, HELP
+    END
+    MENU 1
+    BEGIN
+      SUBMENU "~File", 10
+      BEGIN
+        MENUITEM "~Open", 11
+          ON CLICK CHECKITEM 12, 1
+        MENUITEM "~Save", 12
+          ON CLICK AFTER 100 DISABLEITEM 10
+        MENUITEM "~Close", 13
+          ON CLICK ENABLEITEM 10
+      END
+    END
+    WINDOWTEMPLATE 1
+    BEGIN
+      FRAME "Main", 1, 0, 0, 100, 100, WS_VISIBLE, FCF_TITLEBAR | FCF_MENU | FCF_ACCELTABLE
+      BEGIN
+        PUSHBUTTON "Pop", 5, 0, 0, 10, 10
+          ON CLICK DISMISS
+      END
+    END
+  )");
+  const AccelTable *a = t.FindAccel(1);
+  ASSERT_NE(a, nullptr);
+  struct { uint16_t key, cmd, flags; } want[] = {
+      {'O', 11, AF_CHAR | AF_CONTROL},
+      {'x', 12, AF_CHAR | AF_ALT | AF_SHIFT},
+      {VK_F4, SC_CLOSE, AF_VIRTUALKEY | AF_ALT | AF_SYSCOMMAND},
+      {0x3B, 13, AF_SCANCODE | AF_HELP},
+  };
+  ASSERT_EQ(a->entries.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_EQ(a->entries[i].key, want[i].key) << i;
+    EXPECT_EQ(a->entries[i].cmd, want[i].cmd) << i;
+    EXPECT_EQ(a->entries[i].flags, want[i].flags) << i;
+  }
+  const MenuItem *open = FindMenuItem(t.FindMenu(1)->items, 11);
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->handlers[0].action.kind, ActionKind::CheckItem);
+  EXPECT_EQ(open->handlers[0].action.target, 12u);
+  EXPECT_EQ(open->handlers[0].action.value, 1);
+  EXPECT_EQ(FindMenuItem(t.FindMenu(1)->items, 12)->handlers[0].action.kind, ActionKind::DisableItem);
+  EXPECT_EQ(FindMenuItem(t.FindMenu(1)->items, 13)->handlers[0].action.kind, ActionKind::EnableItem);
+  EXPECT_EQ(t.windows[0].controls[0].handlers[0].action.kind, ActionKind::Dismiss);
 }
 
 // Nested SUBMENUs and CONTROL children: 100 levels of BEGIN read, one more is an error at the
@@ -239,6 +298,7 @@ TEST(PmappParser, BadTemplatesReportTheirLine) {
       // attributes and events in the wrong place
       {InDialog("  PUSHBUTTON \"a\", 1, 0, 0, 1, 1\n  ITEM \"x\"\n"), 6, "ITEM is not an attribute of PUSHBUTTON"},
       {InDialog("  ITEM \"x\"\n"), 5, "must follow the control"},
+      {InDialog("  LISTBOX 1, 0, 0, 1, 1\n  VIEW CV_TEXT\n"), 6, "VIEW is not an attribute of LISTBOX"},
       {InDialog("  LTEXT \"a\", 1, 0, 0, 1, 1\n  ON CLICK QUIT\n"), 6, "ON CLICK is not an event of LTEXT"},
       {InDialog("  ON START QUIT\n"), 5, "ON START is not an event here"},
       {InDialog("  CHECKBOX \"a\", 1, 0, 0, 1, 1\n  CHECK 3\n"), 6, "check state 3 is out of range"},
@@ -262,6 +322,14 @@ TEST(PmappParser, BadTemplatesReportTheirLine) {
       {"WINDOWTEMPLATE 1\nBEGIN\n FRAME \"y\", 1, 0, 0, 1, 1, WS_VISIBLE, FCF_MENU\nEND\n", 3, "no MENU 1"},
       {"DLGTEMPLATE 1\nBEGIN\n DIALOG \"x\", 1, 0, 0, 1, 1\n  OWNER 4\nEND\n", 4, "OWNER names template 4"},
       {"MENU 1\nBEGIN\n MENUITEM \"a\", 2\n MENUITEM \"b\", 2\nEND\n", 4, "menu item id 2 is used twice"},
+      {"WINDOWTEMPLATE 1\nBEGIN\n FRAME \"y\", 1, 0, 0, 1, 1, WS_VISIBLE, FCF_ACCELTABLE\nEND\n", 3, "no ACCELTABLE 1"},
+      {"ACCELTABLE 1\nBEGIN\n \"ab\", 2\nEND\n", 3, "one character"},
+      {"ACCELTABLE 1\nBEGIN\n \"a\", 2, CTRL\nEND\n", 3, "expected an accelerator option"},
+      {"ACCELTABLE 1\nBEGIN\n \"a\", 2\n", 4, "BEGIN at line 1 is not closed"},
+      {"ACCELTABLE 1\nBEGIN\nEND\nACCELTABLE 1\nBEGIN\nEND\n", 4, "accelerator table id 1 is used twice"},
+      {InDialog("  PUSHBUTTON \"a\", 1, 0, 0, 1, 1\n  ON CLICK CHECKITEM 9, 1\n"), 6, "no menu has an item 9"},
+      {InDialog("  PUSHBUTTON \"a\", 1, 0, 0, 1, 1\n  ON CLICK CHECKITEM 9, 2\n"), 6, "check state 2 is out of range"},
+      {"ON START ENABLEITEM 3\n", 1, "ON START has none"},
       {"WINDOWTEMPLATE 1\nBEGIN\n FRAME \"y\", 1, 0, 0, 1, 1\nEND\nON START OPEN 1 MODAL\n", 5, "only dialogs run modal"},
   };
   for (const Case &c : cases) {

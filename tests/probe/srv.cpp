@@ -18,6 +18,9 @@
 //   probe srv switchlist          the frame handle of every window-list entry, one a line
 //   probe srv children HWND       texts of the children of the frame's client, one a line, in
 //                                 the order in which the desktop enumerates them
+//   probe srv control HWND ID     "X Y CX CY H" of the first window with that id below HWND
+//                                 (depth first): its lower left corner in desktop coordinates,
+//                                 its size and its handle
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -135,6 +138,32 @@ int IsBelowCmd(char **a)
     return 0;
 }
 
+HWND FindById(HWND parent, USHORT id)
+{
+    HWND found = 0;
+    HENUM e = WinBeginEnumWindows(parent);
+    for (HWND h; found == 0 && (h = WinGetNextWindow(e)) != 0;)
+        found = WinQueryWindowUShort(h, QWS_ID) == id ? h : FindById(h, id);
+    WinEndEnumWindows(e);
+    return found;
+}
+
+int Control(char **a)
+{
+    HWND h = FindById(ArgHandle(a[0]), (USHORT)atoi(a[1]));
+    SWP own = {};
+    WinQueryWindowPos(h, &own);
+    long x = 0, y = 0;
+    for (HWND w = h; w != 0; w = WinQueryWindow(w, QW_PARENT)) {
+        SWP swp = {};
+        WinQueryWindowPos(w, &swp);
+        x += swp.x;
+        y += swp.y;
+    }
+    printf("%ld %ld %d %d %u\n", x, y, (int)own.cx, (int)own.cy, (unsigned)h);
+    return h != 0 ? 0 : 1;
+}
+
 int Desktop(char **)
 {
     printf("%lu\n", (unsigned long)WinQueryDesktopWindow(g_hab, NULLHANDLE));
@@ -153,7 +182,7 @@ const Command kCommands[] = {
     {"kirvmain", 0, KirvMain},     {"class", 1, Class},           {"post", 2, Post},
     {"children", 1, Children},     {"toplevel", 0, TopLevel},     {"switchlist", 0, SwitchList},
     {"quitqueue", 1, QuitQueue},   {"time", 0, Time},             {"isbelow", 2, IsBelowCmd},
-    {"desktop", 0, Desktop},
+    {"desktop", 0, Desktop},       {"control", 2, Control},
 };
 
 }  // namespace

@@ -133,4 +133,131 @@ END
 )";
 }
 
+
+// Every byte value from 1 to 255 as a pmapp string body (quote, backslash and line ends escaped).
+inline std::string AllBytesEscaped()
+{
+    std::string s;
+    for (int b = 1; b < 256; b++) {
+        char c = (char)b;
+        if (c == '"') s += "\\\"";
+        else if (c == '\\') s += "\\\\";
+        else if (c == '\n') s += "\\n";
+        else if (c == '\r') s += "\\r";
+        else if (c == '\t') s += "\\t";
+        else s += c;
+    }
+    return s;
+}
+
+// The same bytes as the text they stand for.
+inline std::string AllBytes()
+{
+    std::string s;
+    for (int b = 1; b < 256; b++)
+        s += (char)b;
+    return s;
+}
+
+// Main window 100 "Menu Test" with a menu bar: ~File (an item with an accelerator text, a
+// separator), ~Edit (disabled, checked, highlighted items, one that an item enables 700 ms after
+// it is chosen), a disabled pull-down ~Off, a pull-down ~Deep six levels deep, ~Big with 30
+// items, a pull-down "Bytes" with an item whose text holds every byte value from 1 to 255 and
+// one of 305 characters, and ~Help. Pop-up menu 600 (Copy, a disabled Paste) shown by the
+// button "Popup" at once, by "Late popup" 700 ms after the click, and by "Flash" for 60 ms.
+// Window 101 "Plain" has no menu bar.
+inline std::string MenuTemplate()
+{
+    std::string big;
+    for (int i = 1; i <= 30; i++)
+        big += "        MENUITEM \"Item " + std::to_string(i) + "\", " + std::to_string(500 + i) + "\n";
+    return R"(
+MENU 100
+BEGIN
+    SUBMENU "~File", 10
+    BEGIN
+        MENUITEM "~Open\tCtrl+O", 11
+            ON CLICK LOG "open chosen"
+        MENUITEM "~Save", 12
+            ON CLICK LOG "save chosen"
+        MENUITEM SEPARATOR
+        MENUITEM "E~xit", 13
+            ON CLICK LOG "exit chosen"
+    END
+    SUBMENU "~Edit", 20
+    BEGIN
+        MENUITEM "~Undo", 21, MIS_TEXT, MIA_DISABLED
+        MENUITEM "~Checked", 22, MIS_TEXT, MIA_CHECKED
+        MENUITEM "~Later", 23, MIS_TEXT, MIA_DISABLED
+            ON CLICK LOG "later chosen"
+        MENUITEM "~Arm", 24
+            ON CLICK AFTER 700 ENABLEITEM 23
+        MENUITEM "~Hilited", 25, MIS_TEXT, MIA_HILITED
+        MENUITEM "~Toggle", 26
+            ON CLICK CHECKITEM 22, 0
+    END
+    SUBMENU "~Off", 30, MIS_TEXT, MIA_DISABLED
+    BEGIN
+        MENUITEM "~Inside", 31
+    END
+    SUBMENU "~Deep", 40
+    BEGIN
+        SUBMENU "L2", 41
+        BEGIN
+            SUBMENU "L3", 42
+            BEGIN
+                SUBMENU "L4", 43
+                BEGIN
+                    SUBMENU "L5", 44
+                    BEGIN
+                        MENUITEM "L6 first", 45
+                        MENUITEM "L6 leaf", 46
+                            ON CLICK LOG "deep leaf"
+                    END
+                END
+            END
+        END
+    END
+    SUBMENU "~Big", 50
+    BEGIN
+)" + big + R"(    END
+    SUBMENU "Bytes", 70
+    BEGIN
+        MENUITEM ")" + AllBytesEscaped() + R"(", 71
+            ON CLICK LOG "bytes chosen"
+        MENUITEM ")" + std::string(300, 'L') + R"(\tlong", 72
+            ON CLICK LOG "long chosen"
+    END
+    MENUITEM "~Help", 60, MIS_HELP
+END
+
+MENU 600
+BEGIN
+    MENUITEM "~Copy", 61
+        ON CLICK LOG "copy chosen"
+    MENUITEM "~Paste", 62, MIS_TEXT, MIA_DISABLED
+END
+
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Menu Test", 100, 40, 60, 560, 400, WS_VISIBLE,
+          FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER | FCF_MENU
+    BEGIN
+        PUSHBUTTON "Popup", 110, 10, 10, 80, 24
+            ON CLICK POPUP 600
+        PUSHBUTTON "Late popup", 111, 100, 10, 80, 24
+            ON CLICK AFTER 700 POPUP 600
+        PUSHBUTTON "Flash", 112, 190, 10, 80, 24
+            ON CLICK POPUP 600
+            ON CLICK AFTER 60 DISMISS
+    END
+END
+
+WINDOWTEMPLATE 101
+BEGIN
+    FRAME "Plain", 101, 620, 60, 200, 150
+END
+)";
+}
+
 #endif

@@ -9,6 +9,9 @@
 
 #include "os2.h"
 
+#include <cstddef>
+#include <string>
+
 namespace ctl {
 
 // ---- State records (ctlstate.cpp) ----
@@ -97,6 +100,20 @@ inline ULONG StyleOf(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
 
 // Sends WM_CONTROL (id, code) with the control's handle to its owner.
 MRESULT NotifyOwner(HWND hwnd, USHORT code);
+// The same with a record of the notification (a control-specific structure) as mp2.
+MRESULT NotifyOwner(HWND hwnd, USHORT code, MPARAM data);
+
+// ---- Memory handed in messages (ctlmem.cpp) ----
+//
+// Addresses in messages come from this program or, as arena addresses, from any program of the
+// desktop. These copy through them without ever faulting: false when the memory cannot be read
+// or written (the control then answers FALSE / 0).
+bool ReadBytes(void *dst, const void *src, size_t n);
+bool WriteBytes(void *dst, const void *src, size_t n);
+// The zero-terminated text at p, at most max bytes of it; false when it cannot be read.
+bool ReadText(const char *p, size_t max, std::string &out);
+// A 32-bit address field of a structure (an arena address) as a pointer.
+void *ArenaPointer(ULONG address);
 
 // True when hwnd is a window of the class named cls ("#3", WC_BUTTON, a registered name).
 bool IsClass(HWND hwnd, PCSZ cls);
@@ -117,6 +134,8 @@ MRESULT ValidatePaint(HWND hwnd);
 // The frame procedure's own processing, the part a dialog procedure falls back on through
 // WinDefDlgProc.
 MRESULT FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The FCF_ creation flags of a frame of this program (0 for any other window).
+ULONG FrameFlags(HWND hwndFrame);
 
 struct DlgLoop;  // a running WinProcessDlg, see dialog.cpp
 
@@ -134,6 +153,12 @@ DlgState *DialogOf(HWND hwndFrame);
 bool MakeDialog(HWND hwndFrame, PFNWP proc);
 // Called by the frame on WM_DESTROY of a dialog: ends a running WinProcessDlg.
 void DialogDestroyed(DlgState &dlg);
+
+// ---- accel.cpp ----
+// Translates a key message through an accelerator table of this program: a WM_CHAR (key down)
+// that matches an entry becomes its WM_COMMAND, WM_SYSCOMMAND or WM_HELP (CMDSRC_ACCELERATOR).
+// False, and qmsg unchanged, when nothing matches. The frame answers WM_TRANSLATEACCEL with it.
+bool TranslateAccel(HACCEL haccel, QMSG &qmsg);
 
 // ---- minmax.cpp ----
 // Creates the minimize/maximize control of a frame for the FCF_ flags; returns its handle.

@@ -13,6 +13,10 @@ MRESULT ctl::NotifyOwner(HWND hwnd, USHORT code) {
   return WinSendMsg(OwnerOf(hwnd), WM_CONTROL, MPFROM2SHORT(IdOf(hwnd), code), MPFROMHWND(hwnd));
 }
 
+MRESULT ctl::NotifyOwner(HWND hwnd, USHORT code, MPARAM data) {
+  return WinSendMsg(OwnerOf(hwnd), WM_CONTROL, MPFROM2SHORT(IdOf(hwnd), code), data);
+}
+
 bool ctl::IsClass(HWND hwnd, PCSZ cls) {
   char buf[256];
   LONG n = WinQueryClassName(hwnd, sizeof buf, buf);

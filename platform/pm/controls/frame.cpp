@@ -9,11 +9,17 @@
  * (WinCreateStdWindow places it for FCF_SHELLPOSITION). A dialog is a frame whose dialog
  * procedure sees every message first (dialog.cpp); FrameDefault is what WinDefDlgProc falls back on.
  *
- * Not handled yet: sizing and moving with the mouse (WM_TRACKFRAME), icons (FCF_ICON),
- * accelerator tables (FCF_ACCELTABLE), the menu bar's contents (FCF_MENU loads nothing yet),
- * drawing of the border.
+ * The system menu gets its system commands (sysmenu.cpp); FCF_MENU loads the menu bar from the
+ * menu template registered under the frame's (hmodResources, idResources), FCF_ACCELTABLE the
+ * accelerator table registered there. The frame holds its accelerator table (WM_SETACCELTABLE,
+ * WM_QUERYACCELTABLE) and translates a key through it on WM_TRANSLATEACCEL; menu messages
+ * (WM_INITMENU, WM_MENUSELECT, WM_MENUEND) go on to the client like commands.
+ *
+ * Not handled yet: sizing and moving with the mouse (WM_TRACKFRAME, SC_MOVE, SC_SIZE), the
+ * window list from SC_TASKMANAGER, icons (FCF_ICON), drawing of the border.
  */
 #include "ctlpriv.h"
+#include "menupriv.h"
 #include "sysclass.h"
 
 #include <algorithm>
@@ -27,6 +33,10 @@ struct Frame {
   HSWITCH hsw = NULLHANDLE;   // window list entry (FCF_TASKLIST)
   bool isDialog = false;
   ctl::DlgState dlg;
+  HMODULE hmod = NULLHANDLE;  // where the frame's resources (menu, accelerators) are registered
+  USHORT idResources = 0;
+  HACCEL accel = NULLHANDLE;  // the accelerator table the frame holds
+  bool ownsAccel = false;     // loaded for FCF_ACCELTABLE: destroyed with the frame
 };
 
 Frame *FrameOf(HWND hwnd) { return ctl::StateOf<Frame>(hwnd); }
@@ -97,11 +107,21 @@ HWND MakeChild(HWND frame, PCSZ cls, PCSZ text, ULONG style, USHORT id) {
                          nullptr, nullptr);
 }
 
-void BuildChrome(HWND hwnd, const Frame &f, PCSZ title) {
-  if (f.fcf & FCF_SYSMENU) MakeChild(hwnd, WC_MENU, "", 0, FID_SYSMENU);
+void BuildChrome(HWND hwnd, Frame &f, PCSZ title) {
+  if (f.fcf & FCF_SYSMENU)
+    if (HWND sys = MakeChild(hwnd, WC_MENU, "", 0, FID_SYSMENU)) ctl::FillSysMenu(sys, hwnd);
   if (f.fcf & FCF_TITLEBAR) MakeChild(hwnd, WC_TITLEBAR, title, 0, FID_TITLEBAR);
   if (f.fcf & (FCF_MINMAX | FCF_HIDEBUTTON)) ctl::CreateMinMax(hwnd, f.fcf);
-  if (f.fcf & FCF_MENU) MakeChild(hwnd, WC_MENU, "", 0, FID_MENU);
+  if (f.fcf & FCF_MENU) {
+    HWND bar = MakeChild(hwnd, WC_MENU, "", MS_ACTIONBAR, FID_MENU);
+    std::vector<BYTE> t;
+    if (bar && ctl::FindMenuTemplate(f.hmod, f.idResources, t))
+      ctl::FillMenu(bar, reinterpret_cast<const MENUTEMPLATE *>(t.data()));
+  }
+  if (f.fcf & FCF_ACCELTABLE) {
+    f.accel = WinLoadAccelTable(NULLHANDLE, f.hmod, f.idResources);
+    f.ownsAccel = f.accel != NULLHANDLE;
+  }
   if (f.fcf & FCF_VERTSCROLL) MakeChild(hwnd, WC_SCROLLBAR, "", SBS_VERT, FID_VERTSCROLL);
   if (f.fcf & FCF_HORZSCROLL) MakeChild(hwnd, WC_SCROLLBAR, "", SBS_HORZ, FID_HORZSCROLL);
 }
@@ -133,6 +153,10 @@ MRESULT Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   auto *fcd = static_cast<const FRAMECDATA *>(PVOIDFROMMP(mp1));
   if (fcd && fcd->cb >= offsetof(FRAMECDATA, flCreateFlags) + sizeof(ULONG))
     fr.fcf = fcd->flCreateFlags;
+  if (fcd && fcd->cb >= offsetof(FRAMECDATA, idResources) + sizeof(USHORT)) {
+    fr.hmod = fcd->hmodResources;
+    fr.idResources = fcd->idResources;
+  }
   auto *cs = static_cast<const CREATESTRUCT *>(PVOIDFROMMP(mp2));
   std::string title;
   if (cs && cs->pszText) {
@@ -150,6 +174,7 @@ MRESULT Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 void Destroy(HWND hwnd, Frame *f) {
   if (!f) return;
   if (f->hsw) WinRemoveSwitchEntry(f->hsw);
+  if (f->ownsAccel) WinDestroyAccelTable(f->accel);
   if (f->isDialog) ctl::DialogDestroyed(f->dlg);
   ctl::DestroyState<Frame>(hwnd);
 }
@@ -201,6 +226,23 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // The application decides: the client's default processing ends the program.
       if (HWND client = ClientOf(hwnd)) return WinSendMsg(client, WM_CLOSE, mp1, mp2);
       break;
+    case WM_SETACCELTABLE:
+      if (f->ownsAccel && f->accel != LONGFROMMP(mp1)) WinDestroyAccelTable(f->accel);
+      f->accel = LONGFROMMP(mp1);
+      f->ownsAccel = false;
+      return MRFROMLONG(TRUE);
+    case WM_QUERYACCELTABLE:
+      return MRFROMLONG(f->accel);
+    case WM_TRANSLATEACCEL: {
+      // The plug for the keyboard: the input path hands the frame each key message first.
+      auto *q = static_cast<QMSG *>(PVOIDFROMMP(mp1));
+      return MRFROMLONG(q && f->accel && ctl::TranslateAccel(f->accel, *q) ? TRUE : FALSE);
+    }
+    case WM_INITMENU:
+    case WM_MENUSELECT:
+    case WM_MENUEND:
+      if (HWND client = ClientOf(hwnd)) return WinSendMsg(client, msg, mp1, mp2);
+      return MRFROMLONG(msg == WM_MENUSELECT ? TRUE : 0);
     case WM_COMMAND:
     case WM_HELP:
     case WM_CONTROL:
@@ -235,6 +277,12 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return ctl::ValidatePaint(hwnd);  // the border is drawn with the graphics
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+ULONG ctl::FrameFlags(HWND hwndFrame) {
+  if (!IsOwnWindow(hwndFrame) || !IsClass(hwndFrame, WC_FRAME)) return 0;
+  Frame *f = FrameOf(hwndFrame);
+  return f ? f->fcf : 0;
 }
 
 ctl::DlgState *ctl::DialogOf(HWND hwndFrame) {

@@ -1,0 +1,242 @@
+/*
+ * cnrlayout.cpp: where the container "#37" puts its records. The geometry is fixed and
+ * documented (docs/controls.md, "Containers") so that a test can compute where a record lies:
+ * every text is 8 units per byte wide, icon cells and lines have fixed sizes, the contents start
+ * at the top left corner of the viewport and scroll within their extent. Drawing comes with the
+ * graphics; until then this file is the container's picture of itself.
+ *
+ * Workspace coordinates here run from the top left corner of the contents, x to the right and y
+ * downwards; window rectangles are PM's, y upwards from the window's lower left corner.
+ */
+#include "cnrpriv.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cnr {
+
+namespace {
+
+constexpr LONG kCharW = 8;          // width of one byte of text
+constexpr LONG kTitleH = 20;        // CA_CONTAINERTITLE
+constexpr LONG kHeadingH = 16;      // CA_DETAILSVIEWTITLES in the detail view
+constexpr LONG kCellW = 80;         // icon view cell
+constexpr LONG kCellH = 60;
+constexpr LONG kMiniCellH = 40;     // icon view cell with CV_MINI
+constexpr LONG kIcon = 32;          // icon size in the icon view
+constexpr LONG kMiniIcon = 16;      // icon size with CV_MINI, and in the name and tree views
+constexpr LONG kNameLineH = 20;     // name and tree views
+constexpr LONG kTextLineH = 16;     // text and detail views
+constexpr LONG kTreeIndent = 16;
+constexpr LONG kColumnW = 100;      // detail column without a width of its own
+constexpr LONG kFlowGap = 8;        // between the columns of a flowed view
+
+LONG TextWidth(const std::string &s) { return kCharW * static_cast<LONG>(s.size()); }
+
+SWP WindowSize(HWND hwnd) {
+  SWP swp{};
+  WinQueryWindowPos(hwnd, &swp);
+  return swp;
+}
+
+LONG HeaderHeight(const Container &c) {
+  LONG h = (c.info.flWindowAttr & CA_CONTAINERTITLE) ? kTitleH : 0;
+  if (ViewOf(c.info.flWindowAttr) == View::Detail && (c.info.flWindowAttr & CA_DETAILSVIEWTITLES))
+    h += kHeadingH;
+  return h;
+}
+
+// A line of the name, text and tree views: icon (maybe zero width) then text.
+void LineBoxes(Node &n, LONG x, LONG top, LONG lineH, LONG iconW, const std::string &text) {
+  if (iconW > 0) {
+    n.icon = Box{x + 2, x + 2 + iconW, top + 2, top + 2 + iconW};
+    n.text = Box{n.icon.right + 4, n.icon.right + 4 + TextWidth(text), top + 2, top + lineH - 2};
+  } else {
+    n.icon = Box{x + 2, x + 2, top, top + lineH};
+    n.text = Box{x + 2, x + 2 + TextWidth(text), top, top + lineH};
+  }
+}
+
+// The shown records, in the order they are laid out.
+std::vector<Node *> ShownRecords(const Container &c, View view) {
+  std::vector<Node *> out;
+  out.reserve(c.inserted);
+  for (Node *n = c.roots.first; n;) {
+    if (!(n->rec->flRecordAttr & CRA_FILTERED)) out.push_back(n);
+    // The tree view shows the children of expanded records; the other views top level only.
+    Node *down = nullptr;
+    if (view == View::Tree && (n->rec->flRecordAttr & CRA_EXPANDED) &&
+        !(n->rec->flRecordAttr & CRA_FILTERED)) {
+      auto it = c.children.find(n);
+      if (it != c.children.end()) down = it->second.first;
+    }
+    if (down) { n = down; continue; }
+    while (n && !n->next) n = n->parent;
+    if (n) n = n->next;
+  }
+  return out;
+}
+
+int Depth(const Node *n) {
+  int d = 0;
+  for (const Node *p = n->parent; p; p = p->parent) ++d;
+  return d;
+}
+
+}  // namespace
+
+View ViewOf(ULONG fl) {
+  if (fl & CV_TREE) return View::Tree;
+  if (fl & CV_DETAIL) return View::Detail;
+  if (fl & CV_TEXT) return View::Text;
+  if (fl & CV_NAME) return View::Name;
+  return View::Icon;
+}
+
+std::string RecordText(const Container &c, const Node &n, View view) {
+  const RECORDCORE *r = n.rec;
+  const char *p = nullptr;
+  switch (view) {
+    case View::Icon: p = r->pszIcon; break;
+    case View::Name: p = r->pszName; break;
+    case View::Text: p = r->pszText; break;
+    case View::Tree: p = r->pszTree; break;
+    case View::Detail:
+      p = r->pszText;
+      for (const FIELDINFO *f : c.columns) {
+        if (!(f->flData & CFA_STRING) || f->offStruct + sizeof(PSZ) > n.bytes) continue;
+        std::memcpy(&p, reinterpret_cast<const char *>(r) + f->offStruct, sizeof p);
+        break;
+      }
+      break;
+  }
+  std::string s;
+  if (p) ctl::ReadText(p, 4096, s);
+  return s;
+}
+
+void Arrange(HWND hwnd, Container &c) {
+  RECTL vp = Viewport(hwnd, c);
+  LONG vpW = vp.xRight - vp.xLeft, vpH = vp.yTop - vp.yBottom;
+  if (c.dirty) {
+    for (auto &kv : c.nodes) kv.second->shown = false;
+    ULONG fl = c.info.flWindowAttr;
+    View view = ViewOf(fl);
+    bool mini = (fl & CV_MINI) != 0;
+    std::vector<Node *> shown = ShownRecords(c, view);
+    LONG right = 0, bottom = 0;
+    if (view == View::Icon) {
+      LONG cellH = mini ? kMiniCellH : kCellH, icon = mini ? kMiniIcon : kIcon;
+      LONG cols = std::max<LONG>(1, vpW / kCellW);
+      for (size_t i = 0; i < shown.size(); ++i) {
+        Node &n = *shown[i];
+        LONG x = static_cast<LONG>(i % cols) * kCellW, top = static_cast<LONG>(i / cols) * cellH;
+        LONG w = std::min(kCellW - 4, TextWidth(RecordText(c, n, view)));
+        n.icon = Box{x + (kCellW - icon) / 2, x + (kCellW + icon) / 2, top + 4, top + 4 + icon};
+        n.text = Box{x + (kCellW - w) / 2, x + (kCellW - w) / 2 + w, n.icon.bottom + 4,
+                     n.icon.bottom + 20};
+        right = std::max(right, x + kCellW);
+        bottom = std::max(bottom, top + cellH);
+      }
+    } else {
+      LONG lineH = (view == View::Name || view == View::Tree) ? kNameLineH : kTextLineH;
+      LONG iconW = (view == View::Name || (view == View::Tree && !(fl & CV_TEXT))) ? kMiniIcon : 0;
+      LONG rowW = 0;
+      if (view == View::Detail)
+        for (const FIELDINFO *f : c.columns) rowW += f->cxWidth ? static_cast<LONG>(f->cxWidth) : kColumnW;
+      if (view == View::Detail && rowW == 0) rowW = kColumnW;
+      bool flow = (fl & CV_FLOW) && (view == View::Name || view == View::Text);
+      LONG perColumn = flow ? std::max<LONG>(1, vpH / lineH) : static_cast<LONG>(shown.size()) + 1;
+      // A flowed view's columns are as wide as the widest line of the view, plus a gap.
+      LONG columnW = 0;
+      if (flow)
+        for (Node *n : shown)
+          columnW = std::max(columnW, 2 + (iconW ? iconW + 4 : 0) + TextWidth(RecordText(c, *n, view)) + kFlowGap);
+      for (size_t i = 0; i < shown.size(); ++i) {
+        Node &n = *shown[i];
+        LONG col = static_cast<LONG>(i) / perColumn, line = static_cast<LONG>(i) % perColumn;
+        LONG x = col * columnW, top = line * lineH;
+        if (view == View::Detail) {
+          n.icon = Box{0, 0, top, top + lineH};
+          n.text = Box{0, rowW, top, top + lineH};
+        } else {
+          if (view == View::Tree) x += kTreeIndent * Depth(&n);
+          LineBoxes(n, x, top, lineH, iconW, RecordText(c, n, view));
+        }
+        right = std::max({right, n.text.right, n.icon.right});
+        bottom = std::max(bottom, top + lineH);
+      }
+    }
+    for (Node *n : shown) n->shown = true;
+    c.extentX = right;
+    c.extentY = bottom;
+    c.dirty = false;
+  }
+  c.scrollX = std::clamp<LONG>(c.scrollX, 0, std::max<LONG>(0, c.extentX - vpW));
+  c.scrollY = std::clamp<LONG>(c.scrollY, 0, std::max<LONG>(0, c.extentY - vpH));
+}
+
+RECTL Viewport(HWND hwnd, const Container &c) {
+  SWP swp = WindowSize(hwnd);
+  LONG top = std::max<LONG>(0, swp.cy - HeaderHeight(c));
+  return RECTL{0, 0, std::max<LONG>(0, swp.cx), top};
+}
+
+RECTL ViewportInWorkspace(HWND hwnd, const Container &c) {
+  RECTL vp = Viewport(hwnd, c);
+  LONG w = vp.xRight - vp.xLeft, h = vp.yTop - vp.yBottom;
+  LONG top = std::max(c.extentY, h) - c.scrollY;
+  return RECTL{c.scrollX, top - h, c.scrollX + w, top};
+}
+
+bool RecordRect(HWND hwnd, Container &c, Node &n, ULONG extent, RECTL &out) {
+  Arrange(hwnd, c);
+  if (!n.inserted || !n.shown || !(extent & (CMA_ICON | CMA_TEXT))) return false;
+  Box b;
+  if ((extent & CMA_ICON) && (extent & CMA_TEXT)) {
+    b = Box{std::min(n.icon.left, n.text.left), std::max(n.icon.right, n.text.right),
+            std::min(n.icon.top, n.text.top), std::max(n.icon.bottom, n.text.bottom)};
+  } else {
+    b = (extent & CMA_ICON) ? n.icon : n.text;
+  }
+  LONG vpTop = Viewport(hwnd, c).yTop;
+  out.xLeft = b.left - c.scrollX;
+  out.xRight = b.right - c.scrollX;
+  out.yTop = vpTop - b.top + c.scrollY;
+  out.yBottom = vpTop - b.bottom + c.scrollY;
+  return true;
+}
+
+LONG Scroll(HWND hwnd, Container &c, bool horizontal, LONG distance) {
+  Arrange(hwnd, c);
+  LONG &pos = horizontal ? c.scrollX : c.scrollY;
+  LONG before = pos;
+  pos += distance;
+  Arrange(hwnd, c);  // clamps
+  return pos - before;
+}
+
+Node *RecordAt(HWND hwnd, Container &c, POINTL pt) {
+  Arrange(hwnd, c);
+  for (Node *n = FirstInOrder(c); n; n = NextInOrder(c, n)) {
+    if (!n->shown) continue;
+    for (ULONG part : {CMA_ICON, CMA_TEXT}) {
+      RECTL r;
+      if (RecordRect(hwnd, c, *n, part, r) && pt.x >= r.xLeft && pt.x < r.xRight &&
+          pt.y >= r.yBottom && pt.y < r.yTop)
+        return n;
+    }
+  }
+  return nullptr;
+}
+
+Node *FirstInOrder(const Container &c) { return c.roots.first; }
+
+Node *NextInOrder(const Container &c, const Node *n) {
+  auto it = c.children.find(n);
+  if (it != c.children.end() && it->second.first) return it->second.first;
+  while (n && !n->next) n = n->parent;
+  return n ? n->next : nullptr;
+}
+
+}  // namespace cnr

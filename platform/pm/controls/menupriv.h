@@ -1,0 +1,89 @@
+/*
+ * menupriv.h: what the menu files share: the state record of a menu window ("#4") with its
+ * items, the lookups through sub-menus, and the menu mode (open pull-downs and pop-ups, the
+ * choice of an item) that menumode.cpp runs for menu.cpp. A menu and its sub-menus belong to one
+ * program: sub-menus are looked into only when they are windows of the calling program, so a
+ * record is never read across programs.
+ */
+#ifndef PM_CONTROLS_MENUPRIV_H
+#define PM_CONTROLS_MENUPRIV_H
+
+#include "ctlpriv.h"
+
+#include <string>
+#include <vector>
+
+namespace ctl::menu {
+
+struct Item {
+  USHORT style = MIS_TEXT;
+  USHORT attr = 0;
+  USHORT id = 0;
+  HWND sub = NULLHANDLE;       // sub-menu window of a MIS_SUBMENU item
+  ULONG hItem = 0;
+  std::string text;            // as set: "~" marks and the tab before an accelerator text kept
+};
+
+struct Menu {
+  std::vector<Item> items;
+  HWND sysFrame = NULLHANDLE;  // the pull-down of this frame's system menu: states follow it
+  SHORT selected = MIT_NONE;   // position of the selected item
+  HWND openSub = NULLHANDLE;   // the pull-down open from this menu
+  bool popup = false;          // shown by WinPopupMenu and not dismissed since
+  HWND home = NULLHANDLE;      // a pop-up's parent before it was shown, where it goes back
+};
+
+// The record of a menu window of this program, or nullptr.
+Menu *MenuOf(HWND hwnd);
+
+// Where an item was found: the menu window that holds it, its record, its position there.
+struct Found {
+  HWND hwnd = NULLHANDLE;
+  Menu *menu = nullptr;
+  size_t pos = 0;
+  Item &item() const { return menu->items[pos]; }
+  explicit operator bool() const { return menu != nullptr; }
+};
+
+// The item with that id in the menu hwnd (its own items first) or, with deep, in its
+// sub-menus, depth first.
+Found FindItem(HWND hwnd, USHORT id, bool deep);
+
+// The menu whose sub-menu hwnd is, with the item that holds it; empty for a root menu.
+Found ParentItem(HWND hwnd);
+// The menu at the top of hwnd's chain of parent menus (hwnd itself for a root).
+HWND RootMenu(HWND hwnd);
+// The window that hears of hwnd's tree: the owner of its root menu (a frame, a pop-up's owner).
+HWND Listener(HWND hwnd);
+
+// Brings a system menu's items up to date with its frame's state (no-op for other menus).
+void RefreshSysMenu(Menu &m);
+
+// True when the item can be chosen: enabled, not a separator or static text, and no menu above
+// it disabled in its parent.
+bool IsValid(const Found &f);
+
+// ---- menu mode (menumode.cpp) ----
+
+// MM_SELECTITEM of a found item: an item with a sub-menu opens it; another is selected and,
+// with dismissed, chosen: the pull-downs and pop-up close and its command is posted.
+BOOL SelectItem(const Found &f, bool dismissed);
+// Closes every pull-down open below hwnd and, when hwnd's root is a pop-up and dismiss is set,
+// the pop-up itself; each one that closes sends WM_MENUEND.
+void CloseMenus(HWND hwnd, bool dismiss);
+// Size a menu level takes on the screen, from its items.
+void MeasureMenu(HWND hwnd, const Menu &m, LONG &cx, LONG &cy);
+
+}  // namespace ctl::menu
+
+namespace ctl {
+// ---- for the frame ----
+// Fills a frame's system menu window with its one item and the pull-down of system commands.
+void FillSysMenu(HWND hwndSysMenu, HWND hwndFrame);
+// The menu template registered under (hmod, id), copied into out; false when there is none.
+bool FindMenuTemplate(HMODULE hmod, ULONG id, std::vector<BYTE> &out);
+// Fills an empty menu window with the items of a checked template; false when malformed.
+bool FillMenu(HWND hwndMenu, const MENUTEMPLATE *pmt);
+}  // namespace ctl
+
+#endif
