@@ -1,10 +1,9 @@
 /*
  * folder.cpp: the desktop folder, the shell's window of class "wpFolder window". It covers the
  * screen below every other window (the desktop keeps it bottom-most), holds the window list (a
- * hidden child, see pmctl.h), and takes the desktop's commands: 705 locks the desktop.
+ * hidden child, see pmctl.h), and takes the desktop's commands: 705 locks the desktop (lock.cpp).
  *
- * Not handled yet: the lock itself (comes with the clipboard and the lock), icons of objects,
- * drawing.
+ * Not handled yet: icons of objects, drawing.
  */
 #include "shell.h"
 
@@ -14,8 +13,7 @@ MRESULT EXPENTRY FolderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_COMMAND:
       if (SHORT1FROMMP(mp1) == shell::kCmdLock) {
-        // The desktop lock: the place where it will start (the lock window, the password from
-        // the desktop's setting). Until then the command is taken and nothing is locked.
+        shell::LockDesktop(WinQueryAnchorBlock(hwnd));
         return MRFROMLONG(0);
       }
       return MRFROMLONG(0);

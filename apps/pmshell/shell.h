@@ -18,6 +18,14 @@ constexpr USHORT kCmdLock = 705;
 // Returns the folder, or NULLHANDLE.
 HWND CreateDesktopFolder(HAB hab);
 
+// Class of the lock window that covers the screen while the desktop is locked.
+constexpr const char *kLockClass = "PlatLockWindow";
+
+// Locks the desktop (the folder's command 705): the lock window goes up above every window and
+// the desktop is locked, unless it is locked already or no lock password is set (the desktop
+// then refuses, and says so in its event log).
+void LockDesktop(HAB hab);
+
 }  // namespace shell
 
 #endif

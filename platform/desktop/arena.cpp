@@ -312,6 +312,7 @@ void Desktop::RemoveProcess(uint32_t pid) {
 }
 
 void Desktop::DropProcess(uint32_t pid) {
+  ClipDropProcess(pid);
   std::vector<uint32_t> held;
   for (auto &o : objs_) if (o.second.users.count(pid)) held.push_back(o.first);
   for (uint32_t a : held) Free(pid, a);

@@ -63,6 +63,26 @@ struct SemObj {
   std::map<uint32_t, int> opens;   // pid -> open count
 };
 
+// One format's data on the clipboard.
+struct ClipItem {
+  uint32_t data = 0;     // arena address (CFI_POINTER) or handle (CFI_HANDLE)
+  uint32_t flags = 0;    // CFI_ bits
+};
+
+struct Clipboard {
+  bool open = false;
+  uint32_t pid = 0, tid = 0;             // the opener
+  uint32_t owner = 0;                    // WinSetClipbrdOwner; told on empty
+  std::map<uint32_t, ClipItem> items;    // format -> data
+};
+
+struct LockState {
+  bool locked = false;
+  uint32_t window = 0;                   // the shell's lock window
+  int failures = 0;                      // wrong passwords in a row
+  uint64_t nextTry = 0;                  // ms of the steady clock before which a try is refused
+};
+
 class Desktop {
  public:
   explicit Desktop(const Settings &s) : set_(s) {}
@@ -114,6 +134,20 @@ class Desktop {
   int32_t SemOpen(uint32_t pid, const std::string &name, uint32_t hev, uint32_t &out);
   int32_t SemClose(uint32_t pid, uint32_t hev);
   void DropProcess(uint32_t pid);     // releases what the process held
+  // clipboard.cpp: the clipboard (requests of its opener, a thread tid of the caller) and the lock
+  int32_t ClipOpen(const Client &c, uint32_t tid);
+  int32_t ClipClose(const Client &c, uint32_t tid);
+  int32_t ClipEmpty(const Client &c, uint32_t tid, uint32_t &owner);
+  int32_t ClipSet(const Client &c, const proto::ClipReq &rq);
+  int32_t ClipQuery(const Client &c, uint32_t tid, uint32_t fmt, uint32_t &data, uint32_t &flags) const;
+  uint32_t ClipNextFormat(uint32_t fmt) const;
+  int32_t ClipSetOwner(const Client &c, uint32_t tid, uint32_t hwnd);
+  uint32_t ClipOwner() const { return clip_.owner; }
+  int32_t Lock(uint32_t h, const Client &c);
+  int32_t Unlock(const Client &c, const std::string &password, uint32_t &window, uint32_t &waitMs);
+  bool Locked() const { return lock_.locked; }
+  uint32_t LockWindow() const { return lock_.window; }
+  void KeepLockOnTop();               // after every change: the lock window back on top
   bool ProcessKnown(uint32_t pid) const { return processes_.count(pid) != 0; }
   void AddProcess(uint32_t pid) { processes_[pid]++; }
   void RemoveProcess(uint32_t pid);
@@ -145,6 +179,10 @@ class Desktop {
   void StoreText(plat::WinRec &r, const char *text, uint32_t len);
   bool Visible(uint32_t h) const;
   void KeepBottomMost();              // after every change: the marked windows back down
+  bool IsOpener(const Client &c, uint32_t tid) const;
+  void ClipRelease(const ClipItem &item);
+  void ClipDropProcess(uint32_t pid);
+  std::string LockPassword() const;   // "" when none is set
 
   Settings set_;
   plat::Table *t_ = nullptr;
@@ -162,6 +200,8 @@ class Desktop {
   uint32_t nextSem_ = 1;
   std::deque<std::string> events_;
   int cascade_ = 0;
+  Clipboard clip_;
+  LockState lock_;
 
  public:
   int NextCascade() { return cascade_++ % 8; }

@@ -6,6 +6,7 @@
 //   pmdesk --name NAME [settings...] [--no-shell] [--ready-fd N] [--exec PROGRAM ARGS...]
 //   pmdesk --check NAME        exit code 0 when a desktop of that name is running
 //   pmdesk --stop NAME         stops that desktop (exit code 0 when it was running)
+//   pmdesk --clipboard NAME [TEXT]  prints (or sets) the text on that desktop's clipboard
 //
 // Settings: --screen WxH, --dblclk MS, --codepage N, --keyboard LAYOUT, --drives MAP
 // ("C=/;D=/srv/work"), --lock-password-file FILE, --event-log FILE, --set KEY=VALUE,
@@ -160,7 +161,7 @@ int Usage() {
           "usage: pmdesk --name NAME [--screen WxH] [--dblclk MS] [--codepage N] [--keyboard L]\n"
           "              [--drives MAP] [--lock-password-file F] [--event-log F] [--set K=V]\n"
           "              [--settings FILE] [--no-shell] [--ready-fd N] [--exec PROGRAM ARGS...]\n"
-          "       pmdesk --check NAME | --stop NAME\n");
+          "       pmdesk --check NAME | --stop NAME | --clipboard NAME [TEXT]\n");
   return 2;
 }
 
@@ -187,6 +188,16 @@ int main(int argc, char **argv) {
       return Bind(argv[i + 1], true) == 0 ? 0 : 1;
     } else if (a == "--stop" && hasNext) {
       return StopDesktop(argv[i + 1]);
+    } else if (a == "--clipboard" && hasNext && i + 3 >= argc) {
+      // The clipboard's text: pmclip, from beside pmdesk, does it inside the desktop.
+      setenv("PMDESK", argv[i + 1], 1);
+      std::string clip = SelfDir() + "/pmclip";
+      std::vector<char *> args = {const_cast<char *>(clip.c_str())};
+      if (i + 2 < argc) args.push_back(argv[i + 2]);
+      args.push_back(nullptr);
+      execv(clip.c_str(), args.data());
+      perror("pmdesk: pmclip");
+      return 3;
     } else if (a == "--name" && hasNext) {
       s.name = argv[++i];
       named = true;

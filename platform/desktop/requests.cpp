@@ -357,9 +357,65 @@ bool On<SEM_CLOSE>(Call &c) {
 // Later stages of the desktop.
 template <> bool On<SET_HOOK>(Call &c) { return c.Answer(PMERR_NOT_IMPLEMENTED); }
 template <> bool On<RELEASE_HOOK>(Call &c) { return c.Answer(PMERR_NOT_IMPLEMENTED); }
-template <> bool On<CLIPBOARD>(Call &c) { return c.Answer(PMERR_NOT_IMPLEMENTED); }
 template <> bool On<PAINT>(Call &c) { return c.Answer(PMERR_NOT_IMPLEMENTED); }
 template <> bool On<INPUT>(Call &c) { return c.Answer(PMERR_NOT_IMPLEMENTED); }
+
+// The clipboard and the lock (clipboard.cpp).
+template <>
+bool On<CLIP_OPEN>(Call &c) { return c.Answer(c.d.ClipOpen(c.who, c.Rec<CLIP_OPEN>().tid)); }
+
+template <>
+bool On<CLIP_CLOSE>(Call &c) { return c.Answer(c.d.ClipClose(c.who, c.Rec<CLIP_CLOSE>().tid)); }
+
+template <>
+bool On<CLIP_EMPTY>(Call &c) {
+  uint32_t owner = 0;
+  int32_t err = c.d.ClipEmpty(c.who, c.Rec<CLIP_EMPTY>().tid, owner);
+  return c.Answer(err, owner);
+}
+
+template <>
+bool On<CLIP_SET>(Call &c) { return c.Answer(c.d.ClipSet(c.who, c.Rec<CLIP_SET>())); }
+
+template <>
+bool On<CLIP_QUERY>(Call &c) {
+  auto rq = c.Rec<CLIP_QUERY>();
+  uint32_t data = 0, flags = 0;
+  int32_t err = c.d.ClipQuery(c.who, rq.tid, rq.fmt, data, flags);
+  Reply r = c.Start<CLIP_QUERY>();
+  r.err = err;
+  r.value = data;
+  r.value2 = flags;
+  return c.Send(r);
+}
+
+template <>
+bool On<CLIP_ENUM>(Call &c) { return c.Answer(0, c.d.ClipNextFormat(c.Rec<CLIP_ENUM>().fmt)); }
+
+template <>
+bool On<CLIP_OWNER>(Call &c) {
+  auto rq = c.Rec<CLIP_OWNER>();
+  if (rq.fmt == 1) return c.Answer(0, c.d.ClipOwner());
+  return c.Answer(c.d.ClipSetOwner(c.who, rq.tid, rq.data));
+}
+
+template <>
+bool On<SET_LOCK>(Call &c) { return c.Answer(c.d.Lock(c.Rec<SET_LOCK>().hwnd, c.who)); }
+
+template <>
+bool On<UNLOCK>(Call &c) {
+  uint32_t window = 0, wait = 0;
+  int32_t err = c.d.Unlock(c.who, std::string(c.tail, c.tailLen), window, wait);
+  return c.Answer(err, err == PMERR_UNLOCK_WAIT ? wait : window);
+}
+
+template <>
+bool On<QUERY_LOCK>(Call &c) {
+  Reply r = c.Start<QUERY_LOCK>();
+  r.value = c.d.Locked() ? 1 : 0;
+  r.value2 = c.d.LockWindow();
+  return c.Send(r);
+}
 
 // The handlers in the order of kRules.
 #define PMDESK_HANDLER(name, ...) &On<name>,

@@ -14,12 +14,13 @@ namespace pmdesk {
 using plat::WinRec;
 
 // One change of the table. Whatever the change did to the stacking order, the bottom-most
-// windows are back at the bottom before readers see it.
+// windows are back at the bottom, and the lock window on top, before readers see it.
 struct WriteScope {
   Desktop &d;
   explicit WriteScope(Desktop &dd) : d(dd) { d.BeginWrite(); }
   ~WriteScope() {
     d.KeepBottomMost();
+    d.KeepLockOnTop();
     d.EndWrite();
   }
 };

@@ -1,7 +1,7 @@
 /*
  * module.cpp: module handles for shared libraries. DosQueryModuleHandle finds a library that is
  * already loaded by its module name, DosLoadModule loads one, DosQueryProcAddr finds an exported
- * name in it, DosQueryModuleName gives its path, DosFreeModule undoes a DosLoadModule.
+ * name or ordinal (PLAT_EXPORT_ORDINAL in bsedos.h) in it, DosQueryModuleName gives its path, DosFreeModule undoes a DosLoadModule.
  *
  * A module name matches a library file case-insensitively as <name>, lib<name>.so or <name>.so,
  * with any version suffix after ".so" and a ".DLL" on the name ignored: "KIRVDLL" is
@@ -220,7 +220,8 @@ APIRET APIENTRY DosFreeModule(HMODULE hmod) {
 
 APIRET APIENTRY DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN *ppfn) {
     if (!ppfn) return ERROR_INVALID_PARAMETER;
-    if (!pszName || !*pszName || ordinal != 0) return ERROR_INVALID_ORDINAL;  // names only
+    if (ordinal == 0 && (!pszName || !*pszName)) return ERROR_INVALID_ORDINAL;
+    if (ordinal > 0xFFFF) return ERROR_INVALID_ORDINAL;
     std::lock_guard<std::mutex> g(g_lock);
     Module *m = Lookup(hmod);
     if (!m) return ERROR_INVALID_HANDLE;
@@ -232,6 +233,14 @@ APIRET APIENTRY DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN 
         m->handle = dlopen(self ? nullptr : m->path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
         m->probe = m->handle != nullptr;
         if (!m->handle) return ERROR_INVALID_HANDLE;
+    }
+    if (ordinal != 0) {
+        // Exported with PLAT_EXPORT_ORDINAL: a pointer to the function under a fixed name.
+        std::string slot = "PlatOrdinal_" + std::to_string(ordinal);
+        auto *p = static_cast<void (*const *)(void)>(dlsym(m->handle, slot.c_str()));
+        if (!p || !*p) return ERROR_INVALID_ORDINAL;
+        *ppfn = reinterpret_cast<PFN>(*p);
+        return NO_ERROR;
     }
     void *sym = dlsym(m->handle, pszName);
     if (!sym) return ERROR_PROC_NOT_FOUND;

@@ -242,8 +242,13 @@ APIRET APIENTRY DosQueryModuleHandle(PCSZ pszModname, PHMODULE phmod);
 APIRET APIENTRY DosQueryModuleName(HMODULE hmod, ULONG cbName, PCHAR pch);  /* full path */
 APIRET APIENTRY DosLoadModule(PSZ pszName, ULONG cbName, PCSZ pszModname, PHMODULE phmod);
 APIRET APIENTRY DosFreeModule(HMODULE hmod);
-/* By name only; ordinal must be 0 when a name is given. */
+/* By name (ordinal 0), or by ordinal (then the name is not looked at). */
 APIRET APIENTRY DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN *ppfn);
+/* A library exports a function under an ordinal with this line at file scope (our stand-in for
+   a module definition file's EXPORTS name @n): PLAT_EXPORT_ORDINAL(282, WinUnlockSystem) */
+#define PLAT_EXPORT_ORDINAL(n, fn) \
+  extern "C" __attribute__((visibility("default"))) void (*const PlatOrdinal_##n)(void) = \
+      reinterpret_cast<void (*)(void)>(&fn)
 
 /* ---------------------------------------------------------------------------------------------
  * System values.

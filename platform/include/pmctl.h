@@ -186,9 +186,36 @@ typedef struct _BTNCDATA {
 #define SPBS_NOBORDER        0x00000020L
 #define SPBS_PADWITHZEROS    0x00000080L
 #define SPBS_FASTSPIN        0x00000100L
-#define SPBM_SETARRAY        0x0206
-#define SPBM_SETLIMITS       0x0207
-#define SPBM_SETCURRENTVALUE 0x0208
+#define SPBM_OVERRIDESETLIMITS 0x0200   /* mp1 upper, mp2 lower; the value stays as it is */
+#define SPBM_QUERYLIMITS     0x0201   /* mp1 PLONG upper, mp2 PLONG lower */
+#define SPBM_SETTEXTLIMIT    0x0202   /* mp1 USHORT characters */
+#define SPBM_SPINUP          0x0203   /* mp1 ULONG steps */
+#define SPBM_SPINDOWN        0x0204   /* mp1 ULONG steps */
+#define SPBM_QUERYVALUE      0x0205   /* mp1 buffer (or PLONG when the size is 0), mp2 (size, SPBQ_) */
+#define SPBM_SETARRAY        0x0206   /* mp1 PSZ *, mp2 count */
+#define SPBM_SETLIMITS       0x0207   /* mp1 upper, mp2 lower */
+#define SPBM_SETCURRENTVALUE 0x0208   /* mp1 value (array form: the index) */
+#define SPBM_SETMASTER       0x0209   /* mp1 the master's handle (0: none) */
+/* SPBM_QUERYVALUE: what happens to a field text that differs from the current value */
+#define SPBQ_UPDATEIFVALID   0
+#define SPBQ_ALWAYSUPDATE    1
+#define SPBQ_DONOTUPDATE     3
+/* Notification codes (WM_CONTROL) */
+#define SPBN_UPARROW         0x020A
+#define SPBN_DOWNARROW       0x020B
+#define SPBN_ENDSPIN         0x020C
+#define SPBN_CHANGE          0x020D
+#define SPBN_SETFOCUS        0x020E
+#define SPBN_KILLFOCUS       0x020F
+/* Control data of WinCreateWindow */
+typedef struct _SPBCDATA {
+  ULONG  cbSize;          /* sizeof(SPBCDATA) */
+  ULONG  ulTextLimit;     /* characters of the field, 0 for the default */
+  LONG   lLowerLimit;
+  LONG   lUpperLimit;
+  ULONG  idMasterSpb;     /* id of a sibling master spin button, 0 for none */
+  PVOID  pHWXCtlData;     /* not used */
+} SPBCDATA, *PSPBCDATA;
 
 /* ---- Containers ("#37") -------------------------------------------------------------------- */
 #define CCS_EXTENDSEL        0x00000001L

@@ -524,6 +524,9 @@ typedef struct _WNDPARAMS {
 #define PMERR_INVALID_WINDOW        0x1206
 #define PMERR_NOT_IMPLEMENTED       0x1211
 #define PMERR_NO_DESKTOP            0x1212   /* the desktop is not running or was lost */
+#define PMERR_CLIPBOARD_BUSY        0x1213   /* another thread has the clipboard open */
+#define PMERR_CLIPBOARD_NOT_OPEN    0x1214   /* the calling thread has not opened the clipboard */
+#define PMERR_UNLOCK_WAIT           0x1215   /* too many wrong passwords: the next try must wait */
 
 /* ---- Enumeration --------------------------------------------------------------------------*/
 /* HENUM is declared in os2def.h. */
@@ -650,12 +653,17 @@ HWND     APIENTRY WinQueryCapture(HWND hwndDesktop);
 BOOL    APIENTRY WinSetHook(HAB hab, HMQ hmq, LONG iHook, PFN pfnHook, HMODULE hmod);
 BOOL    APIENTRY WinReleaseHook(HAB hab, HMQ hmq, LONG iHook, PFN pfnHook, HMODULE hmod);
 
-/* Clipboard (a later stage; these answer an error until then) */
+/* Clipboard: one opener at a time; WinOpenClipbrd waits up to 5 s for it */
 BOOL    APIENTRY WinOpenClipbrd(HAB hab);
 BOOL    APIENTRY WinCloseClipbrd(HAB hab);
 BOOL    APIENTRY WinEmptyClipbrd(HAB hab);
 BOOL    APIENTRY WinSetClipbrdData(HAB hab, ULONG ulData, ULONG fmt, ULONG rgfFmtInfo);
 ULONG   APIENTRY WinQueryClipbrdData(HAB hab, ULONG fmt);
+BOOL    APIENTRY WinQueryClipbrdFmtInfo(HAB hab, ULONG fmt, PULONG prgfFmtInfo);
+ULONG   APIENTRY WinEnumClipbrdFmts(HAB hab, ULONG fmt);
+BOOL    APIENTRY WinSetClipbrdOwner(HAB hab, HWND hwnd);
+HWND    APIENTRY WinQueryClipbrdOwner(HAB hab);
+#define WM_DESTROYCLIPBOARD 0x0062   /* to the clipboard owner when its data is emptied */
 
 /* Painting (a later stage: WinBeginPaint and WinGetPS fail until then; WinInvalidateRect and
    WinUpdateWindow succeed without effect) */
@@ -666,7 +674,7 @@ BOOL    APIENTRY WinReleasePS(HPS hps);
 BOOL    APIENTRY WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren);
 BOOL    APIENTRY WinUpdateWindow(HWND hwnd);
 
-/* Shell */
+/* Shell: in the shell library libpmwp.so (module PMWP), also as ordinal 282 */
 BOOL    APIENTRY WinUnlockSystem(HAB hab, PSZ pszPassword);
 
 /* Alarms */

@@ -105,9 +105,20 @@ constexpr uint32_t kNameMax   = 256;      // shared memory and semaphore names, 
   /* later stages of the desktop: declared, answered with PMERR_NOT_IMPLEMENTED              */ \
   X(SET_HOOK,        60, HdrReq,      kAnyTail, kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
   X(RELEASE_HOOK,    61, HdrReq,      kAnyTail, kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
-  X(CLIPBOARD,       62, HdrReq,      kAnyTail, kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
+  /* the clipboard: one opener (pid, tid) at a time; the others are the opener's only       */ \
+  X(CLIP_OPEN,       62, ClipReq,     kNoTail,  kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* PMERR_CLIPBOARD_BUSY */ \
   X(PAINT,           63, HdrReq,      kAnyTail, kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
-  X(INPUT,           64, HdrReq,      kAnyTail, kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* system input queue */
+  X(INPUT,           64, HdrReq,      kAnyTail, kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) /* system input queue */ \
+  X(CLIP_CLOSE,      65, ClipReq,     kNoTail,  kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
+  X(CLIP_EMPTY,      66, ClipReq,     kNoTail,  kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* value = owner to tell */ \
+  X(CLIP_SET,        67, ClipReq,     kNoTail,  kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* fmt, data, flags */ \
+  X(CLIP_QUERY,      68, ClipReq,     kNoTail,  kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* fmt: value = data, value2 = flags */ \
+  X(CLIP_ENUM,       69, ClipReq,     kNoTail,  kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* fmt: value = the next format, 0 at the end */ \
+  X(CLIP_OWNER,      70, ClipReq,     kNoTail,  kAnyConn,   data,   kHwndOrNull, h,     kNoHwnd,     Reply)      /* data = owner; fmt 1: query, value = owner */ \
+  /* the lock: the shell locks with its lock window; any program unlocks with the password    */ \
+  X(SET_LOCK,        71, HwndReq,     kNoTail,  kQueueConn, hwnd,   kHwndExact,  h,     kNoHwnd,     Reply) \
+  X(UNLOCK,          72, HdrReq,      kText,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* value = the lock window; PMERR_UNLOCK_WAIT: value = ms */ \
+  X(QUERY_LOCK,      73, HdrReq,      kNoTail,  kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* value = locked, value2 = the lock window */
 // clang-format on
 
 enum Op : uint32_t {
@@ -156,6 +167,9 @@ struct HwndReq  { Hdr h; uint32_t hwnd; uint32_t pad; };
 struct PairReq  { Hdr h; uint32_t hwnd; uint32_t other; };
 struct ValueReq { Hdr h; uint32_t value; uint32_t pad; };
 struct PointReq { Hdr h; int32_t x, y; };
+// The clipboard requests: tid names the opener with the process; fmt, data and flags as given
+// to WinSetClipbrdData (data an arena address for CFI_POINTER, a handle for CFI_HANDLE).
+struct ClipReq  { Hdr h; uint32_t tid; uint32_t fmt; uint32_t data; uint32_t flags; };
 
 struct CreateReq {
   Hdr      h;

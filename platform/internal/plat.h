@@ -48,6 +48,28 @@ std::string EventLog();
 // text changes, so that WinQueryWindowText in every program reads the current text.
 bool StoreWindowText(uint32_t hwnd, const char *text, size_t len);
 
+// True while the calling thread runs a message that another program sent or posted it: pointers
+// in such a message mean something here only inside the shared arena.
+bool InMessageFromOtherProgram();
+
+// Text on the clipboard, for the controls' cut, copy and paste (clipboard.cpp). PutClipboardText
+// opens the clipboard, empties it, puts the text (CF_TEXT, giveable shared memory handed to the
+// clipboard) and closes it; GetClipboardText opens it, copies its CF_TEXT and closes it. Both
+// false when the clipboard cannot be opened (another thread holds it for 5 s) or, for Get, has
+// no text. hab is the calling thread's anchor block.
+bool PutClipboardText(unsigned long hab, std::string_view text);
+bool GetClipboardText(unsigned long hab, std::string &text);
+
+// The desktop lock (lock.cpp). LockDesktop: the shell locks the desktop with its lock window,
+// which the desktop then keeps above every other window; false when the calling queue does not
+// own the desktop window, the desktop is locked already, or no lock password is set.
+// UnlockDesktop: true when the desktop was locked and the password is the lock password; it
+// waits out the delay that repeated wrong passwords bring, and tells the lock window to go.
+// DesktopLocked: the lock state the desktop reports, with the lock window (0 when none).
+bool LockDesktop(uint32_t hwndLock);
+bool UnlockDesktop(std::string_view password);
+bool DesktopLocked(uint32_t *hwndLock = nullptr);
+
 // The calling thread's queue becomes the owner of the desktop window (the shell calls this);
 // messages to the desktop window then go to that queue.
 bool ClaimDesktopWindow();

@@ -51,6 +51,7 @@ struct Queue {
   std::vector<Timer> timers;
   uint32_t nextId = 1;
   int inSend = 0;                               // sends being handled by this thread
+  bool foreign = false;                         // the message being handled came from another program
   bool lost = false;                            // the daemon connection is gone
   // Receive buffers of the queue's connections (incoming, daemon, replies). They live as long
   // as the queue: a queue destroyed at thread end still reads its connections.

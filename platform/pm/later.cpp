@@ -1,5 +1,6 @@
 // later.cpp: the windowing calls whose machinery comes in later stages of the desktop: hooks
-// (the system input queue), the clipboard, painting and the shell's unlock. Until then each
+// (the system input queue) and painting (the clipboard is clipboard.cpp, the unlock the shell
+// library's). Until then each
 // answers with an error (PMERR_NOT_IMPLEMENTED through WinGetLastError), except the calls that
 // only ask for a repaint, which have nothing to do while no window is painted. WinAlarm is
 // recorded in the event log.
@@ -23,11 +24,6 @@ extern "C" {
 BOOL APIENTRY WinSetHook(HAB, HMQ, LONG, PFN, HMODULE) { return NotYet(); }
 BOOL APIENTRY WinReleaseHook(HAB, HMQ, LONG, PFN, HMODULE) { return NotYet(); }
 
-BOOL APIENTRY WinOpenClipbrd(HAB) { return NotYet(); }
-BOOL APIENTRY WinCloseClipbrd(HAB) { return NotYet(); }
-BOOL APIENTRY WinEmptyClipbrd(HAB) { return NotYet(); }
-BOOL APIENTRY WinSetClipbrdData(HAB, ULONG, ULONG, ULONG) { return NotYet(); }
-ULONG APIENTRY WinQueryClipbrdData(HAB, ULONG) { NotYet(); return 0; }
 
 HPS APIENTRY WinBeginPaint(HWND, HPS, PRECTL prcl) {
   if (prcl) *prcl = RECTL{0, 0, 0, 0};
@@ -40,7 +36,6 @@ BOOL APIENTRY WinReleasePS(HPS) { return NotYet(); }
 BOOL APIENTRY WinInvalidateRect(HWND hwnd, PRECTL, BOOL) { return WinIsWindow(0, hwnd); }
 BOOL APIENTRY WinUpdateWindow(HWND hwnd) { return WinIsWindow(0, hwnd); }
 
-BOOL APIENTRY WinUnlockSystem(HAB, PSZ) { return NotYet(); }
 
 BOOL APIENTRY WinAlarm(HWND, ULONG rgfType) {
   return LogEvent("WinAlarm " + std::to_string(rgfType)) ? TRUE : FALSE;

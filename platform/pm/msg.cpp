@@ -57,6 +57,15 @@ void ToQmsg(const PeerMsg &m, QMSG &qm) {
   if (t) { qm.ptl.x = t->hdr.ptrX; qm.ptl.y = t->hdr.ptrY; }
 }
 
+// True when the peer of a queue connection is another program (or cannot be told).
+bool FromOtherProgram(int fd) {
+  pid_t from = 0;
+  return !PeerIsSameUser(fd, &from) || from != getpid();
+}
+
+// QMSG.reserved of a message another program posted: its pointers mean nothing here.
+constexpr ULONG kPostedFromOtherProgram = 1;
+
 void DropIn(Queue *q, int fd) {
   auto it = std::find(q->in.begin(), q->in.end(), fd);
   if (it != q->in.end()) { q->in.erase(it); close(fd); }
@@ -68,6 +77,8 @@ void RunSent(Queue *q, int fd, const PeerMsg &m, const char *payload, size_t pn)
   WinRec rec;
   if (m.hwnd && ReadRec(m.hwnd, rec) && rec.hmq == q->hmq) {
     q->inSend++;
+    bool outer = q->foreign;
+    q->foreign = FromOtherProgram(fd);
     switch (m.kind) {
       case proto::kPlain:
         r = CallProc(m.hwnd, m.msg, (MPARAM)(uintptr_t)m.mp1, (MPARAM)(uintptr_t)m.mp2);
@@ -87,6 +98,7 @@ void RunSent(Queue *q, int fd, const PeerMsg &m, const char *payload, size_t pn)
       default:
         break;
     }
+    q->foreign = outer;
     q->inSend--;
   }
   SendReply rep{{proto::PEER_REPLY, sizeof rep}, m.id, 0, (uint64_t)(uintptr_t)r};
@@ -108,6 +120,7 @@ bool ReadIncoming(Queue *q, int fd) {
     if (m.h.op == proto::PEER_POST) {
       QMSG qm;
       ToQmsg(m, qm);
+      if (FromOtherProgram(fd)) qm.reserved = kPostedFromOtherProgram;
       q->posted.push_back(qm);
     } else if (m.h.op == proto::PEER_SEND) {
       std::string payload(buf.data() + sizeof m, (size_t)n - sizeof m);
@@ -614,7 +627,13 @@ BOOL APIENTRY WinWaitMsg(HAB, ULONG first, ULONG last) {
 
 MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg) {
   if (!pqmsg || !pqmsg->hwnd) return 0;
-  return CallProc(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+  Queue *q = CurQueue();
+  if (!q) return CallProc(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+  bool outer = q->foreign;
+  q->foreign = (pqmsg->reserved & kPostedFromOtherProgram) != 0;
+  MRESULT r = CallProc(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+  q->foreign = outer;
+  return r;
 }
 
 BOOL APIENTRY WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -720,4 +739,9 @@ MRESULT SendKind(HWND hwnd, uint32_t kind, const char *payload, size_t pn, bool 
   ULONG msg = kind == proto::kWndParams ? WM_SETWINDOWPARAMS : 0;
   return SendRemote(q, r.hmq, hwnd, msg, 0, 0, kind, payload, pn);
 }
+bool InMessageFromOtherProgram() {
+  Queue *q = CurQueue();
+  return q && q->foreign;
+}
+
 }  // namespace plat

@@ -18,13 +18,13 @@ static const CmdHandler aGroupHandler[] = {
     /* GRP_BUTTONS   */ HandleButtons,
     /* GRP_ENTRY     */ nullptr,
     /* GRP_LIST      */ nullptr,
-    /* GRP_SPIN      */ nullptr,
+    /* GRP_SPIN      */ HandleSpin,
     /* GRP_CONTAINER */ HandleContainers,
     /* GRP_MENU      */ HandleMenus,
     /* GRP_KEYBOARD  */ nullptr,
     /* GRP_POINTER   */ nullptr,
     /* GRP_IMAGE     */ nullptr,
-    /* GRP_DESKTOP   */ nullptr,
+    /* GRP_DESKTOP   */ HandleDesktop,
 };
 static_assert(sizeof aGroupHandler / sizeof aGroupHandler[0] == GRP_COUNT,
               "one handler row per command group");

@@ -66,6 +66,8 @@ void HandleTiming(Server *sv, uint32_t cmd);
 void HandleButtons(Server *sv, uint32_t cmd);
 void HandleContainers(Server *sv, uint32_t cmd);
 void HandleMenus(Server *sv, uint32_t cmd);
+void HandleSpin(Server *sv, uint32_t cmd);        /* controls/spin.cpp */
+void HandleDesktop(Server *sv, uint32_t cmd);     /* desktop/desktop.cpp */
 
 /* The command loop: serves requests until a request header cannot be read. */
 void CommandLoop(Server *sv);

@@ -155,6 +155,10 @@ TEST(Modules, LoadQueryFree) {
     PFN fn = nullptr;
     ASSERT_EQ(DosQueryProcAddr(h, 0, "DOSMODTEST_ANSWER", &fn), NO_ERROR);
     EXPECT_EQ(fn(), 42);
+    PFN byOrdinal = nullptr;
+    ASSERT_EQ(DosQueryProcAddr(h, 7, nullptr, &byOrdinal), NO_ERROR);
+    EXPECT_EQ(byOrdinal, fn);
+    EXPECT_EQ(DosQueryProcAddr(h, 8, "DOSMODTEST_ANSWER", &byOrdinal), ERROR_INVALID_ORDINAL);
     ASSERT_EQ(DosFreeModule(h), NO_ERROR);
     EXPECT_EQ(DosQueryModuleHandle("DOSMODTEST", &q), ERROR_MOD_NOT_FOUND);  // unloaded
     EXPECT_EQ(DosFreeModule(h), ERROR_INVALID_ACCESS);

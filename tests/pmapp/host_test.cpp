@@ -275,8 +275,8 @@ TEST_F(PmappDesk, ExampleTemplateBuildsEveryStatement) {
       {170, "#10", "line one\nline two", WS_VISIBLE, WS_VISIBLE, 2},
       {180, "#7", "", WS_VISIBLE, WS_VISIBLE, 2},
       {181, "#2", "Beta", WS_VISIBLE, WS_VISIBLE, 2},
-      {182, "#32", "", SPBS_READONLY, 0, 2},
-      {183, "#32", "", SPBS_READONLY, SPBS_READONLY, 2},
+      {182, "#32", "5", SPBS_READONLY, 0, 2},          // a spin button shows its value (VALUE 5)
+      {183, "#32", "Low", SPBS_READONLY, SPBS_READONLY, 2},   // and the item of SELECT 0
       {184, "#37", "", WS_VISIBLE, WS_VISIBLE, 2},
       {185, "#40", "", WS_VISIBLE, WS_VISIBLE, 2},
       {190, "WMSWCLISTC", "Window list", WS_VISIBLE, WS_VISIBLE, 2},

@@ -9,6 +9,9 @@
 //   probe srv kirvmain            "FRAME VISIBLE HASMENU CLIENT" of the KIRVMAIN window, or "0"
 //   probe srv class HWND          class name of the window
 //   probe srv post HWND MSG       posts MSG (decimal) with both parameters 0
+//   probe srv send FRAME ID MSG MP1 MP2
+//                                 sends MSG with the two parameters (decimal) to the control ID
+//                                 of the frame's client; prints the result
 //   probe srv quitqueue HWND      posts WM_QUIT to the queue of the thread that owns HWND, as the
 //                                 system does when it shuts down
 //   probe srv time                the desktop clock in ms
@@ -16,6 +19,9 @@
 //   probe srv isbelow A B         1 when the server's is-below test holds for A and B, else 0
 //   probe srv toplevel            "HWND CLASS" of every child of the desktop, topmost first
 //   probe srv switchlist          the frame handle of every window-list entry, one a line
+//   probe srv holdclip MS         opens the clipboard, prints "held", keeps it open MS ms, closes it
+//   probe srv fillarena           takes every free page of the shared arena, prints "full", and
+//                                 keeps them until it is ended
 //   probe srv children HWND       texts of the children of the frame's client, one a line, in
 //                                 the order in which the desktop enumerates them
 //   probe srv control HWND ID     "X Y CX CY H" of the first window with that id below HWND
@@ -87,6 +93,38 @@ int Class(char **a)
 int Post(char **a)
 {
     return WinPostMsg(ArgHandle(a[0]), (ULONG)atoi(a[1]), 0, 0) ? 0 : 1;
+}
+
+int Send(char **a)
+{
+    HWND control = WinWindowFromID(WinWindowFromID(ArgHandle(a[0]), FID_CLIENT), (ULONG)atoi(a[1]));
+    MRESULT r = WinSendMsg(control, (ULONG)atoi(a[2]), (MPARAM)(uintptr_t)strtoul(a[3], nullptr, 10),
+                           (MPARAM)(uintptr_t)strtoul(a[4], nullptr, 10));
+    printf("%lu\n", (unsigned long)(uintptr_t)r);
+    return 0;
+}
+
+int HoldClip(char **a)
+{
+    if (!WinOpenClipbrd(g_hab))
+        return 1;
+    printf("held\n");
+    fflush(stdout);
+    DosSleep((ULONG)atoi(a[0]));
+    WinCloseClipbrd(g_hab);
+    return 0;
+}
+
+int FillArena(char **)
+{
+    for (ULONG size = 128u << 20; size >= 4096; size /= 2) {
+        PVOID p = nullptr;
+        while (DosAllocSharedMem(&p, nullptr, size, PAG_READ | PAG_WRITE) == NO_ERROR) {}
+    }
+    printf("full\n");
+    fflush(stdout);
+    for (;;)
+        DosSleep(1000);
 }
 
 int Children(char **a)
@@ -182,7 +220,8 @@ const Command kCommands[] = {
     {"kirvmain", 0, KirvMain},     {"class", 1, Class},           {"post", 2, Post},
     {"children", 1, Children},     {"toplevel", 0, TopLevel},     {"switchlist", 0, SwitchList},
     {"quitqueue", 1, QuitQueue},   {"time", 0, Time},             {"isbelow", 2, IsBelowCmd},
-    {"desktop", 0, Desktop},       {"control", 2, Control},
+    {"desktop", 0, Desktop},       {"control", 2, Control},       {"send", 5, Send},
+    {"holdclip", 1, HoldClip},     {"fillarena", 0, FillArena},
 };
 
 }  // namespace

@@ -78,6 +78,7 @@ std::vector<ReportCase> ReportCases(const Script& s, int timeoutSec);
 bool Passed(const std::vector<ReportCase>& cases);
 std::string SignalName(int sig);
 std::vector<std::string> ServersOf(const std::string& path, const std::vector<std::string>& dflt);
+std::vector<std::string> DesktopOptionsOf(const std::string& path, const std::string& scratch);
 
 // junit.cpp
 bool WriteJUnit(const std::string& file, const std::vector<Script>& scripts, int timeoutSec,

@@ -184,44 +184,69 @@ bool Passed(const std::vector<ReportCase>& cases)
   return true;
 }
 
-// The servers of a script: the words after "@servers" in its first such line (up to the end of
-// the line or a comment's end); PREFIX*N stands for PREFIX1 ... PREFIXN and "none" for no
-// server.  A script without the line gets the default.
-std::vector<std::string> ServersOf(const std::string& path, const std::vector<std::string>& dflt)
+// The words after `tag` in the first line of the script that has it (up to the end of the line
+// or a comment's end); false when no line has it.
+static bool HeaderWords(const std::string& path, const std::string& tag,
+                        std::vector<std::string>& words)
 {
   std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) {
-    size_t at = line.find("@servers");
+    size_t at = line.find(tag);
     if (at == std::string::npos)
       continue;
-    std::string rest = line.substr(at + 8);
+    std::string rest = line.substr(at + tag.size());
     size_t end = rest.find("*/");
     if (end != std::string::npos)
       rest = rest.substr(0, end);
-    std::vector<std::string> names;
+    words.clear();
     size_t i = 0;
     while (i < rest.size()) {
       size_t b = rest.find_first_not_of(" \t\r", i);
       if (b == std::string::npos)
         break;
       size_t e = rest.find_first_of(" \t\r", b);
-      std::string w = rest.substr(b, e == std::string::npos ? std::string::npos : e - b);
+      words.push_back(rest.substr(b, e == std::string::npos ? std::string::npos : e - b));
       i = e == std::string::npos ? rest.size() : e;
-      if (w == "none")
-        continue;
-      size_t star = w.find('*'), at = star + 1;
-      int n;
-      if (star != std::string::npos && star > 0 && Digits(w, at, n) && at == w.size()) {
-        for (int k = 1; k <= n && k <= 1000; k++)
-          names.push_back(w.substr(0, star) + std::to_string(k));
-      } else {
-        names.push_back(w);
-      }
     }
-    return names;
+    return true;
   }
-  return dflt;
+  return false;
+}
+
+// The servers of a script: the words after "@servers"; PREFIX*N stands for PREFIX1 ... PREFIXN
+// and "none" for no server.  A script without the line gets the default.
+std::vector<std::string> ServersOf(const std::string& path, const std::vector<std::string>& dflt)
+{
+  std::vector<std::string> words, names;
+  if (!HeaderWords(path, "@servers", words))
+    return dflt;
+  for (const std::string& w : words) {
+    if (w == "none")
+      continue;
+    size_t star = w.find('*'), at = star + 1;
+    int n;
+    if (star != std::string::npos && star > 0 && Digits(w, at, n) && at == w.size()) {
+      for (int k = 1; k <= n && k <= 1000; k++)
+        names.push_back(w.substr(0, star) + std::to_string(k));
+    } else {
+      names.push_back(w);
+    }
+  }
+  return names;
+}
+
+// Further options of the script's desktop: the words after "@desktop", with "TMP/" at the start
+// of a word standing for the script's scratch folder.
+std::vector<std::string> DesktopOptionsOf(const std::string& path, const std::string& scratch)
+{
+  std::vector<std::string> words;
+  if (!HeaderWords(path, "@desktop", words))
+    return {};
+  for (std::string& w : words)
+    if (w.compare(0, 4, "TMP/") == 0)
+      w = scratch + w.substr(3);
+  return words;
 }
 
 }  // namespace kirvrun

@@ -277,9 +277,14 @@ void Suite::Start(size_t i)
   mkdir((j.scratch + "/run").c_str(), 0700);
   close(open((j.scratch + "/names").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   std::vector<std::string> argv{pmdesk_, "--name", j.desk, "--event-log",
-                                j.scratch + "/desktop-events.log", "--exec", self_, "--inside",
-                                j.scratch, fs::absolute(s.path).lexically_normal().string(),
-                                bin_, std::to_string(o_.timeoutSec)};
+                                j.scratch + "/desktop-events.log"};
+  for (const std::string& v : DesktopOptionsOf(s.path, j.scratch))  // "@desktop" of the script
+    argv.push_back(v);
+  for (const char* v : {"--exec", self_.c_str(), "--inside", j.scratch.c_str()})
+    argv.push_back(v);
+  argv.push_back(fs::absolute(s.path).lexically_normal().string());
+  argv.push_back(bin_);
+  argv.push_back(std::to_string(o_.timeoutSec));
   for (const std::string& v : s.servers)
     argv.push_back(v);
   int fd = open((j.scratch + "/desktop.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,

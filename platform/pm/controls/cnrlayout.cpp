@@ -111,7 +111,7 @@ std::string RecordText(const Container &c, const Node &n, View view) {
       break;
   }
   std::string s;
-  if (p) ctl::ReadText(p, 4096, s);
+  if (p) ctl::ReadOwnText(p, 4096, s);
   return s;
 }
 

@@ -1,10 +1,11 @@
 /*
- * ctlmem.cpp: reading and writing memory that a message hands to a control. A program of
- * another process passes addresses in the desktop's arena (mapped at the same address in every
- * program); the control's own program may pass any of its own pointers. Neither is trusted: an
- * arena address is checked against the arena's bounds, any other address is read or written
- * through process_vm_readv / process_vm_writev on this process, which fail with EFAULT on memory
- * that is not mapped so, instead of faulting. A control answers FALSE / 0 when a copy fails.
+ * ctlmem.cpp: reading and writing memory that a message hands to a control. Inside the
+ * desktop's arena (mapped at the same address in every program) an address means the same bytes
+ * in every program; outside it only an address of the control's own program means anything, so
+ * one that another program sent is refused. Neither kind is trusted further: an arena address is
+ * checked against the arena's bounds, and any other address is read or written through
+ * process_vm_readv / process_vm_writev on this process, which fail with EFAULT on memory that is
+ * not mapped so, instead of faulting. A control answers FALSE / 0 when a check or a copy fails.
  */
 #include "ctlpriv.h"
 
@@ -16,6 +17,7 @@
 #include <cstring>
 
 #include "arena.h"
+#include "plat.h"
 
 namespace {
 
@@ -34,29 +36,34 @@ bool KernelCopy(void *dst, const void *src, size_t n, bool write) {
   return done == static_cast<ssize_t>(n);
 }
 
+// Copies between the control's memory and an address: one a message handed in (refused outside
+// the arena when another program sent the message), or one the control's own program stored.
+bool Copy(void *dst, const void *src, size_t n, bool write, bool fromMessage = true) {
+  if (n == 0) return true;
+  if (!src || !dst) return false;
+  const void *msgAddr = write ? dst : src;
+  if (InArena(msgAddr, n)) {
+    std::memcpy(dst, src, n);
+    return true;
+  }
+  if (fromMessage && plat::InMessageFromOtherProgram()) return false;
+  return KernelCopy(dst, src, n, write);
+}
+
 }  // namespace
 
-bool ctl::ReadBytes(void *dst, const void *src, size_t n) {
-  if (n == 0) return true;
-  if (!src || !dst) return false;
-  if (InArena(src, n)) {
-    std::memcpy(dst, src, n);
-    return true;
-  }
-  return KernelCopy(dst, src, n, false);
+bool ctl::CanReach(const void *p, size_t n) {
+  if (!p) return false;
+  return InArena(p, n) || !plat::InMessageFromOtherProgram();
 }
 
-bool ctl::WriteBytes(void *dst, const void *src, size_t n) {
-  if (n == 0) return true;
-  if (!src || !dst) return false;
-  if (InArena(dst, n)) {
-    std::memcpy(dst, src, n);
-    return true;
-  }
-  return KernelCopy(dst, src, n, true);
-}
+bool ctl::ReadBytes(void *dst, const void *src, size_t n) { return Copy(dst, src, n, false); }
 
-bool ctl::ReadText(const char *p, size_t max, std::string &out) {
+bool ctl::WriteBytes(void *dst, const void *src, size_t n) { return Copy(dst, src, n, true); }
+
+namespace {
+
+bool ReadTextFrom(const char *p, size_t max, std::string &out, bool fromMessage) {
   out.clear();
   if (!p) return false;
   char chunk[256];
@@ -65,7 +72,7 @@ bool ctl::ReadText(const char *p, size_t max, std::string &out) {
     // the text ends before it.
     auto a = reinterpret_cast<uintptr_t>(p) + out.size();
     size_t n = std::min<size_t>({sizeof chunk, max - out.size(), plat::kPage - a % plat::kPage});
-    if (!ReadBytes(chunk, reinterpret_cast<const char *>(a), n)) return false;
+    if (!Copy(chunk, reinterpret_cast<const char *>(a), n, false, fromMessage)) return false;
     const void *end = std::memchr(chunk, 0, n);
     if (end) {
       out.append(chunk, static_cast<const char *>(end) - chunk);
@@ -74,6 +81,16 @@ bool ctl::ReadText(const char *p, size_t max, std::string &out) {
     out.append(chunk, n);
   }
   return true;
+}
+
+}  // namespace
+
+bool ctl::ReadText(const char *p, size_t max, std::string &out) {
+  return ReadTextFrom(p, max, out, true);
+}
+
+bool ctl::ReadOwnText(const char *p, size_t max, std::string &out) {
+  return ReadTextFrom(p, max, out, false);
 }
 
 void *ctl::ArenaPointer(ULONG address) {

@@ -103,18 +103,6 @@ MRESULT NotifyOwner(HWND hwnd, USHORT code);
 // The same with a record of the notification (a control-specific structure) as mp2.
 MRESULT NotifyOwner(HWND hwnd, USHORT code, MPARAM data);
 
-// ---- Memory handed in messages (ctlmem.cpp) ----
-//
-// Addresses in messages come from this program or, as arena addresses, from any program of the
-// desktop. These copy through them without ever faulting: false when the memory cannot be read
-// or written (the control then answers FALSE / 0).
-bool ReadBytes(void *dst, const void *src, size_t n);
-bool WriteBytes(void *dst, const void *src, size_t n);
-// The zero-terminated text at p, at most max bytes of it; false when it cannot be read.
-bool ReadText(const char *p, size_t max, std::string &out);
-// A 32-bit address field of a structure (an arena address) as a pointer.
-void *ArenaPointer(ULONG address);
-
 // True when hwnd is a window of the class named cls ("#3", WC_BUTTON, a registered name).
 bool IsClass(HWND hwnd, PCSZ cls);
 
@@ -129,6 +117,27 @@ HWND TopLevelOf(HWND hwnd);
 // WM_PAINT of a control that draws nothing yet: drawing comes with the graphics; until then a
 // paint only validates the window. Returns the message's result.
 MRESULT ValidatePaint(HWND hwnd);
+
+// ---- Memory handed in messages (ctlmem.cpp) ----
+//
+// A control message may carry an address from another program (the server's SharedTextBuffer,
+// records, structures). Such an address means the same bytes here only inside the desktop's
+// shared arena; anywhere else it is refused, so that a bad address gets FALSE or 0, never a
+// crash or a write into this program's own memory. An address from this program itself is
+// taken, but read and written so that a bad one fails instead of faulting (null never).
+
+// True when the n bytes at p may be read and written in place for the running message.
+bool CanReach(const void *p, size_t n);
+// Copy through a message's address; false when it cannot be read or written.
+bool ReadBytes(void *dst, const void *src, size_t n);
+bool WriteBytes(void *dst, const void *src, size_t n);
+// The zero-terminated text at p, at most max bytes of it; false when it cannot be read.
+bool ReadText(const char *p, size_t max, std::string &out);
+// The same for a text that the control's own program stored (a record's text), whoever sent
+// the message that makes the control look at it.
+bool ReadOwnText(const char *p, size_t max, std::string &out);
+// A 32-bit address field of a structure (an arena address) as a pointer.
+void *ArenaPointer(ULONG address);
 
 // ---- frame.cpp ----
 // The frame procedure's own processing, the part a dialog procedure falls back on through
