@@ -423,6 +423,7 @@ void Host::Notify(Instance *inst, uint16_t id, uint16_t code, MPARAM data) {
       break;
     case ClassKind::Notebook:
       if (code == BKN_PAGESELECTED) CheckPage(hwnd);
+      break;
     case ClassKind::SpinButton:
       if (code == SPBN_CHANGE) CheckText(hwnd);
       break;

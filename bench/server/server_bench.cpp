@@ -5,7 +5,11 @@
 //      controls): the round trip seen by a client of the real server, less the 50 ms look of
 //      the command loop (measured here as the mean of the same sleep), and the same command
 //      served inside this process without the sleep, its reply written to a session;
-//   3. a window search below a window of 1,000 controls.
+//   3. a window search below a window of 1,000 controls;
+//   4. the list and entry-field commands (LISTBOX_QUERY_TEXT, ENTRYFIELD_SET_TEXT) less the look,
+//      against the goal of 1.5 raw round trips plus one round trip per message the command
+//      sends to the application (a WinSendMsg to pmapp's list box, measured in the same run),
+//      and COMBOBOX_QUERY_ALL_TEXT of a combo box of 1,000 items.
 //
 // Prints one line per figure. Not a test: nothing fails on a time.
 #include <sys/stat.h>
@@ -127,6 +131,31 @@ double MeanSleep50(int rounds)
     return sum / rounds;
 }
 
+// Window 102 "Lists": an entry field, a list box of ten items and a combo box of 1,000.
+std::string ListsTemplate()
+{
+    std::string t = "WINDOWTEMPLATE 102\nBEGIN\n  FRAME \"Lists\", 102, 10, 10, 600, 400\n  BEGIN\n"
+                    "    ENTRYFIELD \"field\", 10, 10, 350, 200, 20\n    LISTBOX 20, 10, 200, 200, 100\n";
+    for (int i = 0; i < 10; i++)
+        t += "      ITEM \"list item " + std::to_string(i) + "\"\n";
+    t += "    COMBOBOX \"\", 30, 250, 100, 200, 200\n";
+    for (int i = 0; i < 1000; i++)
+        t += "      ITEM \"combo box item number " + std::to_string(i) + "\"\n";
+    return t + "  END\nEND\n";
+}
+
+// Median time of one call of the command through the real server.
+double ViaServer(TestClient &client, uint32_t cmd, const std::vector<std::string> &args, int kind, int rounds)
+{
+    std::vector<double> t;
+    for (int i = 0; i < rounds; i++) {
+        auto t0 = Clock::now();
+        client.Call(cmd, args, kind);
+        t.push_back(Us(Clock::now() - t0));
+    }
+    return Median(t);
+}
+
 }  // namespace
 
 int main()
@@ -145,18 +174,19 @@ int main()
     setenv("PMDESK", deskName.c_str(), 1);
 
     std::string tpl = tmp.File("bench.tpl");
-    WriteFile(tpl, DialogTemplate(100, "Fifty", 40, 10) + DialogTemplate(101, "Thousand", 600, 400));
+    WriteFile(tpl, DialogTemplate(100, "Fifty", 40, 10) + DialogTemplate(101, "Thousand", 600, 400) +
+                       ListsTemplate());
     std::string log = tmp.File("app.log");
     pid_t app = SpawnProgram({BinDir() + "/pmapp", tpl, "--log", log}, deskName, tmp.File("out"));
-    if (!WaitForText(log, "SHOW win=101 ", 20000)) {
+    if (!WaitForText(log, "SHOW win=102 ", 20000)) {
         fprintf(stderr, "server_bench: pmapp did not show its windows\n%s", ReadFile(log).c_str());
         EndProgram(app);
         return 1;
     }
 
     const int kRounds = 200;
-    printf("raw transport round trip            %8.1f us (median of %d)\n",
-           RawRoundTrip("KBRAW1", 2000), 2000);
+    double raw = RawRoundTrip("KBRAW1", 2000);
+    printf("raw transport round trip            %8.1f us (median of %d)\n", raw, 2000);
     double sleep50 = MeanSleep50(20);
     printf("the loop's 50 ms look, measured      %8.1f us (mean of 20)\n", sleep50);
 
@@ -198,6 +228,16 @@ int main()
         printf("command 59 (no look, reply 25) via kirv: %8.1f us (median of %d)\n", Median(t),
                kRounds);
     }
+    // The list and entry-field commands; the application round trip comes from the in-process
+    // part below, which prints the goals.
+    client.Call(1, {"Lists", "20"});
+    double listText = ViaServer(client, 18, {"1", "7"}, 1, 50) - sleep50;
+    double setText = ViaServer(client, 10, {"1", "a new text"}, 0, 50) - sleep50;
+    double comboAll = ViaServer(client, 35, {"1"}, 2, 10) - sleep50;
+    printf("LISTBOX_QUERY_TEXT     via kirv, less the look: %8.1f us\n", listText);
+    printf("ENTRYFIELD_SET_TEXT    via kirv, less the look: %8.1f us\n", setText);
+    printf("COMBOBOX_QUERY_ALL_TEXT of 1,000 items via kirv, less the look: %8.1f ms (goal < 50 ms)\n",
+           comboAll / 1000);
     client.Close();
     WaitProgram(kirv, 5000);
     EndProgram(kirv);
@@ -248,6 +288,52 @@ int main()
         }
         printf("search of the 50-control window alone   %8.1f us (median of %d)\n", Median(t),
                kRounds);
+    }
+
+    {
+        // One message to the application and its answer: the round trip a control command
+        // pays per message, against which the list and entry-field figures are set.
+        memset(sv.args, 0, sizeof sv.args);
+        strcpy(sv.args[0], "Lists");
+        ServeRequest(&sv, 1, 0);
+        StyleFilter anyStyle;
+        StyleFilterAny(&anyStyle);
+        CandidateList l = {nullptr};
+        WindowSearch(&sv, "#7", &anyStyle, sv.ws.current, nullptr, &l, 0);
+        HWND list = l.head ? l.head->window : NULLHANDLE;
+        CandRelease(&l);
+        WindowSearch(&sv, "#6", &anyStyle, sv.ws.current, nullptr, &l, 0);
+        HWND field = l.head ? l.head->window : NULLHANDLE;
+        CandRelease(&l);
+        std::vector<double> t, u;
+        for (int i = 0; i < kRounds; i++) {
+            auto t0 = Clock::now();
+            WinSendMsg(list, LM_QUERYITEMCOUNT, MPVOID, MPVOID);
+            t.push_back(Us(Clock::now() - t0));
+            t0 = Clock::now();
+            WinSetWindowText(field, "a new text");
+            u.push_back(Us(Clock::now() - t0));
+        }
+        double msg = Median(t), setMsg = Median(u);
+        printf("LM_QUERYITEMCOUNT to pmapp's list box and back %8.1f us (median of %d)\n", msg, kRounds);
+        printf("WinSetWindowText of pmapp's entry field        %8.1f us (median of %d; the field stores\n"
+               "    the text in the desktop, pmapp logs CONTROL and TEXT lines)\n", setMsg, kRounds);
+        printf("goal LISTBOX_QUERY_TEXT (2 messages):  <= %8.1f us\n", 1.5 * raw + 2 * msg);
+        printf("goal ENTRYFIELD_SET_TEXT (1 message):  <= %8.1f us\n", 1.5 * raw + setMsg);
+        const uint32_t listCmds[] = {18, 10};
+        const char *listNames[] = {"LISTBOX_QUERY_TEXT", "ENTRYFIELD_SET_TEXT"};
+        for (int k = 0; k < 2; k++) {
+            std::vector<double> u;
+            for (int i = 0; i < kRounds; i++) {
+                memset(sv.args, 0, sizeof sv.args);
+                strcpy(sv.args[0], "1");
+                strcpy(sv.args[1], k == 0 ? "7" : "a new text");
+                auto t0 = Clock::now();
+                ServeRequest(&sv, listCmds[k], 0);
+                u.push_back(Us(Clock::now() - t0));
+            }
+            printf("%-22s in-process, no look: %8.1f us (median of %d)\n", listNames[k], Median(u), kRounds);
+        }
     }
 
     // Search below the window of 1,000 controls.

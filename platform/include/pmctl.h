@@ -138,6 +138,32 @@ typedef struct _BTNCDATA {
 #define EN_SETFOCUS          0x0001
 #define EN_KILLFOCUS         0x0002
 #define EN_CHANGE            0x0004
+#define EN_SCROLL            0x0008
+#define EN_MEMERROR          0x0010
+#define EN_OVERFLOW          0x0020
+/* Messages */
+#define EM_QUERYCHANGED      0x0140  /* TRUE when the text changed since the last query */
+#define EM_QUERYSEL          0x0141  /* MRFROM2SHORT(first, end) of the selection */
+#define EM_SETSEL            0x0142  /* mp1 MPFROM2SHORT(first, end) */
+#define EM_SETTEXTLIMIT      0x0143  /* mp1 the limit in characters (default 32) */
+#define EM_CUT               0x0144
+#define EM_COPY              0x0145
+#define EM_CLEAR             0x0146  /* deletes the selected characters */
+#define EM_PASTE             0x0147
+#define EM_QUERYFIRSTCHAR    0x0148
+#define EM_SETFIRSTCHAR      0x0149
+#define EM_QUERYREADONLY     0x014A
+#define EM_SETREADONLY       0x014B  /* mp1 TRUE / FALSE; returns the previous state */
+#define EM_SETINSERTMODE     0x014C
+#define EM_QUERYTEXTLIMIT    0x014D  /* the limit in characters */
+#define EF_DEFAULTLIMIT      32
+/* Control data of WinCreateWindow */
+typedef struct _ENTRYFDATA {
+  USHORT cb;
+  USHORT cchEditLimit;
+  USHORT ichMinSel;
+  USHORT ichMaxSel;
+} ENTRYFDATA, *PENTRYFDATA;
 
 /* ---- Multi-line edits ("#10") -------------------------------------------------------------- */
 #define MLS_WORDWRAP         0x00000001L
@@ -147,7 +173,28 @@ typedef struct _BTNCDATA {
 #define MLS_READONLY         0x00000010L
 #define MLS_IGNORETAB        0x00000020L
 #define MLS_DISABLEUNDO      0x00000040L
+#define MLN_OVERFLOW         0x0001
 #define MLN_CHANGE           0x0007
+#define MLN_SETFOCUS         0x0008
+#define MLN_KILLFOCUS        0x0009
+/* Messages; text positions (IPT) count characters from 0 */
+typedef LONG IPT, *PIPT;
+#define MLM_SETTEXTLIMIT     0x01B0  /* mp1 the limit (-1: none, the default) */
+#define MLM_QUERYTEXTLIMIT   0x01B1
+#define MLM_SETREADONLY      0x01B8  /* mp1 TRUE / FALSE; returns the previous state */
+#define MLM_QUERYREADONLY    0x01B9
+#define MLM_QUERYCHANGED     0x01BA  /* TRUE when the text changed since MLM_SETCHANGED FALSE */
+#define MLM_SETCHANGED       0x01BB  /* mp1 the new changed flag; returns the old one */
+#define MLM_QUERYTEXTLENGTH  0x01C0
+#define MLM_DELETE           0x01C6  /* mp1 first IPT, mp2 count; returns the count deleted */
+#define MLM_INSERT           0x01C9  /* mp1 text; replaces the selection; returns the count inserted */
+#define MLM_SETSEL           0x01CA  /* mp1 anchor IPT, mp2 cursor IPT */
+#define MLM_QUERYSEL         0x01CB  /* mp1 one of the MLFQS_ below */
+#define MLFQS_MINMAXSEL      0       /* MRFROM2SHORT(first, end) */
+#define MLFQS_MINSEL         1
+#define MLFQS_MAXSEL         2
+#define MLFQS_ANCHORSEL      3
+#define MLFQS_CURSORSEL      4
 
 /* ---- List boxes ("#7") --------------------------------------------------------------------- */
 #define LS_MULTIPLESEL       0x00000001L
@@ -156,14 +203,38 @@ typedef struct _BTNCDATA {
 #define LS_HORZSCROLL        0x00000008L
 #define LS_EXTENDEDSEL       0x00000010L
 #define LM_QUERYITEMCOUNT    0x0160
-#define LM_INSERTITEM        0x0161
-#define LM_SELECTITEM        0x0164
-#define LM_QUERYSELECTION    0x0165
-/* Item indexes */
-#define LIT_END              (-1)
-#define LIT_FIRST            (-1)
+#define LM_INSERTITEM        0x0161  /* mp1 index or LIT_END / LIT_SORT*, mp2 text; the index */
+#define LM_SETTOPINDEX       0x0162
+#define LM_DELETEITEM        0x0163  /* returns the items left */
+#define LM_SELECTITEM        0x0164  /* mp1 index (LIT_NONE: all), mp2 TRUE / FALSE */
+#define LM_QUERYSELECTION    0x0165  /* mp1 LIT_FIRST or the index to search after */
+#define LM_SETITEMTEXT       0x0166
+#define LM_QUERYITEMTEXTLENGTH 0x0167
+#define LM_QUERYITEMTEXT     0x0168  /* mp1 MPFROM2SHORT(index, buffer size), mp2 buffer */
+#define LM_SETITEMHANDLE     0x0169
+#define LM_QUERYITEMHANDLE   0x016A
+#define LM_SEARCHSTRING      0x016B  /* mp1 MPFROM2SHORT(LSS_ bits, index or LIT_FIRST), mp2 text */
+#define LM_SETITEMHEIGHT     0x016C
+#define LM_QUERYTOPINDEX     0x016D
+#define LM_DELETEALL         0x016E
+/* Item indexes and results */
+#define LIT_CURSOR           (-4)
+#define LIT_ERROR            (-3)
+#define LIT_MEMERROR         (-2)
 #define LIT_NONE             (-1)
+#define LIT_FIRST            (-1)
+#define LIT_END              (-1)
+#define LIT_SORTASCENDING    (-2)
+#define LIT_SORTDESCENDING   (-3)
+/* LM_SEARCHSTRING kinds */
+#define LSS_SUBSTRING        0x0001
+#define LSS_PREFIX           0x0002
+#define LSS_CASESENSITIVE    0x0004
+/* Notification codes (WM_CONTROL) */
 #define LN_SELECT            1
+#define LN_SETFOCUS          2
+#define LN_KILLFOCUS         3
+#define LN_SCROLL            4
 #define LN_ENTER             5
 
 /* ---- Combo boxes ("#2") -------------------------------------------------------------------- */
@@ -171,7 +242,19 @@ typedef struct _BTNCDATA {
 #define CBS_DROPDOWN         0x00000002L
 #define CBS_DROPDOWNLIST     0x00000004L
 #define CBN_EFCHANGE         1
+#define CBN_EFSCROLL         2
+#define CBN_MEMERROR         3
 #define CBN_LBSELECT         4
+#define CBN_LBSCROLL         5
+#define CBN_SHOWLIST         6
+#define CBN_ENTER            7
+/* Messages (and every LM_ message, for the list) */
+#define CBM_SHOWLIST         0x0170  /* mp1 TRUE / FALSE */
+#define CBM_HILITE           0x0171  /* mp1 TRUE / FALSE; returns the previous state */
+#define CBM_ISLISTSHOWING    0x0172
+/* Identifiers of its children */
+#define CBID_LIST            0x029A
+#define CBID_EDIT            0x029B
 
 /* ---- Spin buttons ("#32") ------------------------------------------------------------------ */
 #define SPBS_ALLCHARACTERS   0x00000000L

@@ -12,7 +12,7 @@
 #include "search.h"
 
 #define DISABLED_MARK   "  *DISABLED*"
-#define STATIC_TEXT_MAX SHARED_TEXT_SIZE   /* TEXT_QUERY_TEXT reads up to 999 characters */
+#define CONTROL_TEXT_MAX SHARED_TEXT_SIZE  /* control texts are read up to 999 characters */
 
 /* PUSHBUTTON_CLICK, CHECKBOX_CLICK, RADIOBUTTON_CLICK: slot 1 the title, slot 2 the number
  * (empty means 1). The click is posted; only the push-button click stamps the response time. */
@@ -60,15 +60,16 @@ static void ButtonState(Server *sv)
     ProtoSendValue(sv->session, WinIsWindowEnabled(c->window) ? "ENABLED" : "DISABLED");
 }
 
-/* TEXT_QUERY_TEXT: the text of the n-th static control, read through the shared buffer. */
-static void StaticText(Server *sv)
+/* TEXT_QUERY_TEXT, ENTRYFIELD_QUERY_TEXT, MLE_QUERY_TEXT: the text of the n-th control of the
+ * class, read through the shared buffer (up to 999 characters). */
+void QueryControlText(Server *sv, const char *cls)
 {
-    Candidate *c = NumberedControl(sv, WC_STATIC, nullptr, (uint16_t)ArgNumber(Arg(sv, 1)));
+    Candidate *c = NumberedControl(sv, cls, nullptr, (uint16_t)ArgNumber(Arg(sv, 1)));
     if (c == nullptr)
         return;
     ProtoSendReply(sv->session, RC_OK, nullptr);
     memset(sv->shared, 0, SHARED_TEXT_SIZE);
-    WinQueryWindowText(c->window, STATIC_TEXT_MAX, sv->shared);
+    WinQueryWindowText(c->window, CONTROL_TEXT_MAX, sv->shared);
     sv->shared[SHARED_TEXT_SIZE - 1] = 0;
     ProtoSendValue(sv->session, sv->shared);
 }
@@ -77,7 +78,7 @@ void HandleButtons(Server *sv, uint32_t cmd)
 {
     switch (cmd) {
     case CMD_TEXT_QUERY_TEXT:
-        StaticText(sv);
+        QueryControlText(sv, WC_STATIC);
         break;
     case CMD_TEXT_HOW_MANY:
         CountReply(sv, WC_STATIC, &sv->ws.filter, sv->ws.current);

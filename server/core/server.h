@@ -59,15 +59,21 @@ typedef void (*CmdHandler)(Server *sv, uint32_t cmd);
 /* The handler of a group, or null when the group has none in this build (reply 25). */
 CmdHandler HandlerOfGroup(uint8_t group);
 
-/* Handlers (select.cpp, timing.cpp, controls/buttons.cpp, controls/containers.cpp,
- * input/menus.cpp). */
+/* Handlers (select.cpp, timing.cpp, controls/buttons.cpp, controls/entry.cpp,
+ * controls/lists.cpp, controls/containers.cpp, input/menus.cpp). */
 void HandleSelect(Server *sv, uint32_t cmd);
 void HandleTiming(Server *sv, uint32_t cmd);
 void HandleButtons(Server *sv, uint32_t cmd);
+void HandleEntry(Server *sv, uint32_t cmd);
+void HandleLists(Server *sv, uint32_t cmd);
 void HandleContainers(Server *sv, uint32_t cmd);
 void HandleMenus(Server *sv, uint32_t cmd);
 void HandleSpin(Server *sv, uint32_t cmd);        /* controls/spin.cpp */
 void HandleDesktop(Server *sv, uint32_t cmd);     /* desktop/desktop.cpp */
+
+/* The reading procedure of TEXT_QUERY_TEXT, ENTRYFIELD_QUERY_TEXT and MLE_QUERY_TEXT: slot 1
+ * numbers a control of class cls; replies 0 and its text (up to 999 characters), or 4. */
+void QueryControlText(Server *sv, const char *cls);
 
 /* The command loop: serves requests until a request header cannot be read. */
 void CommandLoop(Server *sv);

@@ -72,6 +72,21 @@ int Program::Wait(int ms) {
   return code;
 }
 
+SharedBlock::SharedBlock(size_t bytes, pid_t to) {
+  PVOID p = nullptr;
+  if (DosAllocSharedMem(&p, nullptr, static_cast<ULONG>(bytes), PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE))
+    return;
+  if (DosGiveSharedMem(p, static_cast<PID>(to), PAG_READ | PAG_WRITE)) {
+    DosFreeMem(p);
+    return;
+  }
+  p_ = static_cast<char *>(p);
+}
+
+SharedBlock::~SharedBlock() {
+  if (p_) DosFreeMem(p_);
+}
+
 Probe::Probe(const std::string &scenario)
     : log_(g_desk->tempDir() + "/probe" + std::to_string(++g_probes) + ".log"),
       prog_("probe", {"ctl", log_, scenario}) {}

@@ -57,6 +57,21 @@ class Probe {
   Program prog_;
 };
 
+// A block of the desktop's shared arena, given to a program as the server gives its shared text
+// buffer: pointers into it mean the same bytes in that program. Freed when the object goes.
+class SharedBlock {
+ public:
+  SharedBlock(size_t bytes, pid_t to);
+  ~SharedBlock();
+  SharedBlock(const SharedBlock &) = delete;
+  SharedBlock &operator=(const SharedBlock &) = delete;
+  char *data() const { return p_; }
+  bool ok() const { return p_ != nullptr; }
+
+ private:
+  char *p_ = nullptr;
+};
+
 // Polls cond every 5 ms for at most ms (the shared harness's wait).
 using pmtest::WaitUntil;
 

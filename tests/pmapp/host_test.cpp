@@ -313,15 +313,18 @@ TEST_F(PmappDesk, ExampleTemplateBuildsEveryStatement) {
   WaitFor("ACTIVATE", {{"win", "100"}, {"hwnd", std::to_string(main_)}});
   WaitFor("FOCUS", {{"win", "100"}, {"id", "160"}});
 
-  // What the desktop cannot hold yet is reported, not dropped: a list box either has its
-  // items or the log says why not.
-  Win list = ById(tree, 180);
-  std::string count = Ask("send " + std::to_string(list.hwnd) + " " + std::to_string(LM_QUERYITEMCOUNT) + " 0 0");
-  if (count != "3") {
-    bool reported = false;
-    for (Event &e : Events())
-      reported |= e.name == "ERROR" && e.f["text"].find("LISTBOX 180") != std::string::npos;
-    EXPECT_TRUE(reported) << "list box has " << count << " items and no ERROR says why\n" << Dump();
+  // ITEM and SELECT of the list and combo boxes, read with the messages the server uses; no
+  // ERROR line is left for them.
+  for (USHORT id : {180, 181}) {
+    SCOPED_TRACE(id);
+    std::string hwnd = std::to_string(ById(tree, id).hwnd);
+    EXPECT_EQ(Ask("send " + hwnd + " " + std::to_string(LM_QUERYITEMCOUNT) + " 0 0"), id == 180 ? "3" : "2");
+    EXPECT_EQ(Ask("send " + hwnd + " " + std::to_string(LM_QUERYSELECTION) + " 65535 0"), "1");
+  }
+  for (Event &e : Events()) {
+    EXPECT_FALSE(e.name == "ERROR" && (e.f["text"].find("LISTBOX") != std::string::npos ||
+                                       e.f["text"].find("COMBOBOX") != std::string::npos))
+        << e.f["text"];
   }
 
   // Container records and notebook pages: two of each, the first page on top with its control.

@@ -13,6 +13,9 @@
  *                              when WM_QUIT comes: the program then destroys its queue and
  *                              waits to be killed, or returns from main with the queue still
  *                              there; the client and the dialog log their WM_DESTROY
+ *   probe ctl LOGFILE texts    a frame "Texts" whose client holds entry fields, multi-line
+ *                              edits, list boxes and combo boxes of every kind; the client logs
+ *                              "CONTROL id code" for every WM_CONTROL
  *   probe ctl LOGFILE menus    a frame "Menus" with a menu bar from a registered template, an
  *                              accelerator table (Ctrl+O: 11) and a system menu; its client logs WM_COMMAND, WM_HELP, WM_INITMENU,
  *                              WM_MENUSELECT and WM_MENUEND, the frame WM_SYSCOMMAND; the client
@@ -179,6 +182,48 @@ void Modal(HAB hab) {
   if (!frame) Log("FAILED main");
   g_windows.push_back(frame);
   WinPostMsg(client, WMP_ASK, MPVOID, MPVOID);
+}
+
+// ---- texts ----
+
+MRESULT EXPENTRY TextsClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CONTROL) {
+    Log("CONTROL " + std::to_string(SHORT1FROMMP(mp1)) + " " + std::to_string(SHORT2FROMMP(mp1)));
+    return MRFROMLONG(0);
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+void Texts(HAB hab) {
+  WinRegisterClass(hab, "TextsClient", TextsClientProc, 0, 0);
+  ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER;
+  HWND client = NULLHANDLE;
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &fcf, "TextsClient", "Texts", 0, NULLHANDLE, 1, &client);
+  if (!frame) Log("FAILED texts");
+  g_windows.push_back(frame);
+  struct Row { const char *cls; const char *text; USHORT id; ULONG style; };
+  const Row rows[] = {
+      {WC_ENTRYFIELD, "initial", 201, ES_LEFT | ES_MARGIN},
+      {WC_ENTRYFIELD, "read only", 202, ES_READONLY},
+      {WC_ENTRYFIELD, "", 203, ES_RIGHT},  // 40 characters, with a limit of 64 (ENTRYFDATA)
+      {WC_ENTRYFIELD, "hidden", 204, ES_UNREADABLE},
+      {WC_MLE, "line one\nline two", 210, MLS_BORDER},
+      {WC_LISTBOX, "", 220, 0},
+      {WC_LISTBOX, "", 221, LS_MULTIPLESEL},
+      {WC_COMBOBOX, "Beta", 230, CBS_DROPDOWN},
+      {WC_COMBOBOX, "", 231, CBS_SIMPLE},
+      {WC_COMBOBOX, "", 232, CBS_DROPDOWNLIST},
+  };
+  LONG y = 400;
+  for (const Row &r : rows) {
+    ENTRYFDATA efd{sizeof efd, 64, 0, 0};
+    bool big = r.id == 203;
+    LONG cy = std::string(r.cls) == WC_COMBOBOX || std::string(r.cls) == WC_LISTBOX ? 60 : 20;
+    if (!WinCreateWindow(client, r.cls, big ? std::string(40, 'c').c_str() : r.text, WS_VISIBLE | r.style, 10, y,
+                         200, cy, client, HWND_BOTTOM, r.id, big ? &efd : nullptr, nullptr))
+      Log("FAILED " + std::to_string(r.id));
+    y -= cy + 5;
+  }
 }
 
 // ---- menus ----
@@ -441,7 +486,7 @@ void Leave(HAB hab) {
 
 int probe::CtlMain(int argc, char **argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: probe ctl LOGFILE frames|buttons|modal|menus|container|notebook|leave-queue|leave-exit\n");
+    std::fprintf(stderr, "usage: probe ctl LOGFILE frames|buttons|modal|texts|menus|container|notebook|leave-queue|leave-exit\n");
     return 2;
   }
   g_log = argv[1];
@@ -456,6 +501,7 @@ int probe::CtlMain(int argc, char **argv) {
   if (scenario == "frames") Frames();
   else if (scenario == "buttons") Buttons();
   else if (scenario == "modal") Modal(hab);
+  else if (scenario == "texts") Texts(hab);
   else if (scenario == "menus") Menus(hab);
   else if (scenario == "container") Containers();
   else if (scenario == "notebook") Notebooks();

@@ -138,6 +138,27 @@ bool ReadText(const char *p, size_t max, std::string &out);
 bool ReadOwnText(const char *p, size_t max, std::string &out);
 // A 32-bit address field of a structure (an arena address) as a pointer.
 void *ArenaPointer(ULONG address);
+// ReadBytes for memory the control's own program built (a WNDPARAMS the platform made for
+// WinSetWindowText, control data of WinCreateWindow), whoever sent the message.
+bool ReadOwnBytes(void *dst, const void *src, size_t n);
+
+// ---- Texts of the text-keeping controls (ctltext.cpp) ----
+
+// Writes text, cut to cch - 1 bytes, and a terminating zero to the message's buffer: the count
+// written without the zero, 0 when cch is 0 or less, -1 when buf cannot be written.
+long WriteText(void *buf, long cch, const std::string &text);
+// The new text a WM_SETWINDOWPARAMS carries (a WNDPARAMS with WPM_TEXT, which the platform
+// builds in this program for WinSetWindowText); false when it carries none or it cannot be read.
+bool TextOfParams(MPARAM mp1, std::string &text);
+// WM_QUERYWINDOWPARAMS answered from the window's text through the message's checked copies.
+MRESULT QueryParams(HWND hwnd, MPARAM mp1);
+// The window's whole text as the desktop holds it.
+std::string WindowText(HWND hwnd);
+// Stores the window's text in the desktop (without WM_SETWINDOWPARAMS).
+bool StoreText(HWND hwnd, const std::string &text);
+// The text of item index of a list box of this program (listbox.cpp), read from its record, for
+// the combo box that owns it; false for an index out of range or another window.
+bool ListItemText(HWND hwndList, LONG index, std::string &text);
 
 // ---- frame.cpp ----
 // The frame procedure's own processing, the part a dialog procedure falls back on through

@@ -1,0 +1,146 @@
+/*
+ * combobox.cpp: the combo box class "#2", made as PM makes it: an entry field "#6" (id
+ * CBID_EDIT) and a list box "#7" (id CBID_LIST), both children of the combo box and owned by
+ * it, so that a window search finds them inside it. The kind (CBS_SIMPLE, CBS_DROPDOWN,
+ * CBS_DROPDOWNLIST) is one row of kKinds: whether the list is always shown and whether the
+ * entry field takes typing. The combo box passes every LM_ message to its list and every EM_
+ * message to its entry field. Its window text is the entry field's text: setting either sets
+ * both, and selecting an item puts the item's whole text there (the field's limit is raised to
+ * fit a longer item). The owner hears CBN_EFCHANGE when the text changes, CBN_LBSELECT when the
+ * list's selection changes (after the text), CBN_SHOWLIST when the list is shown.
+ *
+ * Not handled yet: the keyboard and the mouse (the drop-down button, arrows and Enter, which
+ * give CBN_ENTER; the input issue adds one handler each), CBN_EFSCROLL and CBN_LBSCROLL, the
+ * focus moving on to the entry field, and drawing.
+ */
+#include <algorithm>
+
+#include "ctlpriv.h"
+#include "sysclass.h"
+
+namespace {
+
+struct Kind {
+  ULONG style;      // the CBS_ bit
+  bool listAlways;  // the list is shown all the time (CBM_SHOWLIST changes nothing)
+  bool readOnly;    // the entry field shows the selection only
+};
+
+// One row per kind; a style without a kind bit behaves as CBS_DROPDOWN.
+const Kind kKinds[] = {
+    /* CBS_SIMPLE       */ {CBS_SIMPLE,       true,  false},
+    /* CBS_DROPDOWN     */ {CBS_DROPDOWN,     false, false},
+    /* CBS_DROPDOWNLIST */ {CBS_DROPDOWNLIST, false, true},
+};
+
+const Kind &KindOf(ULONG style) {
+  for (const Kind &k : kKinds)
+    if (style & k.style) return k;
+  return kKinds[1];
+}
+
+constexpr LONG kEntryHeight = 20;
+
+struct Combo {
+  HWND entry = NULLHANDLE;
+  HWND list = NULLHANDLE;
+  bool hilite = false;
+};
+
+void Layout(const Combo &c, LONG cx, LONG cy) {
+  LONG eh = std::min(cy, kEntryHeight);
+  if (c.entry) WinSetWindowPos(c.entry, NULLHANDLE, 0, cy - eh, cx, eh, SWP_MOVE | SWP_SIZE);
+  if (c.list) WinSetWindowPos(c.list, NULLHANDLE, 0, 0, cx, cy - eh, SWP_MOVE | SWP_SIZE);
+}
+
+MRESULT Create(HWND hwnd, Combo &c, MPARAM mp2) {
+  const Kind &kind = KindOf(ctl::StyleOf(hwnd));
+  std::string text = ctl::WindowText(hwnd);
+  ENTRYFDATA efd{sizeof efd, static_cast<USHORT>(std::clamp<size_t>(text.size(), EF_DEFAULTLIMIT, 0x7FFF)), 0, 0};
+  ULONG efStyle = WS_VISIBLE | ES_AUTOSCROLL | ES_MARGIN | (kind.readOnly ? ES_READONLY : 0);
+  c.entry = WinCreateWindow(hwnd, WC_ENTRYFIELD, text.c_str(), efStyle, 0, 0, 0, 0, hwnd, HWND_TOP, CBID_EDIT,
+                            &efd, nullptr);
+  c.list = WinCreateWindow(hwnd, WC_LISTBOX, "", kind.listAlways ? WS_VISIBLE : 0, 0, 0, 0, 0, hwnd, HWND_BOTTOM,
+                           CBID_LIST, nullptr, nullptr);
+  if (!c.entry || !c.list) return MRFROMLONG(TRUE);  // refuse to be made without its parts
+  if (auto *cs = static_cast<const CREATESTRUCT *>(PVOIDFROMMP(mp2))) Layout(c, cs->cx, cs->cy);
+  return MRFROMLONG(FALSE);
+}
+
+// The list's selection changed: the selected item's text becomes the text, then the owner hears.
+void Selected(HWND hwnd, Combo &c) {
+  SHORT i = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(c.list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
+  std::string text;
+  if (i >= 0 && ctl::ListItemText(c.list, i, text)) {
+    ULONG len = static_cast<ULONG>(std::min<size_t>(text.size(), 0x7FFF));
+    if (LONGFROMMR(WinSendMsg(c.entry, EM_QUERYTEXTLIMIT, MPVOID, MPVOID)) < len)
+      WinSendMsg(c.entry, EM_SETTEXTLIMIT, MPFROMSHORT(len), MPVOID);
+    WinSetWindowText(c.entry, text.c_str());
+  }
+  ctl::NotifyOwner(hwnd, CBN_LBSELECT);
+}
+
+// WM_CONTROL from the entry field or the list.
+MRESULT Child(HWND hwnd, Combo &c, MPARAM mp1) {
+  USHORT id = SHORT1FROMMP(mp1), code = SHORT2FROMMP(mp1);
+  if (id == CBID_EDIT && code == EN_CHANGE) {
+    ctl::StoreText(hwnd, ctl::WindowText(c.entry));
+    ctl::NotifyOwner(hwnd, CBN_EFCHANGE);
+  } else if (id == CBID_LIST && code == LN_SELECT) {
+    Selected(hwnd, c);
+  }
+  return MRFROMLONG(0);
+}
+
+MRESULT ShowList(HWND hwnd, Combo &c, bool show) {
+  if (KindOf(ctl::StyleOf(hwnd)).listAlways) return MRFROMLONG(TRUE);
+  bool shown = (ctl::StyleOf(c.list) & WS_VISIBLE) != 0;
+  if (shown == show) return MRFROMLONG(TRUE);
+  WinShowWindow(c.list, show ? TRUE : FALSE);
+  if (show) ctl::NotifyOwner(hwnd, CBN_SHOWLIST);
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT EXPENTRY ComboWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  auto c = ctl::Record<Combo>(hwnd, msg);
+  if (!c) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  if (msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL)
+    return c->list ? WinSendMsg(c->list, msg, mp1, mp2) : MRFROMLONG(0);
+  if (msg >= EM_QUERYCHANGED && msg <= EM_QUERYTEXTLIMIT)
+    return c->entry ? WinSendMsg(c->entry, msg, mp1, mp2) : MRFROMLONG(0);
+  switch (msg) {
+    case WM_CREATE:
+      return Create(hwnd, *c, mp2);
+    case WM_SIZE:
+      Layout(*c, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+      return MRFROMLONG(0);
+    case WM_SETWINDOWPARAMS: {
+      std::string text;
+      if (!ctl::TextOfParams(mp1, text)) return MRFROMLONG(FALSE);
+      if (!c->entry) return MRFROMLONG(ctl::StoreText(hwnd, text) ? TRUE : FALSE);
+      WinSetWindowText(c->entry, text.c_str());  // its EN_CHANGE stores the combo box's text
+      return MRFROMLONG(TRUE);
+    }
+    case WM_QUERYWINDOWPARAMS:
+      return ctl::QueryParams(hwnd, mp1);
+    case WM_CONTROL:
+      return Child(hwnd, *c, mp1);
+    case CBM_SHOWLIST:
+      return ShowList(hwnd, *c, SHORT1FROMMP(mp1) != 0);
+    case CBM_ISLISTSHOWING:
+      return MRFROMLONG((ctl::StyleOf(c->list) & WS_VISIBLE) ? TRUE : FALSE);
+    case CBM_HILITE: {
+      bool old = c->hilite;
+      c->hilite = SHORT1FROMMP(mp1) != 0;
+      if (old != c->hilite) WinInvalidateRect(hwnd, nullptr, FALSE);
+      return MRFROMLONG(old ? TRUE : FALSE);
+    }
+    case WM_PAINT:
+      return ctl::ValidatePaint(hwnd);
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+PLAT_SYSTEM_CLASS(combobox, WC_COMBOBOX, ComboWndProc, CS_PARENTCLIP | CS_SYNCPAINT, ctl::kStateWords);

@@ -1,0 +1,152 @@
+/*
+ * entryfield.cpp: the entry field class "#6", one line of text. The text is the window text,
+ * kept by the desktop so that every program reads it without asking the field; the field keeps
+ * its limit (EF_DEFAULTLIMIT, 32 characters, unless the control data or EM_SETTEXTLIMIT say
+ * otherwise), the selection, the changed flag and the read-only state. A text set by
+ * WinSetWindowText (or a WM_SETWINDOWPARAMS) that is longer than the limit is cut to the limit,
+ * as in PM; lowering the limit leaves a longer text as it is, and the limit holds for the next
+ * text. Every change of the text tells the owner EN_CHANGE; the focus coming and going,
+ * EN_SETFOCUS and EN_KILLFOCUS. The styles ES_LEFT, ES_CENTER, ES_RIGHT, ES_MARGIN,
+ * ES_AUTOSCROLL and ES_UNREADABLE concern only how the text is shown: an unreadable field's
+ * window text is still the real text.
+ *
+ * Not handled yet: typing, the cursor keys and the mouse (WM_CHAR, WM_BUTTON1DOWN: the input
+ * issue adds one handler each, with EM_SETINSERTMODE), the clipboard messages EM_CUT, EM_COPY
+ * and EM_PASTE, ES_AUTOTAB, ES_AUTOSIZE, ES_COMMAND, EN_SCROLL and EN_OVERFLOW, and drawing.
+ */
+#include <algorithm>
+
+#include "ctlpriv.h"
+#include "sysclass.h"
+
+namespace {
+
+struct Entry {
+  USHORT limit = EF_DEFAULTLIMIT;
+  USHORT selFirst = 0, selEnd = 0;  // the selection: characters selFirst up to (not with) selEnd
+  USHORT firstChar = 0;             // the first character shown
+  bool changed = false;             // since the last EM_QUERYCHANGED
+  bool readOnly = false;
+};
+
+// Keeps the selection inside a text of length len.
+void ClampSelection(Entry &e, size_t len) {
+  auto n = static_cast<USHORT>(std::min<size_t>(len, 0xFFFF));
+  e.selFirst = std::min(e.selFirst, n);
+  e.selEnd = std::min(e.selEnd, n);
+  e.firstChar = std::min(e.firstChar, n);
+}
+
+// Makes text the field's text (cut to the limit) and tells the owner.
+void SetText(HWND hwnd, Entry &e, std::string text) {
+  if (text.size() > e.limit) text.resize(e.limit);
+  ctl::StoreText(hwnd, text);
+  ClampSelection(e, text.size());
+  e.changed = true;
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  ctl::NotifyOwner(hwnd, EN_CHANGE);
+}
+
+MRESULT Create(HWND hwnd, Entry &e, MPARAM mp1) {
+  ENTRYFDATA cd{};
+  if (mp1 && ctl::ReadOwnBytes(&cd, PVOIDFROMMP(mp1), sizeof(USHORT) * 2) && cd.cb >= sizeof(USHORT) * 2) {
+    e.limit = cd.cchEditLimit;
+    if (cd.cb >= sizeof cd && ctl::ReadOwnBytes(&cd, PVOIDFROMMP(mp1), sizeof cd)) {
+      e.selFirst = std::min(cd.ichMinSel, cd.ichMaxSel);
+      e.selEnd = std::max(cd.ichMinSel, cd.ichMaxSel);
+    }
+  }
+  e.readOnly = (ctl::StyleOf(hwnd) & ES_READONLY) != 0;
+  // The creation text is stored by the desktop already; only a longer one is cut.
+  std::string text = ctl::WindowText(hwnd);
+  if (text.size() > e.limit) {
+    text.resize(e.limit);
+    ctl::StoreText(hwnd, text);
+  }
+  ClampSelection(e, text.size());
+  return MRFROMLONG(FALSE);
+}
+
+// EM_CLEAR: deletes the selected characters; FALSE for a read-only field.
+MRESULT Clear(HWND hwnd, Entry &e) {
+  if (e.readOnly) return MRFROMLONG(FALSE);
+  std::string text = ctl::WindowText(hwnd);
+  ClampSelection(e, text.size());
+  if (e.selFirst == e.selEnd) return MRFROMLONG(TRUE);
+  text.erase(e.selFirst, static_cast<size_t>(e.selEnd - e.selFirst));
+  e.selEnd = e.selFirst;
+  SetText(hwnd, e, std::move(text));
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT SetReadOnly(HWND hwnd, Entry &e, bool on) {
+  bool old = e.readOnly;
+  e.readOnly = on;
+  if (old != on) WinSetWindowBits(hwnd, QWL_STYLE, on ? ES_READONLY : 0, ES_READONLY);
+  return MRFROMLONG(old ? TRUE : FALSE);
+}
+
+MRESULT EXPENTRY EntryWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  auto e = ctl::Record<Entry>(hwnd, msg);
+  if (!e) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  switch (msg) {
+    case WM_CREATE:
+      return Create(hwnd, *e, mp1);
+    case WM_SETWINDOWPARAMS: {
+      std::string text;
+      if (!ctl::TextOfParams(mp1, text)) return MRFROMLONG(FALSE);
+      SetText(hwnd, *e, std::move(text));
+      return MRFROMLONG(TRUE);
+    }
+    case WM_QUERYWINDOWPARAMS:
+      return ctl::QueryParams(hwnd, mp1);
+    case EM_SETTEXTLIMIT:
+      e->limit = SHORT1FROMMP(mp1);
+      return MRFROMLONG(TRUE);
+    case EM_QUERYTEXTLIMIT:
+      return MRFROMLONG(e->limit);
+    case EM_QUERYCHANGED: {
+      bool changed = e->changed;
+      e->changed = false;
+      return MRFROMLONG(changed ? TRUE : FALSE);
+    }
+    case EM_SETSEL: {
+      USHORT a = SHORT1FROMMP(mp1), b = SHORT2FROMMP(mp1);
+      e->selFirst = std::min(a, b);
+      e->selEnd = std::max(a, b);
+      ClampSelection(*e, static_cast<size_t>(WinQueryWindowTextLength(hwnd)));
+      return MRFROMLONG(TRUE);
+    }
+    case EM_QUERYSEL:
+      return MRFROM2SHORT(e->selFirst, e->selEnd);
+    case EM_SETREADONLY:
+      return SetReadOnly(hwnd, *e, SHORT1FROMMP(mp1) != 0);
+    case EM_QUERYREADONLY:
+      return MRFROMLONG(e->readOnly ? TRUE : FALSE);
+    case EM_CLEAR:
+      return Clear(hwnd, *e);
+    case EM_SETFIRSTCHAR: {
+      auto len = static_cast<size_t>(WinQueryWindowTextLength(hwnd));
+      if (SHORT1FROMMP(mp1) > len) return MRFROMLONG(FALSE);
+      e->firstChar = SHORT1FROMMP(mp1);
+      return MRFROMLONG(TRUE);
+    }
+    case EM_QUERYFIRSTCHAR:
+      return MRFROMSHORT(e->firstChar);
+    case WM_SETFOCUS:
+      ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? EN_SETFOCUS : EN_KILLFOCUS);
+      return MRFROMLONG(0);
+    case WM_QUERYDLGCODE:
+      return MRFROMLONG(DLGC_ENTRYFIELD);
+    case WM_ENABLE:
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return MRFROMLONG(0);
+    case WM_PAINT:
+      return ctl::ValidatePaint(hwnd);
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+PLAT_SYSTEM_CLASS(entryfield, WC_ENTRYFIELD, EntryWndProc, CS_PARENTCLIP | CS_SYNCPAINT, ctl::kStateWords);

@@ -1,0 +1,235 @@
+/*
+ * listbox.cpp: the list box class "#7": a list of text items counted from 0, each with a
+ * handle of the application's, selected or not. A single-selection list box has at most one
+ * selected item (selecting one deselects the other); LS_MULTIPLESEL and LS_EXTENDEDSEL list
+ * boxes keep every item selected until it is deselected. LM_SELECTITEM tells the owner
+ * LN_SELECT; the focus coming and going, LN_SETFOCUS and LN_KILLFOCUS. Items are at most 32767,
+ * as the 16-bit indexes of the messages allow.
+ *
+ * Exact results that programs (and the server) rely on: LM_SELECTITEM answers FALSE for an
+ * index out of range; LM_QUERYITEMTEXT answers the count of characters copied, 0 for an empty
+ * item, an index out of range or a buffer that cannot be written; LM_QUERYITEMTEXTLENGTH and
+ * LM_SEARCHSTRING answer LIT_ERROR for an index out of range.
+ *
+ * Sorted insertion (LIT_SORTASCENDING, LIT_SORTDESCENDING) compares texts without regard to the
+ * case of ASCII letters and puts an item after the ones that compare equal to it.
+ *
+ * Not handled yet: the keyboard and the mouse (arrows, typing, clicks, the double click and
+ * Enter that give LN_ENTER: the input issue adds one handler each), LS_OWNERDRAW and
+ * WM_DRAWITEM, scrolling (LN_SCROLL, LS_HORZSCROLL), LM_INSERTMULTITEMS, and drawing;
+ * LS_NOADJUSTPOS concerns only the window's height, which the list box leaves as it is made.
+ */
+#include <strings.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "ctlpriv.h"
+#include "sysclass.h"
+
+namespace {
+
+constexpr size_t kMaxItems = 0x7FFF;
+constexpr size_t kMaxItemText = 1u << 20;  // longest text an LM_ message may bring
+
+struct Item {
+  std::string text;
+  ULONG handle = 0;
+  bool selected = false;
+};
+
+struct ListBox {
+  std::vector<Item> items;
+  SHORT top = 0;   // the first item shown
+};
+
+bool Multiple(HWND hwnd) { return (ctl::StyleOf(hwnd) & (LS_MULTIPLESEL | LS_EXTENDEDSEL)) != 0; }
+
+// The index of mp1's low half when it names an item, or -1.
+LONG IndexOf(const ListBox &l, MPARAM mp1) {
+  SHORT i = static_cast<SHORT>(SHORT1FROMMP(mp1));
+  return i >= 0 && static_cast<size_t>(i) < l.items.size() ? i : -1;
+}
+
+// Where a sorted insertion puts text.
+size_t SortedPlace(const ListBox &l, const std::string &text, bool ascending) {
+  size_t i = 0;
+  for (; i < l.items.size(); ++i) {
+    int c = strcasecmp(l.items[i].text.c_str(), text.c_str());
+    if (ascending ? c > 0 : c < 0) break;
+  }
+  return i;
+}
+
+MRESULT Insert(ListBox &l, MPARAM mp1, MPARAM mp2) {
+  std::string text;
+  if (!ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp2)), kMaxItemText, text)) return MRFROMSHORT(LIT_ERROR);
+  if (l.items.size() >= kMaxItems) return MRFROMSHORT(LIT_MEMERROR);
+  SHORT at = static_cast<SHORT>(SHORT1FROMMP(mp1));
+  size_t place;
+  switch (at) {
+    case LIT_END: place = l.items.size(); break;
+    case LIT_SORTASCENDING: place = SortedPlace(l, text, true); break;
+    case LIT_SORTDESCENDING: place = SortedPlace(l, text, false); break;
+    default:
+      if (at < 0 || static_cast<size_t>(at) > l.items.size()) return MRFROMSHORT(LIT_ERROR);
+      place = static_cast<size_t>(at);
+  }
+  l.items.insert(l.items.begin() + static_cast<long>(place), Item{std::move(text)});
+  return MRFROMSHORT(place);
+}
+
+void ClampTop(ListBox &l) {
+  if (static_cast<size_t>(l.top) >= l.items.size()) l.top = l.items.empty() ? 0 : static_cast<SHORT>(l.items.size() - 1);
+}
+
+// LM_SELECTITEM: index (LIT_NONE with FALSE deselects every item), select or deselect.
+MRESULT Select(HWND hwnd, ListBox &l, MPARAM mp1, bool on) {
+  if (static_cast<SHORT>(SHORT1FROMMP(mp1)) == LIT_NONE && !on) {
+    for (Item &it : l.items) it.selected = false;
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+    ctl::NotifyOwner(hwnd, LN_SELECT);
+    return MRFROMLONG(TRUE);
+  }
+  LONG i = IndexOf(l, mp1);
+  if (i < 0) return MRFROMLONG(FALSE);
+  if (on && !Multiple(hwnd))
+    for (Item &it : l.items) it.selected = false;
+  l.items[static_cast<size_t>(i)].selected = on;
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  ctl::NotifyOwner(hwnd, LN_SELECT);
+  return MRFROMLONG(TRUE);
+}
+
+// LM_QUERYSELECTION: the first selected item after the index (from the start for LIT_FIRST).
+MRESULT NextSelected(const ListBox &l, MPARAM mp1) {
+  SHORT after = static_cast<SHORT>(SHORT1FROMMP(mp1));
+  size_t from = after < 0 ? 0 : static_cast<size_t>(after) + 1;
+  for (size_t i = from; i < l.items.size(); ++i)
+    if (l.items[i].selected) return MRFROMSHORT(i);
+  return MRFROMSHORT(LIT_NONE);
+}
+
+MRESULT QueryText(const ListBox &l, MPARAM mp1, MPARAM mp2) {
+  LONG i = IndexOf(l, mp1);
+  SHORT cch = static_cast<SHORT>(SHORT2FROMMP(mp1));
+  if (i < 0 || cch <= 0) return MRFROMSHORT(0);
+  long n = ctl::WriteText(PVOIDFROMMP(mp2), cch, l.items[static_cast<size_t>(i)].text);
+  return MRFROMSHORT(n < 0 ? 0 : n);
+}
+
+bool Matches(const std::string &item, const std::string &s, USHORT how) {
+  bool exactCase = (how & LSS_CASESENSITIVE) != 0;
+  auto eq = [&](char a, char b) {
+    return exactCase ? a == b : std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  };
+  if (how & LSS_SUBSTRING)
+    return std::search(item.begin(), item.end(), s.begin(), s.end(), eq) != item.end();
+  if (how & LSS_PREFIX)
+    return item.size() >= s.size() && std::equal(s.begin(), s.end(), item.begin(), eq);
+  return item.size() == s.size() && std::equal(s.begin(), s.end(), item.begin(), eq);
+}
+
+// LM_SEARCHSTRING: from the item after the start index (the first for LIT_FIRST) round to the
+// start again; the first match, LIT_NONE, or LIT_ERROR for a bad index or text.
+MRESULT Search(const ListBox &l, MPARAM mp1, MPARAM mp2) {
+  std::string s;
+  if (!ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp2)), kMaxItemText, s)) return MRFROMSHORT(LIT_ERROR);
+  USHORT how = SHORT1FROMMP(mp1);
+  SHORT start = static_cast<SHORT>(SHORT2FROMMP(mp1));
+  size_t n = l.items.size();
+  if (start != LIT_FIRST && (start < 0 || static_cast<size_t>(start) >= n)) return MRFROMSHORT(LIT_ERROR);
+  size_t from = start == LIT_FIRST ? 0 : static_cast<size_t>(start) + 1;
+  for (size_t k = 0; k < n; ++k) {
+    size_t i = (from + k) % n;
+    if (Matches(l.items[i].text, s, how)) return MRFROMSHORT(i);
+  }
+  return MRFROMSHORT(LIT_NONE);
+}
+
+MRESULT EXPENTRY ListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  auto l = ctl::Record<ListBox>(hwnd, msg);
+  if (!l) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  switch (msg) {
+    case LM_QUERYITEMCOUNT:
+      return MRFROMSHORT(l->items.size());
+    case LM_INSERTITEM: {
+      MRESULT r = Insert(*l, mp1, mp2);
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return r;
+    }
+    case LM_DELETEITEM:
+      if (LONG i = IndexOf(*l, mp1); i >= 0) {
+        l->items.erase(l->items.begin() + i);
+        ClampTop(*l);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+      }
+      return MRFROMSHORT(l->items.size());
+    case LM_DELETEALL:
+      l->items.clear();
+      l->top = 0;
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return MRFROMLONG(TRUE);
+    case LM_QUERYITEMTEXTLENGTH: {
+      LONG i = IndexOf(*l, mp1);
+      return MRFROMSHORT(i < 0 ? LIT_ERROR : static_cast<LONG>(std::min<size_t>(l->items[static_cast<size_t>(i)].text.size(), 0x7FFF)));
+    }
+    case LM_QUERYITEMTEXT:
+      return QueryText(*l, mp1, mp2);
+    case LM_SETITEMTEXT: {
+      LONG i = IndexOf(*l, mp1);
+      std::string text;
+      if (i < 0 || !ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp2)), kMaxItemText, text)) return MRFROMLONG(FALSE);
+      l->items[static_cast<size_t>(i)].text = std::move(text);
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return MRFROMLONG(TRUE);
+    }
+    case LM_SELECTITEM:
+      return Select(hwnd, *l, mp1, SHORT1FROMMP(mp2) != 0);
+    case LM_QUERYSELECTION:
+      return NextSelected(*l, mp1);
+    case LM_SEARCHSTRING:
+      return Search(*l, mp1, mp2);
+    case LM_SETTOPINDEX: {
+      LONG i = IndexOf(*l, mp1);
+      if (i < 0) return MRFROMLONG(FALSE);
+      l->top = static_cast<SHORT>(i);
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return MRFROMLONG(TRUE);
+    }
+    case LM_QUERYTOPINDEX:
+      return MRFROMSHORT(l->items.empty() ? LIT_NONE : l->top);
+    case LM_SETITEMHANDLE: {
+      LONG i = IndexOf(*l, mp1);
+      if (i < 0) return MRFROMLONG(FALSE);
+      l->items[static_cast<size_t>(i)].handle = LONGFROMMP(mp2);
+      return MRFROMLONG(TRUE);
+    }
+    case LM_QUERYITEMHANDLE: {
+      LONG i = IndexOf(*l, mp1);
+      return MRFROMLONG(i < 0 ? 0 : l->items[static_cast<size_t>(i)].handle);
+    }
+    case LM_SETITEMHEIGHT:
+      return MRFROMLONG(TRUE);
+    case WM_SETFOCUS:
+      ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? LN_SETFOCUS : LN_KILLFOCUS);
+      return MRFROMLONG(0);
+    case WM_ENABLE:
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return MRFROMLONG(0);
+    case WM_PAINT:
+      return ctl::ValidatePaint(hwnd);
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+bool ctl::ListItemText(HWND hwndList, LONG index, std::string &text) {
+  const ListBox *l = ctl::StateOf<ListBox>(hwndList);
+  if (!l || index < 0 || static_cast<size_t>(index) >= l->items.size()) return false;
+  text = l->items[static_cast<size_t>(index)].text;
+  return true;
+}
+
+PLAT_SYSTEM_CLASS(listbox, WC_LISTBOX, ListWndProc, CS_PARENTCLIP | CS_SYNCPAINT, ctl::kStateWords);

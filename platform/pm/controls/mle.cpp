@@ -1,0 +1,169 @@
+/*
+ * mle.cpp: the multi-line edit class "#10". The MLE keeps its whole text itself, of any length,
+ * with its line ends exactly as they were set (no conversion between "\n" and "\r\n"), and
+ * stores it as its window text too, so that WinQueryWindowText in any program reads it
+ * without asking the MLE (with a buffer of cch bytes: the first cch - 1 characters). The
+ * desktop holds window texts up to its largest text (a little under 128 KiB); the MLE's own
+ * copy, which MLM_QUERYTEXTLENGTH, MLM_INSERT and MLM_DELETE use, has no such bound. The text
+ * limit (MLM_SETTEXTLIMIT) is none by default. Every change of the text tells the owner
+ * MLN_CHANGE; the focus, MLN_SETFOCUS and MLN_KILLFOCUS.
+ *
+ * Not handled yet: typing, the cursor keys and the mouse (the input issue adds one handler
+ * each), word wrap and line messages (MLM_QUERYLINECOUNT, MLM_CHARFROMLINE, ...), import and
+ * export buffers, undo, the clipboard, MLM_SETFORMATRECT, and drawing.
+ */
+#include <algorithm>
+
+#include "ctlpriv.h"
+#include "sysclass.h"
+
+namespace {
+
+struct Mle {
+  std::string text;
+  LONG limit = -1;            // -1: none
+  IPT anchor = 0, cursor = 0; // the selection runs between them
+  bool changed = false;       // since MLM_SETCHANGED FALSE
+  bool readOnly = false;
+};
+
+IPT Clamp(const Mle &m, IPT ipt) {
+  return std::clamp<IPT>(ipt, 0, static_cast<IPT>(m.text.size()));
+}
+IPT SelFirst(const Mle &m) { return std::min(Clamp(m, m.anchor), Clamp(m, m.cursor)); }
+IPT SelEnd(const Mle &m) { return std::max(Clamp(m, m.anchor), Clamp(m, m.cursor)); }
+
+// The text changed: store it for the desktop and tell the owner.
+void Changed(HWND hwnd, Mle &m) {
+  ctl::StoreText(hwnd, m.text);
+  m.anchor = Clamp(m, m.anchor);
+  m.cursor = Clamp(m, m.cursor);
+  m.changed = true;
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  ctl::NotifyOwner(hwnd, MLN_CHANGE);
+}
+
+// Room left under the limit for n more characters.
+size_t Room(const Mle &m, size_t n) {
+  if (m.limit < 0) return n;
+  size_t lim = static_cast<size_t>(m.limit);
+  return m.text.size() >= lim ? 0 : std::min(n, lim - m.text.size());
+}
+
+MRESULT Create(HWND hwnd, Mle &m) {
+  m.text = ctl::WindowText(hwnd);
+  m.readOnly = (ctl::StyleOf(hwnd) & MLS_READONLY) != 0;
+  return MRFROMLONG(FALSE);
+}
+
+// WinSetWindowText: the whole text replaced, cut to the limit.
+MRESULT SetText(HWND hwnd, Mle &m, MPARAM mp1) {
+  std::string text;
+  if (!ctl::TextOfParams(mp1, text)) return MRFROMLONG(FALSE);
+  if (m.limit >= 0 && text.size() > static_cast<size_t>(m.limit)) text.resize(static_cast<size_t>(m.limit));
+  m.text = std::move(text);
+  m.anchor = m.cursor = 0;
+  Changed(hwnd, m);
+  return MRFROMLONG(TRUE);
+}
+
+// MLM_SETTEXTLIMIT: 0 when set; 1 (the limit unchanged) when the text is already longer.
+MRESULT SetLimit(Mle &m, LONG limit) {
+  if (limit >= 0 && m.text.size() > static_cast<size_t>(limit)) return MRFROMLONG(1);
+  m.limit = limit < 0 ? -1 : limit;
+  return MRFROMLONG(0);
+}
+
+// MLM_INSERT: the text replaces the selection; what does not fit under the limit is left out.
+// The count of characters inserted; 0 for a read-only MLE or a text that cannot be read.
+MRESULT Insert(HWND hwnd, Mle &m, MPARAM mp1) {
+  std::string add;
+  if (m.readOnly || !ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp1)), 1u << 24, add)) return MRFROMLONG(0);
+  IPT first = SelFirst(m), end = SelEnd(m);
+  m.text.erase(static_cast<size_t>(first), static_cast<size_t>(end - first));
+  add.resize(Room(m, add.size()));
+  m.text.insert(static_cast<size_t>(first), add);
+  m.anchor = m.cursor = first + static_cast<IPT>(add.size());
+  Changed(hwnd, m);
+  return MRFROMLONG(add.size());
+}
+
+// MLM_DELETE: count characters from first; the count deleted.
+MRESULT Delete(HWND hwnd, Mle &m, IPT first, LONG count) {
+  if (m.readOnly || first < 0 || count <= 0 || first >= static_cast<IPT>(m.text.size())) return MRFROMLONG(0);
+  size_t n = std::min<size_t>(static_cast<size_t>(count), m.text.size() - static_cast<size_t>(first));
+  m.text.erase(static_cast<size_t>(first), n);
+  m.anchor = m.cursor = first;
+  Changed(hwnd, m);
+  return MRFROMLONG(n);
+}
+
+MRESULT QuerySel(const Mle &m, ULONG which) {
+  switch (which) {
+    case MLFQS_MINMAXSEL: return MRFROM2SHORT(SelFirst(m), SelEnd(m));
+    case MLFQS_MINSEL: return MRFROMLONG(SelFirst(m));
+    case MLFQS_MAXSEL: return MRFROMLONG(SelEnd(m));
+    case MLFQS_ANCHORSEL: return MRFROMLONG(Clamp(m, m.anchor));
+    case MLFQS_CURSORSEL: return MRFROMLONG(Clamp(m, m.cursor));
+  }
+  return MRFROMLONG(0);
+}
+
+MRESULT EXPENTRY MleWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  auto m = ctl::Record<Mle>(hwnd, msg);
+  if (!m) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  switch (msg) {
+    case WM_CREATE:
+      return Create(hwnd, *m);
+    case WM_SETWINDOWPARAMS:
+      return SetText(hwnd, *m, mp1);
+    case WM_QUERYWINDOWPARAMS:
+      return ctl::QueryParams(hwnd, mp1);
+    case MLM_SETTEXTLIMIT:
+      return SetLimit(*m, LONGFROMMP(mp1));
+    case MLM_QUERYTEXTLIMIT:
+      return MRFROMLONG(m->limit);
+    case MLM_QUERYTEXTLENGTH:
+      return MRFROMLONG(m->text.size());
+    case MLM_INSERT:
+      return Insert(hwnd, *m, mp1);
+    case MLM_DELETE:
+      return Delete(hwnd, *m, LONGFROMMP(mp1), LONGFROMMP(mp2));
+    case MLM_SETSEL:
+      m->anchor = Clamp(*m, LONGFROMMP(mp1));
+      m->cursor = Clamp(*m, LONGFROMMP(mp2));
+      return MRFROMLONG(TRUE);
+    case MLM_QUERYSEL:
+      return QuerySel(*m, LONGFROMMP(mp1));
+    case MLM_SETREADONLY: {
+      bool old = m->readOnly;
+      m->readOnly = SHORT1FROMMP(mp1) != 0;
+      if (old != m->readOnly) WinSetWindowBits(hwnd, QWL_STYLE, m->readOnly ? MLS_READONLY : 0, MLS_READONLY);
+      return MRFROMLONG(old ? TRUE : FALSE);
+    }
+    case MLM_QUERYREADONLY:
+      return MRFROMLONG(m->readOnly ? TRUE : FALSE);
+    case MLM_QUERYCHANGED:
+      return MRFROMLONG(m->changed ? TRUE : FALSE);
+    case MLM_SETCHANGED: {
+      bool old = m->changed;
+      m->changed = SHORT1FROMMP(mp1) != 0;
+      return MRFROMLONG(old ? TRUE : FALSE);
+    }
+    case WM_SETFOCUS:
+      ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? MLN_SETFOCUS : MLN_KILLFOCUS);
+      return MRFROMLONG(0);
+    case WM_QUERYDLGCODE:
+      return MRFROMLONG(DLGC_MLE);
+    case WM_ENABLE:
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return MRFROMLONG(0);
+    case WM_PAINT:
+      return ctl::ValidatePaint(hwnd);
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+}  // namespace
+
+PLAT_SYSTEM_CLASS(mle, WC_MLE, MleWndProc, CS_PARENTCLIP | CS_SYNCPAINT, ctl::kStateWords);
