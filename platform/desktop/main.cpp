@@ -7,8 +7,10 @@
 //   pmdesk --check NAME        exit code 0 when a desktop of that name is running
 //   pmdesk --stop NAME         stops that desktop (exit code 0 when it was running)
 //   pmdesk --clipboard NAME [TEXT]  prints (or sets) the text on that desktop's clipboard
+//   pmdesk --screenshot NAME FILE.png [--window HWND]
+//                              writes the screen of that desktop, or where one window is, as PNG
 //
-// Settings: --screen WxH, --dblclk MS, --codepage N, --keyboard LAYOUT, --drives MAP
+// Settings: --screen WxH, --depth 8|16|24, --dblclk MS, --codepage N, --keyboard LAYOUT, --drives MAP
 // ("C=/;D=/srv/work"), --lock-password-file FILE, --event-log FILE, --set KEY=VALUE,
 // --settings FILE (one KEY=VALUE per line, '#' starts a comment).
 
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "input.h"
 
 namespace {
 
@@ -158,10 +161,11 @@ int ReadyFd(const char *arg) {
 
 int Usage() {
   fprintf(stderr,
-          "usage: pmdesk --name NAME [--screen WxH] [--dblclk MS] [--codepage N] [--keyboard L]\n"
+          "usage: pmdesk --name NAME [--screen WxH] [--depth 8|16|24] [--dblclk MS] [--codepage N] [--keyboard L]\n"
           "              [--drives MAP] [--lock-password-file F] [--event-log F] [--set K=V]\n"
           "              [--settings FILE] [--no-shell] [--ready-fd N] [--exec PROGRAM ARGS...]\n"
-          "       pmdesk --check NAME | --stop NAME | --clipboard NAME [TEXT]\n");
+          "       pmdesk --check NAME | --stop NAME | --clipboard NAME [TEXT]\n"
+          "       pmdesk --screenshot NAME FILE.png [--window HWND]\n");
   return 2;
 }
 
@@ -176,7 +180,7 @@ int main(int argc, char **argv) {
   std::string settingsFile;
   bool named = false;
   static const struct { const char *opt; const char *key; } kOpts[] = {
-      {"--screen", "screen"},     {"--dblclk", "dblclk"},
+      {"--screen", "screen"},     {"--depth", "depth"},       {"--dblclk", "dblclk"},
       {"--codepage", "codepage"}, {"--keyboard", "keyboard"},
       {"--drives", "drives"},     {"--lock-password-file", "lockfile"},
       {"--event-log", "eventlog"},
@@ -186,6 +190,11 @@ int main(int argc, char **argv) {
     bool hasNext = i + 1 < argc;
     if (a == "--check" && hasNext) {
       return Bind(argv[i + 1], true) == 0 ? 0 : 1;
+    } else if (a == "--screenshot" && i + 2 < argc) {
+      const char *window = nullptr;
+      if (i + 4 < argc && std::string(argv[i + 3]) == "--window") window = argv[i + 4];
+      else if (i + 3 < argc) return Usage();
+      return pmdesk::Screenshot(argv[i + 1], argv[i + 2], window);
     } else if (a == "--stop" && hasNext) {
       return StopDesktop(argv[i + 1]);
     } else if (a == "--clipboard" && hasNext && i + 3 >= argc) {
@@ -269,6 +278,12 @@ int main(int argc, char **argv) {
     return 3;
   }
   if (readyFd >= 0) fcntl(readyFd, F_SETFD, FD_CLOEXEC);
+  pmdesk::Input input(d, SelfDir() + "/pmhookhost");
+  if (!input.Init(err)) {
+    fprintf(stderr, "pmdesk: %s\n", err.c_str());
+    return 2;
+  }
+  d.input = &input;
 
   pid_t shellPid = 0, execPid = 0;
   std::string shellPath = SelfDir() + "/pmshell";

@@ -62,6 +62,11 @@ std::string ApplySetting(Settings &s, const std::string &key, const std::string 
     s.screenY = h;
     return "";
   }
+  if (key == "depth") {
+    if (v != "8" && v != "16" && v != "24") return "bad depth (8, 16 or 24): " + v;
+    s.depth = atoi(v.c_str());
+    return "";
+  }
   if (key == "dblclk") return num(s.dblclk, 1, 60000);
   if (key == "codepage") return num(s.codepage, 1, 65535);
   if (key == "keyboard") { s.keyboard = v; return ""; }

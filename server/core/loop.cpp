@@ -23,7 +23,7 @@ static const CmdHandler aGroupHandler[] = {
     /* GRP_MENU      */ HandleMenus,
     /* GRP_KEYBOARD  */ nullptr,
     /* GRP_POINTER   */ nullptr,
-    /* GRP_IMAGE     */ nullptr,
+    /* GRP_IMAGE     */ HandleImage,
     /* GRP_DESKTOP   */ HandleDesktop,
 };
 static_assert(sizeof aGroupHandler / sizeof aGroupHandler[0] == GRP_COUNT,

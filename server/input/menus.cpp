@@ -73,14 +73,25 @@ static const char *ItemText(Server *sv, HWND menu, USHORT id)
     return sv->shared;
 }
 
-/* The sub-menu window of the item, or 0 when the query fails or the item has none. */
-static HWND SubMenuOf(Server *sv, HWND menu, USHORT id)
+/* Queries the item (its record comes back in the shared buffer): true when the menu has it,
+ * with its sub-menu window in *sub (0 when it has none). */
+static int QueryItem(Server *sv, HWND menu, USHORT id, HWND *sub)
 {
     MENUITEM *mi = (MENUITEM *)sv->shared;
     memset(sv->shared, 0, sizeof(MENUITEM));
+    *sub = NULLHANDLE;
     if (!LONGFROMMR(MenuMsg(menu, MM_QUERYITEM, MPFROM2SHORT(id, FALSE), MPFROMP(mi))))
-        return NULLHANDLE;
-    return mi->hwndSubMenu;
+        return 0;
+    *sub = mi->hwndSubMenu;
+    return 1;
+}
+
+/* The sub-menu window of the item, or 0 when the query fails or the item has none. */
+static HWND SubMenuOf(Server *sv, HWND menu, USHORT id)
+{
+    HWND sub;
+    QueryItem(sv, menu, id, &sub);
+    return sub;
 }
 
 static int IsValid(HWND menu, USHORT id)
@@ -108,7 +119,8 @@ static HWND FindPopup(Server *sv)
 }
 
 /* The root menu of the kind; 0 when there is none. For the system menu the item is its one
- * item, whose sub-menu is the root when it has one. */
+ * item, whose sub-menu is the root: none when the item has no sub-menu, the system menu window
+ * itself only when the item cannot be queried. */
 static void FindRoot(Server *sv, uint8_t kind, MenuWalk *w)
 {
     w->menu = NULLHANDLE;
@@ -122,8 +134,8 @@ static void FindRoot(Server *sv, uint8_t kind, MenuWalk *w)
         if (sys == NULLHANDLE)
             break;
         w->item = ItemId(sys, 0);
-        HWND sub = SubMenuOf(sv, sys, w->item);
-        w->menu = sub != NULLHANDLE ? sub : sys;
+        HWND sub;
+        w->menu = QueryItem(sv, sys, w->item, &sub) ? sub : sys;
         break;
     }
     case MENU_POPUP:

@@ -194,6 +194,9 @@ TEST_F(Menus, SelectAndPullDowns) {
   EXPECT_FALSE(WinIsWindowVisible(file));
   EXPECT_FALSE(WinIsWindowVisible(more));
   EXPECT_NE(WinQueryWindow(file, QW_PARENT), WinQueryDesktopWindow(0, 0));
+  // The choice ended the menu: nothing is selected in the bar any more.
+  EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(Send(bar_, MM_QUERYSELITEMID, MPFROM2SHORT(0, TRUE)))), MIT_NONE);
+  EXPECT_EQ(static_cast<SHORT>(SHORT1FROMMR(Send(bar_, MM_QUERYSELITEMID, MPFROM2SHORT(0, FALSE)))), MIT_NONE);
 }
 
 // A pop-up: a top-level "#4" of the desktop at the point, owned by the client; gone when an
@@ -238,7 +241,8 @@ TEST_F(Menus, PopupLifeCycle) {
 }
 
 // The frame holds the accelerator table FCF_ACCELTABLE loaded and translates a key message
-// handed to it (WM_TRANSLATEACCEL, as the keyboard path will) into the entry's command.
+// handed to it (WM_TRANSLATEACCEL, as the keyboard path will) into the entry's command, which
+// then goes to the frame, whichever window the key was for.
 TEST_F(Menus, FrameTranslatesThroughItsAcceleratorTable) {
   EXPECT_NE(LONGFROMMR(Send(frame_, WM_QUERYACCELTABLE, MPVOID)), 0u);
   struct { USHORT fs; USHORT ch; bool hit; } cases[] = {
@@ -249,11 +253,13 @@ TEST_F(Menus, FrameTranslatesThroughItsAcceleratorTable) {
   for (const auto &c : cases) {
     auto *q = reinterpret_cast<QMSG *>(shared_);
     *q = QMSG{};
+    q->hwnd = WinWindowFromID(frame_, FID_CLIENT);
     q->msg = WM_CHAR;
     q->mp1 = MPFROM2SHORT(c.fs, 0);
     q->mp2 = MPFROM2SHORT(c.ch, 0);
     EXPECT_EQ(LONGFROMMR(Send(frame_, WM_TRANSLATEACCEL, MPFROMP(q))) != 0, c.hit) << c.ch;
     EXPECT_EQ(q->msg, c.hit ? WM_COMMAND : WM_CHAR) << c.ch;
+    EXPECT_EQ(q->hwnd, c.hit ? frame_ : WinWindowFromID(frame_, FID_CLIENT)) << c.ch;
     if (c.hit) {
       EXPECT_EQ(SHORT1FROMMP(q->mp1), 11);
       EXPECT_EQ(SHORT1FROMMP(q->mp2), CMDSRC_ACCELERATOR);
@@ -293,6 +299,34 @@ TEST_F(Menus, SystemMenuByFrameState) {
   Send(pull, MM_SELECTITEM, MPFROM2SHORT(SC_CLOSE, FALSE), MPFROM2SHORT(0, TRUE));
   EXPECT_TRUE(Logged("SYSCOMMAND " + std::to_string(SC_CLOSE) + " 2"));
   EXPECT_EQ(probe_.Proc().Wait(5000), 0);   // WM_CLOSE reached the client: the program ended
+}
+
+// A menu bar given later to a frame made without FCF_MENU (WinLoadMenu onto the frame, as a
+// program does for a dialog): the frame lays it out below the title bar, with the client under it.
+TEST(MenuBar, LoadedOntoAFrameWithoutOne) {
+  pm::MenuDef file = pm::MenuText("~File", 10);
+  file.Add(pm::MenuText("~Open", 11));
+  std::vector<BYTE> t = pm::BuildMenuTemplate({file});
+  ASSERT_TRUE(PlatRegisterMenuTemplate(NULLHANDLE, 7001, reinterpret_cast<const MENUTEMPLATE *>(t.data())));
+  ASSERT_TRUE(WinRegisterClass(desk::Hab(), "LaterBarClient", WinDefWindowProc, 0, 0));
+  ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER;
+  HWND client = NULLHANDLE;
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "LaterBarClient", "Later bar", 0, NULLHANDLE, 0, &client);
+  ASSERT_NE(frame, NULLHANDLE);
+  WinSetWindowPos(frame, NULLHANDLE, 10, 10, 300, 200, SWP_MOVE | SWP_SIZE);
+  HWND bar = WinLoadMenu(frame, NULLHANDLE, 7001);
+  ASSERT_NE(bar, NULLHANDLE);
+  EXPECT_EQ(WinWindowFromID(frame, FID_MENU), bar);
+  SWP f = desk::PosOf(frame), b = desk::PosOf(bar), cl = desk::PosOf(client);
+  SWP tb = desk::PosOf(WinWindowFromID(frame, FID_TITLEBAR));
+  EXPECT_GT(b.cy, 0);
+  EXPECT_EQ(b.x, cl.x);
+  EXPECT_EQ(b.cx, cl.cx);
+  EXPECT_EQ(b.y + b.cy, tb.y);
+  EXPECT_EQ(cl.y + cl.cy, b.y);
+  EXPECT_GT(cl.cy, 0);
+  EXPECT_LT(cl.cy, f.cy);
+  WinDestroyWindow(frame);
 }
 
 }  // namespace

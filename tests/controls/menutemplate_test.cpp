@@ -104,11 +104,14 @@ TEST(AccelTable, TranslatesKeysOfTheTable) {
       {"F4", Key(KC_VIRTUALKEY, 0, VK_F4), false, WM_CHAR, 0},
       {"?", Key(KC_CHAR | KC_SHIFT, '?'), true, WM_HELP, 103},
   };
+  constexpr HWND kKeyWindow = 0x51, kTo = 0x52;  // the translated message goes to kTo
   for (auto c : cases) {
     SCOPED_TRACE(c.what);
     QMSG q = c.in;
-    EXPECT_EQ(ctl::TranslateAccel(h, q), c.hit);
+    q.hwnd = kKeyWindow;
+    EXPECT_EQ(ctl::TranslateAccel(h, kTo, q), c.hit);
     EXPECT_EQ(q.msg, c.msg);
+    EXPECT_EQ(q.hwnd, c.hit ? kTo : kKeyWindow);
     if (c.hit) {
       EXPECT_EQ(SHORT1FROMMP(q.mp1), c.cmd);
       EXPECT_EQ(SHORT1FROMMP(q.mp2), CMDSRC_ACCELERATOR);
@@ -120,7 +123,7 @@ TEST(AccelTable, TranslatesKeysOfTheTable) {
   EXPECT_EQ(back, t);
   EXPECT_TRUE(WinDestroyAccelTable(h));
   QMSG q = Key(KC_VIRTUALKEY, 0, VK_F5);
-  EXPECT_FALSE(ctl::TranslateAccel(h, q));
+  EXPECT_FALSE(ctl::TranslateAccel(h, kTo, q));
   EXPECT_FALSE(WinDestroyAccelTable(h));
 }
 

@@ -98,8 +98,10 @@ void Connection(uint32_t kind, const uint8_t* data, size_t size)
     }
     close(sv[0]);
     close(sv[1]);
-    if (c.kind == kQueue && c.hmq)
-        d.DropQueue(c.hmq);
+    if (c.kind == kQueue && c.hmq) {
+        int32_t shown[4];
+        d.DropQueue(c.hmq, shown);
+    }
     if (c.kind)
         d.RemoveProcess(c.pid);
 }

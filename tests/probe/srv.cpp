@@ -20,6 +20,11 @@
 //   probe srv toplevel            "HWND CLASS" of every child of the desktop, topmost first
 //   probe srv switchlist          the frame handle of every window-list entry, one a line
 //   probe srv holdclip MS         opens the clipboard, prints "held", keeps it open MS ms, closes it
+//   probe srv rawclip             puts on the clipboard a CF_TEXT of one page of 'a' without a
+//                                 zero, in front of a second page of 'b' that it holds, prints
+//                                 "set", and keeps that page until it is ended
+//   probe srv handleclip          puts on the clipboard a CF_TEXT that is a handle (CFI_HANDLE
+//                                 0x1234), no memory at all
 //   probe srv fillarena           takes every free page of the shared arena, prints "full", and
 //                                 keeps them until it is ended
 //   probe srv children HWND       texts of the children of the frame's client, one a line, in
@@ -27,6 +32,9 @@
 //   probe srv control HWND ID     "X Y CX CY H" of the first window with that id below HWND
 //                                 (depth first): its lower left corner in desktop coordinates,
 //                                 its size and its handle
+//   probe srv plainsysmenu HWND   the one item of the frame's system menu loses its pull-down
+//                                 (MM_SETITEM without MIS_SUBMENU, the record in memory given to
+//                                 the frame's program), as a program that made its own might
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,6 +121,44 @@ int HoldClip(char **a)
     DosSleep((ULONG)atoi(a[0]));
     WinCloseClipbrd(g_hab);
     return 0;
+}
+
+int RawClip(char **)
+{
+    // Two objects one after the other: the text, then the page a reader must not run into.
+    PVOID text = nullptr, next = nullptr;
+    for (int tries = 0;; tries++) {
+        if (tries == 64 ||
+            DosAllocSharedMem(&text, nullptr, 4096, OBJ_GIVEABLE | PAG_COMMIT | PAG_READ | PAG_WRITE) != NO_ERROR ||
+            DosAllocSharedMem(&next, nullptr, 4096, PAG_COMMIT | PAG_READ | PAG_WRITE) != NO_ERROR)
+            return 1;
+        if ((char *)next == (char *)text + 4096)
+            break;
+    }
+    memset(text, 'a', 4096);
+    memset(next, 'b', 4095);
+    ((char *)next)[4095] = 0;
+    if (!WinOpenClipbrd(g_hab))
+        return 1;
+    WinEmptyClipbrd(g_hab);
+    BOOL ok = WinSetClipbrdData(g_hab, (ULONG)(uintptr_t)text, CF_TEXT, CFI_POINTER);
+    WinCloseClipbrd(g_hab);
+    if (!ok)
+        return 1;
+    printf("set\n");
+    fflush(stdout);
+    for (;;)
+        DosSleep(1000);
+}
+
+int HandleClip(char **)
+{
+    if (!WinOpenClipbrd(g_hab))
+        return 1;
+    WinEmptyClipbrd(g_hab);
+    BOOL ok = WinSetClipbrdData(g_hab, 0x1234, CF_TEXT, CFI_HANDLE);
+    WinCloseClipbrd(g_hab);
+    return ok ? 0 : 1;
 }
 
 int FillArena(char **)
@@ -208,6 +254,32 @@ int Desktop(char **)
     return 0;
 }
 
+int PlainSysMenu(char **a)
+{
+    HWND sys = WinWindowFromID(ArgHandle(a[0]), FID_SYSMENU);
+    PID pid = 0;
+    TID tid = 0;
+    if (sys == 0 || !WinQueryWindowProcess(sys, &pid, &tid))
+        return 1;
+    PVOID p = nullptr;
+    if (DosAllocSharedMem(&p, nullptr, 4096, PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE) != 0)
+        return 1;
+    int rc = 1;
+    if (DosGiveSharedMem(p, pid, PAG_READ | PAG_WRITE) == 0) {
+        MENUITEM *mi = (MENUITEM *)p;
+        memset(mi, 0, sizeof *mi);
+        USHORT id = SHORT1FROMMR(WinSendMsg(sys, MM_ITEMIDFROMPOSITION, MPFROMSHORT(0), 0));
+        if (LONGFROMMR(WinSendMsg(sys, MM_QUERYITEM, MPFROM2SHORT(id, FALSE), MPFROMP(mi)))) {
+            mi->afStyle &= (USHORT)~MIS_SUBMENU;
+            mi->hwndSubMenu = 0;
+            if (LONGFROMMR(WinSendMsg(sys, MM_SETITEM, MPFROM2SHORT(0, FALSE), MPFROMP(mi))))
+                rc = 0;
+        }
+    }
+    DosFreeMem(p);
+    return rc;
+}
+
 // The commands: name, number of arguments, handler (its exit code is the probe's).
 struct Command {
     const char *name;
@@ -221,7 +293,8 @@ const Command kCommands[] = {
     {"children", 1, Children},     {"toplevel", 0, TopLevel},     {"switchlist", 0, SwitchList},
     {"quitqueue", 1, QuitQueue},   {"time", 0, Time},             {"isbelow", 2, IsBelowCmd},
     {"desktop", 0, Desktop},       {"control", 2, Control},       {"send", 5, Send},
-    {"holdclip", 1, HoldClip},     {"fillarena", 0, FillArena},
+    {"holdclip", 1, HoldClip},     {"fillarena", 0, FillArena},   {"plainsysmenu", 1, PlainSysMenu},
+    {"rawclip", 0, RawClip},       {"handleclip", 0, HandleClip},
 };
 
 }  // namespace

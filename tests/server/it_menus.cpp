@@ -235,6 +235,25 @@ TEST_F(MenuTest, SystemMenu)
     EXPECT_TRUE(Logged("CLOSE win=100 ")) << AppLog();
 }
 
+// A system menu whose one item has no pull-down holds no menu the user sees: not found, and its
+// own item is neither listed nor chosen.
+TEST_F(MenuTest, SystemMenuItemWithoutPullDown)
+{
+    ASSERT_EQ(Probe({"plainsysmenu", std::to_string(CurrentHandle())}), "");
+    struct { uint32_t cmd; Values args; int kind; } cases[] = {
+        {CMD_SYSMENU_QUERY_ALL, {}, 2},
+        {CMD_SYSMENU_SELECT, {""}, 0},
+        {CMD_SYSMENU_QUERY_STATE, {""}, 2},
+    };
+    for (const auto &c : cases) {
+        Reply r = Call(c.cmd, c.args, c.kind);
+        EXPECT_EQ(r.code, "4") << c.cmd;
+        EXPECT_EQ(r.message, kNotFound) << c.cmd;
+    }
+    EXPECT_EQ(Call(CMD_QUERY_TITLE, {}, 1).values, Values{"Menu Test"});
+    EXPECT_EQ(CountText(logFile, "id=32775 "), 0) << AppLog();
+}
+
 // A window without a menu bar; the session keeps in step after paths of six 255-byte elements.
 TEST_F(MenuTest, NoMenuBarAndLongPaths)
 {

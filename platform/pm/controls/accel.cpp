@@ -51,7 +51,7 @@ std::vector<BYTE> pm::BuildAccelTable(const std::vector<ACCEL> &entries) {
   return out;
 }
 
-bool ctl::TranslateAccel(HACCEL haccel, QMSG &qmsg) {
+bool ctl::TranslateAccel(HACCEL haccel, HWND hwndTo, QMSG &qmsg) {
   if (qmsg.msg != WM_CHAR) return false;
   USHORT fs = SHORT1FROMMP(qmsg.mp1);
   if (fs & KC_KEYUP) return false;
@@ -72,6 +72,7 @@ bool ctl::TranslateAccel(HACCEL haccel, QMSG &qmsg) {
     // A character key with Shift gives another character; Shift is then not asked for.
     USHORT have = (!(a.fs & (AF_VIRTUALKEY | AF_SCANCODE)) && !(a.fs & AF_SHIFT)) ? (shifts & ~KC_SHIFT) : shifts;
     if (have != want) continue;
+    qmsg.hwnd = hwndTo;
     qmsg.msg = (a.fs & AF_SYSCOMMAND) ? WM_SYSCOMMAND : (a.fs & AF_HELP) ? WM_HELP : WM_COMMAND;
     qmsg.mp1 = MPFROMSHORT(a.cmd);
     qmsg.mp2 = MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE);

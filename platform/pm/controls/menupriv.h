@@ -68,11 +68,19 @@ bool IsValid(const Found &f);
 // MM_SELECTITEM of a found item: an item with a sub-menu opens it; another is selected and,
 // with dismissed, chosen: the pull-downs and pop-up close and its command is posted.
 BOOL SelectItem(const Found &f, bool dismissed);
-// Closes every pull-down open below hwnd and, when hwnd's root is a pop-up and dismiss is set,
-// the pop-up itself; each one that closes sends WM_MENUEND.
+// Closes every pull-down open below hwnd. With dismiss the whole menu of hwnd's root ends: every
+// pull-down of it closes, the root keeps no selected item, and a pop-up root goes too; each one
+// that closes sends WM_MENUEND.
 void CloseMenus(HWND hwnd, bool dismiss);
 // Size a menu level takes on the screen, from its items.
 void MeasureMenu(HWND hwnd, const Menu &m, LONG &cx, LONG &cy);
+// The place of item pos in the menu window: side by side in a bar, from the top elsewhere.
+RECTL ItemRect(HWND hwnd, const Menu &m, size_t pos);
+
+// ---- drawing (menupaint.cpp) ----
+// WM_PAINT of a menu: the menu bar or pull-down with its items (the system menu and the
+// min/max control of a frame draw as their buttons).
+void PaintMenu(HWND hwnd);
 
 }  // namespace ctl::menu
 
