@@ -3,16 +3,19 @@
    It starts the order form of demo.tpl, waits for its window, reads its title and controls,
    ticks check boxes and picks a radio button and reads their states back, presses the button
    that opens a dialog, selects the new window, reports how long the application took to show
-   it, closes the dialog, and ends the session.  Every step prints what it did and what it saw.
+   it, saves the dialog's image and a screenshot of the desktop, closes the dialog, and ends the
+   session.  Every step prints what it did and what it saw.
 
-   Usage: regina demo.rex [BIN [TEMPLATE [SERVER [LOG]]]]
+   Usage: regina demo.rex [BIN [TEMPLATE [SERVER [LOG [SHOT]]]]]
      BIN       folder of the pmapp program (default: found on PATH)
      TEMPLATE  the application's template (default: demo.tpl beside this script)
      SERVER    connection name of the server kirv (default: KIRV)
      LOG       where the application writes its event log (default: demo-app.log)
+     SHOT      a PNG file for the screenshot of the desktop (default: none); the dialog's image
+               (SAVE_IMAGE) goes beside it with the extension .bmp
    The server must be running on the same desktop: `kirv [SERVER] &`.  examples/demo.sh starts
    a private desktop and the server, and runs this script. */
-parse arg bin template server applog
+parse arg bin template server applog shot
 parse source . . me
 if template = '' then template = left(me, lastpos('/', me))'demo.tpl'
 if applog = '' then applog = 'demo-app.log'
@@ -80,6 +83,15 @@ call step 'QUERY_ALL_CONTROLS', QUERY_ALL_CONTROLS('ctl')
 say '     the dialog has' ctl.0 'windows (class : text):'
 do i = 1 to ctl.0
   say '       'ctl.i
+end
+/* The dialog's image through the server, and the whole screen through the desktop. */
+if shot <> '' then do
+  image = left(shot, lastpos('.', shot))'bmp'
+  call step 'SAVE_IMAGE', SAVE_IMAGE(image)
+  say '     the dialog''s image is in' image '('stream(image, 'c', 'query size') 'bytes)'
+  address system 'pmdesk --screenshot' value('PMDESK', , 'ENVIRONMENT') shot
+  if rc = 0 then say '     the screen is in' shot
+  else say '     no screenshot: pmdesk gave' rc
 end
 call step "PUSHBUTTON_CLICK 'OK'", PUSHBUTTON_CLICK('OK')
 

@@ -3,6 +3,9 @@
 # drives the application of examples/demo.tpl.  The desktop and everything started on it are
 # stopped at the end, whatever happens.
 #   examples/demo.sh BIN        BIN: the build's bin folder (./run demo passes build/bin)
+# It leaves BIN/../demo.png, a screenshot of the desktop with the application and its dialog,
+# and demo.bmp beside it, the dialog's image as SAVE_IMAGE stores it (DEMO_SHOT names another
+# place).
 set -u
 bin=$(cd "${1:?usage: demo.sh BIN}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ "${2:-}" = "--inside" ]; then
   "$bin/kirv" KIRV &
   server=$!
-  regina "$here/demo.rex" "$bin" "$here/demo.tpl" KIRV "$DEMO_TMP/app.log"
+  regina "$here/demo.rex" "$bin" "$here/demo.tpl" KIRV "$DEMO_TMP/app.log" "$DEMO_SHOT"
   rc=$?
   kill "$server" 2>/dev/null
   wait
@@ -37,6 +40,8 @@ cleanup() {
 }
 trap cleanup EXIT
 export DACOMM_RUNTIME_DIR=$tmp/run DACOMM_NAMES=$tmp/names DEMO_TMP=$tmp
+# The demo leaves a screenshot of the desktop with its application (and the dialog's image).
+export DEMO_SHOT=${DEMO_SHOT:-$(cd "$bin/.." && pwd)/demo.png}
 mkdir -m 700 "$DACOMM_RUNTIME_DIR"
 (umask 077 && : > "$DACOMM_NAMES")
 export LD_LIBRARY_PATH="$bin${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" PATH="$bin:$PATH"

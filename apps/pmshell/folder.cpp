@@ -3,7 +3,9 @@
  * screen below every other window (the desktop keeps it bottom-most), holds the window list (a
  * hidden child, see pmctl.h), and takes the desktop's commands: 705 locks the desktop (lock.cpp).
  *
- * Not handled yet: icons of objects, drawing.
+ * It paints the desktop background (SYSCLR_BACKGROUND).
+ *
+ * Not handled yet: icons of objects.
  */
 #include "shell.h"
 
@@ -19,9 +21,12 @@ MRESULT EXPENTRY FolderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(0);
     case WM_CLOSE:
       return MRFROMLONG(0);  // the desktop folder stays as long as the desktop
-    case WM_PAINT: {
-      RECTL rcl;
-      WinEndPaint(WinBeginPaint(hwnd, NULLHANDLE, &rcl));
+    case WM_PAINT: {   // the desktop background, one colour
+      RECTL rcl, all;
+      HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rcl);
+      WinQueryWindowRect(hwnd, &all);
+      WinFillRect(hps, &all, SYSCLR_BACKGROUND);
+      WinEndPaint(hps);
       return MRFROMLONG(0);
     }
   }

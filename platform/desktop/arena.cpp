@@ -18,6 +18,7 @@
 #include "bsemem.h"
 #include "desktop.h"
 #include "pmwin.h"
+#include "surface.h"
 
 namespace pmdesk {
 
@@ -66,6 +67,7 @@ std::string SettingsText(const Settings &s) {
   auto add = [&](const std::string &k, const std::string &v) { out += k + "=" + v + "\n"; };
   add("name", s.name);
   add("screen", std::to_string(s.screenX) + "x" + std::to_string(s.screenY));
+  add("depth", std::to_string(s.depth));
   add("dblclk", std::to_string(s.dblclk));
   add("codepage", std::to_string(s.codepage));
   add("keyboard", s.keyboard);
@@ -75,6 +77,8 @@ std::string SettingsText(const Settings &s) {
   for (auto &kv : s.extra) add(kv.first, kv.second);
   return out;
 }
+
+constexpr uint32_t kBackground = 0x008080;   // until the shell paints the desktop
 
 std::string Upper(std::string s) {
   for (char &c : s) c = (char)toupper((unsigned char)c);
@@ -127,7 +131,24 @@ bool Desktop::Init(std::string &err) {
   t_->hdr.desktop = place(1, "#32766", set_.screenX, set_.screenY);
   t_->hdr.object = place(2, "#32767", 0, 0);
   t_->wins[2].style = 0;
-  free_[plat::kSemAreaBytes] = plat::kArenaBytes - plat::kSemAreaBytes;
+  // the screen, right after the semaphores, filled with the desktop's background colour
+  uint64_t line = ((uint64_t)set_.depth * (uint64_t)set_.screenX + 31) / 32 * 4;
+  uint64_t screenBytes = (line * (uint64_t)set_.screenY + plat::kPage - 1) / plat::kPage * plat::kPage;
+  if (screenBytes > plat::kArenaBytes / 2) {
+    err = "the screen is too large for the shared arena at this depth";
+    return false;
+  }
+  t_->hdr.screenAddr = (uint32_t)(plat::kArenaBase + plat::kSemAreaBytes);
+  t_->hdr.screenBytes = (uint32_t)screenBytes;
+  t_->hdr.screenCx = set_.screenX;
+  t_->hdr.screenCy = set_.screenY;
+  t_->hdr.screenBits = set_.depth;
+  gpi::Surface screen;
+  screen.Attach(reinterpret_cast<uint8_t *>((uintptr_t)t_->hdr.screenAddr), set_.screenX,
+                set_.screenY, set_.depth);
+  for (int y = 0; y < set_.screenY; y++) screen.Span(0, set_.screenX, y, kBackground);
+  uint32_t first = (uint32_t)(plat::kSemAreaBytes + screenBytes);
+  free_[first] = (uint32_t)(plat::kArenaBytes - first);
   return true;
 }
 
@@ -202,7 +223,7 @@ int32_t Desktop::Query(uint32_t pid, uint32_t addr, uint32_t &size, uint32_t &fl
   if (it == objs_.begin()) return ERROR_INVALID_ADDRESS;
   --it;
   if (addr >= it->first + it->second.size) return ERROR_INVALID_ADDRESS;
-  if (!it->second.users.count(pid)) return ERROR_ACCESS_DENIED;
+  if (!it->second.users.count(pid) && !ClipReadable(pid, it->first)) return ERROR_ACCESS_DENIED;
   size = it->first + it->second.size - addr;
   flags = (it->second.flags & (PAG_READ | PAG_WRITE | PAG_EXECUTE)) | PAG_COMMIT | PAG_SHARED |
           (addr == it->first ? PAG_BASE : 0);
@@ -328,6 +349,12 @@ void Desktop::DropProcess(uint32_t pid) {
 }
 
 // ---- event log -------------------------------------------------------------------------
+
+int64_t Desktop::Clock() const {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ((int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec - t_->hdr.clockBaseNs) / 1000000;
+}
 
 void Desktop::Log(uint32_t pid, const std::string &line) {
   timespec ts;

@@ -5,7 +5,7 @@
  * go of it. Data is kept by format: CFI_POINTER data is a giveable arena object the setter
  * holds, and the setter's hold passes to the clipboard (the holder kClipHolder), so the object
  * outlives the setter and the setter no longer frees it; emptying, or new data of the same format, releases that hold, which
- * frees the object once nobody else has it. CFI_HANDLE data (bitmaps) is kept as the handle.
+ * frees the object once nobody else has it (and no other format on the clipboard still uses it). CFI_HANDLE data (bitmaps) is kept as the handle.
  *
  * Lock: the shell locks the desktop with its lock window, which the desktop then keeps above
  * every other top-level window. UNLOCK compares the password with the first line of the lock
@@ -67,15 +67,23 @@ int32_t Desktop::ClipClose(const Client &c, uint32_t tid) {
   return 0;
 }
 
+// An item taken off the clipboard: its memory goes once no item left there uses it (one object
+// may stand under two formats, or be set again with other flags).
 void Desktop::ClipRelease(const ClipItem &item) {
-  if (item.flags & CFI_POINTER) Free(kClipHolder, item.data);
+  if (!(item.flags & CFI_POINTER)) return;
+  for (const auto &kv : clip_.items)
+    if ((kv.second.flags & CFI_POINTER) && kv.second.data == item.data) return;
+  Free(kClipHolder, item.data);
 }
 
 int32_t Desktop::ClipEmpty(const Client &c, uint32_t tid, uint32_t &owner) {
   if (!IsOpener(c, tid)) return PMERR_CLIPBOARD_NOT_OPEN;
-  for (auto &kv : clip_.items) ClipRelease(kv.second);
   owner = clip_.items.empty() ? 0 : clip_.owner;
-  clip_.items.clear();
+  while (!clip_.items.empty()) {
+    ClipItem item = clip_.items.begin()->second;
+    clip_.items.erase(clip_.items.begin());
+    ClipRelease(item);
+  }
   return 0;
 }
 
@@ -98,8 +106,9 @@ int32_t Desktop::ClipSet(const Client &c, const proto::ClipReq &rq) {
     o.users.erase(c.pid);
     o.users.insert(kClipHolder);
   }
-  if (old != clip_.items.end()) ClipRelease(old->second);
+  ClipItem previous = old != clip_.items.end() ? old->second : ClipItem{};
   clip_.items[rq.fmt] = ClipItem{rq.data, rq.flags & (CFI_POINTER | CFI_HANDLE | CFI_OWNERFREE | CFI_OWNERDISPLAY)};
+  ClipRelease(previous);   // after the new item is in: the same memory set again stays
   return 0;
 }
 
@@ -121,6 +130,15 @@ int32_t Desktop::ClipSetOwner(const Client &c, uint32_t tid, uint32_t hwnd) {
   if (!IsOpener(c, tid)) return PMERR_CLIPBOARD_NOT_OPEN;
   clip_.owner = hwnd;
   return 0;
+}
+
+// The opener reads CFI_POINTER data in place: it may ask for the size of such an object (as of
+// memory it holds), so that it reads no further than the object goes.
+bool Desktop::ClipReadable(uint32_t pid, uint32_t base) const {
+  if (!clip_.open || clip_.pid != pid) return false;
+  for (const auto &kv : clip_.items)
+    if ((kv.second.flags & CFI_POINTER) && kv.second.data == base) return true;
+  return false;
 }
 
 void Desktop::ClipDropProcess(uint32_t pid) {

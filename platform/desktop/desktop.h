@@ -24,9 +24,12 @@ namespace pmdesk {
 
 namespace proto = plat::proto;
 
+class Input;
+
 struct Settings {
   std::string name = "default";
   int screenX = 1024, screenY = 768;
+  int depth = 24;                  // bits per pel of the screen: 8, 16 or 24
   int dblclk = 500;
   int codepage = 850;
   std::string keyboard = "us";
@@ -35,6 +38,10 @@ struct Settings {
   std::string eventLog;
   std::vector<std::pair<std::string, std::string>> extra;   // --set key=value
 };
+
+// pmdesk --screenshot: the screen of desktop `name` (or where window `hwnd` is, when not null)
+// as a PNG file; the exit code.
+int Screenshot(const std::string &name, const std::string &file, const char *hwnd);
 
 // Parses "key=value" into s; returns an error text or "".
 std::string ApplySetting(Settings &s, const std::string &key, const std::string &value);
@@ -114,7 +121,9 @@ class Desktop {
   // The shell (process pid) has set up the desktop: it owns the desktop window and has marked
   // its folder bottom-most.
   bool ShellReady(uint32_t pid) const { return t_->hdr.shellPid == pid && !bottomMost_.empty(); }
-  void DropQueue(uint32_t hmq);       // destroys the queue's windows, frees its record
+  // Destroys the queue's windows, frees its record; `shown` becomes the screen rectangle
+  // (left, bottom, right, top) that its shown top-level windows covered (empty: none).
+  void DropQueue(uint32_t hmq, int32_t shown[4]);
   uint32_t AddQueue(const Client &c, const char *addr, uint32_t addrLen);
 
   // ---- arena and semaphores (arena.cpp) ----
@@ -148,6 +157,14 @@ class Desktop {
   void AddProcess(uint32_t pid) { processes_[pid]++; }
   void RemoveProcess(uint32_t pid);
 
+  // ---- for the system input queue (input.cpp) ----
+  Input *input = nullptr;
+  bool IsVisible(uint32_t h) const { return Visible(h); }
+  uint32_t TopLevel(uint32_t h) const { return TopLevelOf(h); }
+  void SetPhysKey(uint8_t scan, uint8_t state);   // the table's physKeys
+  void SetHookMask(uint32_t mask);                // the table's hooks
+  int64_t Clock() const;                          // WinGetCurrentTime's clock, ms
+
   // ---- event log ----
   void Log(uint32_t pid, const std::string &line);
   std::string Events() const;
@@ -174,6 +191,7 @@ class Desktop {
   bool IsOpener(const Client &c, uint32_t tid) const;
   void ClipRelease(const ClipItem &item);
   void ClipDropProcess(uint32_t pid);
+  bool ClipReadable(uint32_t pid, uint32_t base) const;   // clipboard data its opener reads
   std::string LockPassword() const;   // "" when none is set
 
   Settings set_;

@@ -7,8 +7,10 @@
 //   pmdesk --check NAME        exit code 0 when a desktop of that name is running
 //   pmdesk --stop NAME         stops that desktop (exit code 0 when it was running)
 //   pmdesk --clipboard NAME [TEXT]  prints (or sets) the text on that desktop's clipboard
+//   pmdesk --screenshot NAME FILE.png [--window HWND]
+//                              writes the screen of that desktop, or where one window is, as PNG
 //
-// Settings: --screen WxH, --dblclk MS, --codepage N, --keyboard LAYOUT, --drives MAP
+// Settings: --screen WxH, --depth 8|16|24, --dblclk MS, --codepage N, --keyboard LAYOUT, --drives MAP
 // ("C=/;D=/srv/work"), --lock-password-file FILE, --event-log FILE, --set KEY=VALUE,
 // --settings FILE (one KEY=VALUE per line, '#' starts a comment).
 
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "input.h"
 
 namespace pmdesk {
 
@@ -49,6 +52,11 @@ std::string ApplySetting(Settings &s, const std::string &key, const std::string 
       return "bad screen size: " + v;
     s.screenX = w;
     s.screenY = h;
+    return "";
+  }
+  if (key == "depth") {
+    if (v != "8" && v != "16" && v != "24") return "bad depth (8, 16 or 24): " + v;
+    s.depth = atoi(v.c_str());
     return "";
   }
   if (key == "dblclk") return num(s.dblclk, 1, 60000);
@@ -185,10 +193,11 @@ int StopDesktop(const std::string &name) {
 
 int Usage() {
   fprintf(stderr,
-          "usage: pmdesk --name NAME [--screen WxH] [--dblclk MS] [--codepage N] [--keyboard L]\n"
+          "usage: pmdesk --name NAME [--screen WxH] [--depth 8|16|24] [--dblclk MS] [--codepage N] [--keyboard L]\n"
           "              [--drives MAP] [--lock-password-file F] [--event-log F] [--set K=V]\n"
           "              [--settings FILE] [--no-shell] [--ready-fd N] [--exec PROGRAM ARGS...]\n"
-          "       pmdesk --check NAME | --stop NAME | --clipboard NAME [TEXT]\n");
+          "       pmdesk --check NAME | --stop NAME | --clipboard NAME [TEXT]\n"
+          "       pmdesk --screenshot NAME FILE.png [--window HWND]\n");
   return 2;
 }
 
@@ -203,7 +212,7 @@ int main(int argc, char **argv) {
   std::string settingsFile;
   bool named = false;
   static const struct { const char *opt; const char *key; } kOpts[] = {
-      {"--screen", "screen"},     {"--dblclk", "dblclk"},
+      {"--screen", "screen"},     {"--depth", "depth"},       {"--dblclk", "dblclk"},
       {"--codepage", "codepage"}, {"--keyboard", "keyboard"},
       {"--drives", "drives"},     {"--lock-password-file", "lockfile"},
       {"--event-log", "eventlog"},
@@ -213,6 +222,11 @@ int main(int argc, char **argv) {
     bool hasNext = i + 1 < argc;
     if (a == "--check" && hasNext) {
       return Bind(argv[i + 1], true) == 0 ? 0 : 1;
+    } else if (a == "--screenshot" && i + 2 < argc) {
+      const char *window = nullptr;
+      if (i + 4 < argc && std::string(argv[i + 3]) == "--window") window = argv[i + 4];
+      else if (i + 3 < argc) return Usage();
+      return pmdesk::Screenshot(argv[i + 1], argv[i + 2], window);
     } else if (a == "--stop" && hasNext) {
       return StopDesktop(argv[i + 1]);
     } else if (a == "--clipboard" && hasNext && i + 3 >= argc) {
@@ -299,6 +313,12 @@ int main(int argc, char **argv) {
     return 3;
   }
   if (readyFd >= 0) fcntl(readyFd, F_SETFD, FD_CLOEXEC);
+  pmdesk::Input input(d, SelfDir() + "/pmhookhost");
+  if (!input.Init(err)) {
+    fprintf(stderr, "pmdesk: %s\n", err.c_str());
+    return 2;
+  }
+  d.input = &input;
 
   pid_t shellPid = 0, execPid = 0;
   std::string shellPath = SelfDir() + "/pmshell";

@@ -4,6 +4,7 @@
 // focus, the pointer, and the queues that own windows. Every change is made between BeginWrite
 // and EndWrite so that readers see whole changes only.
 
+#include <algorithm>
 #include <cstring>
 
 #include "desktop.h"
@@ -408,6 +409,17 @@ void Desktop::SetPointer(uint32_t hptr) {
   t_->hdr.pointer = hptr;
 }
 
+void Desktop::SetPhysKey(uint8_t scan, uint8_t state) {
+  if (scan >= sizeof t_->hdr.physKeys) return;
+  WriteScope ws(*this);
+  t_->hdr.physKeys[scan] = state;
+}
+
+void Desktop::SetHookMask(uint32_t mask) {
+  WriteScope ws(*this);
+  t_->hdr.hooks = mask;
+}
+
 void Desktop::SetCapture(uint32_t h) {
   WriteScope ws(*this);
   t_->hdr.capture = h;
@@ -465,8 +477,20 @@ uint32_t Desktop::AddQueue(const Client &c, const char *addr, uint32_t addrLen) 
   return 0;
 }
 
-void Desktop::DropQueue(uint32_t hmq) {
+void Desktop::DropQueue(uint32_t hmq, int32_t shown[4]) {
   proto::FocusChange fc{};
+  shown[0] = shown[1] = shown[2] = shown[3] = 0;
+  for (uint32_t s = 1; s < plat::kMaxWindows; s++) {
+    const WinRec &r = t_->wins[s];
+    if (!r.hwnd || r.hmq != hmq || r.parent != t_->hdr.desktop || !(r.style & WS_VISIBLE) ||
+        r.cx <= 0 || r.cy <= 0)
+      continue;
+    bool first = shown[2] <= shown[0];
+    shown[0] = first ? r.x : std::min(shown[0], r.x);
+    shown[1] = first ? r.y : std::min(shown[1], r.y);
+    shown[2] = first ? r.x + r.cx : std::max(shown[2], r.x + r.cx);
+    shown[3] = first ? r.y + r.cy : std::max(shown[3], r.y + r.cy);
+  }
   {
     WriteScope ws(*this);
     for (uint32_t s = 1; s < plat::kMaxWindows; s++) {

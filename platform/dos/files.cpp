@@ -36,6 +36,7 @@ enum Marker { kReads = 0, kWrites = 1, kDeniesRead = 2, kDeniesWrite = 3 };
 struct OpenFile {
     ULONG access;    // OPEN_ACCESS_
     int lockFd;      // descriptor holding the sharing markers (the file's own, another, or -1)
+    bool regular = false;   // a regular file: reads are filled until the end of the file
 };
 
 std::mutex g_lock;
@@ -118,7 +119,8 @@ APIRET IoErrno(int e, APIRET other) {
 // Looks up a handle; the standard handles are always known (access unchecked).
 bool Known(HFILE h, OpenFile *of) {
     if (h <= 2) {
-        if (of) *of = {OPEN_ACCESS_READWRITE, -1};
+        struct stat st;
+        if (of) *of = {OPEN_ACCESS_READWRITE, -1, fstat((int)h, &st) == 0 && S_ISREG(st.st_mode)};
         return true;
     }
     std::lock_guard<std::mutex> g(g_lock);
@@ -166,6 +168,7 @@ APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cb
         (ifExists == 0 && ifNew == 0))
         return ERROR_INVALID_PARAMETER;
     if (fsOpenMode & OPEN_FLAGS_DASD) return ERROR_NOT_SUPPORTED;
+    if (dos::IsDeviceName(pszFileName)) return dos::OpenDevice(pszFileName, phf, pulAction, fsOpenFlags);
 
     std::string path;
     APIRET rc = dos::ResolvePath(pszFileName, path);
@@ -184,8 +187,11 @@ APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cb
         if (stat(path.c_str(), &st) == 0) {
             if (S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
             if (ifExists == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
-            fd = open(path.c_str(), flags);
+            // a pipe opens at once, with or without a writer, and then reads as usual
+            bool fifo = S_ISFIFO(st.st_mode);
+            fd = open(path.c_str(), flags | (fifo ? O_NONBLOCK : 0));
             if (fd < 0 && errno != ENOENT) return OpenErrno(errno, path);
+            if (fd >= 0 && fifo) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
             action = ifExists == OPEN_ACTION_OPEN_IF_EXISTS ? FILE_EXISTED : FILE_TRUNCATED;
         } else {
             if (errno != ENOENT) return OpenErrno(errno, path);
@@ -218,7 +224,8 @@ APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cb
     }
     {
         std::lock_guard<std::mutex> g(g_lock);
-        g_files[fd] = OpenFile{access, lockFd};
+        struct stat st;
+        g_files[fd] = OpenFile{access, lockFd, fstat(fd, &st) == 0 && S_ISREG(st.st_mode)};
     }
     *phf = static_cast<HFILE>(fd);
     *pulAction = action;
@@ -232,8 +239,7 @@ APIRET APIENTRY DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActu
     *pcbActual = 0;
     if (of.access == OPEN_ACCESS_WRITEONLY) return ERROR_ACCESS_DENIED;
     int fd = static_cast<int>(hFile);
-    struct stat st;
-    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool regular = of.regular;
     char *p = static_cast<char *>(pBuffer);
     ULONG done = 0;
     while (done < cbRead) {
@@ -272,6 +278,7 @@ APIRET APIENTRY DosWrite(HFILE hFile, const void *pBuffer, ULONG cbWrite, PULONG
 }
 
 APIRET APIENTRY DosClose(HFILE hFile) {
+    if (dos::CloseDevice(hFile)) return NO_ERROR;
     int fd = static_cast<int>(hFile);
     if (hFile > 2) {
         std::lock_guard<std::mutex> g(g_lock);

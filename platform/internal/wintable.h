@@ -94,6 +94,17 @@ struct TableHeader {
   int32_t  sysValues[kSysValues];
   char     name[64];
   char     settings[kSettingsMax];   // "key=value\n" lines
+  // The screen: a framebuffer in the arena at screenAddr, screenBytes long, lines bottom first,
+  // each ((screenBits * screenCx + 31) / 32) * 4 bytes; pels of 8 bits index the system palette,
+  // 16 bits are 5-6-5, 24 bits blue-green-red bytes. Every program draws into it directly.
+  uint32_t screenAddr;
+  uint32_t screenBytes;
+  int32_t  screenCx, screenCy, screenBits;
+  // The system input queue's keyboard: per scan code 0x80 while the key is down, 0x01 while
+  // its toggle bit is set (flipped on every press).
+  uint8_t  physKeys[128];
+  uint32_t hooks;              // bit 1 << HK_ of every system hook installed
+  uint32_t pad2;
 };
 
 struct Table {

@@ -118,11 +118,13 @@ bool plat::PutClipboardText(unsigned long hab, std::string_view text) {
 bool plat::GetClipboardText(unsigned long hab, std::string &text) {
   if (!WinOpenClipbrd(hab)) return false;
   uintptr_t data = WinQueryClipbrdData(hab, CF_TEXT);
-  bool ok = data >= kArenaBase && data < kArenaBase + kArenaBytes;
+  ULONG size = 0, flags = 0;
+  bool ok = data >= kArenaBase && data < kArenaBase + kArenaBytes &&
+            DosQueryMem(reinterpret_cast<PVOID>(data), &size, &flags) == 0;
   if (ok) {
-    // The text is read in place; a text without its zero ends where the arena does.
+    // The text is read in place; a text without its zero ends where its memory does.
     const char *p = reinterpret_cast<const char *>(data);
-    text.assign(p, strnlen(p, kArenaBase + kArenaBytes - data));
+    text.assign(p, strnlen(p, size));
   }
   WinCloseClipbrd(hab);
   return ok;

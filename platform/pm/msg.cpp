@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "client.h"
+#include "paint.h"
 #include "peercred.h"
 
 namespace plat {
@@ -153,15 +154,7 @@ void ReadDaemon(Queue *q) {
     ssize_t n = recv(q->dfd, buf.data(), buf.size(), MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
     if (n <= 0) { q->lost = true; return; }
-    if (n >= (ssize_t)sizeof(PeerMsg)) {
-      PeerMsg m;
-      memcpy(&m, buf.data(), sizeof m);
-      if (m.h.op == proto::PEER_POST) {
-        QMSG qm;
-        ToQmsg(m, qm);
-        q->posted.push_back(qm);
-      }
-    }
+    if (n >= (ssize_t)sizeof(PeerMsg)) KeepDaemonPost(q, buf.data(), (size_t)n);
   }
 }
 
@@ -289,13 +282,49 @@ bool Matches(const QMSG &m, HWND hwndFilter, ULONG first, ULONG last) {
 }
 
 bool TakePosted(Queue *q, PQMSG out, HWND hwndFilter, ULONG first, ULONG last, bool remove) {
-  for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
-    if (!Matches(*it, hwndFilter, first, last)) continue;
+  for (auto it = q->posted.begin(); it != q->posted.end();) {
+    if (it->reserved == kActivation) {
+      // A click activated a window: its messages go out before the click is seen.
+      q->posted.erase(it);
+      if (!q->activations.empty()) {
+        proto::FocusChange fc = q->activations.front();
+        q->activations.pop_front();
+        SendFocusChange(fc);
+      }
+      it = q->posted.begin();
+      continue;
+    }
+    if (it->reserved == kFromInput) {
+      if (!TakeInput(q, *it)) {
+        it = q->posted.erase(it);
+        continue;
+      }
+      it->reserved = kInputTaken;
+    }
+    if (!Matches(*it, hwndFilter, first, last)) { ++it; continue; }
     *out = *it;
-    if (remove) q->posted.erase(it);
+    if (out->reserved == kInputTaken) out->reserved = 0;   // the program sees an input message
+    if (remove) {
+      bool input = it->reserved == kInputTaken;
+      q->posted.erase(it);
+      if (input && InputHooksDiscard(q, *out)) { it = q->posted.begin(); continue; }
+    }
     return true;
   }
   return false;
+}
+
+// WM_PAINT for a window of the queue with an update region (it stays until validated).
+bool TakePaint(Queue *q, PQMSG out, HWND hwndFilter, ULONG first, ULONG last) {
+  QMSG m{};
+  m.msg = WM_PAINT;
+  if (!Matches(m, 0, first, last)) return false;
+  HWND h = 0;
+  if (!NextPaint(q->hmq, hwndFilter, h)) return false;
+  m.hwnd = h;
+  m.time = (ULONG)NowMs();
+  *out = m;
+  return true;
 }
 
 bool TakeTimer(Queue *q, PQMSG out, HWND hwndFilter, ULONG first, ULONG last, bool remove) {
@@ -325,7 +354,26 @@ int NextTimerWait(Queue *q) {
 
 }  // namespace
 
+void KeepDaemonPost(Queue *q, const char *p, size_t n) {
+  PeerMsg m;
+  if (n < sizeof m) return;
+  memcpy(&m, p, sizeof m);
+  if (m.h.op != proto::PEER_POST) return;
+  QMSG qm;
+  ToQmsg(m, qm);
+  if (m.kind == proto::kInput) {
+    qm.reserved = kFromInput;
+  } else if (m.kind == proto::kActivate && n >= sizeof m + sizeof(proto::FocusChange)) {
+    proto::FocusChange fc;
+    memcpy(&fc, p + sizeof m, sizeof fc);
+    q->activations.push_back(fc);
+    qm.reserved = kActivation;
+  }
+  q->posted.push_back(qm);
+}
+
 MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (HandlePaintMessage(hwnd, msg, mp1, mp2)) return 0;
   Process &p = Proc();
   PFNWP fn = nullptr;
   {
@@ -406,6 +454,10 @@ void ForgetWindows(const std::vector<HWND> &gone) {
   {
     std::unique_lock<std::shared_mutex> g(p.winMu);
     for (HWND h : gone) p.procs.erase(h);
+  }
+  for (HWND h : gone) {
+    ForgetUpdate(h);
+    ForgetPresParams(h);
   }
   if (Queue *q = CurQueue()) {
     q->timers.erase(std::remove_if(q->timers.begin(), q->timers.end(),
@@ -581,6 +633,7 @@ ULONG APIENTRY WinQueryQueueStatus(HWND) {
   if (!q) return 0;
   Pump(q, 0, -1, 0, nullptr);
   ULONG st = q->posted.empty() ? 0 : QS_POSTMSG;
+  if (HasPaint(q->hmq)) st |= QS_PAINT;
   int64_t now = NowMs();
   for (Timer &t : q->timers) if (t.due <= now) st |= QS_TIMER;
   return st;
@@ -591,7 +644,13 @@ BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG la
   if (!q || !pqmsg) { SetError(PMERR_NO_MSG_QUEUE); return FALSE; }
   for (;;) {
     Pump(q, 0, -1, 0, nullptr);
-    if (TakePosted(q, pqmsg, hwndFilter, first, last, true)) return pqmsg->msg != WM_QUIT;
+    if (TakePosted(q, pqmsg, hwndFilter, first, last, true)) {
+      q->lastTaken = true;
+      q->lastTime = pqmsg->time;
+      q->lastPos = pqmsg->ptl;
+      return pqmsg->msg != WM_QUIT;
+    }
+    if (TakePaint(q, pqmsg, hwndFilter, first, last)) return TRUE;
     if (TakeTimer(q, pqmsg, hwndFilter, first, last, true)) return TRUE;
     if (q->lost) {
       *pqmsg = QMSG{};
@@ -609,6 +668,7 @@ BOOL APIENTRY WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG l
   Pump(q, 0, -1, 0, nullptr);
   bool remove = (fl & PM_REMOVE) != 0;
   if (TakePosted(q, pqmsg, hwndFilter, first, last, remove)) return TRUE;
+  if (TakePaint(q, pqmsg, hwndFilter, first, last)) return TRUE;
   return TakeTimer(q, pqmsg, hwndFilter, first, last, remove);
 }
 
@@ -618,7 +678,8 @@ BOOL APIENTRY WinWaitMsg(HAB, ULONG first, ULONG last) {
   QMSG m;
   for (;;) {
     Pump(q, 0, -1, 0, nullptr);
-    if (TakePosted(q, &m, 0, first, last, false) || TakeTimer(q, &m, 0, first, last, false))
+    if (TakePosted(q, &m, 0, first, last, false) || TakePaint(q, &m, 0, first, last) ||
+        TakeTimer(q, &m, 0, first, last, false))
       return TRUE;
     if (q->lost) return FALSE;
     Pump(q, NextTimerWait(q), -1, 0, nullptr);
@@ -633,6 +694,7 @@ MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg) {
   q->foreign = (pqmsg->reserved & kPostedFromOtherProgram) != 0;
   MRESULT r = CallProc(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
   q->foreign = outer;
+  if (pqmsg->msg == WM_PAINT) Validated(pqmsg->hwnd);   // a procedure that did not paint
   return r;
 }
 
@@ -662,7 +724,16 @@ MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   hwnd = RealHwnd(hwnd);
   if (!ReadRec(hwnd, r)) { SetError(PMERR_INVALID_HWND); return 0; }
   Queue *q = CurQueue();
-  if (q && r.hmq == q->hmq) return CallProc(hwnd, msg, mp1, mp2);
+  if (q && !q->hooks.empty()) CallSendHooks(hwnd, msg, mp1, mp2);
+  if (q && r.hmq == q->hmq) {
+    // This program sends it, so its pointers are this program's, also when the message being
+    // handled meanwhile (a control notifying its owner of another program's request) is not.
+    bool outer = q->foreign;
+    q->foreign = false;
+    MRESULT res = CallProc(hwnd, msg, mp1, mp2);
+    q->foreign = outer;
+    return res;
+  }
   if (!r.hmq) return 0;
   if (!q) { SetError(PMERR_NO_MSG_QUEUE); return 0; }
   return SendRemote(q, r.hmq, hwnd, msg, mp1, mp2, proto::kPlain, nullptr, 0);
@@ -691,8 +762,16 @@ BOOL APIENTRY WinBroadcastMsg(HWND hwndParent, ULONG msg, MPARAM mp1, MPARAM mp2
   return TRUE;
 }
 
-BOOL APIENTRY WinQueryMsgPos(HAB, PPOINTL pptl) { return WinQueryPointerPos(HWND_DESKTOP, pptl); }
-ULONG APIENTRY WinQueryMsgTime(HAB hab) { return WinGetCurrentTime(hab); }
+BOOL APIENTRY WinQueryMsgPos(HAB, PPOINTL pptl) {
+  Queue *q = CurQueue();
+  if (!pptl) return FALSE;
+  if (q && q->lastTaken) { *pptl = q->lastPos; return TRUE; }
+  return WinQueryPointerPos(HWND_DESKTOP, pptl);
+}
+ULONG APIENTRY WinQueryMsgTime(HAB hab) {
+  Queue *q = CurQueue();
+  return q && q->lastTaken ? q->lastTime : WinGetCurrentTime(hab);
+}
 
 ULONG APIENTRY WinStartTimer(HAB, HWND hwnd, ULONG id, ULONG dt) {
   Queue *q = CurQueue();

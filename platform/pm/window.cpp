@@ -12,6 +12,7 @@
 #include <map>
 
 #include "client.h"
+#include "paint.h"
 #include "plat.h"
 #include "sysclass.h"
 
@@ -92,7 +93,9 @@ void Subtree(HWND h, std::vector<HWND> &out) {
 int32_t SetBits(HWND hwnd, LONG index, ULONG data, ULONG mask, ULONG *oldv, ULONG *newv) {
   proto::SetBitsReq rq{{proto::SET_BITS, sizeof rq}, RealHwnd(hwnd), index, data, mask};
   proto::FocusReply r{};
-  if (Request(&rq, sizeof rq, &r, sizeof r) != (ssize_t)sizeof r) return PMERR_NO_DESKTOP;
+  ExposeScope xs(index == QWL_STYLE && (mask & WS_VISIBLE) ? hwnd : 0);
+  if (Request(&rq, sizeof rq, &r, sizeof r) != (ssize_t)sizeof r) { xs.Cancel(); return PMERR_NO_DESKTOP; }
+  if (r.r.err || !((r.r.value ^ r.r.value2) & WS_VISIBLE)) xs.Cancel();
   if (r.r.err) return r.r.err;
   if (oldv) *oldv = r.r.value;
   if (newv) *newv = r.r.value2;
@@ -187,6 +190,7 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
   }
   if (WinIsWindow(0, h) && (cx || cy))
     CallProc(h, WM_SIZE, MPFROM2SHORT(0, 0), MPFROM2SHORT(cx, cy));
+  if ((flStyle & WS_VISIBLE) && WinIsWindow(0, h)) Expose(ShownArea(h));
   return WinIsWindow(0, h) ? h : NULLHANDLE;
 }
 
@@ -252,6 +256,7 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
     if (sent) return res ? TRUE : FALSE;
     if (!q) return Fail(PMERR_NO_MSG_QUEUE);
   }
+  ExposeScope xs(hwnd);   // what the window covered is painted again below
   std::vector<HWND> tree;
   Subtree(hwnd, tree);
   for (HWND h : tree) WinSendMsg(h, WM_DESTROY, MPVOID, MPVOID);
@@ -281,10 +286,15 @@ BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, L
                               ULONG fl) {
   proto::SetPosReq rq{{proto::SET_POS, sizeof rq}, RealHwnd(hwnd), behind, x, y, cx, cy, fl, 0};
   proto::PosReply r{};
+  ExposeScope xs(hwnd);
   ssize_t n = Request(&rq, sizeof rq, &r, sizeof r);
   if (n != (ssize_t)sizeof r || r.r.err) {
+    xs.Cancel();
     return Fail(n >= (ssize_t)sizeof(proto::Reply) ? r.r.err : PMERR_INVALID_HWND);
   }
+  bool moved = r.ox != r.nx || r.oy != r.ny || r.ocx != r.ncx || r.ocy != r.ncy ||
+               ((r.oldStyle ^ r.newStyle) & WS_VISIBLE) || r.oldState != r.newState;
+  if (!moved && !(fl & SWP_ZORDER) && r.fc.oldActive == r.fc.newActive) xs.Cancel();
   hwnd = rq.hwnd;
   bool wasVisible = r.oldStyle & WS_VISIBLE, isVisible = r.newStyle & WS_VISIBLE;
   if (wasVisible != isVisible) WinSendMsg(hwnd, WM_SHOW, MPFROMSHORT(isVisible), MPVOID);
@@ -379,9 +389,12 @@ BOOL APIENTRY WinSetWindowBits(HWND hwnd, LONG index, ULONG data, ULONG mask) {
 BOOL APIENTRY WinSetParent(HWND hwnd, HWND parent, BOOL) {
   proto::PairReq rq{{proto::SET_PARENT, sizeof rq}, RealHwnd(hwnd), RealHwnd(parent)};
   proto::FocusReply r{};
+  ExposeScope xs(hwnd);
   ssize_t n = Request(&rq, sizeof rq, &r, sizeof r);
-  if (n != (ssize_t)sizeof r || r.r.err)
+  if (n != (ssize_t)sizeof r || r.r.err) {
+    xs.Cancel();
     return Fail(n >= (ssize_t)sizeof(proto::Reply) ? r.r.err : PMERR_INVALID_HWND);
+  }
   SendFocusChange(r.fc);
   return TRUE;
 }
@@ -399,6 +412,12 @@ static BOOL FocusRequest(uint32_t op, HWND hwnd) {
   if (n != (ssize_t)sizeof r || r.r.err)
     return Fail(n >= (ssize_t)sizeof(proto::Reply) ? r.r.err : PMERR_INVALID_HWND);
   SendFocusChange(r.fc);
+  // an activated window comes to the front: what it shows now is painted, and its program has
+  // painted it when the call returns (as PM paints frames synchronously)
+  if (op == proto::SET_ACTIVE && r.fc.newActive) {
+    if (r.fc.newActive != r.fc.oldActive) Expose(ShownArea(r.fc.newActive));
+    WinUpdateWindow(r.fc.newActive);
+  }
   return TRUE;
 }
 
@@ -451,8 +470,31 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       if (wp->fsStatus & WPM_CBPRESPARAMS) wp->cbPresParams = 0;
       return (MRESULT)TRUE;
     }
+    case WM_CHAR: {
+      // What a window does not handle goes to its owner: a control's keys reach its frame.
+      HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+      return owner ? WinSendMsg(owner, msg, mp1, mp2) : (MRESULT)FALSE;
+    }
+    case WM_MOUSEMOVE: {
+      // A control asks its owner which pointer to show over it (WM_CONTROLPOINTER, offered the
+      // one shown now); an owner that answers another one gets it shown.
+      HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+      if (owner) {
+        HPOINTER now = WinQueryPointer(HWND_DESKTOP);
+        HPOINTER want = (HPOINTER)(uintptr_t)WinSendMsg(
+            owner, WM_CONTROLPOINTER, MPFROMSHORT(WinQueryWindowUShort(hwnd, QWS_ID)),
+            (MPARAM)(uintptr_t)now);
+        if (want && want != now) WinSetPointer(HWND_DESKTOP, want);
+      }
+      return (MRESULT)TRUE;
+    }
     case WM_CONTROLPOINTER:
       return mp2;
+    case WM_PAINT: {   // nothing to draw: the window is valid
+      RECTL rcl;
+      WinEndPaint(WinBeginPaint(hwnd, NULLHANDLE, &rcl));
+      return 0;
+    }
     case WM_HITTEST:
       return (MRESULT)(uintptr_t)HT_NORMAL;
     default:

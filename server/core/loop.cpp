@@ -23,7 +23,7 @@ static const CmdHandler aGroupHandler[] = {
     /* GRP_MENU      */ HandleMenus,
     /* GRP_KEYBOARD  */ HandleKeyboard,
     /* GRP_POINTER   */ HandlePointer,
-    /* GRP_IMAGE     */ nullptr,
+    /* GRP_IMAGE     */ HandleImage,
     /* GRP_DESKTOP   */ HandleDesktop,
 };
 static_assert(sizeof aGroupHandler / sizeof aGroupHandler[0] == GRP_COUNT,

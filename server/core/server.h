@@ -60,7 +60,7 @@ typedef void (*CmdHandler)(Server *sv, uint32_t cmd);
 CmdHandler HandlerOfGroup(uint8_t group);
 
 /* Handlers (select.cpp, timing.cpp, controls/buttons.cpp, controls/entry.cpp,
- * controls/lists.cpp, controls/containers.cpp, input/menus.cpp). */
+ * controls/lists.cpp, controls/containers.cpp, input/menus.cpp, desktop/). */
 void HandleSelect(Server *sv, uint32_t cmd);
 void HandleTiming(Server *sv, uint32_t cmd);
 void HandleButtons(Server *sv, uint32_t cmd);
@@ -70,6 +70,9 @@ void HandleContainers(Server *sv, uint32_t cmd);
 void HandleMenus(Server *sv, uint32_t cmd);
 void HandleSpin(Server *sv, uint32_t cmd);        /* controls/spin.cpp */
 void HandleDesktop(Server *sv, uint32_t cmd);     /* desktop/desktop.cpp */
+/* desktop/image.cpp (SAVE_IMAGE, and GET_FILE of desktop/file.cpp) */
+void HandleImage(Server *sv, uint32_t cmd);
+void GetFile(Server *sv);
 void HandleKeyboard(Server *sv, uint32_t cmd);    /* input/keyboard.cpp */
 void HandlePointer(Server *sv, uint32_t cmd);     /* input/pointer.cpp: MOUSE and the pointer commands */
 

@@ -35,15 +35,19 @@ static void QueryClipboardText(Server *sv)
         return;
     }
     const char *text = (const char *)(uintptr_t)WinQueryClipbrdData(sv->hab, CF_TEXT);
-    if (text == nullptr) {
+    /* The text is read in place, no further than its memory goes: one without its zero ends
+     * with the object. Memory whose size cannot be had is not read at all. */
+    ULONG size = 0, flags = 0;
+    if (text == nullptr || DosQueryMem((PVOID)text, &size, &flags) != NO_ERROR) {
         WinCloseClipbrd(sv->hab);
         ProtoSendReply(sv->session, RC_NOT_FOUND, TEXT_NO_CLIP_TEXT);
         return;
     }
+    const char *stop = text + strnlen(text, size);
     uint32_t count = 0;
     for (const char *line = text;;) {
-        const char *end = strchr(line, '\n');
-        size_t len = end != nullptr ? (size_t)(end - line) : strlen(line);
+        const char *end = (const char *)memchr(line, '\n', (size_t)(stop - line));
+        size_t len = (size_t)((end != nullptr ? end : stop) - line);
         count += LineItems(len);
         if (end == nullptr)
             break;
@@ -52,8 +56,8 @@ static void QueryClipboardText(Server *sv)
     ProtoSendReply(sv->session, RC_OK, nullptr);
     ProtoSendCount(sv->session, count);
     for (const char *line = text;;) {
-        const char *end = strchr(line, '\n');
-        size_t len = end != nullptr ? (size_t)(end - line) : strlen(line);
+        const char *end = (const char *)memchr(line, '\n', (size_t)(stop - line));
+        size_t len = (size_t)((end != nullptr ? end : stop) - line);
         size_t at = 0;
         do {
             size_t n = len - at < LINE_PIECE ? len - at : LINE_PIECE;

@@ -80,9 +80,14 @@ TEST(Clipboard, DataFormatsAndOwnership) {
   EXPECT_EQ(WinEnumClipbrdFmts(hab, CF_BITMAP), 0u);
   // The memory passed to the clipboard: it is no longer this program's to free.
   EXPECT_NE(DosFreeMem(reinterpret_cast<PVOID>((uintptr_t)text)), 0u);
+  // Its size is still known to the opener, which reads it in place; to nobody else.
+  ULONG cb = 0, fl = 0;
+  EXPECT_EQ(DosQueryMem(reinterpret_cast<PVOID>((uintptr_t)text + 2), &cb, &fl), 0u);
+  EXPECT_EQ(cb, 4096u - 2);
 
   // While this thread has it open, another program waits; it gets it once it is closed.
   ASSERT_TRUE(WinCloseClipbrd(hab));
+  EXPECT_NE(DosQueryMem(reinterpret_cast<PVOID>((uintptr_t)text), &cb, &fl), 0u);
   EXPECT_EQ(Clip({}), "first");
 
   // New text: the old memory is freed; the owner hears WM_DESTROYCLIPBOARD when it is emptied.
@@ -107,6 +112,31 @@ TEST(Clipboard, DataFormatsAndOwnership) {
   EXPECT_EQ(rc, 1);   // no text
 }
 
+// One object on the clipboard twice (under two formats, or set again with other flags): replacing
+// one use keeps it for the other, and it is freed once nothing on the clipboard uses it.
+TEST(Clipboard, OneObjectUsedTwice) {
+  HAB hab = desk::Hab();
+  ULONG text = SharedText("both", OBJ_GIVEABLE | OBJ_GETTABLE);
+  PVOID p = reinterpret_cast<PVOID>((uintptr_t)text);
+  ASSERT_TRUE(WinOpenClipbrd(hab));
+  ASSERT_TRUE(WinEmptyClipbrd(hab));
+  ASSERT_TRUE(WinSetClipbrdData(hab, text, CF_TEXT, CFI_POINTER));
+  ASSERT_EQ(DosGetSharedMem(p, PAG_READ), 0u);   // held again, to be set once more
+  ASSERT_TRUE(WinSetClipbrdData(hab, text, CF_DSPTEXT, CFI_POINTER));
+  ULONG other = SharedText("other");
+  ASSERT_TRUE(WinSetClipbrdData(hab, other, CF_TEXT, CFI_POINTER));
+  EXPECT_EQ(WinQueryClipbrdData(hab, CF_DSPTEXT), text);
+  EXPECT_STREQ(static_cast<const char *>(p), "both");
+
+  ASSERT_EQ(DosGetSharedMem(p, PAG_READ), 0u);
+  ASSERT_TRUE(WinSetClipbrdData(hab, text, CF_DSPTEXT, CFI_POINTER | CFI_OWNERFREE));
+  EXPECT_STREQ(static_cast<const char *>(p), "both");
+
+  ASSERT_TRUE(WinEmptyClipbrd(hab));
+  EXPECT_EQ(DosGetSharedMem(p, PAG_READ), (APIRET)ERROR_INVALID_ADDRESS);   // freed, once
+  ASSERT_TRUE(WinCloseClipbrd(hab));
+}
+
 // The controls' helpers: a text put by one program is got by another, whole, whatever its bytes.
 TEST(Clipboard, TextHelpers) {
   HAB hab = desk::Hab();
@@ -121,6 +151,29 @@ TEST(Clipboard, TextHelpers) {
   ASSERT_TRUE(plat::PutClipboardText(hab, ""));
   ASSERT_TRUE(plat::GetClipboardText(hab, back));
   EXPECT_EQ(back, "");
+}
+
+// A text without its zero ends with its memory: the helper does not read on into the object that
+// follows it.
+TEST(Clipboard, TextWithoutZeroEndsWithItsMemory) {
+  HAB hab = desk::Hab();
+  PVOID text = nullptr, next = nullptr;
+  for (int tries = 0; (char *)next != (char *)text + 4096; tries++) {   // two neighbouring objects
+    ASSERT_LT(tries, 64);
+    ASSERT_EQ(DosAllocSharedMem(&text, nullptr, 4096, PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE), 0u);
+    ASSERT_EQ(DosAllocSharedMem(&next, nullptr, 4096, PAG_COMMIT | PAG_READ | PAG_WRITE), 0u);
+  }
+  std::memset(text, 'a', 4096);
+  std::memset(next, 'b', 4095);
+  static_cast<char *>(next)[4095] = 0;
+  ASSERT_TRUE(WinOpenClipbrd(hab));
+  ASSERT_TRUE(WinEmptyClipbrd(hab));
+  ASSERT_TRUE(WinSetClipbrdData(hab, (ULONG)(uintptr_t)text, CF_TEXT, CFI_POINTER));
+  ASSERT_TRUE(WinCloseClipbrd(hab));
+  std::string back;
+  ASSERT_TRUE(plat::GetClipboardText(hab, back));
+  EXPECT_EQ(back, std::string(4096, 'a'));
+  DosFreeMem(next);
 }
 
 }  // namespace

@@ -201,6 +201,9 @@ TEST_F(Containers, EmphasisBySelectionStyle) {
   Emphasis(multi, m1, true, CRA_SELECTED);
   Emphasis(multi, m3, true, CRA_SELECTED);  // multiple selection: both stay
   ASSERT_TRUE(probe_.WaitLog("EMPHASIS 202 M3 1"));
+  // On every notification the owner reads the container's information into its own memory
+  // (the probe logs a FAILED line when the container refuses it): the owner's own pointers
+  // count as its own, although another program's message set the emphasis.
   const std::vector<std::string> want = {
       "EMPHASIS 201 Alpha 5",
       "EMPHASIS 201 Gamma 5",  // first the record asked for, then Alpha, which lost both

@@ -118,6 +118,26 @@ TEST_F(Notebooks, TurningPages) {
   EXPECT_EQ(Top(book_), 0u);
 }
 
+// BKA_TAB deletes the section of a page's tab: a major tab's up to the next major tab, a minor
+// tab's (or a page's without a tab) up to the next major or minor tab. A minor section never
+// runs on into the next major one.
+TEST_F(Notebooks, DeletingTabSections) {
+  auto insert = [&](USHORT style, ULONG rel = 0, USHORT order = BKA_LAST) {
+    return Send(empty_, BKM_INSERTPAGE, MPFROMLONG(rel), MPFROM2SHORT(style, order));
+  };
+  auto remove = [&](ULONG id) { return Send(empty_, BKM_DELETEPAGE, MPFROMLONG(id), MPFROMSHORT(BKA_TAB)); };
+  ULONG a = insert(BKA_MAJOR), a1 = insert(BKA_MINOR), a2 = insert(BKA_MINOR), x = insert(0);
+  ULONG b = insert(BKA_MAJOR), b1 = insert(BKA_MINOR), c = insert(BKA_MAJOR);
+  ASSERT_EQ(Pages(empty_), (std::vector<ULONG>{a, a1, a2, x, b, b1, c}));
+  EXPECT_EQ(remove(a2), 1u);  // a2 and x, the page without a tab after it
+  EXPECT_EQ(Pages(empty_), (std::vector<ULONG>{a, a1, b, b1, c}));
+  ULONG t = insert(0, b, BKA_NEXT);
+  EXPECT_EQ(remove(t), 1u);   // a page without a tab: up to b1's minor tab
+  EXPECT_EQ(Pages(empty_), (std::vector<ULONG>{a, a1, b, b1, c}));
+  EXPECT_EQ(remove(a), 1u);   // a major tab: its minor pages go along
+  EXPECT_EQ(Pages(empty_), (std::vector<ULONG>{b, b1, c}));
+}
+
 TEST_F(Notebooks, InsertOrdersAndTexts) {
   EXPECT_EQ(Pages(empty_).size(), 0u);
   EXPECT_EQ(Top(empty_), 0u);

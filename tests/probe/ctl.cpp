@@ -348,6 +348,11 @@ MRESULT EXPENTRY ContainerDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     case CN_EMPHASIS: {
       auto *ne = static_cast<NOTIFYRECORDEMPHASIS *>(PVOIDFROMMP(mp2));
       Log("EMPHASIS " + what + " " + TextOfRecord(ne->pRecord) + " " + std::to_string(ne->fEmphasisMask));
+      // The owner asks the container back with its own memory, as PM owners do, whichever
+      // program set the emphasis.
+      CNRINFO info{};
+      if (LONGFROMMR(WinSendMsg(ne->hwndCnr, CM_QUERYCNRINFO, MPFROMP(&info), MPFROMLONG(sizeof info))) != sizeof info)
+        Log("FAILED owner's CM_QUERYCNRINFO " + what);
       break;
     }
     case CN_SCROLL: {

@@ -20,6 +20,11 @@
 //   probe srv toplevel            "HWND CLASS" of every child of the desktop, topmost first
 //   probe srv switchlist          the frame handle of every window-list entry, one a line
 //   probe srv holdclip MS         opens the clipboard, prints "held", keeps it open MS ms, closes it
+//   probe srv rawclip             puts on the clipboard a CF_TEXT of one page of 'a' without a
+//                                 zero, in front of a second page of 'b' that it holds, prints
+//                                 "set", and keeps that page until it is ended
+//   probe srv handleclip          puts on the clipboard a CF_TEXT that is a handle (CFI_HANDLE
+//                                 0x1234), no memory at all
 //   probe srv fillarena           takes every free page of the shared arena, prints "full", and
 //                                 keeps them until it is ended
 //   probe srv children HWND       texts of the children of the frame's client, one a line, in
@@ -116,6 +121,44 @@ int HoldClip(char **a)
     DosSleep((ULONG)atoi(a[0]));
     WinCloseClipbrd(g_hab);
     return 0;
+}
+
+int RawClip(char **)
+{
+    // Two objects one after the other: the text, then the page a reader must not run into.
+    PVOID text = nullptr, next = nullptr;
+    for (int tries = 0;; tries++) {
+        if (tries == 64 ||
+            DosAllocSharedMem(&text, nullptr, 4096, OBJ_GIVEABLE | PAG_COMMIT | PAG_READ | PAG_WRITE) != NO_ERROR ||
+            DosAllocSharedMem(&next, nullptr, 4096, PAG_COMMIT | PAG_READ | PAG_WRITE) != NO_ERROR)
+            return 1;
+        if ((char *)next == (char *)text + 4096)
+            break;
+    }
+    memset(text, 'a', 4096);
+    memset(next, 'b', 4095);
+    ((char *)next)[4095] = 0;
+    if (!WinOpenClipbrd(g_hab))
+        return 1;
+    WinEmptyClipbrd(g_hab);
+    BOOL ok = WinSetClipbrdData(g_hab, (ULONG)(uintptr_t)text, CF_TEXT, CFI_POINTER);
+    WinCloseClipbrd(g_hab);
+    if (!ok)
+        return 1;
+    printf("set\n");
+    fflush(stdout);
+    for (;;)
+        DosSleep(1000);
+}
+
+int HandleClip(char **)
+{
+    if (!WinOpenClipbrd(g_hab))
+        return 1;
+    WinEmptyClipbrd(g_hab);
+    BOOL ok = WinSetClipbrdData(g_hab, 0x1234, CF_TEXT, CFI_HANDLE);
+    WinCloseClipbrd(g_hab);
+    return ok ? 0 : 1;
 }
 
 int FillArena(char **)
@@ -251,6 +294,7 @@ const Command kCommands[] = {
     {"quitqueue", 1, QuitQueue},   {"time", 0, Time},             {"isbelow", 2, IsBelowCmd},
     {"desktop", 0, Desktop},       {"control", 2, Control},       {"send", 5, Send},
     {"holdclip", 1, HoldClip},     {"fillarena", 0, FillArena},   {"plainsysmenu", 1, PlainSysMenu},
+    {"rawclip", 0, RawClip},       {"handleclip", 0, HandleClip},
 };
 
 }  // namespace

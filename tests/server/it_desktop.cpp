@@ -143,6 +143,39 @@ TEST_F(DesktopTest, LongLinesAndManyLines)
     EXPECT_EQ(Lines(), (std::vector<std::string>{"1", kZero}));
 }
 
+// A text without its zero ends where its memory does: the server does not read on into the
+// memory that follows it.
+TEST_F(DesktopTest, TextWithoutZeroEndsWithItsMemory)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    std::string out = tmp.File("raw");
+    pid_t setter = SpawnProgram({BinDir() + "/probe", "srv", "rawclip"}, desktop.Name(), out);
+    others.push_back(setter);
+    ASSERT_TRUE(WaitForText(out, "set", 10000));
+    std::vector<std::string> v = Lines();
+    ASSERT_FALSE(v.empty());
+    std::string text;
+    for (size_t i = 1; i < v.size(); i++)
+        text += v[i];
+    EXPECT_EQ(v[0], "17");                       // 4096 bytes in 255-byte pieces
+    EXPECT_EQ(text, Repeat('a', 4096));
+    EndProgram(setter);
+}
+
+// A CF_TEXT that is a handle, not memory, is no text the server can read: reply 4, and the
+// server goes on.
+TEST_F(DesktopTest, TextThatIsNoMemory)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    pid_t setter = SpawnProgram({BinDir() + "/probe", "srv", "handleclip"}, desktop.Name(), tmp.File("handle"));
+    ASSERT_EQ(WaitProgram(setter, 10000), 0);
+    Reply r = Call(CMD_QUERY_CLIPBOARD_TEXT, {}, 2);
+    EXPECT_EQ(r.code, "4");
+    EXPECT_EQ(r.message, kNoText);
+    EXPECT_EQ(Call(CMD_SET_CLIPBOARD_TEXT, {"after"}).code, "0");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"1", "after"}));
+}
+
 // The text the server put there belongs to the clipboard: it is still there after the server
 // has ended, and a new text frees the old one.
 TEST_F(DesktopTest, ClipboardKeepsTheTextAfterTheSetterEnds)

@@ -189,6 +189,7 @@ TEST_F(ListTest, ApplicationDiesDuringACommand)
             StartApp(kListsTemplate);
         ASSERT_FALSE(HasFatalFailure());
         Select("Lists");
+        std::string frame = std::to_string(CurrentHandle());
         ASSERT_EQ(kill(app, SIGSTOP), 0);
         // The lookup reads the desktop's window table; the message then waits for the stopped
         // program, which is killed while the server waits.
@@ -202,6 +203,10 @@ TEST_F(ListTest, ApplicationDiesDuringACommand)
         app = -1;
         EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(r.values, c.values);
+        // The desktop drops the windows of a program that died as soon as it sees it gone,
+        // which may be a moment after the program was reaped.
+        EXPECT_TRUE(WaitUntil([&] { return Probe({"class", frame}).find('#') == std::string::npos; },
+                              5000));
         Reply next = Call(CMD_LISTBOX_QUERY_COUNT, {"1"}, 1);
         EXPECT_EQ(next.code, "8");
         EXPECT_EQ(next.message, kNoWindow);

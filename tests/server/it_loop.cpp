@@ -8,6 +8,7 @@
 
 #include "commands.h"
 #include "fixture.h"
+#include "protocol.h"
 #include "templates.h"
 
 namespace {
@@ -155,7 +156,7 @@ TEST_F(ServerTest, WindowCheckBeforeAnySelection)
         {200, {}, "8", kNoWindow},
         {CMD_PUSHBUTTON_CLICK, {"Open"}, "8", kNoWindow},
         {CMD_SET_TIMEOUT, {"5"}, "0", ""},
-        {CMD_GET_FILE, {"x"}, "25", kVersion},   // exempt; no handler in this build
+        {CMD_GET_FILE, {"/nonexistent/x"}, "6", TEXT_FILE_READ_OPEN},   // exempt: it runs
     };
     for (const auto &c : cases) {
         Reply r = Call(c.cmd, c.args);
@@ -268,7 +269,7 @@ TEST_F(ServerTest, SelectedWindowClosed)
     EXPECT_EQ(r.code, "8");
     EXPECT_EQ(r.message, kNoWindow);
     EXPECT_EQ(Call(CMD_SET_TIMEOUT, {"3"}).code, "0");
-    EXPECT_EQ(Call(CMD_GET_FILE, {"x"}).code, "25");   // runs without a window (no handler yet)
+    EXPECT_EQ(Call(CMD_GET_FILE, {"/nonexistent/x"}).code, "6");   // runs without a window
     EXPECT_EQ(Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1).code, "8");
 }
 

@@ -4,9 +4,15 @@
  * and how the owner hears of it is one row of kKinds per kind. A click (BM_CLICK, and later the
  * mouse and the space bar) is one path, Click(), so that every source behaves alike.
  *
- * Not handled yet: mouse and keyboard input (WM_BUTTON1DOWN/UP, WM_CHAR, mnemonics), drawing
- * beyond validating the window, BS_ICON / BS_BITMAP / BS_MINIICON images, BM_AUTOSIZE, and
- * BN_PAINT / BN_DBLCLICKED for user buttons.
+ * Drawing (Paint): a push button is a raised face with a dark outline (two for the default
+ * button), pressed while highlighted (sunken, the text one pel down and right); check boxes,
+ * radio buttons and 3-state boxes draw their box or disc at the left and the text after it.
+ * The text of a disabled button is grey.
+ *
+ * The mouse: button 1 pressed on the button highlights it and captures the pointer; released
+ * inside it clicks. Not handled yet: keyboard input (WM_CHAR, the space bar, mnemonics),
+ * BS_ICON / BS_BITMAP / BS_MINIICON images, BM_AUTOSIZE, and BN_PAINT / BN_DBLCLICKED for user
+ * buttons (a user button paints nothing).
  */
 #include "ctlpriv.h"
 #include "sysclass.h"
@@ -56,6 +62,79 @@ struct Button {
   USHORT check = 0;    // 0, 1, 2 (indeterminate)
   bool hilite = false;
 };
+
+constexpr LONG kBox = 12;   // check box and radio disc size in pels
+
+void PaintPush(ctl::PaintScope &p, HWND hwnd, ULONG style, const Button &b, LONG ink) {
+  RECTL r = p.rect;
+  WinFillRect(p.hps, &r, ctl::Color(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_BUTTONMIDDLE));
+  LONG frame = WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDEFAULT, 0);
+  if (!(style & BS_NOBORDER)) {
+    ctl::Outline(p.hps, r, frame);
+    r = RECTL{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
+    if (style & BS_DEFAULT) {
+      ctl::Outline(p.hps, r, frame);
+      r = RECTL{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
+    }
+    ctl::Bevel(p.hps, r, !b.hilite);
+  }
+  RECTL text = r;
+  if (b.hilite) { text.xLeft += 1; text.xRight += 1; text.yBottom -= 1; text.yTop -= 1; }
+  ctl::DrawWindowText(p.hps, hwnd, text, ink, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
+}
+
+void PaintCheck(ctl::PaintScope &p, HWND hwnd, ULONG kind, const Button &b, LONG ink) {
+  WinFillRect(p.hps, &p.rect, ctl::Background(hwnd));
+  LONG h = p.rect.yTop - p.rect.yBottom;
+  LONG y = (h - kBox) / 2;
+  LONG frame = WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0);
+  LONG field = b.hilite ? WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0)
+                        : WinQuerySysColor(HWND_DESKTOP, SYSCLR_FIELDBACKGROUND, 0);
+  if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) {
+    ctl::Disc(p.hps, 0, y, kBox, frame);
+    ctl::Disc(p.hps, 1, y + 1, kBox - 2, field);
+    if (b.check) ctl::Disc(p.hps, 3, y + 3, kBox - 6, ink);
+  } else {
+    RECTL box{0, y, kBox, y + kBox};
+    WinFillRect(p.hps, &box, field);
+    ctl::Outline(p.hps, box, frame);
+    if (b.check == 2) {   // indeterminate: a grey square
+      RECTL in{3, y + 3, kBox - 3, y + kBox - 3};
+      WinFillRect(p.hps, &in, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
+    } else if (b.check) {   // a tick: two strokes, two pels thick
+      POINTL a{2, y + 6}, m{4, y + 3}, e{9, y + 9};
+      GpiSetColor(p.hps, ink);
+      for (LONG d = 0; d < 2; d++) {
+        POINTL a1{a.x, a.y + d}, m1{m.x, m.y + d}, e1{e.x, e.y + d};
+        GpiMove(p.hps, &a1);
+        GpiLine(p.hps, &m1);
+        GpiLine(p.hps, &e1);
+      }
+    }
+  }
+  RECTL text{kBox + 4, p.rect.yBottom, p.rect.xRight, p.rect.yTop};
+  ctl::DrawWindowText(p.hps, hwnd, text, ink, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+}
+
+void Paint(HWND hwnd, const Button *b) {
+  ctl::PaintScope p(hwnd);
+  if (!p.hps || !b) return;
+  ULONG style = ctl::StyleOf(hwnd);
+  ULONG kind = style & BS_PRIMARYSTYLES;
+  LONG ink = (style & WS_DISABLED)
+                 ? ctl::Color(hwnd, PP_DISABLEDFOREGROUNDCOLOR, SYSCLR_MENUDISABLEDTEXT)
+                 : ctl::Color(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT);
+  switch (kind) {
+    case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON:
+    case BS_3STATE: case BS_AUTO3STATE:
+      PaintCheck(p, hwnd, kind, *b, ink);
+      break;
+    case BS_USERBUTTON:
+      break;
+    default:
+      PaintPush(p, hwnd, style, *b, ink);
+  }
+}
 
 bool IsAutoRadio(HWND hwnd) {
   return ctl::IsClass(hwnd, WC_BUTTON) && (ctl::StyleOf(hwnd) & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON;
@@ -144,6 +223,21 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case BM_CLICK:
       Click(hwnd, *b);
       return MRFROMLONG(0);
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+      WinSetCapture(HWND_DESKTOP, hwnd);
+      WinSendMsg(hwnd, BM_SETHILITE, MPFROMSHORT(TRUE), MPVOID);
+      return MRFROMLONG(TRUE);
+    case WM_BUTTON1UP: {
+      if (WinQueryCapture(HWND_DESKTOP) != hwnd) return MRFROMLONG(TRUE);
+      WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+      WinSendMsg(hwnd, BM_SETHILITE, MPFROMSHORT(FALSE), MPVOID);
+      SWP swp{};
+      WinQueryWindowPos(hwnd, &swp);
+      SHORT x = SHORT1FROMMP(mp1), y = SHORT2FROMMP(mp1);
+      if (x >= 0 && y >= 0 && x < swp.cx && y < swp.cy) Click(hwnd, *b);
+      return MRFROMLONG(TRUE);
+    }
     case BM_QUERYCHECK:
       return MRFROMSHORT(b->check);
     case BM_SETCHECK: {
@@ -169,7 +263,10 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case BM_SETDEFAULT: {
       ULONG style = ctl::StyleOf(hwnd);
       ULONG want = SHORT1FROMMP(mp1) ? (style | BS_DEFAULT) : (style & ~static_cast<ULONG>(BS_DEFAULT));
-      if (want != style) WinSetWindowULong(hwnd, QWL_STYLE, want);
+      if (want != style) {
+        WinSetWindowULong(hwnd, QWL_STYLE, want);
+        WinInvalidateRect(hwnd, nullptr, FALSE);
+      }
       return MRFROMLONG(TRUE);
     }
     case BM_AUTOSIZE:
@@ -182,8 +279,12 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_ENABLE:
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(0);
+    case WM_SETWINDOWPARAMS:
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      break;   // the desktop stores the text
     case WM_PAINT:
-      return ctl::ValidatePaint(hwnd);
+      Paint(hwnd, b.get());
+      return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -111,6 +111,10 @@ LONG Scroll(HWND hwnd, Container &c, bool horizontal, LONG distance);
 // The shown record whose icon or text rectangle holds the point (window coordinates), or nullptr.
 Node *RecordAt(HWND hwnd, Container &c, POINTL pt);
 
+// ---- cnrpaint.cpp ----
+// WM_PAINT of a container: its title, the records shown in the viewport with their emphasis.
+void PaintContainer(HWND hwnd, Container &c);
+
 // Records in item order, depth-first (a parent before its children), inserted ones only.
 Node *FirstInOrder(const Container &c);
 Node *NextInOrder(const Container &c, const Node *n);

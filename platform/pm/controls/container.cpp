@@ -641,7 +641,7 @@ MRESULT EXPENTRY ContainerWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     case WM_BUTTON1DBLCLK:        return Enter(hwnd, cnr::RecordAt(hwnd, c, PointOf(mp1)), false);
     case WM_CONTEXTMENU:          return ContextMenu(hwnd, c, mp1, mp2);
     case WM_QUERYDLGCODE:         return MRFROMLONG(0);
-    case WM_PAINT:                return ctl::ValidatePaint(hwnd);
+    case WM_PAINT:                cnr::PaintContainer(hwnd, c); return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -160,6 +160,41 @@ bool StoreText(HWND hwnd, const std::string &text);
 // the combo box that owns it; false for an index out of range or another window.
 bool ListItemText(HWND hwndList, LONG index, std::string &text);
 
+// ---- Painting (ctlpaint.cpp); how a control paints is told in docs/controls.md ----
+
+// One WM_PAINT: WinBeginPaint on construction with the PS's colours switched to RGB values
+// (system colours still work as colours), WinEndPaint on destruction. `rect` is the window's
+// rectangle, `update` the part to paint.
+class PaintScope {
+ public:
+  explicit PaintScope(HWND hwnd);
+  ~PaintScope();
+  PaintScope(const PaintScope &) = delete;
+  PaintScope &operator=(const PaintScope &) = delete;
+  HPS hps = NULLHANDLE;
+  RECTL rect{0, 0, 0, 0};
+  RECTL update{0, 0, 0, 0};
+};
+
+// The RGB value of a presentation parameter colour of the window (PP_*COLOR, inherited), or
+// of the system colour when none is set.
+LONG Color(HWND hwnd, ULONG ppColor, LONG sysclr);
+// The background a control shows: PP_BACKGROUNDCOLOR, else the dialog background inside a
+// frame (a dialog) and the window colour elsewhere (a client window).
+LONG Background(HWND hwnd);
+// One-pel 3-D edge inside r: light at the top and left, dark at the bottom and right (raised),
+// or the other way round.
+void Bevel(HPS hps, const RECTL &r, bool raised);
+// One-pel outline inside r.
+void Outline(HPS hps, const RECTL &r, LONG rgb);
+// The window's text in r with the DT_ flags, one line after another while DT_WORDBREAK finds
+// more (as WinDrawText draws one line per call); returns the height used.
+LONG DrawWindowText(HPS hps, HWND hwnd, const RECTL &r, LONG rgb, ULONG dt);
+// A disc of diameter d with its lower left at (x, y).
+void Disc(HPS hps, LONG x, LONG y, LONG d, LONG rgb);
+// The system menu and min/max buttons of a frame (menus with FID_SYSMENU / FID_MINMAX).
+void PaintFrameButtons(HWND hwnd);
+
 // ---- frame.cpp ----
 // The frame procedure's own processing, the part a dialog procedure falls back on through
 // WinDefDlgProc.

@@ -16,7 +16,9 @@
  * (WM_INITMENU, WM_MENUSELECT, WM_MENUEND) go on to the client like commands.
  *
  * Not handled yet: sizing and moving with the mouse (WM_TRACKFRAME, SC_MOVE, SC_SIZE), the
- * window list from SC_TASKMANAGER, icons (FCF_ICON), drawing of the border.
+ * window list from SC_TASKMANAGER, icons (FCF_ICON).
+ *
+ * The frame paints its border and, in the dialog background, its interior.
  */
 #include "ctlpriv.h"
 #include "menupriv.h"
@@ -266,6 +268,7 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_ACTIVATE:
       if (HWND tb = WinWindowFromID(hwnd, FID_TITLEBAR)) WinSendMsg(tb, TBM_SETHILITE, mp1, MPVOID);
+      WinInvalidateRect(hwnd, nullptr, FALSE);   // the border's colour follows the activation
       break;
     case WM_QUERYFRAMECTLCOUNT: {
       ULONG n = 0;
@@ -275,8 +278,29 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_QUERYDLGCODE:
       return MRFROMLONG(0);
-    case WM_PAINT:
-      return ctl::ValidatePaint(hwnd);  // the border is drawn with the graphics
+    case WM_PAINT: {
+      Frame *f = FrameOf(hwnd);
+      ctl::PaintScope p(hwnd);
+      if (!p.hps || !f) return MRFROMLONG(0);
+      // the interior in the dialog background, the border: a dark outline, then the border
+      // colour of the frame's state (dialog borders in the dialog background), a raised edge
+      WinFillRect(p.hps, &p.rect, ctl::Background(hwnd));
+      LONG b = BorderWidth(f->fcf);
+      if (b > 0) {
+        bool active = WinQueryActiveWindow(HWND_DESKTOP) == hwnd;
+        LONG fill = (f->fcf & FCF_SIZEBORDER)
+                        ? WinQuerySysColor(HWND_DESKTOP, active ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER, 0)
+                        : ctl::Background(hwnd);
+        RECTL in = p.rect;
+        ctl::Outline(p.hps, in, WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWFRAME, 0));
+        for (LONG i = 1; i < b; i++) {
+          in = RECTL{in.xLeft + 1, in.yBottom + 1, in.xRight - 1, in.yTop - 1};
+          if (i == 1 && b > 2) ctl::Bevel(p.hps, in, true);
+          else ctl::Outline(p.hps, in, fill);
+        }
+      }
+      return MRFROMLONG(0);
+    }
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

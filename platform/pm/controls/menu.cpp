@@ -10,8 +10,10 @@
  * The pull-down of a system menu takes the enabled state of its items from its frame whenever
  * it is asked.
  *
+ * Drawing is in menupaint.cpp.
+ *
  * Not handled yet: mouse and keyboard (clicks, arrows, mnemonics, MM_STARTMENUMODE's tracking),
- * drawing beyond validating the window, MIS_BITMAP / MIS_OWNERDRAW contents, MM_QUERYITEMRECT,
+ * MIS_BITMAP / MIS_OWNERDRAW contents, MM_QUERYITEMRECT,
  * MIS_MULTMENU and MS_CONDITIONALCASCADE.
  */
 #include "menupriv.h"
@@ -249,7 +251,8 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_QUERYDLGCODE:
       return MRFROMLONG(DLGC_MENU);
     case WM_PAINT:
-      return ctl::ValidatePaint(hwnd);
+      PaintMenu(hwnd);
+      return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -7,7 +7,8 @@
  * owner of the tree's root menu: the frame of a menu bar or system menu (which hands the
  * messages on to its client), the owner a pop-up was given.
  *
- * Sizes are worked out from the texts with a fixed character cell until menus are drawn.
+ * Sizes are worked out from the texts with a fixed character cell (8 pels a character, which
+ * holds the drawn text of the default font); menupaint.cpp draws the items in these places.
  */
 #include "menupriv.h"
 
@@ -39,6 +40,8 @@ void TextWidths(const Item &it, LONG &left, LONG &right) {
 
 bool IsBar(HWND hwnd) { return (ctl::StyleOf(hwnd) & MS_ACTIONBAR) != 0; }
 
+}  // namespace
+
 // The item's rectangle in the menu window (PM coordinates, y upwards): side by side in a bar,
 // one under the other from the top in any other menu.
 RECTL ItemRect(HWND hwnd, const Menu &m, size_t pos) {
@@ -64,6 +67,8 @@ RECTL ItemRect(HWND hwnd, const Menu &m, size_t pos) {
   }
   return r;
 }
+
+namespace {
 
 void SendToListener(HWND menu, ULONG msg, USHORT id, HWND hwndMenu) {
   if (HWND l = Listener(menu)) WinSendMsg(l, msg, MPFROMSHORT(id), MPFROMHWND(hwndMenu));
@@ -100,6 +105,7 @@ BOOL OpenSub(const Found &f, int depth = 0) {
   }
   Menu *m = f.menu;
   m->selected = static_cast<SHORT>(f.pos);
+  WinInvalidateRect(f.hwnd, nullptr, FALSE);   // the item is drawn selected
   if (m->openSub == sub && WinIsWindowVisible(sub)) return TRUE;
   if (m->openSub) {
     HWND old = m->openSub;
@@ -157,9 +163,12 @@ void CloseMenus(HWND hwnd, bool dismiss) {
     m->openSub = NULLHANDLE;
     HideTree(sub);
   }
-  if (!dismiss || !(m = MenuOf(from))) return;
-  m->selected = MIT_NONE;  // the menu has ended: no item of its root stays selected
-  if (!m->popup) return;
+  // A bar or pull-down that closes, and the root of a menu that has ended: nothing selected now.
+  if (m->selected != MIT_NONE && (dismiss || !m->popup)) {
+    m->selected = MIT_NONE;
+    WinInvalidateRect(from, nullptr, FALSE);
+  }
+  if (!dismiss || !(m = MenuOf(from)) || !m->popup) return;
   m->popup = false;
   HWND home = m->home ? m->home : HWND_OBJECT;
   WinShowWindow(from, FALSE);
@@ -179,11 +188,15 @@ BOOL SelectItem(const Found &f, bool dismissed) {
   HWND menu = f.hwnd;
   USHORT id = it.id, style = it.style, attr = it.attr;
   f.menu->selected = static_cast<SHORT>(f.pos);
+  WinInvalidateRect(menu, nullptr, FALSE);
   HWND listener = Listener(menu);
   if (listener) WinSendMsg(listener, WM_MENUSELECT, MPFROM2SHORT(id, dismissed), MPFROMHWND(menu));
   if (!dismissed) return TRUE;
   if (!(attr & MIA_NODISMISS)) CloseMenus(menu, true);
-  if (Menu *m = MenuOf(menu); m && !(attr & MIA_NODISMISS)) m->selected = MIT_NONE;
+  if (Menu *m = MenuOf(menu); m && !(attr & MIA_NODISMISS)) {
+    m->selected = MIT_NONE;
+    WinInvalidateRect(menu, nullptr, FALSE);
+  }
   ULONG msg = (style & MIS_SYSCOMMAND) ? WM_SYSCOMMAND : (style & MIS_HELP) ? WM_HELP : WM_COMMAND;
   if (listener) WinPostMsg(listener, msg, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
   return TRUE;

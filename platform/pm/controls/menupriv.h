@@ -74,6 +74,13 @@ BOOL SelectItem(const Found &f, bool dismissed);
 void CloseMenus(HWND hwnd, bool dismiss);
 // Size a menu level takes on the screen, from its items.
 void MeasureMenu(HWND hwnd, const Menu &m, LONG &cx, LONG &cy);
+// The place of item pos in the menu window: side by side in a bar, from the top elsewhere.
+RECTL ItemRect(HWND hwnd, const Menu &m, size_t pos);
+
+// ---- drawing (menupaint.cpp) ----
+// WM_PAINT of a menu: the menu bar or pull-down with its items (the system menu and the
+// min/max control of a frame draw as their buttons).
+void PaintMenu(HWND hwnd);
 
 }  // namespace ctl::menu
 

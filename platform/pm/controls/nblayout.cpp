@@ -2,8 +2,8 @@
  * nblayout.cpp: the geometry of the notebook "#40", fixed and documented (docs/controls.md,
  * "Notebooks") so that a test can compute where a page window lies: a border, the strip of
  * major tabs on the side the style names, the back pages on the two sides the style names, and
- * the status line at the bottom are taken from the window; the rest is the page area. Drawing
- * the tabs comes with the graphics.
+ * the status line at the bottom are taken from the window; the rest is the page area.
+ * nbpaint.cpp draws into these places.
  */
 #include "nbpriv.h"
 
@@ -51,6 +51,20 @@ RECTL CalcPageRect(ULONG fl, const RECTL &r, bool toPage) {
 }
 
 RECTL PageArea(ULONG fl, LONG cx, LONG cy) { return CalcPageRect(fl, RECTL{0, 0, cx, cy}, true); }
+
+RECTL TabStrip(ULONG fl, LONG cx, LONG cy) {
+  RECTL a = PageArea(fl, cx, cy);
+  if (fl & BKS_MAJORTABLEFT) return RECTL{kBorder, a.yBottom, kBorder + kTabSide, a.yTop};
+  if (fl & BKS_MAJORTABTOP) return RECTL{a.xLeft, cy - kBorder - kTabTopBottom, a.xRight, cy - kBorder};
+  if (fl & BKS_MAJORTABBOTTOM)
+    return RECTL{a.xLeft, kBorder + kStatusLine, a.xRight, kBorder + kStatusLine + kTabTopBottom};
+  return RECTL{cx - kBorder - kTabSide, a.yBottom, cx - kBorder, a.yTop};
+}
+
+RECTL StatusLine(ULONG fl, LONG cx, LONG cy) {
+  RECTL a = PageArea(fl, cx, cy);
+  return RECTL{a.xLeft, kBorder, a.xRight, kBorder + kStatusLine};
+}
 
 void PlacePage(HWND notebook, const Page &p, bool onTop) {
   if (!p.window || !WinIsWindow(NULLHANDLE, p.window)) return;

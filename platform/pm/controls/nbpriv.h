@@ -36,6 +36,16 @@ RECTL PageArea(ULONG fl, LONG cx, LONG cy);
 RECTL CalcPageRect(ULONG fl, const RECTL &r, bool toPage);
 // Puts a page's window into the page area, shown when it is the page on top, else hidden.
 void PlacePage(HWND notebook, const Page &p, bool onTop);
+// The strip of major tabs and the status line (window coordinates).
+RECTL TabStrip(ULONG fl, LONG cx, LONG cy);
+RECTL StatusLine(ULONG fl, LONG cx, LONG cy);
+// The height of one major tab beside the pages (left or right), the width of one above or
+// below them.
+constexpr LONG kSideTabHeight = 24;
+constexpr LONG kTopTabWidth = 80;
+
+// ---- nbpaint.cpp ----
+void PaintNotebook(HWND hwnd, const Notebook &b);
 
 }  // namespace nb
 

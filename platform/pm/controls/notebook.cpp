@@ -76,11 +76,13 @@ MRESULT InsertPage(HWND hwnd, Notebook &b, MPARAM mp1, MPARAM mp2) {
   return MRFROMLONG(id);
 }
 
-// The pages from it up to the next page with a tab of its own kind (BKA_TAB).
+// The pages from it up to the next page that begins a section of its level or a higher one
+// (BKA_TAB): a major tab's section ends at the next major tab, a minor tab's (and that of a
+// page without a tab) at the next major or minor tab.
 size_t TabSection(const Notebook &b, size_t i) {
-  USHORT kind = b.pages[i].style & (BKA_MAJOR | BKA_MINOR);
+  USHORT ends = (b.pages[i].style & BKA_MAJOR) ? BKA_MAJOR : BKA_MAJOR | BKA_MINOR;
   size_t j = i + 1;
-  while (j < b.pages.size() && !(kind && (b.pages[j].style & kind))) ++j;
+  while (j < b.pages.size() && !(b.pages[j].style & ends)) ++j;
   return j;
 }
 
@@ -243,7 +245,7 @@ MRESULT EXPENTRY NotebookWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case BKM_SETNOTEBOOKCOLORS:
     case BKM_INVALIDATETABS:
       return MRFROMLONG(TRUE);
-    case WM_PAINT:                return ctl::ValidatePaint(hwnd);
+    case WM_PAINT:                PaintNotebook(hwnd, b); return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

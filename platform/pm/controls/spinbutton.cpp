@@ -11,13 +11,18 @@
  * Refusals: a disabled spin button does not spin (FALSE); one without values (an empty array)
  * neither spins nor answers a query or its limits; a pointer the control cannot reach gets FALSE.
  *
+ * Drawing (Paint): the field in the entry-field colour with a dark outline (none with
+ * SPBS_NOBORDER), its text justified by the SPBS_JUST* style (left by default), grey when
+ * disabled; a master draws its two arrow buttons, up above down, at the right.
+ *
  * Not handled yet: the arrows and the keyboard (WM_BUTTON1DOWN, WM_CHAR: SPBN_UPARROW,
  * SPBN_DOWNARROW, SPBN_ENDSPIN, and a master's arrows spinning the servant that has the focus),
- * drawing (the justification styles and SPBS_NOBORDER only take effect there), SPBS_FASTSPIN.
+ * SPBS_FASTSPIN.
  */
 #include "ctlpriv.h"
 #include "sysclass.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -64,6 +69,42 @@ std::string FieldText(HWND hwnd) {
   n = WinQueryWindowText(hwnd, n + 1, t.data());
   t.resize(static_cast<size_t>(n < 0 ? 0 : n));
   return t;
+}
+
+// A raised button with a small triangle pointing up or down.
+void ArrowButton(HPS hps, const RECTL &b, bool up) {
+  WinFillRect(hps, const_cast<RECTL *>(&b), WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0));
+  ctl::Bevel(hps, b, true);
+  LONG ink = WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWTEXT, 0);
+  LONG cx = (b.xLeft + b.xRight) / 2, cy = (b.yBottom + b.yTop) / 2;
+  for (LONG i = 0; i < 3; i++) {   // rows from the tip
+    LONG y = up ? cy + 1 - i : cy - 1 + i;
+    RECTL r{cx - i, y, cx + i + 1, y + 1};
+    WinFillRect(hps, &r, ink);
+  }
+}
+
+void Paint(HWND hwnd) {
+  ctl::PaintScope p(hwnd);
+  if (!p.hps) return;
+  ULONG style = ctl::StyleOf(hwnd);
+  RECTL field = p.rect;
+  if (style & SPBS_MASTER) {
+    LONG w = std::min<LONG>(16, (p.rect.xRight - p.rect.xLeft) / 2);
+    field.xRight -= w;
+    LONG mid = (p.rect.yBottom + p.rect.yTop) / 2;
+    ArrowButton(p.hps, RECTL{field.xRight, mid, p.rect.xRight, p.rect.yTop}, true);
+    ArrowButton(p.hps, RECTL{field.xRight, p.rect.yBottom, p.rect.xRight, mid}, false);
+  }
+  WinFillRect(p.hps, &field, ctl::Color(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD));
+  if (!(style & SPBS_NOBORDER))
+    ctl::Outline(p.hps, field, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
+  ULONG just = style & SPBS_JUSTCENTER;
+  ULONG dt = DT_VCENTER | (just == SPBS_JUSTRIGHT ? DT_RIGHT : just == SPBS_JUSTCENTER ? DT_CENTER : DT_LEFT);
+  LONG ink = (style & WS_DISABLED) ? ctl::Color(hwnd, PP_DISABLEDFOREGROUNDCOLOR, SYSCLR_MENUDISABLEDTEXT)
+                                   : ctl::Color(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT);
+  RECTL text{field.xLeft + 3, field.yBottom, field.xRight - 3, field.yTop};
+  ctl::DrawWindowText(p.hps, hwnd, text, ink, dt);
 }
 
 // Puts text into the field (the window text) and tells the owner when it changed.
@@ -291,7 +332,8 @@ MRESULT EXPENTRY SpinWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(0);
     case WM_PAINT:
-      return ctl::ValidatePaint(hwnd);
+      Paint(hwnd);
+      return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -2,8 +2,10 @@
  * titlebar.cpp: the title bar class "#9". Its window text is the title; the frame keeps it
  * equal to the frame's own text. It is highlighted while its frame is active (TBM_SETHILITE).
  *
+ * It paints its title centred in the active or inactive title colours.
+ *
  * Not handled yet: dragging the frame with the mouse, the double click that maximizes and
- * restores, drawing.
+ * restores.
  */
 #include "ctlpriv.h"
 #include "sysclass.h"
@@ -29,8 +31,17 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SETWINDOWPARAMS:
       WinInvalidateRect(hwnd, nullptr, FALSE);
       break;
-    case WM_PAINT:
-      return ctl::ValidatePaint(hwnd);
+    case WM_PAINT: {
+      ctl::PaintScope p(hwnd);
+      if (!p.hps) return MRFROMLONG(0);
+      bool on = t && t->hilite;
+      WinFillRect(p.hps, &p.rect, ctl::Color(hwnd, on ? PP_ACTIVECOLOR : PP_INACTIVECOLOR,
+                                             on ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE));
+      LONG ink = ctl::Color(hwnd, on ? PP_ACTIVETEXTFGNDCOLOR : PP_INACTIVETEXTFGNDCOLOR,
+                            on ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT);
+      ctl::DrawWindowText(p.hps, hwnd, p.rect, ink, DT_CENTER | DT_VCENTER);
+      return MRFROMLONG(0);
+    }
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
