@@ -1,9 +1,8 @@
 /*
- * hookplat.h: the few platform names the hook library needs beyond the ordinary PM and
+ * hookplat.h: the platform names of the hook library beyond the ordinary PM and
  * control-program calls, in one place: the 32-byte queue-message record that journal hooks
- * exchange with the system, and the module definition (exports by ordinal, the shared data
- * object with its initial values). A platform without module definitions builds the library
- * with its procedures but without the definition; it then has no ordinals and no shared area.
+ * exchange with the system (QMSG32), and the module definition (exports by ordinal, the shared
+ * data object with its initial values, bsedos.h).
  */
 #ifndef KIRV_HOOKPLAT_H
 #define KIRV_HOOKPLAT_H
@@ -14,13 +13,6 @@
 
 #include "playarea.h"
 
-#ifdef MODEXP_PROC
-#define HOOK_HAVE_MODDEF 1
-typedef QMSG32 HOOKQMSG;
-#else
-#define HOOK_HAVE_MODDEF 0
-typedef PlayRecord HOOKQMSG;
-#endif
-static_assert(sizeof(HOOKQMSG) == sizeof(PlayRecord), "the system's 32-byte queue message");
+static_assert(sizeof(QMSG32) == sizeof(PlayRecord), "the system's 32-byte queue message");
 
 #endif

@@ -24,7 +24,7 @@ static PlaybackArea *Area(void)
     return pArea;
 }
 
-extern "C" ULONG APIENTRY KEYPLAYHOOKPROC(HAB hab, BOOL fSkip, HOOKQMSG *pqmsg);
+extern "C" ULONG APIENTRY KEYPLAYHOOKPROC(HAB hab, BOOL fSkip, QMSG32 *pqmsg);
 
 struct ReleaseCtx {
     HAB hab;
@@ -41,7 +41,7 @@ static void ReleaseSelf(PlaybackArea *pa, void *ctx)
 }
 
 extern "C" __attribute__((visibility("default"))) ULONG APIENTRY
-KEYPLAYHOOKPROC(HAB hab, BOOL fSkip, HOOKQMSG *pqmsg)
+KEYPLAYHOOKPROC(HAB hab, BOOL fSkip, QMSG32 *pqmsg)
 {
     PlaybackArea *pa = Area();
     if (pa == nullptr || pqmsg == nullptr)
@@ -89,7 +89,6 @@ CHECKMSGFILTERHOOKPROC(HAB hab, PQMSG pqmsg, ULONG msgf)
     return TRUE;
 }
 
-#if HOOK_HAVE_MODDEF
 static const ULONG aRelocs[] = {offsetof(PlaybackArea, rmtqmsg)};
 static const MODEXPORT aExports[] = {
     {1, MODEXP_PROC, "KEYPLAYHOOKPROC", 0},
@@ -99,4 +98,3 @@ static const MODEXPORT aExports[] = {
 static const MODDATA aData = {sizeof(PlaybackArea), &kPlaybackAreaInit,
                               sizeof kPlaybackAreaInit, aRelocs, 1, (PVOID *)&pArea};
 MODULE_DEFINITION = {PLAY_MODULE_NAME, "KIRV Key simulation", aExports, 3, &aData};
-#endif

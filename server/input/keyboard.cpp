@@ -16,7 +16,6 @@
 static CharKeyEntry aCharKey[256];
 static int gTableBuilt;
 
-#ifdef KBD_XLATESCAN
 static HFILE gKbd;              /* open for the rest of the run */
 static ULONG gCodePage;
 
@@ -43,7 +42,6 @@ static int DeviceTranslate(void *ctx, uint8_t scan, uint16_t state, uint8_t *ch)
     *ch = kt.chChar;
     return kt.fsXlate != 0;
 }
-#endif
 
 /* The character table, built on the first use. A device that cannot be opened or does not
  * translate leaves it without keystrokes: every character is then typed with scan code 0. */
@@ -56,7 +54,6 @@ static const CharKeyEntry *CharKeys(void)
         memset(&aCharKey[c], 0, sizeof aCharKey[c]);
         aCharKey[c].ch = (uint8_t)c;
     }
-#ifdef KBD_XLATESCAN
     ULONG action = 0;
     if (DosOpen(KBD_DEVICE, &gKbd, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
                 OPEN_ACCESS_READONLY | OPEN_SHARE_DENYREADWRITE | OPEN_FLAGS_FAIL_ON_ERROR,
@@ -68,7 +65,6 @@ static const CharKeyEntry *CharKeys(void)
                 sizeof cpInfo, &cbData);
     gCodePage = cpInfo[1];
     BuildCharKeyTable(aCharKey, DeviceTranslate, nullptr);
-#endif
     return aCharKey;
 }
 
@@ -88,10 +84,6 @@ void HandleKeyboard(Server *sv, uint32_t cmd)
 {
     (void)cmd;
     PlayRecord *recs = PlaybackRecords(sv);
-    if (recs == nullptr) {
-        ProtoSendReply(sv->session, RC_UNKNOWN_COMMAND, nullptr);   /* no hook library */
-        return;
-    }
     const char *key = Arg(sv, 1);
     const CharKeyEntry *table = aCharKey;
     if (KeyNameRow(key) < 0 && !sv->ws.desktopProcess)

@@ -82,10 +82,6 @@ static void ButtonPointer(Server *sv)
 static void Mouse(Server *sv)
 {
     PlayRecord *recs = PlaybackRecords(sv);
-    if (recs == nullptr) {
-        ProtoSendReply(sv->session, RC_UNKNOWN_COMMAND, nullptr);   /* no hook library */
-        return;
-    }
     POINTL ptl = {0, 0};
     WinQueryPointerPos(HWND_DESKTOP, &ptl);
     uint32_t dblclk = (uint32_t)WinQuerySysValue(HWND_DESKTOP, SV_DBLCLKTIME);
