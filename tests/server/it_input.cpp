@@ -274,3 +274,34 @@ TEST_F(InputTest, NoStartWithoutTheHookLibrary)
     EXPECT_NE(out.find("kirv: the hook library KIRVDLL (libkirvdll.so) could not be loaded"),
               std::string::npos) << out;
 }
+
+// Bad input: a text of every byte value 1-255 (255 bytes) with a modifier argument of 255
+// bytes, typed in its 80 messages; the session goes on and the next text arrives whole and
+// without modifiers.
+TEST_F(InputTest, EveryByteValueAndLongModifiers)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    std::string bytes;
+    for (int c = 1; c < 256; c++)
+        bytes += (char)c;
+    std::string mods(255, 'x');
+    mods[100] = 'S';
+    mods[200] = 'c';
+    EXPECT_EQ(Call(CMD_KEYBOARD, {bytes, mods}).code, "0");
+    EXPECT_EQ(Call(CMD_KEYBOARD, {bytes}).code, "0");
+    EXPECT_EQ(Call(CMD_QUERY_TITLE, {}, 1).code, "0");
+    size_t before = Chars().size();
+    EXPECT_EQ(Call(CMD_KEYBOARD, {"end"}).code, "0");
+    for (int i = 0; i < 150 && Chars().size() < before + 6; i++)
+        usleep(20000);
+    std::vector<Line> chars = Chars();
+    ASSERT_EQ(chars.size(), before + 6) << AppLog();
+    std::string last;
+    for (size_t i = before; i < chars.size(); i++) {
+        EXPECT_EQ(chars[i].Num("flags") & (kShift | kCtrl | kAlt), 0) << i;
+        if (!(chars[i].Num("flags") & kKeyUp))
+            last += (char)chars[i].Num("char");
+    }
+    EXPECT_EQ(last, "end");
+}
