@@ -16,8 +16,7 @@
 
 namespace {
 
-// Frame 100 "Input Test": an entry field with the focus, a push button that logs its click, a
-// list box that logs LN_ENTER.
+// Frame 100 "Input Test": an entry field with the focus, a push button that logs its click.
 const char kTemplate[] = R"(
 WINDOWTEMPLATE 100
 BEGIN
@@ -305,3 +304,4 @@ TEST_F(InputTest, EveryByteValueAndLongModifiers)
     }
     EXPECT_EQ(last, "end");
 }
+
