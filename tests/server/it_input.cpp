@@ -305,3 +305,26 @@ TEST_F(InputTest, EveryByteValueAndLongModifiers)
     EXPECT_EQ(last, "end");
 }
 
+
+// DCLICK: the desktop sees the second press within its double-click time (the second press is
+// due 227 ms after the first release at the default 500 ms), so the button gets a double click.
+TEST_F(InputTest, DoubleClick)
+{
+    Start({"--dblclk", "500"});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Call(CMD_CLASS_SET_POINTER, {"#3", "1"}).code, "0");
+    long long t0 = NowMs();
+    EXPECT_EQ(Call(CMD_MOUSE, {"DCLICK", "1"}).code, "0");
+    EXPECT_GE(NowMs() - t0, 227);
+    std::vector<std::string> msgs;
+    for (int i = 0; i < 100 && msgs.size() < 4; i++) {
+        msgs.clear();
+        for (const Line &l : Parse(AppLog()))
+            if (l.name == "BUTTON" && l.Get("id") == "111")
+                msgs.push_back(l.Get("msg"));
+        usleep(20000);
+    }
+    EXPECT_EQ(msgs, (std::vector<std::string>{"WM_BUTTON1DOWN", "WM_BUTTON1UP",
+                                              "WM_BUTTON1DBLCLK", "WM_BUTTON1UP"}))
+        << AppLog();
+}
