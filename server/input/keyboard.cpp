@@ -15,7 +15,6 @@
 
 static CharKeyEntry aCharKey[256];
 static int gTableBuilt;
-
 static HFILE gKbd;              /* open for the rest of the run */
 static ULONG gCodePage;
 
