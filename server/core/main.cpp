@@ -7,12 +7,15 @@
  * Shut-down: when the session ends the worker posts WM_QUIT to the window and the program ends
  * with code 0; WM_CLOSE to the window, or WM_QUIT from the system, ends it the same way at once.
  * A failure to set up the shared memory or the session ends the program with code 1 (for the
- * session, with a line on standard error that says why).
+ * session, with a line on standard error that says why), and so does a missing hook library:
+ * the server takes the playback hook procedure and the pointer to the shared message array
+ * (ordinals 1 and 2 of the module "KIRVDLL") before anything else.
  */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "playback.h"
 #include "search.h"
 
 #define KIRV_CLASS        "KIRVMAIN"
@@ -131,6 +134,12 @@ int main(int argc, char **argv)
         return 1;
     }
     gServer.hab = hab;
+    char why[256];
+    if (PlaybackImport(why, sizeof why) != 0) {
+        fprintf(stderr, "kirv: %s; the server does not start without it.\n", why);
+        WinTerminate(hab);
+        return 1;
+    }
     HMQ hmq = WinCreateMsgQueue(hab, 0);
     if (hmq == NULLHANDLE) {
         fprintf(stderr, "kirv: the message queue could not be created\n");

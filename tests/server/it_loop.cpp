@@ -298,20 +298,40 @@ TEST_F(ServerTest, SelectedWindowClosed)
     EXPECT_EQ(Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1).code, "8");
 }
 
-// While the application shows the wait pointer every command waits, except command 59.
+// While an application shows the wait pointer every command waits, except command 59. The
+// busy program is another one than that of the current window, which command 59 moves the
+// pointer onto (a busy program would hold up its WM_MOUSEMOVE).
 TEST_F(ServerTest, WaitPointerDelaysAllButCommand59)
 {
     StartAll(MainTemplate());
     ASSERT_FALSE(HasFatalFailure());
     Select("Server Test");
+    std::string busy;
+    {
+        std::string line = Probe({"control", std::to_string(CurrentHandle()), "117"});
+        busy = line.substr(line.rfind(' ') + 1);
+    }
+    std::string tpl = tmp.File("other.tpl"), otherLog = tmp.File("other.log");
+    ASSERT_TRUE(WriteFile(tpl, "WINDOWTEMPLATE 100\nBEGIN\n    FRAME \"Other\", 100, 600, 300, "
+                               "200, 100\nBEGIN\nEND\nEND\n"));
+    pid_t other = SpawnProgram({BinDir() + "/pmapp", tpl, "--log", otherLog}, desktop.Name(),
+                               tmp.File("other.out"));
+    ASSERT_GT(other, 0);
+    others.push_back(other);
+    ASSERT_TRUE(WaitForText(otherLog, "SHOW win=100 ", 10000)) << ReadFile(otherLog);
+    Select("Other");
     long long t0 = NowMs();
-    ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Busy"}).code, "0");
+    Probe({"post", busy, "288"});       // BM_CLICK on "Busy"
     ASSERT_TRUE(WaitForText(logFile, "WAITPOINTER", 2000));
     long long t1 = NowMs();
-    Reply quick = Call(CMD_FRAME_SET_POINTER, {"x"});
+    Reply quick = Call(CMD_FRAME_SET_POINTER, {"BL"});
     long long t2 = NowMs();
-    EXPECT_EQ(quick.code, "25");     // no handler in this build, but answered at once
+    EXPECT_EQ(quick.code, "0");
     EXPECT_LT(t2 - t1, 1000);        // the pointer stays up for about 1.5 s more
+    long px = -1, py = -1;
+    Pointer(px, py);
+    EXPECT_EQ(px, 600);
+    EXPECT_EQ(py, 300);
     Reply waited = Call(CMD_QUERY_TITLE, {}, 1);
     long long t3 = NowMs();
     EXPECT_EQ(waited.code, "0");
