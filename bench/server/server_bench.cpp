@@ -13,6 +13,7 @@
 //      a session, and a window search below a window of 1,000 controls.
 //
 // Prints one line per figure. Not a test: nothing fails on a time.
+#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -124,6 +125,29 @@ double RawRoundTrip(const std::string &name, int rounds)
     echo.join();
     CommClose(&srv);
     return Median(t);
+}
+
+// CPU time of every thread of process pid so far, in microseconds (from the scheduler's
+// statistics, which count nanoseconds).
+double CpuUs(pid_t pid)
+{
+    std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    double sum = 0;
+    DIR *d = opendir(dir.c_str());
+    if (d == nullptr)
+        return 0;
+    while (struct dirent *e = readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        FILE *f = fopen((dir + "/" + e->d_name + "/schedstat").c_str(), "r");
+        unsigned long long ns = 0;
+        if (f != nullptr && fscanf(f, "%llu", &ns) == 1)
+            sum += ns / 1000.0;
+        if (f != nullptr)
+            fclose(f);
+    }
+    closedir(d);
+    return sum;
 }
 
 // The nominal time of one look of the command loop.
@@ -267,19 +291,21 @@ int main()
         {25, "CHECKBOX_CLICK", {"C0"}, 0},
     };
     std::vector<double> beyond, inproc;   // per row of cmds
-    printf("%-22s %9s %9s %9s %9s %7s\n", "via kirv (median of 40)", "total", "nominal",
-           "beyond", "reference", "ratio");
+    printf("%-22s %9s %9s %9s %9s %7s %9s\n", "via kirv (median of 40)", "total", "nominal",
+           "beyond", "reference", "ratio", "kirv cpu");
     for (const auto &c : cmds) {
         std::vector<double> t;
+        double cpu0 = CpuUs(kirv);
         for (int i = 0; i < kLookRounds; i++) {
             auto t0 = Clock::now();
             client.Call(c.cmd, c.args, c.kind);
             t.push_back(Us(Clock::now() - t0));
         }
+        double cpu = (CpuUs(kirv) - cpu0) / kLookRounds;
         double m = Median(t);
         beyond.push_back(m - kLookUs);
-        printf("%-22s %9.1f %9.1f %9.1f %9.1f %7.2f\n", c.name, m, kLookUs, m - kLookUs,
-               refBeyond, (m - kLookUs) / refBeyond);
+        printf("%-22s %9.1f %9.1f %9.1f %9.1f %7.2f %9.1f\n", c.name, m, kLookUs, m - kLookUs,
+               refBeyond, (m - kLookUs) / refBeyond, cpu);
     }
     {
         // FRAME_SET_POINTER skips the look; without its handler in this build it is answered
