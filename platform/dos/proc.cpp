@@ -18,6 +18,8 @@
 #include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/prctl.h>
 #include <sys/sysinfo.h>
 #include <time.h>
 #include <unistd.h>
@@ -137,7 +139,15 @@ size_t dos::ThreadStackSize(ULONG requested) {
     return std::max(want, kMinStack);
 }
 
+// A thread that sleeps is timing something (the server's looks, the waits between attempts):
+// its first sleep sets the thread's timer slack to 1 ns, so that it wakes when asked instead of
+// up to the default 50 us later.
 APIRET APIENTRY DosSleep(ULONG msec) {
+    static thread_local bool precise = false;
+    if (!precise) {
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        precise = true;
+    }
     if (msec == 0) {
         sched_yield();
         return NO_ERROR;
