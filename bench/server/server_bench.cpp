@@ -153,15 +153,25 @@ double CpuUs(pid_t pid)
 // The nominal time of one look of the command loop.
 const double kLookUs = 50000;
 
-// Medians of rounds of DosSleep(50), as measured around the call.
-double MedianSleep50(int rounds)
+double ThreadCpuUs()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+// The median of rounds of DosSleep(50), as measured around the call; *cpu gets the mean CPU time
+// of one call.
+double MedianSleep50(int rounds, double *cpu)
 {
     std::vector<double> t;
+    double c0 = ThreadCpuUs();
     for (int i = 0; i < rounds; i++) {
         auto t0 = Clock::now();
         DosSleep(50);
         t.push_back(Us(Clock::now() - t0));
     }
+    *cpu = (ThreadCpuUs() - c0) / rounds;
     return Median(t);
 }
 
@@ -237,9 +247,10 @@ int main()
     const int kLookRounds = 40;
     double raw = RawRoundTrip("KBRAW1", 2000);
     printf("raw transport round trip            %8.1f us (median of %d)\n", raw, 2000);
-    double slept = MedianSleep50(kLookRounds);
-    printf("DosSleep(50) here: %9.1f us, overshoot %6.1f us (median of %d)\n", slept,
-           slept - kLookUs, kLookRounds);
+    double sleepCpu = 0;
+    double slept = MedianSleep50(kLookRounds, &sleepCpu);
+    printf("DosSleep(50) here: %9.1f us, overshoot %6.1f us (median of %d), CPU %.1f us a call\n",
+           slept, slept - kLookUs, kLookRounds, sleepCpu);
 
     // The reference server: the same sleep with the same call, nothing else.
     pid_t refPid = StartReference("KBREF1");
