@@ -509,6 +509,37 @@ TEST(DesktopArena, ProgramEndReleasesWhatItHeld) {
   EXPECT_EQ(b("read " + again[1]), "");
 }
 
+// 15b. A give that the giver already made is answered without the daemon, but what the daemon
+// holds stays the truth: a hold the receiver freed is given anew, and a receiver that ended is
+// no process to give to.
+TEST(DesktopArena, RepeatedGiveFollowsTheDaemonsRecord) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  START_PROBE(b, desk);
+  auto g = Words(a("alloc 4096 0x213"));   // PAG_READ|PAG_WRITE|PAG_COMMIT|OBJ_GIVEABLE
+  ASSERT_EQ(g[0], "0");
+  EXPECT_EQ(a("give " + g[1] + " " + b.pid), "0");
+  EXPECT_EQ(a("give " + g[1] + " " + b.pid), "0");
+  EXPECT_EQ(b("free " + g[1]), "0");
+  EXPECT_EQ(b("free " + g[1]), "5");   // b holds it no more
+  EXPECT_EQ(a("give " + g[1] + " " + b.pid), "0");
+  EXPECT_EQ(b("free " + g[1]), "0");   // given again for real
+  std::string gone;
+  {
+    START_PROBE(c, desk);
+    gone = c.pid;
+    EXPECT_EQ(a("give " + g[1] + " " + gone), "0");
+    EXPECT_EQ(a("give " + g[1] + " " + gone), "0");
+    ASSERT_EQ(c("exit 0", 300), "<no answer>");
+    EXPECT_EQ(desk.Wait(c.p.pid, 5000), 0);
+  }
+  std::string r = "0";   // until the daemon has seen the connection close
+  for (int i = 0; i < 200 && r == "0"; i++) { r = a("give " + g[1] + " " + gone); usleep(10000); }
+  EXPECT_EQ(r, "303");
+  EXPECT_EQ(a("free " + g[1]), "0");
+  EXPECT_EQ(a("give " + g[1] + " " + b.pid), "487");   // the object is gone
+}
+
 // 16. Settings and the event log reach programs; two desktops do not see each other.
 TEST(DesktopDaemon, SettingsEventLogAndIsolation) {
   pmtest::Desktop desk1(pmtest::Desktop::Options{{"--screen", "800x600", "--drives", "C=/;D=/tmp", "--set", "color=blue"}});
