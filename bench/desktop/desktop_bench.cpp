@@ -101,7 +101,9 @@ void BM_DesktopStop(benchmark::State &st) {
     waitpid(d, nullptr, 0);
   }
 }
-BENCHMARK(BM_DesktopStop)->Unit(benchmark::kMillisecond)->Iterations(20);
+// One stop per repetition: the median tells more than the mean on a busy machine.
+BENCHMARK(BM_DesktopStop)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(20)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -741,6 +743,61 @@ TEST(DesktopDaemon, ExecRunsProgramAndStopsDesktop) {
   for (int i = 0; i < 200 && !gone; i++) { gone = kill(probe, 0) != 0; if (!gone) usleep(10000); }
   EXPECT_TRUE(gone);
   EXPECT_NE(system((bin + "/pmdesk --check " + name).c_str()), 0);
+}
+
+// True when pid has ended (gone, or a zombie its new parent has not reaped yet).
+bool Ended(int pid) {
+  FILE *f = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!f) return true;
+  char buf[512] = {0};
+  size_t n = fread(buf, 1, sizeof buf - 1, f);
+  fclose(f);
+  buf[n] = 0;
+  const char *p = strrchr(buf, ')');
+  return p && p[1] == ' ' && p[2] == 'Z';
+}
+
+// 19b. A desktop that is stopped ends its program's whole process group before it exits:
+//      a member that is not the daemon's child and takes a while to end is waited for, one
+//      that ignores SIGTERM is killed after the grace.
+TEST(DesktopDaemon, StopEndsTheProgramsGroupBeforeExiting) {
+  std::string bin = pmtest::BinDir();
+  struct Case { const char *trap; int64_t atLeastMs, below; } cases[] = {
+      {"sleep 0.3; exit 0", 250, 450},   // ends 0.3 s after SIGTERM, within the grace
+      {"", 450, 3000},                   // ignores SIGTERM (so does its sleep): SIGKILL
+  };
+  for (const auto &c : cases) {
+    std::string name = "g" + std::to_string(getpid());
+    std::string pidFile = "/tmp/pmdesk-group-" + name;
+    unlink(pidFile.c_str());
+    std::string script = std::string("sh -c 'trap \"") + c.trap +
+                         "\" TERM; while :; do sleep 0.05; done' & echo $! > " + pidFile +
+                         "; wait";
+    pid_t p = fork();
+    if (p == 0) {
+      execl((bin + "/pmdesk").c_str(), "pmdesk", "--name", name.c_str(), "--no-shell", "--exec",
+            "sh", "-c", script.c_str(), (char *)nullptr);
+      _exit(127);
+    }
+    int member = 0;
+    for (int i = 0; i < 500 && member == 0; i++) {
+      FILE *f = fopen(pidFile.c_str(), "r");
+      if (f && fscanf(f, "%d", &member) != 1) member = 0;
+      if (f) fclose(f);
+      if (member == 0) usleep(10000);
+    }
+    unlink(pidFile.c_str());
+    ASSERT_NE(member, 0) << c.trap;
+    usleep(100000);   // the member has set its trap
+    int64_t t0 = NowMs();
+    kill(p, SIGTERM);
+    ASSERT_EQ(waitpid(p, nullptr, 0), p);
+    int64_t took = NowMs() - t0;
+    EXPECT_TRUE(Ended(member)) << c.trap;
+    EXPECT_GE(took, c.atLeastMs) << c.trap;
+    EXPECT_LT(took, c.below) << c.trap;
+    if (!Ended(member)) kill(member, SIGKILL);
+  }
 }
 
 }  // namespace
