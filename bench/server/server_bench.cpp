@@ -10,7 +10,8 @@
 //      real server, printed as the nominal sleep, the time beyond it, and that time against the
 //      reference's; the path without a sleep (command 59) against the raw round trip;
 //   5. the same commands served inside this process without the sleep, their replies written to
-//      a session, and a window search below a window of 1,000 controls.
+//      a session, back to back and each after a 50 ms sleep (outside the timing), and a window
+//      search below a window of 1,000 controls.
 //
 // Prints one line per figure. Not a test: nothing fails on a time.
 #include <dirent.h>
@@ -365,8 +366,22 @@ int main()
             ServeRequest(&sv, c.cmd, 0);
             t.push_back(Us(Clock::now() - t0));
         }
+        // The same after a 50 ms sleep of this thread each time (outside the timing), as the
+        // loop serves a command after its look: what is cold after the sleep shows here.
+        std::vector<double> cold;
+        for (int i = 0; i < kLookRounds; i++) {
+            memset(sv.args, 0, sizeof sv.args);
+            for (size_t k = 0; k < c.args.size(); k++)
+                strcpy(sv.args[k], c.args[k].c_str());
+            DosSleep(50);
+            auto t0 = Clock::now();
+            ServeRequest(&sv, c.cmd, 0);
+            cold.push_back(Us(Clock::now() - t0));
+        }
         inproc.push_back(Median(t));
-        printf("%-22s in-process, no look: %8.1f us (median of %d)\n", c.name, Median(t), kRounds);
+        printf("%-22s in-process, no look: %8.1f us (median of %d), after a 50 ms sleep %8.1f us "
+               "(median of %d)\n",
+               c.name, Median(t), kRounds, Median(cold), kLookRounds);
     }
     // The figure set beside other tools' find-and-click: rows 0 and 3 of cmds.
     printf("SELECT_WINDOW + PUSHBUTTON_CLICK without the looks: via kirv %.1f us, in-process "
