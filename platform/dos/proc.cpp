@@ -19,7 +19,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
-#include <sys/prctl.h>
 #include <sys/sysinfo.h>
 #include <time.h>
 #include <unistd.h>
