@@ -5,7 +5,7 @@
    not carry it out), the next request gets its own reply.  A reply of the wrong shape for the
    command's result kind would leave messages unread, and the handle query after it would read
    them instead of its own reply.  Commands that type, click or lock the desktop are left to
-   their own scripts.  Part K of N opens the session, starts the application, checks the K-th
+   their own scripts.  Piece K of N opens the session, starts the application, checks the K-th
    of N equal runs of the command table below and ends the session; it returns 0 when all
    passed, else 1 (after a line "FAILED ..."). */
 signal on novalue
