@@ -196,17 +196,6 @@ bool SendTwo(int fd, const unsigned char* a, size_t alen, const unsigned char* b
     return true;
 }
 
-// A partner that has hung up, seen without waiting.
-bool PeerGone(int fd)
-{
-    struct pollfd p = {fd, POLLRDHUP, 0};
-    int r;
-    do
-        r = poll(&p, 1, 0);
-    while (r < 0 && errno == EINTR);
-    return r > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
-
 }  // namespace
 
 Chunk ReadChunk(Conn& c, unsigned char* buf, uint32_t room)
@@ -272,12 +261,8 @@ void EndConnection(Conn& c)
 
 bool WriteMessage(Conn& c, const unsigned char* data, uint32_t len)
 {
-    if (c.writeBroken)
+    if (c.writeBroken)   // a send failed: the partner has gone
         return false;
-    if (c.out.empty() && PeerGone(c.fd)) {
-        c.writeBroken = true;
-        return false;
-    }
     unsigned char head[4];
     PutLe32(head, len);
     if (c.out.size() + 4 + len > kBufferSize && !Flush(c))

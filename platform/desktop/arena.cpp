@@ -237,6 +237,7 @@ int32_t Desktop::Free(uint32_t pid, uint32_t addr) {
   if (u == it->second.users.end()) return ERROR_ACCESS_DENIED;
   // one free takes the process's whole hold
   it->second.users.erase(pid);
+  t_->hdr.holdsEnded.fetch_add(1, std::memory_order_release);   // see DosGiveSharedMem
   if (it->second.users.empty()) {
     uint32_t off = addr - (uint32_t)plat::kArenaBase, size = it->second.size;
     objs_.erase(it);

@@ -234,6 +234,10 @@ constexpr int kShellWaitMs = 10000;
 int RunServer(Desktop &d, int listener, int sigfd, int readyFd, pid_t shellPid,
               pid_t (*startExec)(void *), void *execArg, pid_t &execPid, int &exitCode);
 
+// Ends process group pg (when pg > 0): SIGTERM, then SIGKILL to what is left after a grace of
+// half a second; returns as soon as the group is gone (group.cpp).
+void EndGroup(pid_t pg);
+
 }  // namespace pmdesk
 
 #endif

@@ -98,19 +98,6 @@ pid_t StartExec(void *arg) {
   return Spawn(e->argv, e->name, e->old);
 }
 
-// Ends a process group: TERM, a short grace, then KILL.
-void EndGroup(pid_t pg) {
-  if (pg <= 0) return;
-  if (kill(-pg, SIGTERM) != 0) return;
-  for (int i = 0; i < 50; i++) {
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {}
-    if (kill(-pg, 0) != 0) return;
-    usleep(10000);
-  }
-  kill(-pg, SIGKILL);
-  while (waitpid(-1, nullptr, WNOHANG) > 0) {}
-}
-
 // Asks a running desktop to stop and waits until it has closed the connection.
 int StopDesktop(const std::string &name) {
   std::string a = plat::proto::DesktopAddress(name);
@@ -295,7 +282,7 @@ int main(int argc, char **argv) {
   pmdesk::RunServer(d, listener, sigfd, readyFd, shellPid, exec.empty() ? nullptr : StartExec,
                     &start, execPid, code);
   close(listener);   // programs still connected see the desktop go away
-  EndGroup(execPid);
-  EndGroup(shellPid);
+  pmdesk::EndGroup(execPid);
+  pmdesk::EndGroup(shellPid);
   return code;
 }

@@ -254,9 +254,10 @@ TEST(Transport, PartnerCloseClosesTheSession)
     uint32_t len;
     ASSERT_EQ(ProtoReadGreeting(s, buf, &len), COMM_OK);   // sent before the close
     EXPECT_EQ(server.Wait(), 0);
-    // A request to a partner that has gone fails at once, before any read.
+    // A request to a partner that has gone waits in the batch; the read that sends it meets the
+    // send's error and the partner's close.
     const char* echo[] = {"x"};
-    EXPECT_EQ(ProtoSendRequest(s, 1, 1, echo), COMM_FAILED);
+    EXPECT_EQ(ProtoSendRequest(s, 1, 1, echo), COMM_OK);
     len = sizeof buf;
     EXPECT_EQ(CommRead(s, buf, &len, 0, nullptr), COMM_FAILED);
     EXPECT_EQ(s->state, COMM_STATE_CLOSED);
@@ -315,6 +316,53 @@ TEST(Transport, ReplyDeadlineOfTheCaller)
         EXPECT_EQ(server.Wait(), 0);
     }
     unsetenv("DACOMM_REPLY_TIMEOUT_MS");
+}
+
+// A partner that has gone is found by the send's error: writes gather in the batch, and the one
+// that makes it go out (more than the buffer holds) fails, before any read; so does every later
+// write, and the read says "WCCL". Locally and over TCP, where a send after the close may still
+// succeed once.
+TEST(Transport, WriteToAGonePartnerFailsFromTheSend)
+{
+    TestDir d;
+    signal(SIGPIPE, SIG_DFL);   // a write to a closed partner must not kill us
+    int port = FreePort();
+    d.Key("gone.key");
+    d.WriteNames("GONET tcp:127.0.0.1:" + std::to_string(port) +
+                 " key=gone.key listen=127.0.0.1\n");
+    struct Case {
+        const char* name;
+        int port;
+    } cases[] = {{"GONEL", 0}, {"GONET", port}};
+    for (const Case& c : cases) {
+        std::string name = c.name;
+        Child server(Spawn([name] {
+            uint32_t h;
+            DaFeedback fb;
+            if (DAOpen(&h, name.c_str(), 0, &fb) != 0)
+                return 1;
+            DAClose(h, &fb);
+            return 0;
+        }));
+        ASSERT_TRUE(WaitListening(d, c.name, c.port));
+        uint32_t h, ex = 0;
+        DaFeedback fb;
+        ASSERT_EQ(DAOpen(&h, c.name, DA_OPT_CALL, &fb), 0) << c.name;
+        EXPECT_EQ(server.Wait(), 0);
+        std::string k(1000, 'k');
+        int taken = 0;
+        while (taken < 1000 && DAWrite(h, k.data(), 1000, 0, &ex, &fb) == 0)
+            taken++;
+        EXPECT_GE(taken, 60) << c.name;    // the first 64 KiB wait in the batch
+        EXPECT_LT(taken, 1000) << c.name;
+        EXPECT_EQ(fb.msgNo, DAM_DATA_WRITE_ERROR) << c.name;
+        EXPECT_NE(DAWrite(h, "x", 1, 0, &ex, &fb), 0) << c.name;
+        char buf[16], what[4], status[4];
+        uint32_t got = 0;
+        EXPECT_EQ(DARead(h, buf, sizeof buf, 0, &ex, &got, what, status, &fb), DA_SEV_WARNING);
+        EXPECT_EQ(std::string(status, 4), DA_STATUS_CLOSED) << c.name;
+        EXPECT_EQ(DAClose(h, &fb), 0);
+    }
 }
 
 // Output still queued when a process exits goes out; a forked child that exits sends nothing of

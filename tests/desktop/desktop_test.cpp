@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -514,6 +515,37 @@ TEST(DesktopArena, ProgramEndReleasesWhatItHeld) {
   EXPECT_EQ(b("read " + again[1]), "");
 }
 
+// 15b. A give that the giver already made is answered without the daemon, but what the daemon
+// holds stays the truth: a hold the receiver freed is given anew, and a receiver that ended is
+// no process to give to.
+TEST(DesktopArena, RepeatedGiveFollowsTheDaemonsRecord) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  START_PROBE(b, desk);
+  auto g = Words(a("alloc 4096 0x213"));   // PAG_READ|PAG_WRITE|PAG_COMMIT|OBJ_GIVEABLE
+  ASSERT_EQ(g[0], "0");
+  EXPECT_EQ(a("give " + g[1] + " " + b.pid), "0");
+  EXPECT_EQ(a("give " + g[1] + " " + b.pid), "0");
+  EXPECT_EQ(b("free " + g[1]), "0");
+  EXPECT_EQ(b("free " + g[1]), "5");   // b holds it no more
+  EXPECT_EQ(a("give " + g[1] + " " + b.pid), "0");
+  EXPECT_EQ(b("free " + g[1]), "0");   // given again for real
+  std::string gone;
+  {
+    START_PROBE(c, desk);
+    gone = c.pid;
+    EXPECT_EQ(a("give " + g[1] + " " + gone), "0");
+    EXPECT_EQ(a("give " + g[1] + " " + gone), "0");
+    ASSERT_EQ(c("exit 0", 300), "<no answer>");
+    EXPECT_EQ(desk.Wait(c.p.pid, 5000), 0);
+  }
+  std::string r = "0";   // until the daemon has seen the connection close
+  for (int i = 0; i < 200 && r == "0"; i++) { r = a("give " + g[1] + " " + gone); usleep(10000); }
+  EXPECT_EQ(r, "303");
+  EXPECT_EQ(a("free " + g[1]), "0");
+  EXPECT_EQ(a("give " + g[1] + " " + b.pid), "487");   // the object is gone
+}
+
 // 16. Settings and the event log reach programs; two desktops do not see each other.
 TEST(DesktopDaemon, SettingsEventLogAndIsolation) {
   pmtest::Desktop desk1(pmtest::Desktop::Options{{"--screen", "800x600", "--drives", "C=/;D=/tmp", "--set", "color=blue"}});
@@ -727,6 +759,61 @@ TEST(DesktopDaemon, ExecRunsProgramAndStopsDesktop) {
   for (int i = 0; i < 200 && !gone; i++) { gone = kill(probe, 0) != 0; if (!gone) usleep(10000); }
   EXPECT_TRUE(gone);
   EXPECT_NE(system((bin + "/pmdesk --check " + name).c_str()), 0);
+}
+
+// True when pid has ended (gone, or a zombie its new parent has not reaped yet).
+bool Ended(int pid) {
+  FILE *f = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!f) return true;
+  char buf[512] = {0};
+  size_t n = fread(buf, 1, sizeof buf - 1, f);
+  fclose(f);
+  buf[n] = 0;
+  const char *p = strrchr(buf, ')');
+  return p && p[1] == ' ' && p[2] == 'Z';
+}
+
+// 19b. A desktop that is stopped ends its program's whole process group before it exits:
+//      a member that is not the daemon's child and takes a while to end is waited for, one
+//      that ignores SIGTERM is killed after the grace.
+TEST(DesktopDaemon, StopEndsTheProgramsGroupBeforeExiting) {
+  std::string bin = pmtest::BinDir();
+  struct Case { const char *trap; int64_t atLeastMs, below; } cases[] = {
+      {"sleep 0.3; exit 0", 250, 450},   // ends 0.3 s after SIGTERM, within the grace
+      {"", 450, 3000},                   // ignores SIGTERM (so does its sleep): SIGKILL
+  };
+  for (const auto &c : cases) {
+    std::string name = "g" + std::to_string(getpid());
+    std::string pidFile = "/tmp/pmdesk-group-" + name;
+    unlink(pidFile.c_str());
+    std::string script = std::string("sh -c 'trap \"") + c.trap +
+                         "\" TERM; while :; do sleep 0.05; done' & echo $! > " + pidFile +
+                         "; wait";
+    pid_t p = fork();
+    if (p == 0) {
+      execl((bin + "/pmdesk").c_str(), "pmdesk", "--name", name.c_str(), "--no-shell", "--exec",
+            "sh", "-c", script.c_str(), (char *)nullptr);
+      _exit(127);
+    }
+    int member = 0;
+    for (int i = 0; i < 500 && member == 0; i++) {
+      FILE *f = fopen(pidFile.c_str(), "r");
+      if (f && fscanf(f, "%d", &member) != 1) member = 0;
+      if (f) fclose(f);
+      if (member == 0) usleep(10000);
+    }
+    unlink(pidFile.c_str());
+    ASSERT_NE(member, 0) << c.trap;
+    usleep(100000);   // the member has set its trap
+    int64_t t0 = NowMs();
+    kill(p, SIGTERM);
+    ASSERT_EQ(waitpid(p, nullptr, 0), p);
+    int64_t took = NowMs() - t0;
+    EXPECT_TRUE(Ended(member)) << c.trap;
+    EXPECT_GE(took, c.atLeastMs) << c.trap;
+    EXPECT_LT(took, c.below) << c.trap;
+    if (!Ended(member)) kill(member, SIGKILL);
+  }
 }
 
 }  // namespace

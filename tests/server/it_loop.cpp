@@ -278,6 +278,37 @@ TEST_F(ServerTest, BrokenRequestsEndTheSession)
     }
 }
 
+// A client that hangs up before its reply ends the session: the reply cannot go out (the send
+// fails, also in the middle of a reply larger than one batch: 300 titles of 244 bytes) and the
+// server exits with 0.
+TEST_F(ServerTest, HangUpBeforeTheReplyEndsTheSession)
+{
+    std::string many = "WINDOWTEMPLATE 100\nBEGIN\n  FRAME \"Many\", 100, 10, 10, 900, 700\n  BEGIN\n";
+    for (int i = 0; i < 300; i++)
+        many += "    PUSHBUTTON \"B" + std::to_string(i) + std::string(240, 'x') + "\", " +
+                std::to_string(1000 + i) + ", " + std::to_string(5 + (i % 20) * 44) + ", " +
+                std::to_string(5 + (i / 20) * 22) + ", 40, 20\n";
+    many += "  END\nEND\n";
+    struct { const char *what; uint32_t cmd; } cases[] = {
+        {"QUERY_TITLE", CMD_QUERY_TITLE},
+        {"PUSHBUTTON_QUERY_ALL of 300 long titles", CMD_PUSHBUTTON_QUERY_ALL},
+    };
+    StartDesktop();
+    ASSERT_FALSE(HasFatalFailure());
+    StartApp(many);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const auto &c : cases) {
+        name = UniqueConnectionName();
+        StartServer({name}, name);
+        ASSERT_FALSE(HasFatalFailure()) << c.what;
+        Select("Many");
+        client.Send(c.cmd, {});
+        client.Close();
+        EXPECT_EQ(WaitProgram(server, 5000), 0) << c.what;
+        server = -1;
+    }
+}
+
 // The current window closes: QUERY_TITLE gets 8, SET_TIMEOUT still runs.
 TEST_F(ServerTest, SelectedWindowClosed)
 {
