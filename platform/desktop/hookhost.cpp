@@ -61,6 +61,10 @@ int main() {
     if (!BaseOf(c.path, base)) {
       a.err = ERROR_MOD_NOT_FOUND;
     } else if (c.type == HK_JOURNALPLAYBACK) {
+      // A fetch is handed the time at which the procedure is called: the daemon's time of the
+      // request is older by what the call waited for (this process starting, the module loading).
+      if (!c.skip) a.msg.time = WinGetCurrentTime(hab);
+      a.passed = a.msg.time;
       auto fn = reinterpret_cast<PFNJOURNALPLAYBACK>(base + c.offset);
       a.result = fn(hab, c.skip ? TRUE : FALSE, &a.msg);
     } else if (c.type == HK_JOURNALRECORD) {

@@ -333,8 +333,9 @@ void Input::Fetch() {
       return;
     }
     playMsg_ = a.msg;
-    // The wait counts from the time handed to the hook.
-    playDue_ = now + (int64_t)a.result;
+    // The wait counts from the time handed to the hook, which the hook process sets when it
+    // calls the procedure.
+    playDue_ = now + (int32_t)(a.passed - (uint32_t)now) + (int64_t)a.result;
     play_ = Play::kWaiting;
   });
 }

@@ -32,7 +32,7 @@ struct HookAnswer {
   uint32_t seq;
   uint32_t result;      // playback: the wait in ms
   int32_t  err;         // 0, or why the procedure could not be called
-  uint32_t pad;
+  uint32_t passed;      // playback fetch: the time handed to the procedure in the record
   QMSG32   msg;
 };
 

@@ -320,9 +320,19 @@ TEST_F(InputTest, PlaybackHonoursWaitsAndReleasesItself) {
   std::string line;
   ASSERT_TRUE(pmtest::ReadLine(drv.out, line, 8000));
   EXPECT_EQ(line, "playing=0 fetches=6 skips=6 released=2");   // WinReleaseHook gave TRUE
-  std::vector<long> fetch;
-  while (pmtest::ReadLine(drv.out, line, 2000)) fetch.push_back(std::stol(line.substr(line.rfind(' ') + 1)));
+  std::vector<long> fetch, ran;   // the time passed to each fetch, and when the hook ran
+  while (pmtest::ReadLine(drv.out, line, 2000)) {
+    size_t last = line.rfind(' ');
+    fetch.push_back(std::stol(line.substr(last + 1)));
+    ran.push_back(std::stol(line.substr(line.rfind(' ', last - 1) + 1, last)));
+  }
   ASSERT_EQ(fetch.size(), 6u);
+  // The time passed is the current time when the hook is called, also on the very first
+  // call (which starts the hook process).
+  for (size_t i = 0; i < fetch.size(); ++i) {
+    EXPECT_LE(ran[i] - fetch[i], 2) << "fetch " << i;
+    EXPECT_GE(ran[i] - fetch[i], 0) << "fetch " << i;
+  }
   ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "CHAR" && e.f.at("id") == "110"; }, 6));
   EXPECT_EQ(Typed(), "abc");
   std::vector<Event> c = Chars();
@@ -337,10 +347,8 @@ TEST_F(InputTest, PlaybackHonoursWaitsAndReleasesItself) {
   EXPECT_LE(gap2, 200);
   // Each fetch is handed the current time: the fetch of the record after the wait comes once
   // the wait is over.
-  // As the daemon plays them: b's press is due 200 ms after a's release, which was played at
-  // once at the time of its fetch (fetch 1); the fetch after b's press (fetch 3) comes once
-  // that is over. (Fetch 2 itself may come a moment after a's release; the hook then asks for
-  // less than 200 ms, so it is no base for the wait.)
+  // As the daemon plays them: b's press is due 200 ms after a's release was handed over (at
+  // its fetch, which waited 0), so the fetch after b's press comes once those 200 ms are over.
   for (size_t i = 1; i < fetch.size(); ++i) EXPECT_GE(fetch[i], fetch[i - 1]);
   EXPECT_GE(fetch[3] - fetch[1], 200);
   EXPECT_LE(fetch[3] - fetch[1], 300);

@@ -94,7 +94,9 @@ int main(int argc, char **argv) {
   for (int i = 0; i < 100 && playing; ++i) DosSleep(50);
   if (playing) WinReleaseHook(hab, NULLHANDLE, HK_JOURNALPLAYBACK, hook, hmod);
   printf("playing=%u fetches=%u skips=%u released=%u\n", playing, area[5], area[6], area[9]);
-  for (uint32_t i = 0; i < area[5] && i < 32; ++i) printf("fetch %u %u\n", i, area[10 + i]);
+  // Each fetch: the time the system passed, and the time the hook read itself when it ran.
+  const uint32_t *now = &area[offsetof_recorded() / 4 + 1 + 16 * sizeof(QMSG32) / 4];
+  for (uint32_t i = 0; i < area[5] && i < 32; ++i) printf("fetch %u %u %u\n", i, now[i], area[10 + i]);
   fflush(stdout);
   WinDestroyMsgQueue(hmq);
   return 0;

@@ -31,6 +31,7 @@ struct Area {
   QMSG32   rec[32];
   uint32_t recorded;         // messages the record hook saw
   QMSG32   seen[16];         // the first of them
+  uint32_t fetchNow[32];     // the system time when each fetch ran, by the hook's own clock
 };
 
 Area *g_area;
@@ -72,7 +73,10 @@ extern "C" __attribute__((visibility("default"))) ULONG APIENTRY PLAYHOOK(HAB ha
   }
   if (a.mode == 1) raise(SIGSEGV);
   if (a.mode == 2) for (;;) pause();
-  if (a.fetches < 32) a.fetchTime[a.fetches] = pqmsg->time;
+  if (a.fetches < 32) {
+    a.fetchTime[a.fetches] = pqmsg->time;
+    a.fetchNow[a.fetches] = WinGetCurrentTime(hab);
+  }
   a.fetches++;
   int32_t wait = (int32_t)(a.dueTime - pqmsg->time);
   if (wait < 0) wait = 0;
