@@ -8,6 +8,7 @@
  * with code 0; WM_CLOSE to the window, or WM_QUIT from the system, ends it the same way at once.
  * A failure to set up the shared memory or the session ends the program with code 1.
  */
+#include <getopt.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -28,6 +29,82 @@ static const char *gConnectionName = DEFAULT_NAME;
 static HWND gClientWindow;      /* written by the main thread, read by the worker at its end */
 static TID gWorkerTid;
 static int gWorkerFailed;
+
+static const char aHelpText[] =
+    "usage: kirv [CONNECTION-NAME]\n"
+    "\n"
+    "The server: offers one session under CONNECTION-NAME (default KIRV; at most 8 characters\n"
+    "are used) to a REXX script that calls INIT_SESSION with that name, serves its commands on\n"
+    "the desktop it runs in, and ends when the script ends the session. One run serves one\n"
+    "session. It is a desktop program: start it inside a desktop, for instance\n"
+    "    pmdesk --name NAME --exec kirv [CONNECTION-NAME]\n"
+    "or from a program already running in one (PMDESK names the desktop). Its messages go to\n"
+    "standard error.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     this text\n"
+    "  -V, --version  the server's version\n"
+    "\n"
+    "With more than one argument the default name KIRV is used (a notice says so). A name that\n"
+    "starts with '-' is refused.\n"
+    "\n"
+    "Exit codes: 0 the session ended (or --help, --version); 1 the server could not start: not\n"
+    "inside a running desktop, the listening side could not be opened (the reason is printed),\n"
+    "or its window, worker thread or shared memory could not be set up; 2 bad usage.\n";
+
+/* Usage errors: the reason, a pointer to --help, exit code 2. */
+static int UsageError(const char *what)
+{
+    fprintf(stderr, "kirv: %s\nusage: kirv [CONNECTION-NAME]\nTry 'kirv --help'.\n", what);
+    return 2;
+}
+
+/* Reads the command line: 0 to go on (gConnectionName set), else the exit code. */
+static int ParseCommandLine(int argc, char **argv, int *done)
+{
+    static const struct option aOption[] = {
+        { "help",    no_argument, nullptr, 'h' },
+        { "version", no_argument, nullptr, 'V' },
+        { nullptr,   0,           nullptr, 0 },
+    };
+    *done = 0;
+    opterr = 0;
+    int c;
+    while ((c = getopt_long(argc, argv, "+hV", aOption, nullptr)) != -1) {
+        switch (c) {
+        case 'h':
+            fputs(aHelpText, stdout);
+            *done = 1;
+            return 0;
+        case 'V':
+            printf("kirv %s\n", PROTO_VERSION);
+            *done = 1;
+            return 0;
+        default: {
+            char what[160];
+            snprintf(what, sizeof what, "unknown option '%s' (a connection name may not start "
+                     "with '-')", argv[optind - 1]);
+            return UsageError(what);
+        }
+        }
+    }
+    int left = argc - optind;
+    for (int i = optind; i < argc; i++)
+        if (argv[i][0] == '-')
+            return UsageError("a connection name may not start with '-'");
+    if (left == 1) {
+        gConnectionName = argv[optind];
+        if (argv[optind][0] == 0)
+            return UsageError("the connection name is empty");
+        if (strlen(argv[optind]) > 8)
+            fprintf(stderr, "kirv: connection name '%s' is longer than 8 characters; "
+                            "offering the session as '%.8s'\n", argv[optind], argv[optind]);
+    } else if (left > 1) {
+        fprintf(stderr, "kirv: %d arguments given, one connection name expected; offering the "
+                        "session under the default name %s\n", left, DEFAULT_NAME);
+    }
+    return 0;
+}
 
 /* Posts the final WM_QUIT to the server window. The worker can get here before the main
  * thread has stored the handle (the first header read may fail at once); it then waits for it
@@ -51,8 +128,12 @@ static VOID APIENTRY Worker(ULONG_PTR arg)
         DosExit(EXIT_PROCESS, 1);
     sv->shared = (char *)shared;
     memset(sv->shared, 0, SHARED_TEXT_SIZE);
-    if (CommOpen(&sv->session, gConnectionName, COMM_MODE_LISTEN, 0) != COMM_OK)
+    int status = CommOpen(&sv->session, gConnectionName, COMM_MODE_LISTEN, 0);
+    if (status != COMM_OK) {
+        fprintf(stderr, "kirv: could not open the listening side of session '%.8s' (status %d)\n",
+                gConnectionName, status);
         DosExit(EXIT_PROCESS, 1);
+    }
     ProtoSendGreeting(sv->session);
     WorkerStateInit(&sv->ws);
     CommandLoop(sv);
@@ -85,12 +166,10 @@ static MRESULT EXPENTRY KirvWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM 
 
 int main(int argc, char **argv)
 {
-    if (argc == 2) {
-        gConnectionName = argv[1];
-        if (strlen(argv[1]) > 8)
-            fprintf(stderr, "kirv: connection name '%s' is longer than 8 characters; "
-                            "offering the session as '%.8s'\n", argv[1], argv[1]);
-    }
+    int done = 0;
+    int rc = ParseCommandLine(argc, argv, &done);
+    if (rc != 0 || done)
+        return rc;
     HAB hab = WinInitialize(0);
     if (hab == NULLHANDLE) {
         const char *desk = getenv("PMDESK");
