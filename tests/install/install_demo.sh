@@ -18,7 +18,7 @@ cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
 programs=(kirv pmdesk pmshell pmapp pmclip pmtree kirvrun bmptopng)
 for p in "${programs[@]}"; do
   [ -x "$prefix/bin/$p" ] || fail "bin/$p is not installed"
-  : # man pages: see below
+  [ -f "$prefix/share/man/man1/$p.1" ] || fail "share/man/man1/$p.1 is not installed"
 done
 for l in pm dacomm kirvext pmwp; do
   [ -e "$prefix/lib/lib$l.so" ] || fail "lib/lib$l.so is not installed"
@@ -39,6 +39,9 @@ for f in "$prefix"/bin/* "$prefix"/lib/*.so.1; do
   esac
 done
 
+
+grep -q '^\.TH kirv 1' "$prefix/share/man/man1/kirv.1" || fail "kirv.1 is not a man page"
+man -l "$prefix/share/man/man1/kirv.1" >/dev/null 2>&1 || [ ! -x /usr/bin/man ] || fail "man cannot show kirv.1"
 
 # The demo from the prefix. A sanitizer build needs the sanitizer runtimes in the interpreter.
 preload=
