@@ -205,7 +205,7 @@ const char kHelp[] =
     "  --depth 8|16|24            bits per pel [24]\n"
     "  --dblclk MS                double-click time [500]\n"
     "  --codepage N               code page of texts [850]\n"
-    "  --keyboard LAYOUT          XKB layout [us]\n"
+    "  --keyboard LAYOUT          XKB layout [us] (not read yet)\n"
     "  --drives MAP               drive letters [C=/], e.g. \"C=/;D=/srv/work\"\n"
     "  --lock-password-file FILE  the lock password (see docs/desktop.md)\n"
     "  --event-log FILE           the desktop's event log\n"
