@@ -86,6 +86,7 @@ struct Window {
   std::optional<uint32_t> owner;   // template id
   int ownerLine = 0;
   bool minimized = false, maximized = false;
+  bool logInput = false;           // LOGINPUT: CHAR and BUTTON lines for its windows
   std::vector<Handler> handlers;   // ON COMMAND, ON CLOSE, ON SHOW
   std::vector<Control> controls;
   int templateLine = 0;   // the WINDOWTEMPLATE/DLGTEMPLATE statement

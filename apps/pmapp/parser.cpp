@@ -77,6 +77,7 @@ const char *const kKeywords[] = {
     "HIDE", "SETTEXT", "SETCHECK", "MINIMIZE", "MAXIMIZE", "RESTORE", "WAITPOINTER", "POPUP",
     "LOG", "NOTHING", "AFTER", "MODAL", "MODELESS", "START", "COMMAND", "CLICK", "NOT",
     "ACCELTABLE", "CHECKITEM", "ENABLEITEM", "DISABLEITEM", "DISMISS",
+    "LOGINPUT",
 };
 
 const char *const kLoadOptions[] = {"LOADONCALL", "MOVEABLE", "DISCARDABLE", "PRELOAD", "FIXED",
@@ -380,6 +381,11 @@ class Parser {
     if (t.text == "TASKLIST") {
       Next();
       w.frameFlags |= FCF_TASKLIST;
+      return true;
+    }
+    if (t.text == "LOGINPUT") {
+      Next();
+      w.logInput = true;
       return true;
     }
     if (t.text == "ON" && Peek(1).kind == TokenKind::Word &&

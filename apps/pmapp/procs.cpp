@@ -7,6 +7,8 @@
  */
 #include "host.h"
 
+#include <cstdio>
+
 namespace pmapp {
 
 namespace {
@@ -43,6 +45,30 @@ void LogActivation(Instance *inst, HWND frame, bool active) {
   g_host->Write(LogLine(g_host->Now(), active ? "ACTIVATE" : "DEACTIVATE").Field("win", WinId(inst)).Field("hwnd", frame));
 }
 
+// LOGINPUT: the keys and mouse buttons that reach a window of the instance (id 0 for the frame
+// and the client window, else the control's).
+void LogInput(Instance *inst, HWND hwnd, uint16_t id, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (!inst || !inst->w->logInput) return;
+  if (msg == WM_CHAR) {
+    char flags[8];
+    snprintf(flags, sizeof flags, "0x%04X", SHORT1FROMMP(mp1));
+    g_host->Write(LogLine(g_host->Now(), "CHAR").Field("win", WinId(inst)).Field("id", id)
+                      .Field("hwnd", hwnd).Word("flags", flags)
+                      .Field("repeat", CHAR3FROMMP(mp1)).Field("scan", CHAR4FROMMP(mp1))
+                      .Field("char", SHORT1FROMMP(mp2)).Field("vk", SHORT2FROMMP(mp2)));
+    return;
+  }
+  static const char *const kButtons[] = {"WM_BUTTON1DOWN", "WM_BUTTON1UP", "WM_BUTTON1DBLCLK",
+                                         "WM_BUTTON2DOWN", "WM_BUTTON2UP", "WM_BUTTON2DBLCLK",
+                                         "WM_BUTTON3DOWN", "WM_BUTTON3UP", "WM_BUTTON3DBLCLK"};
+  if (msg >= WM_BUTTON1DOWN && msg <= WM_BUTTON3DBLCLK)
+    g_host->Write(LogLine(g_host->Now(), "BUTTON").Field("win", WinId(inst)).Field("id", id)
+                      .Field("hwnd", hwnd).Word("msg", kButtons[msg - WM_BUTTON1DOWN])
+                      .Field("x", (SHORT)SHORT1FROMMP(mp1)).Field("y", (SHORT)SHORT2FROMMP(mp1)));
+}
+
+bool IsInput(ULONG msg) { return msg == WM_CHAR || (msg >= WM_BUTTON1DOWN && msg <= WM_BUTTON3DBLCLK); }
+
 bool HasCloseHandler(const Window &w) {
   for (const Handler &h : w.handlers)
     if (h.event == EventKind::Close) return true;
@@ -67,6 +93,7 @@ MRESULT EXPENTRY Host::ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
   }
   Instance *inst = static_cast<Instance *>(WinQueryWindowPtr(hwnd, QWL_USER));
   if (!inst || !g_host) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  if (IsInput(msg)) LogInput(inst, hwnd, 0, msg, mp1, mp2);
   switch (msg) {
     case WM_COMMAND:
       LogCommand(inst, mp1, mp2);
@@ -159,6 +186,7 @@ MRESULT EXPENTRY Host::WatchProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Instance *inst = w->inst;
   bool frame = w->frame;
   uint16_t id = w->id;
+  if (IsInput(msg)) LogInput(inst, hwnd, id, msg, mp1, mp2);   // frames and controls
   switch (msg) {
     case WM_ACTIVATE:
       if (frame) LogActivation(inst, hwnd, SHORT1FROMMP(mp1) != 0);

@@ -350,6 +350,12 @@ void Desktop::DropProcess(uint32_t pid) {
 
 // ---- event log -------------------------------------------------------------------------
 
+int64_t Desktop::Clock() const {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ((int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec - t_->hdr.clockBaseNs) / 1000000;
+}
+
 void Desktop::Log(uint32_t pid, const std::string &line) {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);

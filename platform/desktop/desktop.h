@@ -24,6 +24,8 @@ namespace pmdesk {
 
 namespace proto = plat::proto;
 
+class Input;
+
 struct Settings {
   std::string name = "default";
   int screenX = 1024, screenY = 768;
@@ -154,6 +156,14 @@ class Desktop {
   bool ProcessKnown(uint32_t pid) const { return processes_.count(pid) != 0; }
   void AddProcess(uint32_t pid) { processes_[pid]++; }
   void RemoveProcess(uint32_t pid);
+
+  // ---- for the system input queue (input.cpp) ----
+  Input *input = nullptr;
+  bool IsVisible(uint32_t h) const { return Visible(h); }
+  uint32_t TopLevel(uint32_t h) const { return TopLevelOf(h); }
+  void SetPhysKey(uint8_t scan, uint8_t state);   // the table's physKeys
+  void SetHookMask(uint32_t mask);                // the table's hooks
+  int64_t Clock() const;                          // WinGetCurrentTime's clock, ms
 
   // ---- event log ----
   void Log(uint32_t pid, const std::string &line);

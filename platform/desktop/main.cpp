@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "input.h"
 
 namespace pmdesk {
 
@@ -204,8 +205,8 @@ const char kHelp[] =
     "  --screen WxH               screen size [1024x768]\n"
     "  --depth 8|16|24            bits per pel [24]\n"
     "  --dblclk MS                double-click time [500]\n"
-    "  --codepage N               code page of texts [850]\n"
-    "  --keyboard LAYOUT          XKB layout [us] (not read yet)\n"
+    "  --codepage N               code page of texts: 850, 437 or 1252 [850]\n"
+    "  --keyboard LAYOUT          XKB layout [us]\n"
     "  --drives MAP               drive letters [C=/], e.g. \"C=/;D=/srv/work\"\n"
     "  --lock-password-file FILE  the lock password (see docs/desktop.md)\n"
     "  --event-log FILE           the desktop's event log\n"
@@ -392,6 +393,12 @@ int main(int argc, char **argv) {
     return 3;
   }
   if (readyFd >= 0) fcntl(readyFd, F_SETFD, FD_CLOEXEC);
+  pmdesk::Input input(d, SelfDir() + "/pmhookhost");
+  if (!input.Init(err)) {
+    fprintf(stderr, "pmdesk: %s\n", err.c_str());
+    return 2;
+  }
+  d.input = &input;
 
   pid_t shellPid = 0, execPid = 0;
   std::string shellPath = SelfDir() + "/pmshell";

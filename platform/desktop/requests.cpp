@@ -13,8 +13,10 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "arena.h"
+#include "input.h"
 #include "bsemem.h"
 #include "pmwin.h"
 
@@ -354,11 +356,38 @@ bool On<SEM_CLOSE>(Call &c) {
   return c.Answer(c.d.SemClose(c.who.pid, c.Rec<SEM_CLOSE>().hev));
 }
 
-// Later stages of the desktop.
-template <> bool On<SET_HOOK>(Call &c) { return c.Answer(PMERR_NOT_IMPLEMENTED); }
-template <> bool On<RELEASE_HOOK>(Call &c) { return c.Answer(PMERR_NOT_IMPLEMENTED); }
+template <>
+bool On<SET_HOOK>(Call &c) {
+  HookReq rq = c.Rec<SET_HOOK>();
+  std::string path(c.tail, c.tailLen);
+  return c.Answer(c.d.input->SetHook(rq.type, path, rq.offset, c.who.pid));
+}
+
+template <>
+bool On<RELEASE_HOOK>(Call &c) {
+  HookReq rq = c.Rec<RELEASE_HOOK>();
+  std::string path(c.tail, c.tailLen);
+  return c.Answer(c.d.input->ReleaseHook(rq.type, path, rq.offset));
+}
+
+// Device events, taken in order; a batch with a bad event is refused whole.
+template <>
+bool On<INPUT>(Call &c) {
+  InputReq rq = c.Rec<INPUT>();
+  if (rq.count > kMaxInputEvents || c.tailLen != (size_t)rq.count * sizeof(InputEvent)) return false;
+  std::vector<InputEvent> evs(rq.count);
+  if (rq.count) memcpy(evs.data(), c.tail, c.tailLen);
+  for (const InputEvent &e : evs) {
+    bool good = (e.kind == kKeyEvent && e.scan != 0 && e.scan < 128) || e.kind == kMoveEvent ||
+                (e.kind == kButtonEvent && e.button >= 1 && e.button <= 3);
+    if (!good) return c.Answer(PMERR_INVALID_PARAMETERS);
+  }
+  for (const InputEvent &e : evs) c.d.input->Device(e);
+  return c.Answer(0, rq.count);
+}
+
+// A later stage of the desktop.
 template <> bool On<PAINT>(Call &c) { return c.Answer(PMERR_NOT_IMPLEMENTED); }
-template <> bool On<INPUT>(Call &c) { return c.Answer(PMERR_NOT_IMPLEMENTED); }
 
 // The clipboard and the lock (clipboard.cpp).
 template <>

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "input.h"
 #include "peercred.h"
 #include "requests.h"
 
@@ -54,7 +55,10 @@ struct Loop {
       d.DropQueue(c.hmq, shown);
       if (shown[2] > shown[0] && shown[3] > shown[1]) ExposeOnDesktop(shown);
     }
-    if (c.kind) d.RemoveProcess(c.pid);
+    if (c.kind) {
+      d.RemoveProcess(c.pid);
+      if (!d.ProcessKnown(c.pid) && d.input) d.input->ProcessGone(c.pid);
+    }
   }
 
   // What a program that ended showed is painted again: the queue that owns the desktop window
@@ -154,6 +158,14 @@ int RunServer(Desktop &d, int listener, int sigfd, int readyFd, pid_t shellPid,
               pid_t (*startExec)(void *), void *execArg, pid_t &execPid, int &exitCode) {
   Loop L(d);
   L.listener = listener;
+  if (d.input) {
+    d.input->queueFd = [&L](uint32_t hmq) {
+      for (auto &[fd, c] : L.clients)
+        if (c.kind == kQueue && c.hmq == hmq) return fd;
+      return -1;
+    };
+  }
+  int hookFd = -1;   // the hook process's socket, as registered with epoll
   L.ep = epoll_create1(EPOLL_CLOEXEC);
   epoll_event ev{};
   ev.events = EPOLLIN;
@@ -183,8 +195,26 @@ int RunServer(Desktop &d, int listener, int sigfd, int readyFd, pid_t shellPid,
   exitCode = 0;
   for (;;) {
     if (!ready && (d.ShellReady((uint32_t)shellPid) || elapsedMs() >= kShellWaitMs)) sayReady();
+    if (d.input) {
+      d.input->Run();
+      int hf = d.input->hooks().fd();
+      if (hf != hookFd) {
+        if (hookFd >= 0) epoll_ctl(L.ep, EPOLL_CTL_DEL, hookFd, nullptr);
+        hookFd = hf;
+        if (hookFd >= 0) {
+          epoll_event hev{};
+          hev.events = EPOLLIN | EPOLLRDHUP;
+          hev.data.fd = hookFd;
+          epoll_ctl(L.ep, EPOLL_CTL_ADD, hookFd, &hev);
+        }
+      }
+    }
     epoll_event evs[64];
     int wait = ready ? -1 : (int)std::max<int64_t>(1, std::min<int64_t>(100, kShellWaitMs - elapsedMs()));
+    if (d.input) {
+      int iw = d.input->WaitMs();
+      if (iw >= 0 && (wait < 0 || iw < wait)) wait = iw;
+    }
     int n = epoll_wait(L.ep, evs, 64, wait);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) { exitCode = 1; break; }
@@ -193,6 +223,8 @@ int RunServer(Desktop &d, int listener, int sigfd, int readyFd, pid_t shellPid,
       int fd = evs[i].data.fd;
       if (fd == listener) {
         L.Accept();
+      } else if (fd == hookFd && d.input) {
+        d.input->hooks().Readable();
       } else if (fd == sigfd) {
         signalfd_siginfo si;
         while (read(sigfd, &si, sizeof si) == sizeof si) {

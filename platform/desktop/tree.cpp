@@ -409,6 +409,17 @@ void Desktop::SetPointer(uint32_t hptr) {
   t_->hdr.pointer = hptr;
 }
 
+void Desktop::SetPhysKey(uint8_t scan, uint8_t state) {
+  if (scan >= sizeof t_->hdr.physKeys) return;
+  WriteScope ws(*this);
+  t_->hdr.physKeys[scan] = state;
+}
+
+void Desktop::SetHookMask(uint32_t mask) {
+  WriteScope ws(*this);
+  t_->hdr.hooks = mask;
+}
+
 void Desktop::SetCapture(uint32_t h) {
   WriteScope ws(*this);
   t_->hdr.capture = h;

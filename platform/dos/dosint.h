@@ -78,6 +78,12 @@ DOS_EXPORT bool FindInDirs(const std::vector<std::string> &dirs, std::string_vie
 // backslashes are literal, and "" inside quotes is a literal quote.
 DOS_EXPORT std::vector<std::string> SplitCommandLine(std::string_view text);
 
+// Devices (devices.cpp): "KBD$". OpenDevice answers DosOpen of a device name; CloseDevice is
+// true when h was a device handle (it is closed then).
+bool IsDeviceName(const char *name);
+APIRET OpenDevice(const char *name, HFILE *phf, ULONG *pulAction, ULONG fsOpenFlags);
+bool CloseDevice(HFILE h);
+
 // The stack size a thread of DosCreateThread really gets for a requested size.
 DOS_EXPORT size_t ThreadStackSize(ULONG requested);
 

@@ -168,6 +168,7 @@ APIRET APIENTRY DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG cb
         (ifExists == 0 && ifNew == 0))
         return ERROR_INVALID_PARAMETER;
     if (fsOpenMode & OPEN_FLAGS_DASD) return ERROR_NOT_SUPPORTED;
+    if (dos::IsDeviceName(pszFileName)) return dos::OpenDevice(pszFileName, phf, pulAction, fsOpenFlags);
 
     std::string path;
     APIRET rc = dos::ResolvePath(pszFileName, path);
@@ -277,6 +278,7 @@ APIRET APIENTRY DosWrite(HFILE hFile, const void *pBuffer, ULONG cbWrite, PULONG
 }
 
 APIRET APIENTRY DosClose(HFILE hFile) {
+    if (dos::CloseDevice(hFile)) return NO_ERROR;
     int fd = static_cast<int>(hFile);
     if (hFile > 2) {
         std::lock_guard<std::mutex> g(g_lock);

@@ -1,16 +1,23 @@
 /*
  * module.cpp: module handles for shared libraries. DosQueryModuleHandle finds a library that is
  * already loaded by its module name, DosLoadModule loads one, DosQueryProcAddr finds an exported
- * name or ordinal (PLAT_EXPORT_ORDINAL in bsedos.h) in it, DosQueryModuleName gives its path, DosFreeModule undoes a DosLoadModule.
+ * name or ordinal (a module definition's, or PLAT_EXPORT_ORDINAL in bsedos.h) in it,
+ * DosQueryModuleName gives its path, DosFreeModule undoes a DosLoadModule.
  *
  * A module name matches a library file case-insensitively as <name>, lib<name>.so or <name>.so,
  * with any version suffix after ".so" and a ".DLL" on the name ignored: "KIRVDLL" is
  * libkirvdll.so. Handles are numbers of this process (one per library path, never reused);
  * another process learns a module through its path.
+ *
+ * A library with a module definition (MODULE_DEFINITION, bsedos.h) exports by ordinal and has
+ * a shared data object: a named object of the desktop's arena, "\SHAREMEM\MODULE\<NAME>",
+ * attached on the first load or lookup in each process and freed with the last DosFreeModule
+ * that unloads the library.
  */
 #include "dosint.h"
 
 #include "bsedos.h"
+#include "bsemem.h"
 
 #include <dlfcn.h>
 #include <limits.h>
@@ -33,6 +40,9 @@ struct Module {
     void *handle = nullptr;   // from dlopen; kept while loads > 0, or taken for DosQueryProcAddr
     int loads = 0;            // DosLoadModule calls not yet freed
     bool probe = false;       // handle came from an RTLD_NOLOAD lookup
+    const MODDEF *def = nullptr;   // its definition, once looked for
+    bool defLooked = false;
+    void *shared = nullptr;   // its shared data object in this process
 };
 
 std::mutex g_lock;
@@ -134,6 +144,70 @@ std::vector<std::string> LibraryDirs() {
     return dirs;
 }
 
+// A handle for symbol lookups while the library is loaded (taken with RTLD_NOLOAD when this
+// process did not load it through DosLoadModule). Caller holds g_lock.
+void *SymbolHandle(Module &m) {
+    if (m.handle) return m.handle;
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    bool self = n > 0 && Canonical(std::string(exe, static_cast<size_t>(n))) == m.path;
+    m.handle = dlopen(self ? nullptr : m.path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    m.probe = m.handle != nullptr;
+    return m.handle;
+}
+
+// Finds the module's definition and attaches its shared data object. Caller holds g_lock.
+// A module without a definition has nothing to attach; a data object that cannot be had (no
+// desktop) leaves *ppv as it is.
+void Attach(Module &m) {
+    if (!m.defLooked) {
+        void *h = SymbolHandle(m);
+        if (!h) return;
+        m.defLooked = true;
+        m.def = static_cast<const MODDEF *>(dlsym(h, MODDEF_SYMBOL));
+    }
+    if (!m.def || !m.def->data || m.shared) return;
+    const MODDATA &d = *m.def->data;
+    if (d.cb == 0 || d.cbInit > d.cb || !m.def->name) return;
+    std::string name = "\\SHAREMEM\\MODULE\\";
+    for (const char *p = m.def->name; *p; ++p) name += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    void *p = nullptr;
+    APIRET rc = DosGetNamedSharedMem(&p, name.c_str(), PAG_READ | PAG_WRITE);
+    if (rc != NO_ERROR) {
+        rc = DosAllocSharedMem(&p, name.c_str(), d.cb, PAG_COMMIT | PAG_READ | PAG_WRITE);
+        if (rc == ERROR_ALREADY_EXISTS) {
+            rc = DosGetNamedSharedMem(&p, name.c_str(), PAG_READ | PAG_WRITE);
+        } else if (rc == NO_ERROR) {
+            auto *bytes = static_cast<unsigned char *>(p);
+            if (d.init && d.cbInit) memcpy(bytes, d.init, d.cbInit);
+            for (ULONG i = 0; i < d.cRelocs; ++i) {
+                if (!d.relocs || d.relocs[i] + 4 > d.cb) continue;
+                uint32_t v;
+                memcpy(&v, bytes + d.relocs[i], 4);
+                v += static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p));
+                memcpy(bytes + d.relocs[i], &v, 4);
+            }
+        }
+    }
+    if (rc != NO_ERROR) return;
+    m.shared = p;
+    if (d.ppv) *d.ppv = p;
+}
+
+// After the last DosFreeModule: when the library is really gone, its data object goes too.
+void Detach(Module &m) {
+    if (!m.shared) return;
+    void *still = dlopen(m.path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (still) {
+        dlclose(still);
+        return;
+    }
+    DosFreeMem(m.shared);
+    m.shared = nullptr;
+    m.def = nullptr;
+    m.defLooked = false;
+}
+
 }  // namespace
 
 APIRET APIENTRY DosQueryModuleHandle(PCSZ pszModname, PHMODULE phmod) {
@@ -142,6 +216,7 @@ APIRET APIENTRY DosQueryModuleHandle(PCSZ pszModname, PHMODULE phmod) {
     if (!FindLoaded(pszModname, path)) return ERROR_MOD_NOT_FOUND;
     std::lock_guard<std::mutex> g(g_lock);
     *phmod = HandleFor(path);
+    Attach(*Lookup(*phmod));
     return NO_ERROR;
 }
 
@@ -202,6 +277,7 @@ APIRET APIENTRY DosLoadModule(PSZ pszName, ULONG cbName, PCSZ pszModname, PHMODU
         m->probe = false;
     }
     m->loads++;
+    Attach(*m);
     *phmod = hm;
     return NO_ERROR;
 }
@@ -214,6 +290,7 @@ APIRET APIENTRY DosFreeModule(HMODULE hmod) {
     if (--m->loads == 0) {
         dlclose(m->handle);
         m->handle = nullptr;
+        Detach(*m);
     }
     return NO_ERROR;
 }
@@ -225,24 +302,37 @@ APIRET APIENTRY DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN 
     std::lock_guard<std::mutex> g(g_lock);
     Module *m = Lookup(hmod);
     if (!m) return ERROR_INVALID_HANDLE;
-    if (!m->handle) {
-        // Known through DosQueryModuleHandle: look at it only while it is still loaded.
-        char exe[PATH_MAX];
-        ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        bool self = n > 0 && Canonical(std::string(exe, static_cast<size_t>(n))) == m->path;
-        m->handle = dlopen(self ? nullptr : m->path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
-        m->probe = m->handle != nullptr;
-        if (!m->handle) return ERROR_INVALID_HANDLE;
-    }
+    void *h = SymbolHandle(*m);   // known through DosQueryModuleHandle: only while still loaded
+    if (!h) return ERROR_INVALID_HANDLE;
+    Attach(*m);
+    // A data item of the module definition, by ordinal or by name, lies in the shared object.
+    auto dataItem = [&](const MODEXPORT &e) -> APIRET {
+        if (!m->shared || !m->def->data || e.offset >= m->def->data->cb) return ERROR_INVALID_ORDINAL;
+        *ppfn = reinterpret_cast<PFN>(static_cast<char *>(m->shared) + e.offset);
+        return NO_ERROR;
+    };
     if (ordinal != 0) {
+        for (ULONG i = 0; m->def && i < m->def->cExports; ++i) {
+            const MODEXPORT &e = m->def->exports[i];
+            if (e.ordinal != ordinal) continue;
+            if (e.kind == MODEXP_DATA) return dataItem(e);
+            void *sym = e.name ? dlsym(h, e.name) : nullptr;
+            if (!sym) return ERROR_INVALID_ORDINAL;
+            *ppfn = reinterpret_cast<PFN>(sym);
+            return NO_ERROR;
+        }
         // Exported with PLAT_EXPORT_ORDINAL: a pointer to the function under a fixed name.
         std::string slot = "PlatOrdinal_" + std::to_string(ordinal);
-        auto *p = static_cast<void (*const *)(void)>(dlsym(m->handle, slot.c_str()));
+        auto *p = static_cast<void (*const *)(void)>(dlsym(h, slot.c_str()));
         if (!p || !*p) return ERROR_INVALID_ORDINAL;
         *ppfn = reinterpret_cast<PFN>(*p);
         return NO_ERROR;
     }
-    void *sym = dlsym(m->handle, pszName);
+    for (ULONG i = 0; m->def && i < m->def->cExports; ++i) {
+        const MODEXPORT &e = m->def->exports[i];
+        if (e.kind == MODEXP_DATA && e.name && strcmp(e.name, pszName) == 0) return dataItem(e);
+    }
+    void *sym = dlsym(h, pszName);
     if (!sym) return ERROR_PROC_NOT_FOUND;
     *ppfn = reinterpret_cast<PFN>(sym);
     return NO_ERROR;

@@ -150,6 +150,34 @@ APIRET APIENTRY DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG
 APIRET APIENTRY DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf);
 
 /* ---------------------------------------------------------------------------------------------
+ * Devices. DosOpen("KBD$") (open existing only) gives the keyboard device, backed by the
+ * desktop's keyboard layout and code page; DosClose closes it.
+ */
+#define IOCTL_KEYBOARD     4
+#define KBD_XLATESCAN      0x79   /* data: KBDTRANS; parameter: the code page (0: the desktop's) */
+#define KBD_GETCODEPAGEID  0x7B   /* data: 14 bytes, the code page in its second USHORT */
+#pragma pack(push, 1)
+typedef struct _KBDTRANS {
+  UCHAR  chChar;      /* out: the character, 0 for none */
+  UCHAR  chScan;      /* in: the scan code; 0 drops a pending dead key */
+  UCHAR  fbStatus;
+  UCHAR  bNlsShift;
+  USHORT fsState;     /* in: the shift-state word (0x0001 right Shift, 0x0002 left Shift,
+                         0x0004 Ctrl, 0x0008 Alt, 0x0020 Num Lock, 0x0040 Caps Lock, 0x0100 left
+                         Ctrl, 0x0200 left Alt, 0x0400 right Ctrl, 0x0800 right Alt) */
+  ULONG  time;
+  USHORT fsDD;
+  USHORT fsXlate;     /* out: non-zero when the key completed a character, 0 for a dead key
+                         that waits for the next one (the handle keeps it) */
+  USHORT fsShift;
+  USHORT sZero;
+} KBDTRANS, *PKBDTRANS;
+#pragma pack(pop)
+APIRET APIENTRY DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
+                            ULONG cbParmLenMax, PULONG pcbParmLen, PVOID pData,
+                            ULONG cbDataLenMax, PULONG pcbDataLen);
+
+/* ---------------------------------------------------------------------------------------------
  * Current drive and directory. Drives are numbered 1 = A:, 2 = B:, 3 = C: ...
  */
 APIRET APIENTRY DosSetDefaultDisk(ULONG disknum);
@@ -242,13 +270,66 @@ APIRET APIENTRY DosQueryModuleHandle(PCSZ pszModname, PHMODULE phmod);
 APIRET APIENTRY DosQueryModuleName(HMODULE hmod, ULONG cbName, PCHAR pch);  /* full path */
 APIRET APIENTRY DosLoadModule(PSZ pszName, ULONG cbName, PCSZ pszModname, PHMODULE phmod);
 APIRET APIENTRY DosFreeModule(HMODULE hmod);
-/* By name (ordinal 0), or by ordinal (then the name is not looked at). */
+/* By name (ordinal 0), or by ordinal (then the name is not looked at): a row of the module's
+ * definition (below), else a PLAT_EXPORT_ORDINAL. An ordinal of a data item gives the item's
+ * address in the module's shared data object. */
 APIRET APIENTRY DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN *ppfn);
 /* A library exports a function under an ordinal with this line at file scope (our stand-in for
    a module definition file's EXPORTS name @n): PLAT_EXPORT_ORDINAL(282, WinUnlockSystem) */
 #define PLAT_EXPORT_ORDINAL(n, fn) \
   extern "C" __attribute__((visibility("default"))) void (*const PlatOrdinal_##n)(void) = \
       reinterpret_cast<void (*)(void)>(&fn)
+
+/* A module definition: what a library exports by ordinal, and the one data object that every
+ * process of the desktop that loads it shares (with initial values), as a module definition file
+ * declares them. A library declares it once:
+ *
+ *     static PLAYAREA *pArea;                       // the shared object, in every process
+ *     static const PLAYAREA kInit = {...};
+ *     static const ULONG kRelocs[] = {0};           // field 0 holds an offset: make it an address
+ *     static const MODEXPORT kExports[] = {
+ *         {1, MODEXP_PROC, "PLAYHOOK", 0},          // a procedure, exported under that name
+ *         {2, MODEXP_DATA, "AREAPTR", 0},           // a data item at offset 0 of the object
+ *     };
+ *     static const MODDATA kData = {sizeof(PLAYAREA), &kInit, sizeof kInit, kRelocs, 1,
+ *                                   (PVOID *)&pArea};
+ *     MODULE_DEFINITION = {"PLAYMOD", "Playback", kExports, 2, &kData};
+ *
+ * The object is a named shared memory object of the desktop; the first process that loads the
+ * module creates it with the initial values (relocated fields get the object's address added),
+ * later ones open it; it lives until the last process that has it frees the module or ends. The
+ * platform sets *ppv when the module is loaded (DosLoadModule) or first named
+ * (DosQueryModuleHandle, DosQueryProcAddr); code of the module that runs before either asks
+ * DosQueryModuleHandle for its own name first. */
+#define MODEXP_PROC 1
+#define MODEXP_DATA 2
+typedef struct _MODEXPORT {
+  ULONG ordinal;
+  ULONG kind;       /* MODEXP_PROC: name is the exported procedure; MODEXP_DATA: offset */
+  PCSZ  name;
+  ULONG offset;     /* MODEXP_DATA: where the item lies in the shared object */
+} MODEXPORT;
+typedef struct _MODDATA {
+  ULONG        cb;        /* bytes of the object */
+  const void  *init;      /* initial values of its first cbInit bytes; the rest starts zero */
+  ULONG        cbInit;
+  const ULONG *relocs;    /* offsets of 32-bit fields holding an offset into the object */
+  ULONG        cRelocs;
+  PVOID       *ppv;       /* receives the object's address */
+} MODDATA;
+typedef struct _MODDEF {
+  PCSZ             name;         /* module name, as DosQueryModuleHandle knows it */
+  PCSZ             description;
+  const MODEXPORT *exports;
+  ULONG            cExports;
+  const MODDATA   *data;         /* NULL: no shared data object */
+} MODDEF;
+#define MODDEF_SYMBOL "OS2MODDEF"
+#ifdef __cplusplus
+#define MODULE_DEFINITION extern "C" __attribute__((visibility("default"))) const MODDEF OS2MODDEF
+#else
+#define MODULE_DEFINITION __attribute__((visibility("default"))) const MODDEF OS2MODDEF
+#endif
 
 /* ---------------------------------------------------------------------------------------------
  * System values.

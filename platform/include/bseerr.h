@@ -46,6 +46,7 @@
 #define ERROR_INSUFFICIENT_BUFFER       122
 #define ERROR_INVALID_NAME              123
 #define ERROR_INVALID_LEVEL             124
+#define ERROR_INVALID_CATEGORY          117
 #define ERROR_MOD_NOT_FOUND             126
 #define ERROR_PROC_NOT_FOUND            127
 #define ERROR_NEGATIVE_SEEK             131

@@ -190,6 +190,10 @@ typedef LONG IPT, *PIPT;
 #define MLM_INSERT           0x01C9  /* mp1 text; replaces the selection; returns the count inserted */
 #define MLM_SETSEL           0x01CA  /* mp1 anchor IPT, mp2 cursor IPT */
 #define MLM_QUERYSEL         0x01CB  /* mp1 one of the MLFQS_ below */
+#define MLM_CUT              0x01D8  /* the selection to the clipboard and deleted; the count */
+#define MLM_COPY             0x01D9  /* the selection to the clipboard; the count */
+#define MLM_PASTE            0x01DA  /* the clipboard's text replaces the selection; the count */
+#define MLM_CLEAR            0x01DB  /* the selection deleted; the count */
 #define MLFQS_MINMAXSEL      0       /* MRFROM2SHORT(first, end) */
 #define MLFQS_MINSEL         1
 #define MLFQS_MAXSEL         2

@@ -496,6 +496,40 @@ typedef struct _WNDPARAMS {
 
 #define HMQ_CURRENT ((HMQ)1)
 
+/* The 32-byte queue message that journal hooks exchange with the system: parameters and the
+   window as 32-bit values (addresses are arena addresses, which fit). */
+typedef struct _QMSG32 {
+  ULONG hwnd;
+  ULONG msg;
+  ULONG mp1;
+  ULONG mp2;
+  ULONG time;
+  LONG  x, y;      /* pointer position, desktop coordinates */
+  ULONG reserved;
+} QMSG32, *PQMSG32;
+
+/* Hook procedures.
+   HK_JOURNALPLAYBACK (system-wide, in a module): the system asks for the next message with
+     fSkip FALSE and *pqmsg holding the current time and pointer; the procedure fills in msg, mp1,
+     mp2 (and time) and returns how many ms the system waits before it takes the message. After
+     the system took it, it calls with fSkip TRUE (result ignored). While the hook is installed the
+     system input queue takes its events from it, not from the devices.
+   HK_JOURNALRECORD (system-wide, in a module): every input message as the devices gave it.
+   HK_INPUT (the calling queue): each message WinGetMsg or WinPeekMsg(PM_REMOVE) takes; TRUE
+     discards it.
+   HK_MSGFILTER (the calling queue): what dialog and menu loops pass to WinCallMsgFilter; TRUE
+     means the message was handled.
+   HK_SENDMSG (the calling queue): every message sent with WinSendMsg from this queue. */
+typedef ULONG (APIENTRY *PFNJOURNALPLAYBACK)(HAB hab, BOOL fSkip, PQMSG32 pqmsg);
+typedef VOID  (APIENTRY *PFNJOURNALRECORD)(HAB hab, PQMSG32 pqmsg);
+typedef BOOL  (APIENTRY *PFNINPUTHOOK)(HAB hab, PQMSG pqmsg, ULONG fs);
+typedef BOOL  (APIENTRY *PFNMSGFILTER)(HAB hab, PQMSG pqmsg, ULONG msgf);
+typedef struct _SMHSTRUCT { MPARAM mp2; MPARAM mp1; ULONG msg; HWND hwnd; ULONG model; } SMHSTRUCT,
+    *PSMHSTRUCT;
+typedef VOID  (APIENTRY *PFNSENDMSGHOOK)(HAB hab, PSMHSTRUCT psmh, BOOL fInterTask);
+#define MSGF_DIALOGBOX 1
+#define MSGF_MENU      2
+
 /* ---- Clipboard --------------------------------------------------------------------------- */
 #define CF_TEXT        1
 #define CF_BITMAP      2
@@ -649,9 +683,18 @@ BOOL     APIENTRY WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl);
 BOOL     APIENTRY WinSetCapture(HWND hwndDesktop, HWND hwnd);
 HWND     APIENTRY WinQueryCapture(HWND hwndDesktop);
 
-/* Hooks (input arrives in a later stage of the desktop; these answer an error until then) */
+/* Hooks. hmq NULLHANDLE with a module handle: system-wide (HK_JOURNALPLAYBACK,
+   HK_JOURNALRECORD; the procedure must lie in that module). HMQ_CURRENT or the calling thread's
+   queue: that queue only (HK_INPUT, HK_MSGFILTER, HK_SENDMSG; hmod ignored). */
 BOOL    APIENTRY WinSetHook(HAB hab, HMQ hmq, LONG iHook, PFN pfnHook, HMODULE hmod);
 BOOL    APIENTRY WinReleaseHook(HAB hab, HMQ hmq, LONG iHook, PFN pfnHook, HMODULE hmod);
+BOOL    APIENTRY WinCallMsgFilter(HAB hab, PQMSG pqmsg, ULONG msgf);
+
+/* Keyboard state. WinGetKeyState: VK_ state as the calling queue's messages have shown it
+   (0x8000 down, 0x0001 toggled); WinGetPhysKeyState: a scan code's state now. */
+LONG    APIENTRY WinGetKeyState(HWND hwndDesktop, LONG vkey);
+LONG    APIENTRY WinGetPhysKeyState(HWND hwndDesktop, LONG sc);
+BOOL    APIENTRY WinSetKeyboardStateTable(HWND hwndDesktop, PBYTE pKeyStateTable, BOOL fSet);
 
 /* Clipboard: one opener at a time; WinOpenClipbrd waits up to 5 s for it */
 BOOL    APIENTRY WinOpenClipbrd(HAB hab);

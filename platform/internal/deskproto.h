@@ -102,13 +102,16 @@ constexpr uint32_t kNameMax   = 256;      // shared memory and semaphore names, 
   X(SEM_OPEN,        48, SemReq,      kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* by name, or hev; hev */ \
   X(SEM_CLOSE,       49, SemReq,      kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* hev */ \
   X(ARENA_QUERY,     50, ArenaReq,    kName,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* size, flags */ \
-  /* later stages of the desktop: declared, answered with PMERR_NOT_IMPLEMENTED              */ \
-  X(SET_HOOK,        60, HdrReq,      kAnyTail, kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
-  X(RELEASE_HOOK,    61, HdrReq,      kAnyTail, kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
+  /* system hooks: a hook procedure of a module, known by the module's path and the         */ \
+  /* procedure's offset in it; the daemon runs it in its hook process                        */ \
+  X(SET_HOOK,        60, HookReq,     kText,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
+  X(RELEASE_HOOK,    61, HookReq,     kText,    kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
   /* the clipboard: one opener (pid, tid) at a time; the others are the opener's only       */ \
   X(CLIP_OPEN,       62, ClipReq,     kNoTail,  kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* PMERR_CLIPBOARD_BUSY */ \
+  /* a later stage of the desktop: declared, answered with PMERR_NOT_IMPLEMENTED             */ \
   X(PAINT,           63, HdrReq,      kAnyTail, kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
-  X(INPUT,           64, HdrReq,      kAnyTail, kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) /* system input queue */ \
+  /* device input for the system input queue: InputReq.count InputEvent records follow      */ \
+  X(INPUT,           64, InputReq,    kAnyTail, kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* value = events taken */ \
   X(CLIP_CLOSE,      65, ClipReq,     kNoTail,  kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply) \
   X(CLIP_EMPTY,      66, ClipReq,     kNoTail,  kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* value = owner to tell */ \
   X(CLIP_SET,        67, ClipReq,     kNoTail,  kAnyConn,   h,      kNoHwnd,     h,     kNoHwnd,     Reply)      /* fmt, data, flags */ \
@@ -243,6 +246,35 @@ struct SemReq {
   // followed by a name for CREATE / OPEN
 };
 
+// System hooks (HK_JOURNALPLAYBACK, HK_JOURNALRECORD): the module file and the procedure.
+struct HookReq {
+  Hdr      h;
+  int32_t  type;      // HK_
+  uint32_t pad;
+  uint64_t offset;    // of the procedure from the module's load address
+  // followed by the module's path
+};
+
+// One event of a device. Keys name scan codes; the pointer moves to desktop coordinates.
+enum InputKind : uint8_t { kKeyEvent = 1, kMoveEvent = 2, kButtonEvent = 3 };
+struct InputEvent {
+  uint8_t  kind;      // InputKind
+  uint8_t  scan;      // key: the scan code
+  uint8_t  up;        // key, button: 1 for a release
+  uint8_t  button;    // button: 1..3
+  int32_t  x, y;      // move, button: where the pointer goes first
+  uint32_t pad;
+};
+static_assert(sizeof(InputEvent) == 16);
+
+constexpr uint32_t kMaxInputEvents = 4096;   // per INPUT request
+
+struct InputReq {
+  Hdr      h;
+  uint32_t count;     // InputEvent records after the record
+  uint32_t pad;
+};
+
 // ---- queue to queue ----------------------------------------------------------------------
 // One row per packet between two queues: name, number, record, and the reply the sender waits
 // for (void: none).
@@ -262,6 +294,11 @@ enum PeerKind : uint32_t {
   kWndParams  = 1,    // WM_SETWINDOWPARAMS with a text: payload is the text
   kDestroy    = 2,    // carry out WinDestroyWindow(hwnd) on the owner's thread
   kSetText    = 3,    // WinSetWindowText on the owner's thread, payload is the text
+  // from the daemon's system input queue (posts on the queue connection):
+  kInput      = 4,    // an input message; a key message goes to the focus window that the
+                      // queue has when it takes the message, if the focus is still its own
+  kActivate   = 5,    // a click activated a window: payload is the FocusChange, whose
+                      // messages the queue sends
 };
 
 // The painting model's internal message (platform/pm/paint.h): a rectangle to repaint, sent or

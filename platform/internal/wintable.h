@@ -100,6 +100,10 @@ struct TableHeader {
   uint32_t screenAddr;
   uint32_t screenBytes;
   int32_t  screenCx, screenCy, screenBits;
+  // The system input queue's keyboard: per scan code 0x80 while the key is down, 0x01 while
+  // its toggle bit is set (flipped on every press).
+  uint8_t  physKeys[128];
+  uint32_t hooks;              // bit 1 << HK_ of every system hook installed
   uint32_t pad2;
 };
 

@@ -47,12 +47,20 @@ struct Queue {
   std::vector<int> in;                          // accepted connections from other queues
   std::unordered_map<uint32_t, int> out;        // target queue -> our connection to it
   std::deque<QMSG> posted;
+  std::deque<proto::FocusChange> activations;   // in the order of their kActivation messages
   std::map<uint32_t, uint64_t> replies;         // send id -> result, arrived out of turn
   std::vector<Timer> timers;
   uint32_t nextId = 1;
   int inSend = 0;                               // sends being handled by this thread
   bool foreign = false;                         // the message being handled came from another program
   bool lost = false;                            // the daemon connection is gone
+  // Hooks of this queue (HK_INPUT, HK_MSGFILTER, HK_SENDMSG), the most recent last.
+  std::vector<std::pair<LONG, PFN>> hooks;
+  // Keys as the queue's messages have shown them: per VK_, 0x80 down, 0x01 toggled.
+  uint8_t keys[256] = {};
+  bool lastTaken = false;                       // WinQueryMsgTime / WinQueryMsgPos
+  ULONG lastTime = 0;
+  POINTL lastPos{};
   // Receive buffers of the queue's connections (incoming, daemon, replies). They live as long
   // as the queue: a queue destroyed at thread end still reads its connections.
   std::vector<char> inBuf, daemonBuf, replyBuf;
@@ -101,6 +109,21 @@ int ConnectTo(const char *addr, uint32_t len);        // a connection to a queue
 MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void SendFocusChange(const proto::FocusChange &fc);
 void ForgetWindows(const std::vector<HWND> &gone);
+
+// Marks in QMSG::reserved of a message the daemon's input queue posted (even numbers: bit 0 is
+// msg.cpp's mark of a post from another program); cleared before the program sees the message.
+constexpr ULONG kFromInput = 0x494E5054;   // an input message
+constexpr ULONG kInputTaken = 0x494E5056;  // one that TakeInput has seen
+constexpr ULONG kActivation = 0x41435456;  // a click's activation: mp1 points at nothing; the
+                                           // FocusChange travels in the queue's side list
+// Keeps a post that arrived on the queue's daemon connection (n bytes at p, a PeerMsg).
+void KeepDaemonPost(Queue *q, const char *p, size_t n);
+// Called when the queue takes a message the input queue posted: key messages go to the focus
+// window the queue has now, the keyboard state follows; false when the message is to be skipped.
+bool TakeInput(Queue *q, QMSG &m);
+// The queue's HK_INPUT hooks: true when one of them discards the message.
+bool InputHooksDiscard(Queue *q, QMSG &m);
+void CallSendHooks(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 }  // namespace plat
 

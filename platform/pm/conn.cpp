@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -140,23 +141,25 @@ static ssize_t Exchange(int fd, const void *req, size_t n, const void *text, siz
   do w = sendmsg(fd, &mh, MSG_NOSIGNAL); while (w < 0 && errno == EINTR);
   if (w != (ssize_t)(n + tn)) return -1;
   Queue *q = tQueue;
+  // Posts of the daemon's input queue may come before the reply: they are longer than many
+  // replies, so a packet is read whole (into the caller's buffer when it is large enough, else
+  // into one on the stack) and a post is kept in the queue.
+  char small[sizeof(proto::PeerMsg) + 64];
+  bool direct = cap >= sizeof small;
+  char *buf = direct ? static_cast<char *>(reply) : small;
+  size_t size = direct ? cap : sizeof small;
   for (;;) {
     ssize_t r;
-    do r = recv(fd, reply, cap, 0); while (r < 0 && errno == EINTR);
+    do r = recv(fd, buf, size, 0); while (r < 0 && errno == EINTR);
     if (r < (ssize_t)sizeof(proto::Hdr)) return -1;
-    const proto::Hdr *h = static_cast<const proto::Hdr *>(reply);
+    const proto::Hdr *h = reinterpret_cast<const proto::Hdr *>(buf);
     if (h->op == proto::PEER_POST && q && fd == q->dfd && r >= (ssize_t)sizeof(proto::PeerMsg)) {
-      const proto::PeerMsg *m = static_cast<const proto::PeerMsg *>(reply);
-      QMSG qm{};
-      qm.hwnd = m->hwnd;
-      qm.msg = m->msg;
-      qm.mp1 = (MPARAM)(uintptr_t)m->mp1;
-      qm.mp2 = (MPARAM)(uintptr_t)m->mp2;
-      qm.time = m->time;
-      q->posted.push_back(qm);
+      KeepDaemonPost(q, buf, (size_t)r);
       continue;
     }
-    return r;
+    size_t k = std::min((size_t)r, cap);
+    if (!direct) memcpy(reply, buf, k);
+    return (ssize_t)k;
   }
 }
 

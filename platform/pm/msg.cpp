@@ -154,15 +154,7 @@ void ReadDaemon(Queue *q) {
     ssize_t n = recv(q->dfd, buf.data(), buf.size(), MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
     if (n <= 0) { q->lost = true; return; }
-    if (n >= (ssize_t)sizeof(PeerMsg)) {
-      PeerMsg m;
-      memcpy(&m, buf.data(), sizeof m);
-      if (m.h.op == proto::PEER_POST) {
-        QMSG qm;
-        ToQmsg(m, qm);
-        q->posted.push_back(qm);
-      }
-    }
+    if (n >= (ssize_t)sizeof(PeerMsg)) KeepDaemonPost(q, buf.data(), (size_t)n);
   }
 }
 
@@ -290,10 +282,33 @@ bool Matches(const QMSG &m, HWND hwndFilter, ULONG first, ULONG last) {
 }
 
 bool TakePosted(Queue *q, PQMSG out, HWND hwndFilter, ULONG first, ULONG last, bool remove) {
-  for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
-    if (!Matches(*it, hwndFilter, first, last)) continue;
+  for (auto it = q->posted.begin(); it != q->posted.end();) {
+    if (it->reserved == kActivation) {
+      // A click activated a window: its messages go out before the click is seen.
+      q->posted.erase(it);
+      if (!q->activations.empty()) {
+        proto::FocusChange fc = q->activations.front();
+        q->activations.pop_front();
+        SendFocusChange(fc);
+      }
+      it = q->posted.begin();
+      continue;
+    }
+    if (it->reserved == kFromInput) {
+      if (!TakeInput(q, *it)) {
+        it = q->posted.erase(it);
+        continue;
+      }
+      it->reserved = kInputTaken;
+    }
+    if (!Matches(*it, hwndFilter, first, last)) { ++it; continue; }
     *out = *it;
-    if (remove) q->posted.erase(it);
+    if (out->reserved == kInputTaken) out->reserved = 0;   // the program sees an input message
+    if (remove) {
+      bool input = it->reserved == kInputTaken;
+      q->posted.erase(it);
+      if (input && InputHooksDiscard(q, *out)) { it = q->posted.begin(); continue; }
+    }
     return true;
   }
   return false;
@@ -338,6 +353,24 @@ int NextTimerWait(Queue *q) {
 }
 
 }  // namespace
+
+void KeepDaemonPost(Queue *q, const char *p, size_t n) {
+  PeerMsg m;
+  if (n < sizeof m) return;
+  memcpy(&m, p, sizeof m);
+  if (m.h.op != proto::PEER_POST) return;
+  QMSG qm;
+  ToQmsg(m, qm);
+  if (m.kind == proto::kInput) {
+    qm.reserved = kFromInput;
+  } else if (m.kind == proto::kActivate && n >= sizeof m + sizeof(proto::FocusChange)) {
+    proto::FocusChange fc;
+    memcpy(&fc, p + sizeof m, sizeof fc);
+    q->activations.push_back(fc);
+    qm.reserved = kActivation;
+  }
+  q->posted.push_back(qm);
+}
 
 MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (HandlePaintMessage(hwnd, msg, mp1, mp2)) return 0;
@@ -611,7 +644,12 @@ BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG la
   if (!q || !pqmsg) { SetError(PMERR_NO_MSG_QUEUE); return FALSE; }
   for (;;) {
     Pump(q, 0, -1, 0, nullptr);
-    if (TakePosted(q, pqmsg, hwndFilter, first, last, true)) return pqmsg->msg != WM_QUIT;
+    if (TakePosted(q, pqmsg, hwndFilter, first, last, true)) {
+      q->lastTaken = true;
+      q->lastTime = pqmsg->time;
+      q->lastPos = pqmsg->ptl;
+      return pqmsg->msg != WM_QUIT;
+    }
     if (TakePaint(q, pqmsg, hwndFilter, first, last)) return TRUE;
     if (TakeTimer(q, pqmsg, hwndFilter, first, last, true)) return TRUE;
     if (q->lost) {
@@ -686,6 +724,7 @@ MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   hwnd = RealHwnd(hwnd);
   if (!ReadRec(hwnd, r)) { SetError(PMERR_INVALID_HWND); return 0; }
   Queue *q = CurQueue();
+  if (q && !q->hooks.empty()) CallSendHooks(hwnd, msg, mp1, mp2);
   if (q && r.hmq == q->hmq) {
     // This program sends it, so its pointers are this program's, also when the message being
     // handled meanwhile (a control notifying its owner of another program's request) is not.
@@ -723,8 +762,16 @@ BOOL APIENTRY WinBroadcastMsg(HWND hwndParent, ULONG msg, MPARAM mp1, MPARAM mp2
   return TRUE;
 }
 
-BOOL APIENTRY WinQueryMsgPos(HAB, PPOINTL pptl) { return WinQueryPointerPos(HWND_DESKTOP, pptl); }
-ULONG APIENTRY WinQueryMsgTime(HAB hab) { return WinGetCurrentTime(hab); }
+BOOL APIENTRY WinQueryMsgPos(HAB, PPOINTL pptl) {
+  Queue *q = CurQueue();
+  if (!pptl) return FALSE;
+  if (q && q->lastTaken) { *pptl = q->lastPos; return TRUE; }
+  return WinQueryPointerPos(HWND_DESKTOP, pptl);
+}
+ULONG APIENTRY WinQueryMsgTime(HAB hab) {
+  Queue *q = CurQueue();
+  return q && q->lastTaken ? q->lastTime : WinGetCurrentTime(hab);
+}
 
 ULONG APIENTRY WinStartTimer(HAB, HWND hwnd, ULONG id, ULONG dt) {
   Queue *q = CurQueue();

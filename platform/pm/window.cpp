@@ -470,6 +470,24 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       if (wp->fsStatus & WPM_CBPRESPARAMS) wp->cbPresParams = 0;
       return (MRESULT)TRUE;
     }
+    case WM_CHAR: {
+      // What a window does not handle goes to its owner: a control's keys reach its frame.
+      HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+      return owner ? WinSendMsg(owner, msg, mp1, mp2) : (MRESULT)FALSE;
+    }
+    case WM_MOUSEMOVE: {
+      // A control asks its owner which pointer to show over it (WM_CONTROLPOINTER, offered the
+      // one shown now); an owner that answers another one gets it shown.
+      HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+      if (owner) {
+        HPOINTER now = WinQueryPointer(HWND_DESKTOP);
+        HPOINTER want = (HPOINTER)(uintptr_t)WinSendMsg(
+            owner, WM_CONTROLPOINTER, MPFROMSHORT(WinQueryWindowUShort(hwnd, QWS_ID)),
+            (MPARAM)(uintptr_t)now);
+        if (want && want != now) WinSetPointer(HWND_DESKTOP, want);
+      }
+      return (MRESULT)TRUE;
+    }
     case WM_CONTROLPOINTER:
       return mp2;
     case WM_PAINT: {   // nothing to draw: the window is valid

@@ -36,7 +36,9 @@ table=(  "kirv      -"
          "pmclip    -"
          "pmtree    stray"
          "kirvrun   -"
-         "bmptopng  -" )
+         "bmptopng  -"
+         "pminput   -"
+         "pmhookhost stray" )
 for row in "${table[@]}"; do
   read -r p stray <<<"$row"
   expect "$p --help" 0 out "^usage: $p" -- "$bin/$p" --help

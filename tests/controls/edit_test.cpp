@@ -7,6 +7,8 @@
  */
 #include "texts.h"
 
+#include "plat.h"
+
 namespace {
 
 using texts::kKernel;
@@ -68,6 +70,116 @@ TEST_F(Edits, EntrySelectionClearReadOnly) {
   EXPECT_EQ(Send(202, EM_QUERYREADONLY), 1u);   // ES_READONLY
   EXPECT_TRUE(WinQueryWindowULong(Item(201), QWL_STYLE) & WS_VISIBLE);
   EXPECT_FALSE(WinQueryWindowULong(Item(201), QWL_STYLE) & ES_READONLY);
+}
+
+TEST_F(Edits, EntryClearUnderLoweredLimit) {
+  // A limit lowered below the text leaves the text; deleting the selection then takes the
+  // selection and nothing more.
+  ASSERT_TRUE(WinSetWindowText(Item(201), "abcdefgh"));
+  EXPECT_EQ(Send(201, EM_SETTEXTLIMIT, MPFROMSHORT(4)), 1u);
+  EXPECT_EQ(Send(201, EM_SETSEL, MPFROM2SHORT(0, 1)), 1u);
+  EXPECT_EQ(Send(201, EM_CLEAR), 1u);
+  EXPECT_EQ(Text(201), "bcdefgh");
+}
+
+// The clipboard's text now, "(none)" when it holds none.
+std::string ClipText() {
+  std::string text;
+  return plat::GetClipboardText(desk::Hab(), text) ? text : "(none)";
+}
+
+// Empties the clipboard.
+void EmptyClipboard() {
+  HAB hab = desk::Hab();
+  ASSERT_TRUE(WinOpenClipbrd(hab));
+  EXPECT_TRUE(WinEmptyClipbrd(hab));
+  EXPECT_TRUE(WinCloseClipbrd(hab));
+}
+
+TEST_F(Edits, EntryClipboard) {
+  ASSERT_TRUE(WinSetWindowText(Item(201), "hello world"));
+  ASSERT_TRUE(plat::PutClipboardText(desk::Hab(), "before"));
+  // Each step: the field, the selection set first, the message, its result, the field's text and
+  // the clipboard's text afterwards. The owner hears EN_CHANGE when the text changed.
+  struct Step { USHORT id; USHORT first, end; ULONG msg; ULONG result; std::string text, clip; };
+  const Step steps[] = {
+      {201, 0, 5, EM_COPY, 1, "hello world", "hello"},
+      {201, 3, 3, EM_COPY, 0, "hello world", "hello"},     // nothing selected: the clipboard keeps its text
+      {201, 6, 11, EM_CUT, 1, "hello ", "world"},
+      {201, 0, 0, EM_PASTE, 1, "worldhello ", "world"},
+      {201, 0, 5, EM_PASTE, 1, "worldhello ", "world"},    // replaces the selection
+      {202, 0, 4, EM_COPY, 1, "read only", "read"},        // a read-only field copies,
+      {202, 0, 4, EM_CUT, 0, "read only", "read"},         // but neither cuts
+      {202, 0, 0, EM_PASTE, 0, "read only", "read"},       // nor pastes
+      {204, 0, 6, EM_COPY, 0, "hidden", "read"},           // an unreadable field gives nothing away
+      {204, 0, 6, EM_CUT, 0, "hidden", "read"},
+      {204, 0, 6, EM_PASTE, 1, "read", "read"},            // but takes a text
+  };
+  for (const Step &s : steps) {
+    SCOPED_TRACE(std::to_string(s.id) + " " + std::to_string(s.msg) + " -> " + s.text);
+    std::string before = Text(s.id);
+    EXPECT_EQ(Send(s.id, EM_SETSEL, MPFROM2SHORT(s.first, s.end)), 1u);
+    size_t mark = Mark();
+    EXPECT_EQ(Send(s.id, s.msg), s.result);
+    EXPECT_EQ(Text(s.id), s.text);
+    EXPECT_EQ(ClipText(), s.clip);
+    std::vector<std::string> heard;
+    if (s.text != before) heard.push_back("CONTROL " + std::to_string(s.id) + " 4");
+    EXPECT_EQ(Since(mark), heard);
+  }
+  // A paste takes what the limit (32) leaves room for, and the cursor goes after it.
+  ASSERT_TRUE(plat::PutClipboardText(desk::Hab(), std::string(40, 'x')));
+  EXPECT_EQ(Send(201, EM_SETSEL, MPFROM2SHORT(0, 5)), 1u);
+  EXPECT_EQ(Send(201, EM_PASTE), 1u);
+  EXPECT_EQ(Text(201), std::string(26, 'x') + "hello ");
+  EXPECT_EQ(Send(201, EM_QUERYSEL), 26u | (26u << 16));
+  // Nothing on the clipboard: nothing pasted.
+  EmptyClipboard();
+  EXPECT_EQ(Send(201, EM_PASTE), 0u);
+  EXPECT_EQ(Text(201), std::string(26, 'x') + "hello ");
+}
+
+TEST_F(Edits, MleClipboard) {
+  ASSERT_TRUE(WinSetWindowText(Item(210), "one\r\ntwo"));
+  ASSERT_TRUE(plat::PutClipboardText(desk::Hab(), "before"));
+  // Each step: the selection (anchor, cursor) set first, the message, its result (the count),
+  // the MLE's text and the clipboard's text afterwards.
+  struct Step { IPT anchor, cursor; ULONG msg; ULONG result; std::string text, clip; };
+  const Step steps[] = {
+      {0, 5, MLM_COPY, 5, "one\r\ntwo", "one\r\n"},        // line ends as they are
+      {4, 4, MLM_COPY, 0, "one\r\ntwo", "one\r\n"},        // nothing selected
+      {8, 3, MLM_CUT, 5, "one", "\r\ntwo"},                 // either way round
+      {0, 0, MLM_PASTE, 5, "\r\ntwoone", "\r\ntwo"},
+      {0, 2, MLM_CLEAR, 2, "twoone", "\r\ntwo"},
+      {1, 2, MLM_PASTE, 5, "t\r\ntwooone", "\r\ntwo"},     // replaces the selection
+  };
+  for (const Step &s : steps) {
+    SCOPED_TRACE(std::to_string(s.msg) + " -> " + s.text);
+    std::string before = Text(210);
+    EXPECT_EQ(Send(210, MLM_SETSEL, MPFROMLONG(s.anchor), MPFROMLONG(s.cursor)), 1u);
+    size_t mark = Mark();
+    EXPECT_EQ(Send(210, s.msg), s.result);
+    EXPECT_EQ(Text(210), s.text);
+    EXPECT_EQ(ClipText(), s.clip);
+    std::vector<std::string> heard;
+    if (s.text != before) heard.push_back("CONTROL 210 7");   // MLN_CHANGE
+    EXPECT_EQ(Since(mark), heard);
+  }
+  // Under a limit a paste inserts what fits; a read-only MLE only copies.
+  EXPECT_EQ(Send(210, MLM_SETTEXTLIMIT, MPFROMLONG(12)), 0u);
+  EXPECT_EQ(Send(210, MLM_SETSEL, MPFROMLONG(10), MPFROMLONG(10)), 1u);
+  EXPECT_EQ(Send(210, MLM_PASTE), 2u);
+  EXPECT_EQ(Text(210), "t\r\ntwooone\r\n");
+  EXPECT_EQ(Send(210, MLM_SETREADONLY, MPFROMSHORT(TRUE)), 0u);
+  EXPECT_EQ(Send(210, MLM_SETSEL, MPFROMLONG(0), MPFROMLONG(1)), 1u);
+  for (ULONG msg : {MLM_CUT, MLM_CLEAR, MLM_PASTE}) EXPECT_EQ(Send(210, msg), 0u) << msg;
+  EXPECT_EQ(Send(210, MLM_COPY), 1u);
+  EXPECT_EQ(ClipText(), "t");
+  EXPECT_EQ(Text(210), "t\r\ntwooone\r\n");
+  EmptyClipboard();
+  EXPECT_EQ(Send(210, MLM_SETREADONLY, MPFROMSHORT(FALSE)), 1u);
+  EXPECT_EQ(Send(210, MLM_PASTE), 0u);
+  EXPECT_EQ(Text(210), "t\r\ntwooone\r\n");
 }
 
 TEST_F(Edits, FocusNotifications) {

@@ -149,3 +149,39 @@ TEST_F(EntryTest, SetFocus)
     EXPECT_EQ(r.code, "4");
     EXPECT_EQ(r.message, kNotFound);
 }
+
+// The clipboard and the fields: a text a script put on the clipboard, pasted into a field of
+// pmapp (the probe sends EM_PASTE, as the keys will), is what ENTRYFIELD_QUERY_TEXT reads; it
+// replaces the selection and is cut to the field's limit; a field's copy is what the script
+// reads back.
+TEST_F(EntryTest, PasteAScriptsClipboardText)
+{
+    const std::string frame = std::to_string(CurrentHandle());
+    const unsigned kSetSel = 0x0142, kCopy = 0x0145, kPaste = 0x0147;   // EM_SETSEL, EM_COPY, EM_PASTE
+    auto send = [&](const char *id, unsigned msg, unsigned long mp1 = 0) {
+        return Probe({"send", frame, id, std::to_string(msg), std::to_string(mp1), "0"});
+    };
+    auto sel = [](unsigned long first, unsigned long end) { return first | end << 16; };
+    // Each step: the clipboard text set by the script, the field's number and id, the selection
+    // set first, the text the field then holds.
+    struct { std::string clip; const char *n, *id; unsigned long first, end; std::string text; } steps[] = {
+        {"pasted", "2", "11", 0, 0, "pasted"},                   // an empty field
+        {"ASTE", "2", "11", 1, 5, "pASTEd"},                     // the selection replaced
+        {std::string(40, 'p'), "2", "11", 0, 6, std::string(32, 'p')},   // the field's limit of 32
+        {"", "1", "10", 0, 5, std::string(1, '\0')},            // an empty text: the selection goes
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.clip);
+        ASSERT_EQ(Call(CMD_SET_CLIPBOARD_TEXT, {s.clip}).code, "0");
+        ASSERT_EQ(send(s.id, kSetSel, sel(s.first, s.end)), "1");
+        EXPECT_EQ(send(s.id, kPaste), "1");
+        EXPECT_EQ(Call(CMD_ENTRYFIELD_QUERY_TEXT, {s.n}, 1).values, std::vector<std::string>{s.text});
+    }
+    EXPECT_TRUE(Logged("TEXT win=100 id=11 text=\"pASTEd\"")) << AppLog();
+    // The other way round: the field's selection copied, read by the script.
+    ASSERT_EQ(send("11", kSetSel, sel(3, 8)), "1");
+    EXPECT_EQ(send("11", kCopy), "1");
+    Reply r = Call(CMD_QUERY_CLIPBOARD_TEXT, {}, 2);
+    EXPECT_EQ(r.code, "0");
+    EXPECT_EQ(r.values, (std::vector<std::string>{"1", "ppppp"}));
+}

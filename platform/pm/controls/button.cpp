@@ -9,7 +9,8 @@
  * radio buttons and 3-state boxes draw their box or disc at the left and the text after it.
  * The text of a disabled button is grey.
  *
- * Not handled yet: mouse and keyboard input (WM_BUTTON1DOWN/UP, WM_CHAR, mnemonics),
+ * The mouse: button 1 pressed on the button highlights it and captures the pointer; released
+ * inside it clicks. Not handled yet: keyboard input (WM_CHAR, the space bar, mnemonics),
  * BS_ICON / BS_BITMAP / BS_MINIICON images, BM_AUTOSIZE, and BN_PAINT / BN_DBLCLICKED for user
  * buttons (a user button paints nothing).
  */
@@ -222,6 +223,21 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case BM_CLICK:
       Click(hwnd, *b);
       return MRFROMLONG(0);
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+      WinSetCapture(HWND_DESKTOP, hwnd);
+      WinSendMsg(hwnd, BM_SETHILITE, MPFROMSHORT(TRUE), MPVOID);
+      return MRFROMLONG(TRUE);
+    case WM_BUTTON1UP: {
+      if (WinQueryCapture(HWND_DESKTOP) != hwnd) return MRFROMLONG(TRUE);
+      WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+      WinSendMsg(hwnd, BM_SETHILITE, MPFROMSHORT(FALSE), MPVOID);
+      SWP swp{};
+      WinQueryWindowPos(hwnd, &swp);
+      SHORT x = SHORT1FROMMP(mp1), y = SHORT2FROMMP(mp1);
+      if (x >= 0 && y >= 0 && x < swp.cx && y < swp.cy) Click(hwnd, *b);
+      return MRFROMLONG(TRUE);
+    }
     case BM_QUERYCHECK:
       return MRFROMSHORT(b->check);
     case BM_SETCHECK: {

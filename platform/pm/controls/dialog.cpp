@@ -213,6 +213,9 @@ ULONG WinProcessDlg(HWND hwndDlg) {
       WinPostMsg(NULLHANDLE, WM_QUIT, qmsg.mp1, qmsg.mp2);
       break;
     }
+    // The queue's message filter hooks see every message of the loop first. (The keyboard
+    // behaviour of the dialog manager, Tab, Enter, mnemonics, plugs in here before dispatch.)
+    if (WinCallMsgFilter(NULLHANDLE, &qmsg, MSGF_DIALOGBOX)) continue;
     WinDispatchMsg(NULLHANDLE, &qmsg);
   }
   if (!loop.done) {

@@ -10,13 +10,19 @@
  * ES_AUTOSCROLL and ES_UNREADABLE concern only how the text is shown: an unreadable field's
  * window text is still the real text.
  *
+ * EM_COPY puts the selection on the clipboard, EM_CUT copies and deletes it, EM_PASTE replaces
+ * it with the clipboard's text, as much of it as the limit leaves room for. A read-only field
+ * refuses cut and paste; an unreadable one (a password) refuses copy and cut, so its text never
+ * reaches the clipboard.
+ *
  * Not handled yet: typing, the cursor keys and the mouse (WM_CHAR, WM_BUTTON1DOWN: the input
- * issue adds one handler each, with EM_SETINSERTMODE), the clipboard messages EM_CUT, EM_COPY
- * and EM_PASTE, ES_AUTOTAB, ES_AUTOSIZE, ES_COMMAND, EN_SCROLL and EN_OVERFLOW, and drawing.
+ * issue adds one handler each, with EM_SETINSERTMODE and the clipboard keys), ES_AUTOTAB,
+ * ES_AUTOSIZE, ES_COMMAND, EN_SCROLL and EN_OVERFLOW, and drawing.
  */
 #include <algorithm>
 
 #include "ctlpriv.h"
+#include "plat.h"
 #include "sysclass.h"
 
 namespace {
@@ -37,14 +43,19 @@ void ClampSelection(Entry &e, size_t len) {
   e.firstChar = std::min(e.firstChar, n);
 }
 
-// Makes text the field's text (cut to the limit) and tells the owner.
-void SetText(HWND hwnd, Entry &e, std::string text) {
-  if (text.size() > e.limit) text.resize(e.limit);
+// Makes text the field's text, as it is, and tells the owner.
+void StoreText(HWND hwnd, Entry &e, const std::string &text) {
   ctl::StoreText(hwnd, text);
   ClampSelection(e, text.size());
   e.changed = true;
   WinInvalidateRect(hwnd, nullptr, FALSE);
   ctl::NotifyOwner(hwnd, EN_CHANGE);
+}
+
+// A new text from the program: cut to the limit, then stored.
+void SetText(HWND hwnd, Entry &e, std::string text) {
+  if (text.size() > e.limit) text.resize(e.limit);
+  StoreText(hwnd, e, text);
 }
 
 MRESULT Create(HWND hwnd, Entry &e, MPARAM mp1) {
@@ -75,7 +86,41 @@ MRESULT Clear(HWND hwnd, Entry &e) {
   if (e.selFirst == e.selEnd) return MRFROMLONG(TRUE);
   text.erase(e.selFirst, static_cast<size_t>(e.selEnd - e.selFirst));
   e.selEnd = e.selFirst;
-  SetText(hwnd, e, std::move(text));
+  StoreText(hwnd, e, text);   // only the selection goes, also under a lowered limit
+  return MRFROMLONG(TRUE);
+}
+
+// EM_COPY: the selected characters onto the clipboard; FALSE when none are selected, the field
+// is unreadable, or the clipboard cannot be had.
+MRESULT Copy(HWND hwnd, Entry &e) {
+  if (ctl::StyleOf(hwnd) & ES_UNREADABLE) return MRFROMLONG(FALSE);
+  std::string text = ctl::WindowText(hwnd);
+  ClampSelection(e, text.size());
+  if (e.selFirst == e.selEnd) return MRFROMLONG(FALSE);
+  std::string_view sel(text.data() + e.selFirst, static_cast<size_t>(e.selEnd - e.selFirst));
+  return MRFROMLONG(plat::PutClipboardText(WinQueryAnchorBlock(hwnd), sel) ? TRUE : FALSE);
+}
+
+// EM_CUT: copied, then deleted.
+MRESULT Cut(HWND hwnd, Entry &e) {
+  if (e.readOnly || !LONGFROMMR(Copy(hwnd, e))) return MRFROMLONG(FALSE);
+  return Clear(hwnd, e);
+}
+
+// EM_PASTE: the clipboard's text replaces the selection, cut to what the limit leaves room for;
+// the cursor goes after it. FALSE for a read-only field or a clipboard without text.
+MRESULT Paste(HWND hwnd, Entry &e) {
+  std::string add;
+  if (e.readOnly || !plat::GetClipboardText(WinQueryAnchorBlock(hwnd), add)) return MRFROMLONG(FALSE);
+  const std::string old = ctl::WindowText(hwnd);
+  ClampSelection(e, old.size());
+  std::string text = old;
+  text.erase(e.selFirst, static_cast<size_t>(e.selEnd - e.selFirst));
+  size_t room = text.size() >= e.limit ? 0 : e.limit - text.size();
+  if (add.size() > room) add.resize(room);
+  text.insert(e.selFirst, add);
+  e.selFirst = e.selEnd = static_cast<USHORT>(e.selFirst + add.size());
+  if (text != old) StoreText(hwnd, e, text);
   return MRFROMLONG(TRUE);
 }
 
@@ -125,6 +170,12 @@ MRESULT EXPENTRY EntryWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(e->readOnly ? TRUE : FALSE);
     case EM_CLEAR:
       return Clear(hwnd, *e);
+    case EM_COPY:
+      return Copy(hwnd, *e);
+    case EM_CUT:
+      return Cut(hwnd, *e);
+    case EM_PASTE:
+      return Paste(hwnd, *e);
     case EM_SETFIRSTCHAR: {
       auto len = static_cast<size_t>(WinQueryWindowTextLength(hwnd));
       if (SHORT1FROMMP(mp1) > len) return MRFROMLONG(FALSE);

@@ -8,13 +8,19 @@
  * limit (MLM_SETTEXTLIMIT) is none by default. Every change of the text tells the owner
  * MLN_CHANGE; the focus, MLN_SETFOCUS and MLN_KILLFOCUS.
  *
+ * MLM_COPY puts the selection on the clipboard, MLM_CUT copies and deletes it, MLM_CLEAR deletes
+ * it, MLM_PASTE replaces it with the clipboard's text as MLM_INSERT does (what does not fit
+ * under the limit is left out); each answers the count of characters it copied, deleted or
+ * inserted. A read-only MLE copies only.
+ *
  * Not handled yet: typing, the cursor keys and the mouse (the input issue adds one handler
- * each), word wrap and line messages (MLM_QUERYLINECOUNT, MLM_CHARFROMLINE, ...), import and
- * export buffers, undo, the clipboard, MLM_SETFORMATRECT, and drawing.
+ * each, the clipboard keys with them), word wrap and line messages (MLM_QUERYLINECOUNT,
+ * MLM_CHARFROMLINE, ...), import and export buffers, undo, MLM_SETFORMATRECT, and drawing.
  */
 #include <algorithm>
 
 #include "ctlpriv.h"
+#include "plat.h"
 #include "sysclass.h"
 
 namespace {
@@ -74,18 +80,55 @@ MRESULT SetLimit(Mle &m, LONG limit) {
   return MRFROMLONG(0);
 }
 
-// MLM_INSERT: the text replaces the selection; what does not fit under the limit is left out.
-// The count of characters inserted; 0 for a read-only MLE or a text that cannot be read.
-MRESULT Insert(HWND hwnd, Mle &m, MPARAM mp1) {
-  std::string add;
-  if (m.readOnly || !ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp1)), 1u << 24, add)) return MRFROMLONG(0);
+// add replaces the selection; what does not fit under the limit is left out. The count of
+// characters inserted.
+size_t Replace(HWND hwnd, Mle &m, std::string add) {
   IPT first = SelFirst(m), end = SelEnd(m);
   m.text.erase(static_cast<size_t>(first), static_cast<size_t>(end - first));
   add.resize(Room(m, add.size()));
   m.text.insert(static_cast<size_t>(first), add);
   m.anchor = m.cursor = first + static_cast<IPT>(add.size());
   Changed(hwnd, m);
-  return MRFROMLONG(add.size());
+  return add.size();
+}
+
+// MLM_INSERT: the count of characters inserted; 0 for a read-only MLE or a text that cannot be
+// read.
+MRESULT Insert(HWND hwnd, Mle &m, MPARAM mp1) {
+  std::string add;
+  if (m.readOnly || !ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp1)), 1u << 24, add)) return MRFROMLONG(0);
+  return MRFROMLONG(Replace(hwnd, m, std::move(add)));
+}
+
+// MLM_COPY: the selection onto the clipboard; the count copied, 0 when nothing is selected or
+// the clipboard cannot be had.
+MRESULT Copy(HWND hwnd, const Mle &m) {
+  IPT first = SelFirst(m), end = SelEnd(m);
+  if (first == end) return MRFROMLONG(0);
+  std::string_view sel(m.text.data() + first, static_cast<size_t>(end - first));
+  return MRFROMLONG(plat::PutClipboardText(WinQueryAnchorBlock(hwnd), sel) ? sel.size() : 0);
+}
+
+// MLM_CLEAR: the selection deleted; the count deleted, 0 in a read-only MLE.
+MRESULT Clear(HWND hwnd, Mle &m) {
+  IPT first = SelFirst(m), end = SelEnd(m);
+  if (m.readOnly || first == end) return MRFROMLONG(0);
+  Replace(hwnd, m, std::string());
+  return MRFROMLONG(end - first);
+}
+
+// MLM_CUT: copied, then deleted; the count cut.
+MRESULT Cut(HWND hwnd, Mle &m) {
+  if (m.readOnly || !LONGFROMMR(Copy(hwnd, m))) return MRFROMLONG(0);
+  return Clear(hwnd, m);
+}
+
+// MLM_PASTE: the clipboard's text replaces the selection; the count inserted, 0 in a read-only
+// MLE or when the clipboard holds no text.
+MRESULT Paste(HWND hwnd, Mle &m) {
+  std::string add;
+  if (m.readOnly || !plat::GetClipboardText(WinQueryAnchorBlock(hwnd), add)) return MRFROMLONG(0);
+  return MRFROMLONG(Replace(hwnd, m, std::move(add)));
 }
 
 // MLM_DELETE: count characters from first; the count deleted.
@@ -129,6 +172,14 @@ MRESULT EXPENTRY MleWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return Insert(hwnd, *m, mp1);
     case MLM_DELETE:
       return Delete(hwnd, *m, LONGFROMMP(mp1), LONGFROMMP(mp2));
+    case MLM_COPY:
+      return Copy(hwnd, *m);
+    case MLM_CUT:
+      return Cut(hwnd, *m);
+    case MLM_CLEAR:
+      return Clear(hwnd, *m);
+    case MLM_PASTE:
+      return Paste(hwnd, *m);
     case MLM_SETSEL:
       m->anchor = Clamp(*m, LONGFROMMP(mp1));
       m->cursor = Clamp(*m, LONGFROMMP(mp2));
