@@ -361,10 +361,10 @@ void Desktop::Log(uint32_t pid, const std::string &line) {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   int64_t ms = ((int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec - t_->hdr.clockBaseNs) / 1000000;
   std::string clean;
-  for (char c : line) clean += (c == '\n' || c == '\r') ? ' ' : c;
+  for (char c : line.substr(0, kMaxEventText)) clean += (c == '\n' || c == '\r') ? ' ' : c;
   std::string rec = std::to_string(ms) + " " + std::to_string(pid) + " " + clean;
   events_.push_back(rec);
-  if (events_.size() > 1000) events_.pop_front();
+  if (events_.size() > kMaxEvents) events_.pop_front();
   if (!set_.eventLog.empty()) {
     int fd = open(set_.eventLog.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0) {

@@ -28,53 +28,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "desktop.h"
 #include "input.h"
-
-namespace pmdesk {
-
-std::string ApplySetting(Settings &s, const std::string &key, const std::string &v) {
-  auto num = [&](int &out, int lo, int hi) -> std::string {
-    char *end = nullptr;
-    long x = strtol(v.c_str(), &end, 10);
-    if (v.empty() || *end || x < lo || x > hi) return "bad value for " + key + ": " + v;
-    out = (int)x;
-    return "";
-  };
-  if (key == "screen") {
-    int w = 0, h = 0;
-    char tail;
-    if (sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 16384 ||
-        h > 16384)
-      return "bad screen size: " + v;
-    s.screenX = w;
-    s.screenY = h;
-    return "";
-  }
-  if (key == "depth") {
-    if (v != "8" && v != "16" && v != "24") return "bad depth (8, 16 or 24): " + v;
-    s.depth = atoi(v.c_str());
-    return "";
-  }
-  if (key == "dblclk") return num(s.dblclk, 1, 60000);
-  if (key == "codepage") return num(s.codepage, 1, 65535);
-  if (key == "keyboard") { s.keyboard = v; return ""; }
-  if (key == "drives") { s.drives = v; return ""; }
-  if (key == "lockfile") { s.lockFile = v; return ""; }
-  if (key == "eventlog") { s.eventLog = v; return ""; }
-  if (key == "name") return "the name is given with --name";
-  if (key.empty() || key.find_first_of("=\n") != std::string::npos ||
-      v.find('\n') != std::string::npos)
-    return "bad setting " + key;
-  s.extra.emplace_back(key, v);
-  return "";
-}
-
-}  // namespace pmdesk
 
 namespace {
 
@@ -192,6 +150,16 @@ int StopDesktop(const std::string &name) {
   return ok ? 0 : 1;
 }
 
+// The descriptor of --ready-fd: a decimal number of an open descriptor. -1 when it is not.
+int ReadyFd(const char *arg) {
+  char *end = nullptr;
+  errno = 0;
+  long v = strtol(arg, &end, 10);
+  if (arg[0] < '0' || arg[0] > '9' || *end != '\0' || errno != 0 || v > INT_MAX) return -1;
+  if (fcntl((int)v, F_GETFD) < 0) return -1;
+  return (int)v;
+}
+
 const char kHelp[] =
     "usage: pmdesk --name NAME [settings] [--no-shell] [--ready-fd N] [--exec PROGRAM ARGS...]\n"
     "       pmdesk --check NAME | --stop NAME | --clipboard NAME [TEXT]\n"
@@ -283,13 +251,10 @@ int main(int argc, char **argv) {
       case 'V': printf("pmdesk %s\n", KIRV_RELEASE); return 0;
       case kName: s.name = optarg; named = true; break;
       case kNoShell: shell = false; break;
-      case kReadyFd: {
-        char *end = nullptr;
-        long fd = strtol(optarg, &end, 10);
-        if (*optarg == 0 || *end != 0 || fd < 0 || fd > INT_MAX) return Usage("--ready-fd wants a file descriptor number");
-        readyFd = (int)fd;
+      case kReadyFd:
+        readyFd = ReadyFd(optarg);
+        if (readyFd < 0) return Usage(std::string("--ready-fd needs the number of an open descriptor, not '") + optarg + "'");
         break;
-      }
       case kSettings: settingsFile = optarg; break;
       case kSet: {
         std::string kv = optarg;
@@ -353,17 +318,10 @@ int main(int argc, char **argv) {
     return 2;
   }
   if (!settingsFile.empty()) {
-    std::ifstream in(settingsFile);
-    if (!in) { fprintf(stderr, "pmdesk: cannot read %s\n", settingsFile.c_str()); return 2; }
-    std::string line;
-    while (std::getline(in, line)) {
-      size_t b = line.find_first_not_of(" \t");
-      if (b == std::string::npos || line[b] == '#') continue;
-      size_t eq = line.find('=');
-      if (eq == std::string::npos) { fprintf(stderr, "pmdesk: bad line: %s\n", line.c_str()); return 2; }
-      std::string err = pmdesk::ApplySetting(s, line.substr(b, eq - b), line.substr(eq + 1));
-      if (!err.empty()) { fprintf(stderr, "pmdesk: %s\n", err.c_str()); return 2; }
-    }
+    std::string text;
+    std::string err = pmdesk::ReadSettingsFile(settingsFile, text);
+    if (err.empty()) err = pmdesk::ApplySettingsText(s, text);
+    if (!err.empty()) { fprintf(stderr, "pmdesk: %s\n", err.c_str()); return 2; }
   }
   for (auto &kv : opts) {
     std::string err = pmdesk::ApplySetting(s, kv.first, kv.second);

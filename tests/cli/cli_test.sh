@@ -38,9 +38,11 @@ table=(  "kirv      -"
          "kirvrun   -"
          "bmptopng  -"
          "pminput   -"
-         "pmhookhost stray" )
+         "pmhookhost stray"
+         "pmview    stray" )
 for row in "${table[@]}"; do
   read -r p stray <<<"$row"
+  [ -x "$bin/$p" ] || { echo "skip $p: not built"; continue; }
   expect "$p --help" 0 out "^usage: $p" -- "$bin/$p" --help
   expect "$p --help exit codes" 0 out "^Exit codes: 0" -- "$bin/$p" --help
   expect "$p --version" 0 out "^$p [0-9]+\.[0-9]+" -- "$bin/$p" --version

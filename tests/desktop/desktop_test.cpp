@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -631,6 +635,18 @@ TEST(DesktopDaemon, SurvivesBadRequests) {
   P::Reply r{};
   ASSERT_EQ(recv(fd, &r, sizeof r, 0), (ssize_t)sizeof r);
   EXPECT_EQ(r.err, 487);
+  // an event text of 100,000 bytes is kept as its first 4096 (1,000 of them held 146 MB)
+  {
+    std::vector<char> pkt(sizeof(P::Hdr) + 100000, 'y');
+    P::Hdr lh{P::LOG_EVENT, (uint32_t)pkt.size()};
+    memcpy(pkt.data(), &lh, sizeof lh);
+    ASSERT_EQ(send(fd, pkt.data(), pkt.size(), 0), (ssize_t)pkt.size());
+    ASSERT_EQ(recv(fd, &r, sizeof r, 0), (ssize_t)sizeof r);
+    EXPECT_EQ(r.err, 0);
+    std::string log = desk.EventLog();
+    EXPECT_NE(log.find(" " + std::string(4096, 'y') + "\n"), std::string::npos);
+    EXPECT_EQ(log.find(std::string(4097, 'y')), std::string::npos);
+  }
   // disconnect in the middle: half a conversation, then gone
   ASSERT_EQ(send(fd, &free, sizeof free, 0), (ssize_t)sizeof free);
   close(fd);
@@ -736,3 +752,94 @@ TEST(DesktopDaemon, ExecRunsProgramAndStopsDesktop) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs pmdesk with args; returns its exit code (-1 when it did not end within ms and was killed)
+// and its standard error in err.
+int RunPmdesk(const std::vector<std::string> &args, std::string &err, int ms = 3000) {
+  int pipeFd[2];
+  if (pipe(pipeFd) != 0) return -2;
+  pid_t p = fork();
+  if (p == 0) {
+    dup2(pipeFd[1], 2);
+    close(pipeFd[0]);
+    close(pipeFd[1]);
+    std::string bin = pmtest::BinDir() + "/pmdesk";
+    std::vector<char *> av = {const_cast<char *>("pmdesk")};
+    for (auto &a : args) av.push_back(const_cast<char *>(a.c_str()));
+    av.push_back(nullptr);
+    execv(bin.c_str(), av.data());
+    _exit(127);
+  }
+  close(pipeFd[1]);
+  int code = -1;
+  int64_t end = NowMs() + ms;
+  for (;;) {
+    int st = 0;
+    if (waitpid(p, &st, WNOHANG) == p) {
+      code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+      break;
+    }
+    if (NowMs() > end) {
+      kill(p, SIGKILL);
+      waitpid(p, &st, 0);
+      break;
+    }
+    usleep(5000);
+  }
+  err.clear();
+  char buf[512];
+  fcntl(pipeFd[0], F_SETFL, O_NONBLOCK);
+  for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) > 0;) err.append(buf, (size_t)n);
+  close(pipeFd[0]);
+  return code;
+}
+
+}  // namespace
+
+// 20. The command line refuses what cannot be used, at once: a settings file that is not a
+//     regular file (a FIFO blocked the open; /dev/zero was read without end) or is larger than
+//     1 MiB, and a --ready-fd that is not the number of an open descriptor ("abc" wrote to
+//     standard input). A good settings file is read as before.
+TEST(DesktopDaemon, CommandLineRefusals) {
+  char dir[] = "/tmp/pmdesk-args-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string fifo = std::string(dir) + "/fifo", big = std::string(dir) + "/big",
+              good = std::string(dir) + "/good";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  {
+    std::ofstream out(big);
+    out << "# a comment line, repeated past the limit\n";
+    for (int i = 0; i < 40000; i++) out << "# padding padding padding padding\n";
+  }
+  std::ofstream(good) << "# settings\nscreen=800x600\n";
+  std::string name = "args" + std::to_string(getpid());
+  struct Case { std::vector<std::string> args; int code; std::string message; };
+  const Case cases[] = {
+      {{"--settings", "/dev/zero"}, 2, "pmdesk: /dev/zero is not a regular file\n"},
+      {{"--settings", fifo}, 2, "pmdesk: " + fifo + " is not a regular file\n"},
+      {{"--settings", dir}, 2, "pmdesk: " + std::string(dir) + " is not a regular file\n"},
+      {{"--settings", big}, 2, "pmdesk: " + big + " is larger than 1 MiB\n"},
+      {{"--ready-fd", "abc"}, 2, "pmdesk: --ready-fd needs the number of an open descriptor, not 'abc'\n"},
+      {{"--ready-fd", "3x"}, 2, "pmdesk: --ready-fd needs the number of an open descriptor, not '3x'\n"},
+      {{"--ready-fd", "-1"}, 2, "pmdesk: --ready-fd needs the number of an open descriptor, not '-1'\n"},
+      {{"--ready-fd", "999"}, 2, "pmdesk: --ready-fd needs the number of an open descriptor, not '999'\n"},
+      {{"--settings", good, "--ready-fd", "2"}, 0, "ready\n"},   // our pipe is its fd 2
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> args = {"--name", name, "--no-shell"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--exec", "true"});
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    std::string err;
+    EXPECT_EQ(RunPmdesk(args, err), c.code);
+    // The reason is the first line; a usage error goes on with the usage and --help.
+    EXPECT_EQ(err.substr(0, c.message.size()), c.message);
+    if (c.args[0] == "--ready-fd" && c.code == 2) EXPECT_NE(err.find("Try 'pmdesk --help'."), std::string::npos);
+  }
+  unlink(fifo.c_str());
+  unlink(big.c_str());
+  unlink(good.c_str());
+  rmdir(dir);
+}

@@ -16,6 +16,7 @@ cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
   { cat "$tmp/install.log" >&2; fail "cmake --install failed"; }
 
 programs=(kirv pmdesk pmshell pmapp pmclip pmtree kirvrun bmptopng pminput pmhookhost)
+[ -x "$build/bin/pmview" ] && programs+=(pmview)   # built when cpp-httplib is there
 for p in "${programs[@]}"; do
   [ -x "$prefix/bin/$p" ] || fail "bin/$p is not installed"
   [ -f "$prefix/share/man/man1/$p.1" ] || fail "share/man/man1/$p.1 is not installed"

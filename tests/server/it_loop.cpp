@@ -74,6 +74,31 @@ TEST_F(ServerTest, OutsideADesktopItSaysSoAndExits1)
     }
 }
 
+// A session that cannot be offered (a bad connection name, another server under the same name)
+// ends the server with 1 and a line on standard error that says why.
+TEST_F(ServerTest, ASessionThatCannotBeOfferedIsExplained)
+{
+    StartDesktop();
+    ASSERT_FALSE(HasFatalFailure());
+    name = UniqueConnectionName();
+    StartServer({name}, name);
+    ASSERT_FALSE(HasFatalFailure());
+    struct { std::string arg; std::string says; } cases[] = {
+        {"a/b", "kirv: cannot offer the session 'a/b': a connection name has 1 to 8 characters"},
+        {name, "kirv: cannot offer the session '" + name +
+                   "': another server is already listening under this name"},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        pid_t p = SpawnProgram({BinDir() + "/kirv", c.arg}, desktop.Name(), dir.File("out"));
+        others.push_back(p);
+        EXPECT_EQ(WaitProgram(p, 5000), 1) << c.arg;
+        std::string out = ReadFile(dir.File("out"));
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
+    EXPECT_EQ(EndSession(), 0);
+}
+
 TEST_F(ServerTest, ServerWindowIsInvisibleKirvmainFrame)
 {
     StartDesktop();
@@ -296,4 +321,21 @@ TEST_F(ServerTest, WaitPointerDelaysAllButCommand59)
     long long t4 = NowMs();
     Call(CMD_QUERY_TITLE, {}, 1);
     EXPECT_GE(NowMs() - t4, 50);
+}
+
+// A client that writes 100 check box clicks and closes without reading a reply: the first
+// reply cannot be written (the partner is gone), so the session ends before the next request
+// runs. At most the click in progress when the client went is carried out, not all 100.
+TEST_F(ServerTest, RequestsOfAClientThatHasGoneAreNotRun)
+{
+    StartAll(MainTemplate());
+    ASSERT_FALSE(HasFatalFailure());
+    Select("Server Test");
+    for (int i = 0; i < 100; i++)
+        client.Send(CMD_CHECKBOX_CLICK, {"Auto check"});
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(EndSession(), 0);   // the requests leave with the close
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LE(CountText(logFile, "CHECK win=100 id=121 "), 2) << AppLog();
 }

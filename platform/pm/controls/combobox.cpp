@@ -11,7 +11,11 @@
  *
  * Not handled yet: the keyboard and the mouse (the drop-down button, arrows and Enter, which
  * give CBN_ENTER; the input issue adds one handler each), CBN_EFSCROLL and CBN_LBSCROLL, the
- * focus moving on to the entry field, and drawing.
+ * focus moving on to the entry field.
+ *
+ * Drawing (Paint): the entry field and the list paint themselves; the combo box draws the
+ * drop-down button right of the entry field (CBS_DROPDOWN, CBS_DROPDOWNLIST) and its parent's
+ * background where the list is hidden.
  */
 #include <algorithm>
 
@@ -40,6 +44,7 @@ const Kind &KindOf(ULONG style) {
 }
 
 constexpr LONG kEntryHeight = 20;
+constexpr LONG kButtonWidth = 18;   // the drop-down button, right of the entry field
 
 struct Combo {
   HWND entry = NULLHANDLE;
@@ -47,9 +52,18 @@ struct Combo {
   bool hilite = false;
 };
 
-void Layout(const Combo &c, LONG cx, LONG cy) {
+// The drop-down button of a combo box cx wide and cy high, or an empty rectangle for
+// CBS_SIMPLE, which has none.
+RECTL ButtonRect(ULONG style, LONG cx, LONG cy) {
+  if (KindOf(style).listAlways) return RECTL{cx, cy, cx, cy};
   LONG eh = std::min(cy, kEntryHeight);
-  if (c.entry) WinSetWindowPos(c.entry, NULLHANDLE, 0, cy - eh, cx, eh, SWP_MOVE | SWP_SIZE);
+  return RECTL{std::max<LONG>(0, cx - kButtonWidth), cy - eh, cx, cy};
+}
+
+void Layout(HWND hwnd, const Combo &c, LONG cx, LONG cy) {
+  LONG eh = std::min(cy, kEntryHeight);
+  RECTL button = ButtonRect(ctl::StyleOf(hwnd), cx, cy);
+  if (c.entry) WinSetWindowPos(c.entry, NULLHANDLE, 0, cy - eh, button.xLeft, eh, SWP_MOVE | SWP_SIZE);
   if (c.list) WinSetWindowPos(c.list, NULLHANDLE, 0, 0, cx, cy - eh, SWP_MOVE | SWP_SIZE);
 }
 
@@ -63,7 +77,7 @@ MRESULT Create(HWND hwnd, Combo &c, MPARAM mp2) {
   c.list = WinCreateWindow(hwnd, WC_LISTBOX, "", kind.listAlways ? WS_VISIBLE : 0, 0, 0, 0, 0, hwnd, HWND_BOTTOM,
                            CBID_LIST, nullptr, nullptr);
   if (!c.entry || !c.list) return MRFROMLONG(TRUE);  // refuse to be made without its parts
-  if (auto *cs = static_cast<const CREATESTRUCT *>(PVOIDFROMMP(mp2))) Layout(c, cs->cx, cs->cy);
+  if (auto *cs = static_cast<const CREATESTRUCT *>(PVOIDFROMMP(mp2))) Layout(hwnd, c, cs->cx, cs->cy);
   return MRFROMLONG(FALSE);
 }
 
@@ -101,6 +115,26 @@ MRESULT ShowList(HWND hwnd, Combo &c, bool show) {
   return MRFROMLONG(TRUE);
 }
 
+// The combo box's own look, around its children (which paint themselves): its parent's
+// background where the list is not shown, and for the drop-down kinds a raised button (sunken
+// while CBM_HILITE is on) with a down arrow, grey when the combo box is disabled.
+void Paint(HWND hwnd, const Combo &c) {
+  ctl::PaintScope p(hwnd);
+  if (!p.hps) return;
+  WinFillRect(p.hps, &p.rect, ctl::Background(hwnd));
+  RECTL b = ButtonRect(ctl::StyleOf(hwnd), p.rect.xRight, p.rect.yTop);
+  if (b.xRight <= b.xLeft) return;
+  WinFillRect(p.hps, &b, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0));
+  ctl::Outline(p.hps, b, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
+  ctl::Bevel(p.hps, RECTL{b.xLeft + 1, b.yBottom + 1, b.xRight - 1, b.yTop - 1}, !c.hilite);
+  LONG ink = ctl::InkOf(hwnd);
+  LONG cx = (b.xLeft + b.xRight) / 2 + (c.hilite ? 1 : 0), cy = (b.yBottom + b.yTop) / 2 + (c.hilite ? 1 : -1);
+  for (LONG i = 0; i < 4; i++) {   // a down arrow, rows from the tip
+    RECTL row{cx - i, cy - 2 + i, cx + i + 1, cy - 1 + i};
+    WinFillRect(p.hps, &row, ink);
+  }
+}
+
 MRESULT EXPENTRY ComboWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto c = ctl::Record<Combo>(hwnd, msg);
   if (!c) return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -112,7 +146,7 @@ MRESULT EXPENTRY ComboWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CREATE:
       return Create(hwnd, *c, mp2);
     case WM_SIZE:
-      Layout(*c, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+      Layout(hwnd, *c, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
       return MRFROMLONG(0);
     case WM_SETWINDOWPARAMS: {
       std::string text;
@@ -135,8 +169,12 @@ MRESULT EXPENTRY ComboWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (old != c->hilite) WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(old ? TRUE : FALSE);
     }
+    case WM_ENABLE:
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return MRFROMLONG(0);
     case WM_PAINT:
-      return ctl::ValidatePaint(hwnd);
+      Paint(hwnd, *c);
+      return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

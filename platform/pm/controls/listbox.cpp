@@ -16,7 +16,7 @@
  *
  * Not handled yet: the keyboard and the mouse (arrows, typing, clicks, the double click and
  * Enter that give LN_ENTER: the input issue adds one handler each), LS_OWNERDRAW and
- * WM_DRAWITEM, scrolling (LN_SCROLL, LS_HORZSCROLL), LM_INSERTMULTITEMS, and drawing;
+ * WM_DRAWITEM, scrolling (LN_SCROLL, LS_HORZSCROLL, the scroll bar), LM_INSERTMULTITEMS;
  * LS_NOADJUSTPOS concerns only the window's height, which the list box leaves as it is made.
  */
 #include <strings.h>
@@ -41,6 +41,7 @@ struct Item {
 struct ListBox {
   std::vector<Item> items;
   SHORT top = 0;   // the first item shown
+  SHORT cursor = 0;  // the item with the cursor (the last one selected), marked while focused
 };
 
 bool Multiple(HWND hwnd) { return (ctl::StyleOf(hwnd) & (LS_MULTIPLESEL | LS_EXTENDEDSEL)) != 0; }
@@ -81,6 +82,33 @@ MRESULT Insert(ListBox &l, MPARAM mp1, MPARAM mp2) {
 
 void ClampTop(ListBox &l) {
   if (static_cast<size_t>(l.top) >= l.items.size()) l.top = l.items.empty() ? 0 : static_cast<SHORT>(l.items.size() - 1);
+  if (static_cast<size_t>(l.cursor) >= l.items.size()) l.cursor = l.items.empty() ? 0 : static_cast<SHORT>(l.items.size() - 1);
+}
+
+// The list box's look: the entry-field colour in a dark outline, the items one line each from
+// the top index, a selected item on the highlight colours, and while the list box has the focus
+// a dotted mark round the cursor item. A disabled list box draws its items grey.
+void Paint(HWND hwnd, const ListBox &l) {
+  ctl::PaintScope p(hwnd);
+  if (!p.hps) return;
+  WinFillRect(p.hps, &p.rect, ctl::Color(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD));
+  ctl::Outline(p.hps, p.rect, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
+  RECTL box{p.rect.xLeft + 1, p.rect.yBottom + 1, p.rect.xRight - 1, p.rect.yTop - 1};
+  LONG lineH = ctl::LineHeight(p.hps);
+  LONG ink = ctl::InkOf(hwnd);
+  LONG hiBack = ctl::Color(hwnd, PP_HILITEBACKGROUNDCOLOR, SYSCLR_HILITEBACKGROUND);
+  LONG hiFore = ctl::Color(hwnd, PP_HILITEFOREGROUNDCOLOR, SYSCLR_HILITEFOREGROUND);
+  bool focus = ctl::HasFocus(hwnd);
+  LONG y = box.yTop;
+  for (size_t i = static_cast<size_t>(std::max<SHORT>(l.top, 0)); i < l.items.size() && y > box.yBottom; i++, y -= lineH) {
+    const Item &it = l.items[i];
+    RECTL row{box.xLeft, std::max(y - lineH, box.yBottom), box.xRight, y};
+    if (it.selected) WinFillRect(p.hps, &row, hiBack);
+    RECTL text{row.xLeft + 2, row.yBottom, row.xRight - 1, row.yTop};
+    WinDrawText(p.hps, static_cast<LONG>(it.text.size()), it.text.data(), &text, it.selected ? hiFore : ink, 0,
+                DT_LEFT | DT_VCENTER);
+    if (focus && static_cast<size_t>(l.cursor) == i) ctl::DottedOutline(p.hps, row, it.selected ? hiFore : ink);
+  }
 }
 
 // LM_SELECTITEM: index (LIT_NONE with FALSE deselects every item), select or deselect.
@@ -96,6 +124,7 @@ MRESULT Select(HWND hwnd, ListBox &l, MPARAM mp1, bool on) {
   if (on && !Multiple(hwnd))
     for (Item &it : l.items) it.selected = false;
   l.items[static_cast<size_t>(i)].selected = on;
+  if (on) l.cursor = static_cast<SHORT>(i);
   WinInvalidateRect(hwnd, nullptr, FALSE);
   ctl::NotifyOwner(hwnd, LN_SELECT);
   return MRFROMLONG(TRUE);
@@ -167,7 +196,7 @@ MRESULT EXPENTRY ListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMSHORT(l->items.size());
     case LM_DELETEALL:
       l->items.clear();
-      l->top = 0;
+      l->top = l->cursor = 0;
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
     case LM_QUERYITEMTEXTLENGTH: {
@@ -212,13 +241,15 @@ MRESULT EXPENTRY ListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case LM_SETITEMHEIGHT:
       return MRFROMLONG(TRUE);
     case WM_SETFOCUS:
+      WinInvalidateRect(hwnd, nullptr, FALSE);   // the cursor's mark comes or goes
       ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? LN_SETFOCUS : LN_KILLFOCUS);
       return MRFROMLONG(0);
     case WM_ENABLE:
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(0);
     case WM_PAINT:
-      return ctl::ValidatePaint(hwnd);
+      Paint(hwnd, *l);
+      return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
