@@ -9,6 +9,7 @@
  * A failure to set up the shared memory or the session ends the program with code 1 (for the
  * session, with a line on standard error that says why).
  */
+#include <errno.h>
 #include <getopt.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -40,7 +41,8 @@ static const char aHelpText[] =
     "session. It is a desktop program: start it inside a desktop, for instance\n"
     "    pmdesk --name NAME --exec kirv [CONNECTION-NAME]\n"
     "or from a program already running in one (PMDESK names the desktop). Its messages go to\n"
-    "standard error.\n"
+    "standard error; when it is ready to accept the session it prints one line there:\n"
+    "    kirv: ready: session 'NAME' offered at WHERE\n"
     "\n"
     "Options:\n"
     "  -h, --help     this text\n"
@@ -132,6 +134,29 @@ static const struct {
     {DAM_SYSTEM_RESOURCE_ERROR, "the runtime directory or the listening socket cannot be used"},
 };
 
+/* The finer causes that the cause values tell apart: one row per message number, errno (or
+ * line mark) and text; cause1 MATCH_LINE marks cause2 as a line of the names file. */
+#define MATCH_LINE 1u
+static const struct {
+    uint16_t msgNo;
+    uint32_t cause1;
+    uint32_t cause2;
+    const char *text;
+} aOpenCause[] = {
+    { DAM_SYSTEM_RESOURCE_ERROR, 0, EADDRINUSE, "the TCP port of the names file is in use" },
+    { DAM_SYSTEM_RESOURCE_ERROR, 0, EADDRNOTAVAIL, "the listen= address of the names file is "
+                                                   "not an address of this machine" },
+    { DAM_INVALID_FILE,          0, EPERM,  "the names file may be written by others (or is too "
+                                            "long): refused" },
+    { DAM_INVALID_FILE,          0, EINVAL, "the names file is not a regular file" },
+    { DAM_INVALID_FILE,          0, EACCES, "the names file cannot be read" },
+    { DAM_FAIL_SECURITY,         0, ENOENT, "the key file named in the names file is missing" },
+    { DAM_FAIL_SECURITY,         0, EPERM,  "the key file may be read by others or is not ours "
+                                            "(chmod 600)" },
+    { DAM_FAIL_SECURITY,         0, EINVAL, "the key file is not a regular file" },
+    { DAM_FAIL_SECURITY,         0, EIO,    "the key file is not 16 to 4096 bytes long" },
+};
+
 static void ReportOpenFailure(void)
 {
     const DaFeedback *fb = &CommOpenFailure;
@@ -139,8 +164,26 @@ static void ReportOpenFailure(void)
     for (size_t i = 0; i < sizeof OpenFailureTexts / sizeof OpenFailureTexts[0]; i++)
         if (OpenFailureTexts[i].msgNo == fb->msgNo)
             why = OpenFailureTexts[i].text;
+    for (size_t i = 0; i < sizeof aOpenCause / sizeof aOpenCause[0]; i++)
+        if (aOpenCause[i].msgNo == fb->msgNo && aOpenCause[i].cause1 == fb->cause1 &&
+            aOpenCause[i].cause2 == fb->cause2)
+            why = aOpenCause[i].text;
+    if (fb->msgNo == DAM_INVALID_FILE && fb->cause1 == MATCH_LINE) {
+        fprintf(stderr, "kirv: cannot offer the session '%.8s': line %u of the names file is "
+                        "malformed (message %u)\n", gConnectionName, (unsigned)fb->cause2,
+                (unsigned)fb->msgNo);
+        return;
+    }
     fprintf(stderr, "kirv: cannot offer the session '%.8s': %s (message %u, cause %u)\n",
             gConnectionName, why, (unsigned)fb->msgNo, (unsigned)fb->cause2);
+}
+
+/* The one line a supervisor or a script may wait for, on standard error so that stdout stays
+ * theirs: the listening side is in place and a caller can connect. */
+static void ReportReady(const char *name, const char *where, void *arg)
+{
+    (void)arg;
+    fprintf(stderr, "kirv: ready: session '%s' offered at %s\n", name, where);
 }
 
 static VOID APIENTRY Worker(ULONG_PTR arg)
@@ -154,6 +197,7 @@ static VOID APIENTRY Worker(ULONG_PTR arg)
         DosExit(EXIT_PROCESS, 1);
     sv->shared = (char *)shared;
     memset(sv->shared, 0, SHARED_TEXT_SIZE);
+    DASetListenHook(ReportReady, nullptr);
     if (CommOpen(&sv->session, gConnectionName, COMM_MODE_LISTEN, 0) != COMM_OK) {
         ReportOpenFailure();
         DosExit(EXIT_PROCESS, 1);
