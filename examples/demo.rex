@@ -124,6 +124,8 @@ step:
   say '  ->' left(what, 40) 'result' code
   if code <> 0 then do
     say 'KIRV demo: step failed:' kirvmsg
+    /* kirvwhy: the cause, when the package knows it; the server's standard error may say more. */
+    if kirvwhy <> '' then say '     cause:' kirvwhy
     exit 1
   end
   return

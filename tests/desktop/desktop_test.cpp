@@ -836,7 +836,9 @@ TEST(DesktopDaemon, CommandLineRefusals) {
     EXPECT_EQ(RunPmdesk(args, err), c.code);
     // The reason is the first line; a usage error goes on with the usage and --help.
     EXPECT_EQ(err.substr(0, c.message.size()), c.message);
-    if (c.args[0] == "--ready-fd" && c.code == 2) EXPECT_NE(err.find("Try 'pmdesk --help'."), std::string::npos);
+    if (c.args[0] == "--ready-fd" && c.code == 2) {
+      EXPECT_NE(err.find("Try 'pmdesk --help'."), std::string::npos);
+    }
   }
   unlink(fifo.c_str());
   unlink(big.c_str());
