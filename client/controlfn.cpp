@@ -99,37 +99,74 @@ static int ReadList(const char *stem, size_t stemLen, int setVars)
 typedef struct FileSink {
   int fd;
   int failed;
+  int err;      /* errno of the failed write */
 } FileSink;
 
 static int WriteChunk(void *ctx, const char *data, uint32_t len)
 {
   FileSink *f = (FileSink *)ctx;
-  if (!f->failed && WriteAll(f->fd, data, len) != 0) f->failed = 1;
+  if (!f->failed && WriteAll(f->fd, data, len) != 0) {
+    f->failed = 1;
+    f->err = errno;
+  }
   return f->failed;
+}
+
+/* kirvwhy for code 20: what the library said about the read that failed (the close that
+** follows a closed connection keeps it in CommReadFailure). */
+static void ExplainNoReply(void)
+{
+  const DaFeedback *fb = &CommReadFailure;
+  if (CurrentSession != 0 && CurrentSession->state != COMM_STATE_CLOSED)
+    fb = &CurrentSession->feedback;
+  if (fb->msgNo == DAM_DATA_READ_ERROR && fb->cause2 == ETIMEDOUT)
+    SetWhy("no reply came within DACOMM_REPLY_TIMEOUT_MS; the session is closed");
+  else if (fb->msgNo == DAM_DATA_READ_ERROR)
+    SetWhy("the reply broke off or broke the framing (the server ended, or the connection "
+           "failed its integrity check); the session is closed");
+  else
+    SetWhy("the server closed the session before it replied (it ended, or was stopped)");
 }
 
 extern "C" KIRV_HANDLER(ControlFn)
 {
   (void)queue;
   ClearMessage();
+  memset(&CommReadFailure, 0, sizeof CommReadFailure);   /* only this call's reads count */
 
   int row = CommandLookup(name);
-  if (row < 0) return INCORRECT_CALL;
+  if (row < 0) {
+    SetWhy("%s is not a command of the package", name);
+    return INCORRECT_CALL;
+  }
   const CommandEntry *cmd = &CommandTable[row];
   int sendCount = CommandWireArgs(cmd, argc);
-  if (sendCount < 0) return INCORRECT_CALL;
+  if (sendCount < 0) {
+    SetWhy("%s takes %u to %u arguments%s, %lu given", name, (unsigned)cmd->minArgs,
+           (unsigned)cmd->maxArgs, cmd->kind != RESULT_NONE ? " (the result name included)" : "",
+           (unsigned long)argc);
+    return INCORRECT_CALL;
+  }
 
   /* The last argument of a command with a result names where the result goes. */
   const RXSTRING *target = 0;
   size_t targetLen = 0;
   if (cmd->kind != RESULT_NONE) {
     target = &argv[argc - 1];
-    if (!ArgPresent(target)) return INCORRECT_CALL;
+    if (!ArgPresent(target)) {
+      SetWhy("%s: the last argument names the %s and may not be omitted", name,
+             cmd->kind == RESULT_VALUE ? "variable" : cmd->kind == RESULT_LIST ? "stem" : "local file");
+      return INCORRECT_CALL;
+    }
     targetLen = ArgLength(target);
     if (cmd->kind == RESULT_LIST && targetLen > 0 && target->strptr[targetLen - 1] == '.')
       targetLen--;
     size_t suffix = cmd->kind == RESULT_LIST ? 1 + INDEX_DIGITS : 0;
-    if (cmd->kind != RESULT_BULK && targetLen + suffix >= NAME_BUF_SIZE) return INCORRECT_CALL;
+    if (cmd->kind != RESULT_BULK && targetLen + suffix >= NAME_BUF_SIZE) {
+      SetWhy("%s: the result name is longer than %u characters", name,
+             (unsigned)(NAME_BUF_SIZE - 1 - suffix));
+      return INCORRECT_CALL;
+    }
   }
   /* An empty name (or a stem named "."): the call is made, but no variable can be set. */
   int setVars = targetLen > 0;
@@ -142,7 +179,16 @@ extern "C" KIRV_HANDLER(ControlFn)
       path[targetLen] = 0;
       fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     }
-    if (fd < 0) return Fail(result, RC_FILE_OPEN, MsgOpenFile);
+    if (fd < 0) {
+      int err = errno;
+      Fail(result, RC_FILE_OPEN, MsgOpenFile);
+      if (targetLen == 0)
+        SetWhy("the local file name is empty");
+      else
+        SetWhy("the local file '%.*s' cannot be created: %s", (int)(targetLen > 200 ? 200 : targetLen),
+               target->strptr, targetLen < sizeof path ? strerror(err) : "the name is too long");
+      return VALID_CALL;
+    }
   } else if (cmd->kind == RESULT_VALUE && setVars) {
     SetRexxVariable(target->strptr, targetLen, "", 0);
   } else if (cmd->kind == RESULT_LIST && setVars) {
@@ -162,12 +208,18 @@ extern "C" KIRV_HANDLER(ControlFn)
     lens[i] = (uint32_t)(n > DA_MAX_MESSAGE ? DA_MAX_MESSAGE : n);
   }
 
-  if (CurrentSession == 0 ||
-      ProtoSendRequestN(CurrentSession, (uint32_t)row, (uint32_t)sendCount, args, lens) != COMM_OK)
+  if (CurrentSession == 0) {
     Fail(result, RC_NOT_OPEN, TEXT_NOT_OPEN);
-  else if (ProtoReadOne(CurrentSession, reply, sizeof reply, &replyLen) != COMM_OK)
+    SetWhy("no current session: INIT_SESSION has not succeeded yet, or END_SESSION closed it");
+  } else if (ProtoSendRequestN(CurrentSession, (uint32_t)row, (uint32_t)sendCount, args, lens) !=
+             COMM_OK) {
+    Fail(result, RC_NOT_OPEN, TEXT_NOT_OPEN);
+    SetWhy("the request could not be sent: the connection to the server is broken (the server "
+           "ended, or the session was closed)");
+  } else if (ProtoReadOne(CurrentSession, reply, sizeof reply, &replyLen) != COMM_OK) {
     Fail(result, RC_NO_REPLY, 0);
-  else {
+    ExplainNoReply();
+  } else {
     SetResult(result, reply, replyLen);   /* the reply code is the function's result */
     if (ProtoNumber(reply, replyLen) != 0) {
       /* A code without a text of its own comes with the one byte that stands for the empty
@@ -186,15 +238,21 @@ extern "C" KIRV_HANDLER(ControlFn)
         readRc = ReadList(target->strptr, targetLen, setVars);
         break;
       case RESULT_BULK: {
-        FileSink sink = { fd, 0 };
+        FileSink sink = { fd, 0, 0 };
         readRc = ProtoReceiveData(CurrentSession, WriteChunk, &sink, &writeFailed);
-        if (writeFailed) Fail(result, RC_FILE_IO, MsgWriteFile);
+        if (writeFailed) {
+          Fail(result, RC_FILE_IO, MsgWriteFile);
+          SetWhy("writing the local file failed: %s", strerror(sink.err));
+        }
         break;
       }
       default:
         break;
       }
-      if (readRc != 0) Fail(result, RC_NO_REPLY, 0);
+      if (readRc != 0) {
+        Fail(result, RC_NO_REPLY, 0);
+        ExplainNoReply();
+      }
     }
   }
 

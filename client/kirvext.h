@@ -21,6 +21,7 @@
 #define REPLY_BUF_SIZE  PROTO_READ_SIZE     /* room of every read of a reply message */
 #define NAME_BUF_SIZE   256      /* a variable name with its suffix, terminator included */
 #define CONN_NAME_LEN   DA_NAME_LEN         /* a connection name keeps this many characters */
+#define WHY_LIMIT       255      /* kirvwhy keeps at most this many bytes */
 
 /* Function handler form of the interpreter. */
 #define KIRV_HANDLER(fn) \
@@ -37,7 +38,10 @@ extern CommSession *CurrentSession;
 void SetRexxVariable(const char *name, size_t nameLen, const char *value, size_t valueLen);
 void SetRexxVariableZ(const char *name, const char *value);
 void SetMessage(const char *text, size_t len);       /* kirvmsg, cut to MSG_LIMIT bytes */
-void ClearMessage(void);
+void ClearMessage(void);                             /* kirvmsg and kirvwhy */
+/* kirvwhy: the cause of a failure when the package knows it (printf-style, cut to WHY_LIMIT
+** bytes).  Set after the failure's code and kirvmsg; emptied with kirvmsg. */
+void SetWhy(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void SetResult(PRXSTRING result, const char *text, size_t len);
 void SetResultCode(PRXSTRING result, unsigned code);  /* a ReplyCode as decimal text */
 /* A failure the package reports itself: the result is the code, kirvmsg the text (text 0:

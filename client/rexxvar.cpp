@@ -1,10 +1,11 @@
 /*
 ** The package's boilerplate towards the interpreter: setting REXX variables by symbolic name,
-** the kirvmsg variable, the result text of a function, and the reading of arguments that the
+** the kirvmsg variable and its companion kirvwhy (the cause, where the package knows it), the result text of a function, and the reading of arguments that the
 ** script may have omitted.  Every variable the package sets goes through SetRexxVariable().
 */
 #include "kirvext.h"
 
+#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -43,6 +44,19 @@ void SetMessage(const char *text, size_t len)
 void ClearMessage(void)
 {
   SetRexxVariable("kirvmsg", 7, "", 0);
+  SetRexxVariable("kirvwhy", 7, "", 0);
+}
+
+void SetWhy(const char *format, ...)
+{
+  char why[WHY_LIMIT + 1];
+  va_list ap;
+  va_start(ap, format);
+  int n = vsnprintf(why, sizeof why, format, ap);
+  va_end(ap);
+  if (n < 0) n = 0;
+  if (n > WHY_LIMIT) n = WHY_LIMIT;
+  SetRexxVariable("kirvwhy", 7, why, (size_t)n);
 }
 
 /* Writes the function's result text.  The interpreter hands in a buffer of its own (256 bytes
@@ -81,6 +95,6 @@ APIRET Fail(PRXSTRING result, unsigned code, const char *text)
   if (text != 0)
     SetMessage(text, strlen(text));
   else
-    ClearMessage();
+    SetMessage("", 0);
   return VALID_CALL;
 }

@@ -75,6 +75,8 @@ static uint16_t CallWrite(CommSession *s)
     return rc;
 }
 
+DaFeedback CommReadFailure;
+
 /* A read, then the reaction to the status it brought. */
 static uint16_t CallRead(CommSession *s)
 {
@@ -98,6 +100,7 @@ static uint16_t CallRead(CommSession *s)
         s->state = COMM_STATE_SEND;
         CallClose(s);
     } else if (CodeIs(status, DA_STATUS_CLOSED)) {
+        CommReadFailure = s->feedback;   /* why the partner is gone, before the close's own */
         CallClose(s);
     }
     return rc;

@@ -108,6 +108,10 @@ uint16_t CommOpen(CommSession **slot, const char *name, int mode, int trace);
  * a program can say why it could not open its session. */
 extern DaFeedback CommOpenFailure;
 
+/* The feedback of the last read that found the connection closed ("WCCL"), kept before the
+ * wrapper closes the session, so that a program can say why its partner went away. */
+extern DaFeedback CommReadFailure;
+
 /* Closes and releases the session in *slot. Returns COMM_NO_SESSION when the slot is empty or
  * the close did not reach the closed state (the record stays in the slot); otherwise the close
  * result (0 when the session was already closed) and the slot is emptied. */

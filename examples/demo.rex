@@ -6,7 +6,8 @@
    it, saves the dialog's image and a screenshot of the desktop, closes the dialog, and ends the
    session.  Every step prints what it did and what it saw.
 
-   Usage: regina demo.rex [BIN [TEMPLATE [SERVER [LOG [SHOT]]]]]
+   Usage: regina ./demo.rex [BIN [TEMPLATE [SERVER [LOG [SHOT]]]]]
+     (Regina does not look for a script in the current folder: name it with its path)
      BIN       folder of the pmapp program (default: found on PATH)
      TEMPLATE  the application's template (default: demo.tpl beside this script)
      SERVER    connection name of the server kirv (default: KIRV)
@@ -15,6 +16,8 @@
                (SAVE_IMAGE) goes beside it with the extension .bmp
    The server must be running on the same desktop: `kirv [SERVER] &`.  examples/demo.sh starts
    a private desktop and the server, and runs this script. */
+/* A misspelled function is then an error, not a shell command run in its place. */
+options NOEXT_COMMANDS_AS_FUNCS
 parse arg bin template server applog shot
 parse source . . me
 if template = '' then template = left(me, lastpos('/', me))'demo.tpl'
@@ -22,8 +25,13 @@ if applog = '' then applog = 'demo-app.log'
 program = 'pmapp'
 if bin <> '' then program = bin'/pmapp'
 
-/* Load the package: register its loader, then let it register everything else. */
-call RxFuncAdd 'KIRVLoadFuncs', 'KIRVEXT', 'KIRVLoadFuncs'
+/* Load the package: register its loader, then let it register everything else.  RxFuncAdd
+   gives 0 when it found the package (libkirvext.so on LD_LIBRARY_PATH). */
+if RxFuncAdd('KIRVLoadFuncs', 'KIRVEXT', 'KIRVLoadFuncs') <> 0 then do
+  say 'KIRV demo: the package KIRVEXT (libkirvext.so) was not found;',
+      'put its folder on LD_LIBRARY_PATH'
+  exit 1
+end
 call KIRVLoadFuncs
 say 'KIRV demo: driving the application of' template
 
@@ -116,6 +124,8 @@ step:
   say '  ->' left(what, 40) 'result' code
   if code <> 0 then do
     say 'KIRV demo: step failed:' kirvmsg
+    /* kirvwhy: the cause, when the package knows it; the server's standard error may say more. */
+    if kirvwhy <> '' then say '     cause:' kirvwhy
     exit 1
   end
   return

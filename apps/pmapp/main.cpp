@@ -2,6 +2,8 @@
  * main.cpp: the pmapp command line. Reads the template, reports its first error with the line,
  * and (unless --check) runs it on the desktop.
  */
+#include <getopt.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,9 +17,34 @@
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr, "usage: pmapp [--template] TEMPLATE [--log FILE]\n       pmapp --check TEMPLATE\n");
-  return 1;
+const char kUsage[] =
+    "usage: pmapp [--template] TEMPLATE [--log FILE]\n"
+    "       pmapp --check TEMPLATE\n";
+
+const char kHelp[] =
+    "usage: pmapp [--template] TEMPLATE [--log FILE]\n"
+    "       pmapp --check TEMPLATE\n"
+    "\n"
+    "The template-driven application host: builds the windows of TEMPLATE on the desktop named\n"
+    "by PMDESK, gives them the template's behaviour and writes an event log (docs/pmapp.md has\n"
+    "the template format and the log lines).\n"
+    "\n"
+    "Options:\n"
+    "  --template TEMPLATE  the template file (may also be given without the option)\n"
+    "  --log FILE           write the event log to FILE [standard output]\n"
+    "  --check              only read the template: exit 0 when it is good\n"
+    "  -h, --help           this text\n"
+    "  -V, --version        the version\n"
+    "\n"
+    "Exit codes: 0 the program ended normally (all main windows closed, or QUIT), or --check\n"
+    "found the template good; 1 the template file cannot be read or the log cannot be written;\n"
+    "2 bad usage, or the template has an error (one line on standard error,\n"
+    "FILE:LINE: error: TEXT); 3 the desktop cannot be reached, goes away while pmapp runs, or a\n"
+    "window that opens at start cannot be built.\n";
+
+int Usage(const std::string &what) {
+  std::fprintf(stderr, "pmapp: %s\n%sTry 'pmapp --help'.\n", what.c_str(), kUsage);
+  return 2;
 }
 
 }  // namespace
@@ -26,24 +53,32 @@ int main(int argc, char **argv) {
   const char *file = nullptr;
   const char *log = nullptr;
   bool check = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--log") == 0) {
-      if (++i >= argc) return Usage();
-      log = argv[i];
-    } else if (std::strcmp(argv[i], "--template") == 0) {   // the file, named as an option
-      if (++i >= argc || file) return Usage();
-      file = argv[i];
-    } else if (std::strcmp(argv[i], "--check") == 0) {
-      check = true;
-    } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-      return Usage();
-    } else if (!file) {
-      file = argv[i];
-    } else {
-      return Usage();
+  static const option kOptions[] = {
+      {"template", required_argument, nullptr, 't'}, {"log", required_argument, nullptr, 'l'},
+      {"check", no_argument, nullptr, 'c'},          {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},        {nullptr, 0, nullptr, 0},
+  };
+  opterr = 0;
+  int c;
+  while ((c = getopt_long(argc, argv, ":hV", kOptions, nullptr)) != -1) {
+    switch (c) {
+      case 'h': std::fputs(kHelp, stdout); return 0;
+      case 'V': std::printf("pmapp %s\n", KIRV_RELEASE); return 0;
+      case 'l': log = optarg; break;
+      case 'c': check = true; break;
+      case 't':
+        if (file) return Usage("only one template");
+        file = optarg;
+        break;
+      case ':': return Usage(std::string(argv[optind - 1]) + " needs a value");
+      default: return Usage(std::string("unknown option '") + argv[optind - 1] + "'");
     }
   }
-  if (!file) return Usage();
+  for (int i = optind; i < argc; i++) {
+    if (file) return Usage(std::string("only one template ('") + argv[i] + "' is one too many)");
+    file = argv[i];
+  }
+  if (!file) return Usage("no template given");
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "pmapp: cannot read %s\n", file);

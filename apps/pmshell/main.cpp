@@ -3,21 +3,52 @@
  * over the desktop window (so that the desktop window's process is the shell's), shows the
  * desktop folder and keeps the window list, and runs until the desktop goes away.
  *
- *   pmshell        (no arguments)
- * Exit code 0 when the desktop ended, 1 when it could not join or set up the desktop.
+ *   pmshell        (no arguments; --help and --version only)
+ * Exit code 0 when the desktop ended, 1 when it could not join or set up the desktop, 2 bad
+ * usage.
  */
 #include "shell.h"
 
+#include <getopt.h>
+
 #include <cstdio>
+#include <string>
 
 #include "plat.h"
 
+namespace {
+
+const char kHelp[] =
+    "usage: pmshell\n"
+    "\n"
+    "The desktop's shell: pmdesk starts it with every desktop (from beside itself). It owns the\n"
+    "desktop window, shows the desktop folder, keeps the window list and answers the lock\n"
+    "command, until the desktop goes away. It joins the desktop named by PMDESK.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     this text\n"
+    "  -V, --version  the version\n"
+    "\n"
+    "Exit codes: 0 the desktop ended; 1 it could not join or set up the desktop; 2 bad usage.\n";
+
+int Usage(const std::string &what) {
+  std::fprintf(stderr, "pmshell: %s\nusage: pmshell\nTry 'pmshell --help'.\n", what.c_str());
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char **argv) {
-  (void)argv;
-  if (argc > 1) {
-    std::fprintf(stderr, "usage: pmshell\n");
-    return 1;
+  static const option kOptions[] = {
+      {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0}};
+  opterr = 0;
+  int c;
+  while ((c = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1) {
+    if (c == 'h') { std::fputs(kHelp, stdout); return 0; }
+    if (c == 'V') { std::printf("pmshell %s\n", KIRV_RELEASE); return 0; }
+    return Usage(std::string("unknown option '") + argv[optind - 1] + "'");
   }
+  if (optind < argc) return Usage(std::string("unexpected argument '") + argv[optind] + "'");
   HAB hab = WinInitialize(0);
   if (!hab) {
     std::fprintf(stderr, "pmshell: cannot join the desktop\n");

@@ -36,6 +36,14 @@ bool Fail(Failure& f, uint16_t msg, uint32_t detail = 0)
     return false;
 }
 
+// A malformed line of the names file: its number in cause2, marked in cause1.
+bool FailLine(Failure& f, uint32_t lineNo)
+{
+    Fail(f, DAM_INVALID_FILE, lineNo);
+    f.kind = kCauseLine;
+    return false;
+}
+
 std::string Env(const char* name)
 {
     const char* v = getenv(name);
@@ -184,21 +192,21 @@ bool ParseNames(const std::string& text, const std::string& path, const std::str
         if (!(words >> entry))
             continue;
         if (!(words >> address))
-            return Fail(f, DAM_INVALID_FILE, lineNo);
+            return FailLine(f, lineNo);
         Route r;
         r.tcp = true;
         if (!ParseAddress(address, r.host, r.port))
-            return Fail(f, DAM_INVALID_FILE, lineNo);
+            return FailLine(f, lineNo);
         while (words >> word) {
             if (word.rfind("key=", 0) == 0)
                 r.keyPath = word.substr(4);
             else if (word.rfind("listen=", 0) == 0)
                 r.listenAddr = word.substr(7);
             else
-                return Fail(f, DAM_INVALID_FILE, lineNo);
+                return FailLine(f, lineNo);
         }
         if (r.keyPath.empty())
-            return Fail(f, DAM_INVALID_FILE, lineNo);
+            return FailLine(f, lineNo);
         if (r.keyPath[0] != '/') {
             size_t slash = path.rfind('/');
             r.keyPath = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) +

@@ -14,7 +14,11 @@ namespace dacomm {
 struct Failure {
     uint16_t msgNo = 0;
     uint32_t detail = 0;   // errno or line number
+    uint32_t kind = 0;     // kCauseLine when detail is a line of the names file (cause1)
 };
+
+// The cause1 value that marks cause2 as a line number of the names file, not an errno.
+constexpr uint32_t kCauseLine = 1;
 
 // The cause value (cause2) of a names file or key file that is not a regular file (a FIFO, a
 // device, a directory): such a file is refused without being read.

@@ -28,7 +28,10 @@ uint16_t Report(DaFeedback* fb, uint16_t severity, uint16_t msgNo, uint32_t deta
 
 uint16_t Report(DaFeedback* fb, const Failure& f)
 {
-    return Report(fb, DA_SEV_ERROR, f.msgNo, f.detail);
+    uint16_t sev = Report(fb, DA_SEV_ERROR, f.msgNo, f.detail);
+    if (fb != nullptr)
+        fb->cause1 = f.kind;
+    return sev;
 }
 
 void SetCode(char* field, const char* code)
@@ -42,6 +45,11 @@ void SetCode(char* field, const char* code)
 }
 
 }  // namespace
+
+DA_API void DASetListenHook(DaListenHook hook, void* arg)
+{
+    SetListenHook(hook, arg);
+}
 
 static_assert(sizeof(DaFeedback) == 24, "feedback block layout");
 static_assert(offsetof(DaFeedback, msgNo) == 2 && offsetof(DaFeedback, cause0) == 12 &&

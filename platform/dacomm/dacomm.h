@@ -123,7 +123,10 @@ enum DaMessage {
  *                               (TCP: TLS 1.3 with the pre-shared key)
  *   DAM_OPEN_TIMED_OUT          DAOpen (calling side): the start sequence missed its deadline
  *   DAM_BAD_SYMBOLIC_NAME       empty name or a character outside [A-Za-z0-9_$#@-]
- *   DAM_INVALID_FILE            names file or key file cannot be used (cause2 holds the line)
+ *   DAM_INVALID_FILE            names file or key file cannot be used (a malformed line of the
+ *                               names file: cause1 1 and cause2 the line number; otherwise
+ *                               cause2 an errno: EPERM others may write it or it is too long,
+ *                               EINVAL not a regular file)
  *   DAM_SYSTEM_RESOURCE_ERROR   runtime directory unsafe or unusable, sockets unavailable
  *   DAM_INVALID_COMM_HANDLE     the handle is not an open connection
  *   DAM_BUFFER_LENGTH_ZERO      DARead or DAWrite with length 0 or no buffer
@@ -138,6 +141,12 @@ enum DaMessage {
  * call connects to the listener of that name and fails at once when there is none; without it
  * the call listens under the name and waits until a caller has connected. */
 DA_API uint16_t DAOpen(uint32_t *handle, const char *name, uint16_t options, DaFeedback *fb);
+
+/* Tells a listening program when callers can reach it: once DAOpen on the listening side has
+ * its socket in place, before it waits for the first caller, hook(name, where, arg) runs on the
+ * thread of DAOpen, where being the socket's path or "host:port". A null hook removes it. */
+typedef void (*DaListenHook)(const char *name, const char *where, void *arg);
+DA_API void DASetListenHook(DaListenHook hook, void *arg);
 
 /* Sends what is still buffered and closes the connection. The handle is invalid afterwards. */
 DA_API uint16_t DAClose(uint32_t handle, DaFeedback *fb);

@@ -2,6 +2,7 @@
 // the start sequence described in start.h (TCP: the TLS handshake of tls.h).
 #include "start.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -342,6 +343,17 @@ int ConnectTcp(const Route& route, Failure& f)
 
 }  // namespace
 
+namespace {
+std::atomic<void (*)(const char*, const char*, void*)> g_listenHook{nullptr};
+std::atomic<void*> g_listenArg{nullptr};
+}  // namespace
+
+void SetListenHook(void (*hook)(const char* name, const char* where, void* arg), void* arg)
+{
+    g_listenArg.store(arg);
+    g_listenHook.store(hook);
+}
+
 std::unique_ptr<Conn> Listen(const std::string& name, const Route& route, Failure& f)
 {
     std::string dir;
@@ -382,6 +394,14 @@ std::unique_ptr<Conn> Listen(const std::string& name, const Route& route, Failur
             unlink(scratch.sun_path);
             return nullptr;
         }
+    }
+
+    if (auto hook = g_listenHook.load()) {
+        std::string where = route.tcp ? (route.listenAddr.empty() ? std::string("127.0.0.1")
+                                                                   : route.listenAddr) +
+                                            ":" + route.port
+                                      : std::string(sa.sun_path);
+        hook(name.c_str(), where.c_str(), g_listenArg.load());
     }
 
     std::unique_ptr<Conn> conn;

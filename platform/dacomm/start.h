@@ -16,6 +16,9 @@
 
 namespace dacomm {
 
+// The hook Listen calls once its socket accepts callers (DASetListenHook).
+void SetListenHook(void (*hook)(const char* name, const char* where, void* arg), void* arg);
+
 // Listens under name and returns the connection of the first caller that passes the start
 // sequence, or nullptr with f set.
 std::unique_ptr<Conn> Listen(const std::string& name, const Route& route, Failure& f);

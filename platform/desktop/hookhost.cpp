@@ -46,7 +46,26 @@ bool BaseOf(const std::string &path, uintptr_t &base) {
 
 }  // namespace
 
-int main() {
+const char kHelp[] =
+    "usage: pmhookhost\n"
+    "\n"
+    "The process in which a desktop runs its system-wide hook procedures. pmdesk starts it from\n"
+    "beside itself with the connection to the daemon as a file descriptor; it is not started by\n"
+    "hand.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     this text\n"
+    "  -V, --version  the version\n"
+    "\n"
+    "Exit codes: 0 the daemon has gone; 2 bad usage.\n";
+
+int main(int argc, char **argv) {
+  if (argc > 1) {
+    if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) { fputs(kHelp, stdout); return 0; }
+    if (strcmp(argv[1], "--version") == 0 || strcmp(argv[1], "-V") == 0) { printf("pmhookhost %s\n", KIRV_RELEASE); return 0; }
+    fprintf(stderr, "pmhookhost: unexpected argument '%s'\nusage: pmhookhost\nTry 'pmhookhost --help'.\n", argv[1]);
+    return 2;
+  }
   HAB hab = WinInitialize(0);
   for (;;) {
     HookCall c;

@@ -14,6 +14,7 @@
 // ("C=/;D=/srv/work"), --lock-password-file FILE, --event-log FILE, --set KEY=VALUE,
 // --settings FILE (one KEY=VALUE per line, '#' starts a comment).
 
+#include <getopt.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -146,13 +147,49 @@ int ReadyFd(const char *arg) {
   return (int)v;
 }
 
-int Usage() {
-  fprintf(stderr,
-          "usage: pmdesk --name NAME [--screen WxH] [--depth 8|16|24] [--dblclk MS] [--codepage N] [--keyboard L]\n"
-          "              [--drives MAP] [--lock-password-file F] [--event-log F] [--set K=V]\n"
-          "              [--settings FILE] [--no-shell] [--ready-fd N] [--exec PROGRAM ARGS...]\n"
-          "       pmdesk --check NAME | --stop NAME | --clipboard NAME [TEXT]\n"
-          "       pmdesk --screenshot NAME FILE.png [--window HWND]\n");
+const char kHelp[] =
+    "usage: pmdesk --name NAME [settings] [--no-shell] [--ready-fd N] [--exec PROGRAM ARGS...]\n"
+    "       pmdesk --check NAME | --stop NAME | --clipboard NAME [TEXT]\n"
+    "       pmdesk --screenshot NAME FILE.png [--window HWND]\n"
+    "\n"
+    "The desktop daemon: one headless desktop under NAME, with its shell pmshell (from beside\n"
+    "pmdesk). Programs join it through the environment variable PMDESK=NAME; the program of\n"
+    "--exec (and everything it starts) runs inside it, and the desktop stops when it ends.\n"
+    "\n"
+    "Settings (applied in this order: defaults, --settings FILE, the options):\n"
+    "  --screen WxH               screen size [1024x768]\n"
+    "  --depth 8|16|24            bits per pel [24]\n"
+    "  --dblclk MS                double-click time [500]\n"
+    "  --codepage N               code page of texts: 850, 437 or 1252 [850]\n"
+    "  --keyboard LAYOUT          XKB layout [us]\n"
+    "  --drives MAP               drive letters [C=/], e.g. \"C=/;D=/srv/work\"\n"
+    "  --lock-password-file FILE  the lock password (see docs/desktop.md)\n"
+    "  --event-log FILE           the desktop's event log\n"
+    "  --set KEY=VALUE            any setting by its key\n"
+    "  --settings FILE            one KEY=VALUE per line, '#' starts a comment\n"
+    "Other options:\n"
+    "  --no-shell                 do not start pmshell\n"
+    "  --ready-fd N               write one byte to file descriptor N when the desktop is ready\n"
+    "  --exec PROGRAM ARGS...     run PROGRAM inside the desktop (the rest of the line)\n"
+    "  --check NAME               is a desktop of that name running?\n"
+    "  --stop NAME                stop that desktop\n"
+    "  --clipboard NAME [TEXT]    print (or set) the text on its clipboard\n"
+    "  --screenshot NAME FILE     write its screen (or one window's area) as PNG\n"
+    "  -h, --help                 this text\n"
+    "  -V, --version              the version\n"
+    "\n"
+    "Exit codes: 0 done (with --exec: the program's exit code, 128+N if signal N ended it);\n"
+    "1 --check: not running, --stop: was not running, --screenshot: no such desktop or the file\n"
+    "could not be written; 2 bad usage, a bad setting or an unreadable settings file; 3 the\n"
+    "desktop could not start (the name is taken or cannot be bound, set-up failed).\n";
+
+const char kUsage[] =
+    "usage: pmdesk --name NAME [settings] [--no-shell] [--ready-fd N] [--exec PROGRAM ARGS...]\n"
+    "       pmdesk --check NAME | --stop NAME | --clipboard NAME [TEXT]\n"
+    "       pmdesk --screenshot NAME FILE.png [--window HWND]\n";
+
+int Usage(const std::string &what) {
+  fprintf(stderr, "pmdesk: %s\n%sTry 'pmdesk --help'.\n", what.c_str(), kUsage);
   return 2;
 }
 
@@ -166,67 +203,103 @@ int main(int argc, char **argv) {
   std::vector<std::pair<std::string, std::string>> opts;   // applied after the settings file
   std::string settingsFile;
   bool named = false;
-  static const struct { const char *opt; const char *key; } kOpts[] = {
-      {"--screen", "screen"},     {"--depth", "depth"},       {"--dblclk", "dblclk"},
-      {"--codepage", "codepage"}, {"--keyboard", "keyboard"},
-      {"--drives", "drives"},     {"--lock-password-file", "lockfile"},
-      {"--event-log", "eventlog"},
+  enum {
+    kName = 256, kNoShell, kReadyFd, kSettings, kSet, kExec, kCheck, kStop, kClipboard,
+    kScreenshot, kWindow, kSetting,   // kSetting + k: the k-th of kSettingOpts
   };
-  for (int i = 1; i < argc; i++) {
-    std::string a = argv[i];
-    bool hasNext = i + 1 < argc;
-    if (a == "--check" && hasNext) {
-      return Bind(argv[i + 1], true) == 0 ? 0 : 1;
-    } else if (a == "--screenshot" && i + 2 < argc) {
-      const char *window = nullptr;
-      if (i + 4 < argc && std::string(argv[i + 3]) == "--window") window = argv[i + 4];
-      else if (i + 3 < argc) return Usage();
-      return pmdesk::Screenshot(argv[i + 1], argv[i + 2], window);
-    } else if (a == "--stop" && hasNext) {
-      return StopDesktop(argv[i + 1]);
-    } else if (a == "--clipboard" && hasNext && i + 3 >= argc) {
+  static const struct { const char *opt; const char *key; } kSettingOpts[] = {
+      {"screen", "screen"},     {"depth", "depth"},       {"dblclk", "dblclk"},
+      {"codepage", "codepage"}, {"keyboard", "keyboard"},
+      {"drives", "drives"},     {"lock-password-file", "lockfile"},
+      {"event-log", "eventlog"},
+  };
+  std::vector<option> longopts = {
+      {"name", required_argument, nullptr, kName},       {"no-shell", no_argument, nullptr, kNoShell},
+      {"ready-fd", required_argument, nullptr, kReadyFd}, {"settings", required_argument, nullptr, kSettings},
+      {"set", required_argument, nullptr, kSet},         {"exec", required_argument, nullptr, kExec},
+      {"check", required_argument, nullptr, kCheck},     {"stop", required_argument, nullptr, kStop},
+      {"clipboard", required_argument, nullptr, kClipboard},
+      {"screenshot", required_argument, nullptr, kScreenshot},
+      {"window", required_argument, nullptr, kWindow},
+      {"help", no_argument, nullptr, 'h'},               {"version", no_argument, nullptr, 'V'},
+  };
+  for (size_t k = 0; k < sizeof kSettingOpts / sizeof kSettingOpts[0]; k++)
+    longopts.push_back({kSettingOpts[k].opt, required_argument, nullptr, kSetting + (int)k});
+  longopts.push_back({nullptr, 0, nullptr, 0});
+
+  int mode = 0;                 // kCheck, kStop, kClipboard, kScreenshot, or 0: run a desktop
+  std::string modeName;
+  const char *window = nullptr;
+  opterr = 0;
+  int c;
+  while (exec.empty() && (c = getopt_long(argc, argv, "+:hV", longopts.data(), nullptr)) != -1) {
+    switch (c) {
+      case 'h': fputs(kHelp, stdout); return 0;
+      case 'V': printf("pmdesk %s\n", KIRV_RELEASE); return 0;
+      case kName: s.name = optarg; named = true; break;
+      case kNoShell: shell = false; break;
+      case kReadyFd:
+        readyFd = ReadyFd(optarg);
+        if (readyFd < 0) return Usage(std::string("--ready-fd needs the number of an open descriptor, not '") + optarg + "'");
+        break;
+      case kSettings: settingsFile = optarg; break;
+      case kSet: {
+        std::string kv = optarg;
+        size_t eq = kv.find('=');
+        if (eq == std::string::npos) return Usage("--set wants KEY=VALUE, not '" + kv + "'");
+        opts.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+        break;
+      }
+      case kExec:
+        exec.push_back(optarg);
+        for (int k = optind; k < argc; k++) exec.push_back(argv[k]);
+        optind = argc;
+        break;
+      case kCheck: case kStop: case kClipboard: case kScreenshot:
+        if (mode != 0) return Usage("only one of --check, --stop, --clipboard, --screenshot");
+        mode = c;
+        modeName = optarg;
+        break;
+      case kWindow: window = optarg; break;
+      case ':': return Usage(std::string(argv[optind - 1]) + " needs a value");
+      case '?': return Usage(std::string("unknown option '") + argv[optind - 1] + "'");
+      default:
+        if (c >= kSetting) opts.emplace_back(kSettingOpts[c - kSetting].key, optarg);
+        break;
+    }
+  }
+  std::vector<std::string> rest(argv + optind, argv + argc);
+  if (!exec.empty()) rest.clear();
+  if (window && mode != kScreenshot) return Usage("--window goes with --screenshot");
+  if (!exec.empty() && mode != 0) return Usage("--exec goes with --name");
+  switch (mode) {
+    case kCheck:
+      if (!rest.empty()) return Usage("--check takes one name");
+      return Bind(modeName, true) == 0 ? 0 : 1;
+    case kStop:
+      if (!rest.empty()) return Usage("--stop takes one name");
+      return StopDesktop(modeName);
+    case kScreenshot:
+      // FILE stops the option scan, so a --window after it is read here.
+      if (rest.size() == 3 && rest[1] == "--window" && !window) window = argv[argc - 1];
+      else if (rest.size() != 1) return Usage("--screenshot wants NAME FILE.png [--window HWND]");
+      return pmdesk::Screenshot(modeName, rest[0], window);
+    case kClipboard: {
+      if (rest.size() > 1) return Usage("--clipboard takes a name and at most one text");
       // The clipboard's text: pmclip, from beside pmdesk, does it inside the desktop.
-      setenv("PMDESK", argv[i + 1], 1);
+      setenv("PMDESK", modeName.c_str(), 1);
       std::string clip = SelfDir() + "/pmclip";
       std::vector<char *> args = {const_cast<char *>(clip.c_str())};
-      if (i + 2 < argc) args.push_back(argv[i + 2]);
+      if (!rest.empty()) args.push_back(const_cast<char *>(rest[0].c_str()));
       args.push_back(nullptr);
       execv(clip.c_str(), args.data());
       perror("pmdesk: pmclip");
       return 3;
-    } else if (a == "--name" && hasNext) {
-      s.name = argv[++i];
-      named = true;
-    } else if (a == "--no-shell") {
-      shell = false;
-    } else if (a == "--ready-fd" && hasNext) {
-      readyFd = ReadyFd(argv[++i]);
-      if (readyFd < 0) {
-        fprintf(stderr, "pmdesk: --ready-fd needs the number of an open descriptor, not '%s'\n", argv[i]);
-        return 2;
-      }
-    } else if (a == "--settings" && hasNext) {
-      settingsFile = argv[++i];
-    } else if (a == "--set" && hasNext) {
-      std::string kv = argv[++i];
-      size_t eq = kv.find('=');
-      if (eq == std::string::npos) return Usage();
-      opts.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
-    } else if (a == "--exec" && hasNext) {
-      for (int k = i + 1; k < argc; k++) exec.push_back(argv[k]);
-      break;
-    } else {
-      bool found = false;
-      for (auto &o : kOpts) {
-        if (a == o.opt && hasNext) {
-          opts.emplace_back(o.key, argv[++i]);
-          found = true;
-          break;
-        }
-      }
-      if (!found) return Usage();
     }
+    default:
+      break;
   }
+  if (!rest.empty()) return Usage("unexpected argument '" + rest[0] + "' (a program to run goes after --exec)");
   if (!named || !ValidName(s.name)) {
     fprintf(stderr, "pmdesk: --name NAME is needed (letters, digits, '.', '_', '-')\n");
     return 2;

@@ -17,6 +17,7 @@
  * Exit codes: 0 done; 1 an action failed (a character the layout cannot type, an unknown key);
  * 2 bad command line; 3 no desktop.
  */
+#include <getopt.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -109,23 +110,58 @@ bool Decode(const std::string &s, std::vector<char32_t> &out) {
   return true;
 }
 
-int Usage() {
-  fprintf(stderr,
-          "usage: pminput [--desktop NAME] ACTION...\n"
-          "  type TEXT | key NAME | down SCAN | up SCAN | move X Y\n"
-          "  click [B] | dclick [B] | press [B] | release [B] | sleep MS\n");
+const char kUsage[] =
+    "usage: pminput [--desktop NAME] ACTION...\n"
+    "  type TEXT | key NAME | down SCAN | up SCAN | move X Y\n"
+    "  click [B] | dclick [B] | press [B] | release [B] | sleep MS\n";
+
+const char kHelp[] =
+    "usage: pminput [--desktop NAME] ACTION...\n"
+    "\n"
+    "Types and clicks on a desktop (PMDESK, or --desktop NAME) as a person's keyboard and mouse\n"
+    "would, through the desktop's system input queue, on the desktop's keyboard layout.\n"
+    "\n"
+    "Actions:\n"
+    "  type TEXT                types TEXT (UTF-8), with Shift, AltGr or a dead key where needed\n"
+    "  key NAME                 one key by its XKB name (Return, Tab, F4, a), modifiers before it\n"
+    "                           (shift+Tab, ctrl+a, alt+F4)\n"
+    "  down SCAN | up SCAN      presses or releases a scan code (1..127)\n"
+    "  move X Y                 moves the pointer (desktop coordinates)\n"
+    "  click [B] | dclick [B]   clicks or double-clicks button B (1..3) [1] where the pointer is\n"
+    "  press [B] | release [B]  one half of a click\n"
+    "  sleep MS                 waits (what was given before is sent first)\n"
+    "Options:\n"
+    "  --desktop NAME           the desktop [PMDESK]\n"
+    "  -h, --help               this text\n"
+    "  -V, --version            the version\n"
+    "\n"
+    "Exit codes: 0 done; 1 an action failed (a character the layout cannot type, an unknown\n"
+    "key); 2 bad usage; 3 no desktop, or the desktop refused the input.\n";
+
+int Usage(const char *what = nullptr) {
+  if (what) fprintf(stderr, "pminput: %s\n", what);
+  fprintf(stderr, "%sTry 'pminput --help'.\n", kUsage);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  int i = 1;
-  if (i + 1 < argc && strcmp(argv[i], "--desktop") == 0) {
-    setenv("PMDESK", argv[i + 1], 1);
-    i += 2;
+  static const option kOptions[] = {
+      {"desktop", required_argument, nullptr, 'd'}, {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},       {nullptr, 0, nullptr, 0}};
+  opterr = 0;
+  int c;
+  // '+': the actions stop the option scan, so their own arguments are never taken as options.
+  while ((c = getopt_long(argc, argv, "+:hV", kOptions, nullptr)) != -1) {
+    if (c == 'h') { fputs(kHelp, stdout); return 0; }
+    if (c == 'V') { printf("pminput %s\n", KIRV_RELEASE); return 0; }
+    if (c == 'd') { setenv("PMDESK", optarg, 1); continue; }
+    if (c == ':') return Usage("--desktop needs a value");
+    return Usage((std::string("unknown option '") + argv[optind - 1] + "'").c_str());
   }
-  if (i >= argc) return Usage();
+  int i = optind;
+  if (i >= argc) return Usage("no action given");
   std::string layoutName = plat::DesktopSetting("keyboard");
   if (layoutName.empty()) {
     fprintf(stderr, "pminput: no desktop %s\n", getenv("PMDESK") ? getenv("PMDESK") : "default");

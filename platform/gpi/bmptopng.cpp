@@ -2,9 +2,12 @@
 // bitmap array: "BA" header, "BM" file header, 12-byte information header, palette of 3-byte
 // entries, scan lines bottom up) to PNG.
 //
-//   bmptopng IMAGE.bmp IMAGE.png      exit code 0, or 1 with a message on standard error
+//   bmptopng IMAGE.bmp IMAGE.png      exit code 0, 1 with a message on standard error when
+//                                     the image cannot be read or converted, 2 bad usage
 //
 // Pels of 1, 4 and 8 bits go through the palette; 16 bits are 5-6-5, 24 bits blue-green-red.
+
+#include <getopt.h>
 
 #include <cstdio>
 #include <cstring>
@@ -25,10 +28,38 @@ int Fail(const std::string &why) {
   return 1;
 }
 
+const char kHelp[] =
+    "usage: bmptopng IMAGE.bmp IMAGE.png\n"
+    "\n"
+    "Converts an image saved by SAVE_IMAGE (the platform's bitmap format) to PNG.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     this text\n"
+    "  -V, --version  the version\n"
+    "\n"
+    "Exit codes: 0 converted; 1 the image cannot be read, is not such a bitmap, or the PNG\n"
+    "cannot be written; 2 bad usage.\n";
+
+int Usage(const std::string &what) {
+  fprintf(stderr, "bmptopng: %s\nusage: bmptopng IMAGE.bmp IMAGE.png\nTry 'bmptopng --help'.\n",
+          what.c_str());
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 3) return Fail("usage: bmptopng IMAGE.bmp IMAGE.png");
+  static const option kOptions[] = {
+      {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0}};
+  opterr = 0;
+  int c;
+  while ((c = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1) {
+    if (c == 'h') { fputs(kHelp, stdout); return 0; }
+    if (c == 'V') { printf("bmptopng %s\n", KIRV_RELEASE); return 0; }
+    return Usage(std::string("unknown option '") + argv[optind - 1] + "'");
+  }
+  if (argc - optind != 2) return Usage("two files wanted");
+  argv += optind - 1;
   std::ifstream in(argv[1], std::ios::binary);
   if (!in) return Fail(std::string("cannot read ") + argv[1]);
   std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -11,6 +11,8 @@
  * the server takes the playback hook procedure and the pointer to the shared message array
  * (ordinals 1 and 2 of the module "KIRVDLL") before anything else.
  */
+#include <errno.h>
+#include <getopt.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -32,6 +34,83 @@ static const char *gConnectionName = DEFAULT_NAME;
 static HWND gClientWindow;      /* written by the main thread, read by the worker at its end */
 static TID gWorkerTid;
 static int gWorkerFailed;
+
+static const char aHelpText[] =
+    "usage: kirv [CONNECTION-NAME]\n"
+    "\n"
+    "The server: offers one session under CONNECTION-NAME (default KIRV; at most 8 characters\n"
+    "are used) to a REXX script that calls INIT_SESSION with that name, serves its commands on\n"
+    "the desktop it runs in, and ends when the script ends the session. One run serves one\n"
+    "session. It is a desktop program: start it inside a desktop, for instance\n"
+    "    pmdesk --name NAME --exec kirv [CONNECTION-NAME]\n"
+    "or from a program already running in one (PMDESK names the desktop). Its messages go to\n"
+    "standard error; when it is ready to accept the session it prints one line there:\n"
+    "    kirv: ready: session 'NAME' offered at WHERE\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     this text\n"
+    "  -V, --version  the server's version\n"
+    "\n"
+    "With more than one argument the default name KIRV is used (a notice says so). A name that\n"
+    "starts with '-' is refused.\n"
+    "\n"
+    "Exit codes: 0 the session ended (or --help, --version); 1 the server could not start: not\n"
+    "inside a running desktop, the listening side could not be opened (the reason is printed),\n"
+    "or its window, worker thread or shared memory could not be set up; 2 bad usage.\n";
+
+/* Usage errors: the reason, a pointer to --help, exit code 2. */
+static int UsageError(const char *what)
+{
+    fprintf(stderr, "kirv: %s\nusage: kirv [CONNECTION-NAME]\nTry 'kirv --help'.\n", what);
+    return 2;
+}
+
+/* Reads the command line: 0 to go on (gConnectionName set), else the exit code. */
+static int ParseCommandLine(int argc, char **argv, int *done)
+{
+    static const struct option aOption[] = {
+        { "help",    no_argument, nullptr, 'h' },
+        { "version", no_argument, nullptr, 'V' },
+        { nullptr,   0,           nullptr, 0 },
+    };
+    *done = 0;
+    opterr = 0;
+    int c;
+    while ((c = getopt_long(argc, argv, "+hV", aOption, nullptr)) != -1) {
+        switch (c) {
+        case 'h':
+            fputs(aHelpText, stdout);
+            *done = 1;
+            return 0;
+        case 'V':
+            printf("kirv %s\n", PROTO_VERSION);
+            *done = 1;
+            return 0;
+        default: {
+            char what[160];
+            snprintf(what, sizeof what, "unknown option '%s' (a connection name may not start "
+                     "with '-')", argv[optind - 1]);
+            return UsageError(what);
+        }
+        }
+    }
+    int left = argc - optind;
+    for (int i = optind; i < argc; i++)
+        if (argv[i][0] == '-')
+            return UsageError("a connection name may not start with '-'");
+    if (left == 1) {
+        gConnectionName = argv[optind];
+        if (argv[optind][0] == 0)
+            return UsageError("the connection name is empty");
+        if (strlen(argv[optind]) > 8)
+            fprintf(stderr, "kirv: connection name '%s' is longer than 8 characters; "
+                            "offering the session as '%.8s'\n", argv[optind], argv[optind]);
+    } else if (left > 1) {
+        fprintf(stderr, "kirv: %d arguments given, one connection name expected; offering the "
+                        "session under the default name %s\n", left, DEFAULT_NAME);
+    }
+    return 0;
+}
 
 /* Posts the final WM_QUIT to the server window. The worker can get here before the main
  * thread has stored the handle (the first header read may fail at once); it then waits for it
@@ -58,6 +137,29 @@ static const struct {
     {DAM_SYSTEM_RESOURCE_ERROR, "the runtime directory or the listening socket cannot be used"},
 };
 
+/* The finer causes that the cause values tell apart: one row per message number, errno (or
+ * line mark) and text; cause1 MATCH_LINE marks cause2 as a line of the names file. */
+#define MATCH_LINE 1u
+static const struct {
+    uint16_t msgNo;
+    uint32_t cause1;
+    uint32_t cause2;
+    const char *text;
+} aOpenCause[] = {
+    { DAM_SYSTEM_RESOURCE_ERROR, 0, EADDRINUSE, "the TCP port of the names file is in use" },
+    { DAM_SYSTEM_RESOURCE_ERROR, 0, EADDRNOTAVAIL, "the listen= address of the names file is "
+                                                   "not an address of this machine" },
+    { DAM_INVALID_FILE,          0, EPERM,  "the names file may be written by others (or is too "
+                                            "long): refused" },
+    { DAM_INVALID_FILE,          0, EINVAL, "the names file is not a regular file" },
+    { DAM_INVALID_FILE,          0, EACCES, "the names file cannot be read" },
+    { DAM_FAIL_SECURITY,         0, ENOENT, "the key file named in the names file is missing" },
+    { DAM_FAIL_SECURITY,         0, EPERM,  "the key file may be read by others or is not ours "
+                                            "(chmod 600)" },
+    { DAM_FAIL_SECURITY,         0, EINVAL, "the key file is not a regular file" },
+    { DAM_FAIL_SECURITY,         0, EIO,    "the key file is not 16 to 4096 bytes long" },
+};
+
 static void ReportOpenFailure(void)
 {
     const DaFeedback *fb = &CommOpenFailure;
@@ -65,8 +167,26 @@ static void ReportOpenFailure(void)
     for (size_t i = 0; i < sizeof OpenFailureTexts / sizeof OpenFailureTexts[0]; i++)
         if (OpenFailureTexts[i].msgNo == fb->msgNo)
             why = OpenFailureTexts[i].text;
+    for (size_t i = 0; i < sizeof aOpenCause / sizeof aOpenCause[0]; i++)
+        if (aOpenCause[i].msgNo == fb->msgNo && aOpenCause[i].cause1 == fb->cause1 &&
+            aOpenCause[i].cause2 == fb->cause2)
+            why = aOpenCause[i].text;
+    if (fb->msgNo == DAM_INVALID_FILE && fb->cause1 == MATCH_LINE) {
+        fprintf(stderr, "kirv: cannot offer the session '%.8s': line %u of the names file is "
+                        "malformed (message %u)\n", gConnectionName, (unsigned)fb->cause2,
+                (unsigned)fb->msgNo);
+        return;
+    }
     fprintf(stderr, "kirv: cannot offer the session '%.8s': %s (message %u, cause %u)\n",
             gConnectionName, why, (unsigned)fb->msgNo, (unsigned)fb->cause2);
+}
+
+/* The one line a supervisor or a script may wait for, on standard error so that stdout stays
+ * theirs: the listening side is in place and a caller can connect. */
+static void ReportReady(const char *name, const char *where, void *arg)
+{
+    (void)arg;
+    fprintf(stderr, "kirv: ready: session '%s' offered at %s\n", name, where);
 }
 
 static VOID APIENTRY Worker(ULONG_PTR arg)
@@ -80,6 +200,7 @@ static VOID APIENTRY Worker(ULONG_PTR arg)
         DosExit(EXIT_PROCESS, 1);
     sv->shared = (char *)shared;
     memset(sv->shared, 0, SHARED_TEXT_SIZE);
+    DASetListenHook(ReportReady, nullptr);
     if (CommOpen(&sv->session, gConnectionName, COMM_MODE_LISTEN, 0) != COMM_OK) {
         ReportOpenFailure();
         DosExit(EXIT_PROCESS, 1);
@@ -116,12 +237,10 @@ static MRESULT EXPENTRY KirvWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM 
 
 int main(int argc, char **argv)
 {
-    if (argc == 2) {
-        gConnectionName = argv[1];
-        if (strlen(argv[1]) > 8)
-            fprintf(stderr, "kirv: connection name '%s' is longer than 8 characters; "
-                            "offering the session as '%.8s'\n", argv[1], argv[1]);
-    }
+    int done = 0;
+    int rc = ParseCommandLine(argc, argv, &done);
+    if (rc != 0 || done)
+        return rc;
     HAB hab = WinInitialize(0);
     if (hab == NULLHANDLE) {
         const char *desk = getenv("PMDESK");

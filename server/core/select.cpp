@@ -8,6 +8,7 @@
  * attempts the script gives, 100 ms apart, and stamp the response-time end as they look.
  */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "argnum.h"
@@ -54,12 +55,47 @@ static void AdoptProcess(Server *sv)
     sv->ws.desktopProcess = (pid != 0 && pid == dpid);
 }
 
+/* The cause of a START_PROGRAM failure, for the server's standard error only: the reply keeps
+ * its code and text. One row per status the session start gives. */
+static const struct {
+    APIRET      rc;
+    const char *cause;
+} aStartCause[] = {
+    { ERROR_FILE_NOT_FOUND,    "not found" },
+    { ERROR_PATH_NOT_FOUND,    "its folder does not exist" },
+    { ERROR_ACCESS_DENIED,     "not executable (no execute permission, a folder, or access denied)" },
+    { ERROR_BAD_EXE_FORMAT,    "not a program the system can run (exec format error)" },
+    { ERROR_NOT_ENOUGH_MEMORY, "not enough memory or processes to start it" },
+};
+
+static void ReportStartFailure(const char *program, int searched, APIRET rc)
+{
+    const char *cause = nullptr;
+    for (size_t i = 0; i < sizeof aStartCause / sizeof aStartCause[0]; i++)
+        if (aStartCause[i].rc == rc)
+            cause = aStartCause[i].cause;
+    int bare = strchr(program, '/') == nullptr && strchr(program, '\\') == nullptr;
+    const char *path = getenv("PATH");
+    if (cause == nullptr)
+        fprintf(stderr, "kirv: START_PROGRAM '%s': the start failed (error %lu)\n", program,
+                (unsigned long)rc);
+    else if (rc == ERROR_FILE_NOT_FOUND && bare)
+        fprintf(stderr, "kirv: START_PROGRAM '%s': %s on the path the server searched "
+                        "(PATH=%s%s)\n", program, cause, path != nullptr ? path : "",
+                searched ? ", and the working directory" : "");
+    else
+        fprintf(stderr, "kirv: START_PROGRAM '%s': %s\n", program, cause);
+}
+
 static void StartProgram(Server *sv)
 {
+    int searched = 0;
     char *program = sv->args[0];
     const char *workdir = sv->args[2];
     if (workdir[0] != 0) {
         if (DosSetCurrentDir((PSZ)workdir) != 0) {
+            fprintf(stderr, "kirv: START_PROGRAM '%s': the working directory '%s' cannot be "
+                            "entered\n", program, workdir);
             ProtoSendReply(sv->session, RC_FAILED, TEXT_BAD_WORKDIR);
             return;
         }
@@ -70,6 +106,7 @@ static void StartProgram(Server *sv)
         const char *at = strchr(aDrives, letter);
         if (letter != 0 && at != nullptr)
             DosSetDefaultDisk((ULONG)(at - aDrives) + 1);
+        searched = 1;
         char *found = sv->args[5];
         memset(found, 0, ARG_SLOT_SIZE);
         if (DosSearchPath(SEARCH_IGNORENETERRS | SEARCH_ENVIRONMENT | SEARCH_CUR_DIRECTORY,
@@ -92,7 +129,9 @@ static void StartProgram(Server *sv)
     sd.PgmControl = SSF_CONTROL_VISIBLE;
     ULONG session = 0;
     PID pid = 0;
-    if (DosStartSession(&sd, &session, &pid) != 0) {
+    APIRET started = DosStartSession(&sd, &session, &pid);
+    if (started != NO_ERROR) {
+        ReportStartFailure(program, searched, started);
         ProtoSendReply(sv->session, RC_START_FAILED, TEXT_START_FAILED);
         return;
     }

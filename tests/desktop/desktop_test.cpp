@@ -15,8 +15,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -732,13 +734,31 @@ TEST(DesktopDaemon, StopOnRequestEndsPrograms) {
 
 // 19. pmdesk --exec: the program runs inside the desktop, its exit code is the daemon's, and
 //     the other programs of the desktop end with it.
+// True once process pid has ended: gone, or a zombie. A program that escaped the desktop's
+// process groups (setsid) is reparented to init when its parent ends, and init reaps it when it
+// gets to it (under load, seconds later); until then kill(pid, 0) still succeeds on the zombie.
+bool Ended(pid_t pid) {
+  if (kill(pid, 0) != 0) return true;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t paren = stat.rfind(')');
+  if (paren == std::string::npos || paren + 2 >= stat.size()) return true;
+  char state = stat[paren + 2];
+  return state == 'Z' || state == 'X';
+}
+
 TEST(DesktopDaemon, ExecRunsProgramAndStopsDesktop) {
   std::string bin = pmtest::BinDir();
   std::string name = "x" + std::to_string(getpid());
+  std::string pidFile = "/tmp/pmdesk-exec-" + name, out = pidFile + ".out";
+  // The program started with --exec leaves a probe in a session of its own (out of reach of
+  // the desktop's process-group kill), waits until the probe has joined the desktop, and ends
+  // with 7; the desktop then stops, and the probe ends because its desktop went away.
   std::string script =
       "test \"$PMDESK\" = " + name + " || exit 40; " + bin + "/pmdesk --check " + name +
-      " || exit 41; setsid " + bin + "/probe desk --idle >/dev/null & echo $! > " +
-      "/tmp/pmdesk-exec-" + name + "; sleep 0.3; exit 7";
+      " || exit 41; setsid " + bin + "/probe desk --idle >" + out + " & echo $! > " + pidFile +
+      "; n=0; until grep -q '^ready' " + out + "; do n=$((n+1)); [ $n -gt 1500 ] && exit 42; "
+      "sleep 0.02; done; exit 7";
   pid_t p = fork();
   if (p == 0) {
     execl((bin + "/pmdesk").c_str(), "pmdesk", "--name", name.c_str(), "--no-shell", "--exec",
@@ -749,15 +769,17 @@ TEST(DesktopDaemon, ExecRunsProgramAndStopsDesktop) {
   ASSERT_EQ(waitpid(p, &st, 0), p);
   EXPECT_TRUE(WIFEXITED(st));
   EXPECT_EQ(WEXITSTATUS(st), 7);
-  FILE *f = fopen(("/tmp/pmdesk-exec-" + name).c_str(), "r");
+  FILE *f = fopen(pidFile.c_str(), "r");
   ASSERT_NE(f, nullptr);
   int probe = 0;
   ASSERT_EQ(fscanf(f, "%d", &probe), 1);
   fclose(f);
-  unlink(("/tmp/pmdesk-exec-" + name).c_str());
+  unlink(pidFile.c_str());
+  unlink(out.c_str());
   bool gone = false;
-  for (int i = 0; i < 200 && !gone; i++) { gone = kill(probe, 0) != 0; if (!gone) usleep(10000); }
+  for (int i = 0; i < 200 && !gone; i++) { gone = Ended(probe); if (!gone) usleep(10000); }
   EXPECT_TRUE(gone);
+  if (!gone) kill(probe, SIGKILL);
   EXPECT_NE(system((bin + "/pmdesk --check " + name).c_str()), 0);
 }
 
@@ -899,7 +921,11 @@ TEST(DesktopDaemon, CommandLineRefusals) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
     std::string err;
     EXPECT_EQ(RunPmdesk(args, err), c.code);
-    EXPECT_EQ(err, c.message);
+    // The reason is the first line; a usage error goes on with the usage and --help.
+    EXPECT_EQ(err.substr(0, c.message.size()), c.message);
+    if (c.args[0] == "--ready-fd" && c.code == 2) {
+      EXPECT_NE(err.find("Try 'pmdesk --help'."), std::string::npos);
+    }
   }
   unlink(fifo.c_str());
   unlink(big.c_str());

@@ -159,7 +159,8 @@ TEST(Modules, LoadedLibrariesAreFoundByModuleName) {
     }
     char path[4096];
     ASSERT_EQ(DosQueryModuleName(pm, sizeof path, path), NO_ERROR);
-    EXPECT_EQ(fs::path(path).filename(), "libpm.so");
+    // The library's real file: libpm.so, or its versioned name (libpm.so.1.0.0).
+    EXPECT_EQ(fs::path(path).filename().string().rfind("libpm.so", 0), 0u) << path;
     EXPECT_EQ(DosQueryModuleName(pm, 4, path), ERROR_BAD_LENGTH);
     PFN fn = nullptr;
     ASSERT_EQ(DosQueryProcAddr(pm, 0, "DosSleep", &fn), NO_ERROR);

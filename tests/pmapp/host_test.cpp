@@ -624,12 +624,14 @@ TEST(PmappCommandLine, ExitCodesAndTheErrorLine) {
   std::ofstream(bad) << "DLGTEMPLATE 1\nBEGIN\n  DIALOG \"x\", 1, 0, 0, 10, 10\nEND\nON START OPEN 1 MODELESS\n";
   EXPECT_EQ(RunPmapp("--check " + bad, err), 0) << err;
   std::ofstream(bad) << "DLGTEMPLATE 1\nBEGIN\n  DIALOG \"x\", 1, 0, 0, 10\nEND\n";
-  EXPECT_EQ(RunPmapp("--template " + bad + " " + bad, err), 1);   // two templates
-  EXPECT_EQ(RunPmapp("--colour " + bad, err), 1);
+  EXPECT_EQ(RunPmapp("--template " + bad + " " + bad, err), 2);   // two templates: usage
+  EXPECT_NE(err.find("usage: pmapp"), std::string::npos) << err;
+  EXPECT_EQ(RunPmapp("--colour " + bad, err), 2);
+  EXPECT_NE(err.find("unknown option '--colour'"), std::string::npos) << err;
   EXPECT_EQ(RunPmapp(kTemplates + "example.tpl", err), 3);   // no desktop of that name
   EXPECT_NE(err.find("cannot connect to the desktop"), std::string::npos) << err;
   EXPECT_EQ(RunPmapp(std::string(dir) + "/missing.tpl", err), 1);
-  EXPECT_EQ(RunPmapp("", err), 1);
+  EXPECT_EQ(RunPmapp("", err), 2);   // no template: usage
   unlink(bad.c_str());
   rmdir(dir);
 }

@@ -1,7 +1,12 @@
 // it_loop.cpp: the server's start-up and command loop against a real desktop: connection
 // names, greeting and exit codes, the window check, the unknown numbers, argument slots, the
 // snapshot rule of SELECT_NEW_WINDOW and the wait-pointer wait.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <thread>
@@ -96,6 +101,52 @@ TEST_F(ServerTest, ASessionThatCannotBeOfferedIsExplained)
         std::string out = ReadFile(dir.File("out"));
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
     }
+    // The server that did start said so once, on standard error, naming where it listens.
+    std::string started = ReadFile(tmp.File("kirv.out"));
+    EXPECT_NE(started.find("kirv: ready: session '" + name + "' offered at " +
+                           tmp.File("run") + "/"), std::string::npos) << started;
+
+    // Names files and key files that cannot be used, and a TCP port that another socket holds.
+    int holder = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t atLen = sizeof at;
+    ASSERT_EQ(bind(holder, (sockaddr *)&at, sizeof at), 0);
+    ASSERT_EQ(listen(holder, 1), 0);
+    ASSERT_EQ(getsockname(holder, (sockaddr *)&at, &atLen), 0);
+    std::string port = std::to_string(ntohs(at.sin_port));
+    std::string key = tmp.File("good.key"), open = tmp.File("open.key");
+    WriteFile(key, std::string(32, 'k'));
+    chmod(key.c_str(), 0600);
+    WriteFile(open, std::string(32, 'k'));
+    chmod(open.c_str(), 0644);
+    struct { std::string names; mode_t mode; std::string says; } files[] = {
+        {"# names\nNF1\n", 0600, "line 2 of the names file is malformed"},
+        {"NF1 tcp:127.0.0.1:" + port + " key=" + key + "\n", 0666,
+         "the names file may be written by others"},
+        {"NF1 tcp:127.0.0.1:" + port + " key=" + tmp.File("none.key") + "\n", 0600,
+         "the key file named in the names file is missing"},
+        {"NF1 tcp:127.0.0.1:" + port + " key=" + open + "\n", 0600,
+         "the key file may be read by others"},
+        {"NF1 tcp:127.0.0.1:" + port + " key=" + key + "\n", 0600,
+         "the TCP port of the names file is in use"},
+    };
+    for (const auto &f : files) {
+        TempDir dir;
+        std::string names = dir.File("names");
+        WriteFile(names, f.names);
+        chmod(names.c_str(), f.mode);
+        setenv("DACOMM_NAMES", names.c_str(), 1);
+        pid_t p = SpawnProgram({BinDir() + "/kirv", "NF1"}, desktop.Name(), dir.File("out"));
+        unsetenv("DACOMM_NAMES");
+        others.push_back(p);
+        EXPECT_EQ(WaitProgram(p, 5000), 1) << f.names;
+        std::string out = ReadFile(dir.File("out"));
+        EXPECT_NE(out.find("kirv: cannot offer the session 'NF1': " + f.says), std::string::npos)
+            << out;
+    }
+    close(holder);
     EXPECT_EQ(EndSession(), 0);
 }
 

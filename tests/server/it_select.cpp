@@ -453,12 +453,30 @@ TEST_F(SelectTest, StartProgram)
     EXPECT_TRUE(WaitForText(work + "/second.log", "SHOW win=2 ", 10000));
     EXPECT_EQ(StartedAs(work + "/second.log"), "pmapp");
 
-    r = Call(CMD_START_PROGRAM, {"no-such-program-kirv"});
-    EXPECT_EQ(r.code, "6");
-    EXPECT_EQ(r.message, "Program startup failed.");
+    // Failures keep code 6 and its text; the cause goes to the server's standard error.
+    std::string plain = work + "/plain.txt", garbage = work + "/garbage";
+    WriteFile(plain, "not a program\n");
+    WriteFile(garbage, "\x7f" "ELF but not really\n");
+    chmod(garbage.c_str(), 0755);
+    const struct { std::string program; std::string cause; } failures[] = {
+        { "no-such-program-kirv", "'no-such-program-kirv': not found on the path the server "
+                                  "searched (PATH=" },
+        { plain,                  "'" + plain + "': not executable" },
+        { garbage,                "'" + garbage + "': not a program the system can run" },
+        { work + "/missing-kirv", "'" + work + "/missing-kirv': not found" },
+    };
+    for (const auto &f : failures) {
+        r = Call(CMD_START_PROGRAM, {f.program});
+        EXPECT_EQ(r.code, "6") << f.program;
+        EXPECT_EQ(r.message, "Program startup failed.");
+        EXPECT_NE(ReadFile(tmp.File("kirv.out")).find("kirv: START_PROGRAM " + f.cause),
+                  std::string::npos) << ReadFile(tmp.File("kirv.out"));
+    }
     r = Call(CMD_START_PROGRAM, {"pmapp", "", tmp.File("missing")});
     EXPECT_EQ(r.code, "5");
     EXPECT_EQ(r.message, "Invalid working directory specified.");
+    EXPECT_NE(ReadFile(tmp.File("kirv.out")).find("the working directory '" + tmp.File("missing") +
+                                                  "' cannot be entered"), std::string::npos);
     setenv("PATH", path.c_str(), 1);
     // The started programs run in sessions of their own: end them here.
     for (std::string log : {work + "/started.log", work + "/second.log"})

@@ -1,6 +1,7 @@
 // main.cpp: kirvrun, the runner of REXX test suites: its options and --help, finding the
 // scripts (files, or every *.rex of a folder), the shard of them this run takes, and the
 // hand-over to the suite (suite.cpp) or, inside a desktop, to the inside part (inside.cpp).
+#include <getopt.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +47,7 @@ const char kHelp[] =
     "  --list              print the scripts this run (and shard) would run, and stop\n"
     "  -v, --verbose       print the output of passing scripts too\n"
     "  -h, --help          this text\n"
+    "  -V, --version       the version\n"
     "\n"
     "A script is called as: regina SCRIPT SCRATCH BIN FOLDER (its scratch folder, the --bin\n"
     "folder, the script's own folder) with KIRVRUN_SERVER naming its first server.  The line\n"
@@ -62,7 +64,7 @@ const char kHelp[] =
 
 int Usage(const char* what)
 {
-  fprintf(stderr, "kirvrun: %s\nTry 'kirvrun --help'.\n", what);
+  fprintf(stderr, "kirvrun: %s\nusage: kirvrun [options] SCRIPT.rex... | DIR...\nTry 'kirvrun --help'.\n", what);
   return kExitUsage;
 }
 
@@ -85,57 +87,78 @@ int main(int argc, char** argv)
 
   Options o;
   std::vector<std::string> paths;
-  for (int i = 1; i < argc; i++) {
-    std::string a = argv[i];
-    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    auto need = [&](const char* what) {
-      if (!value) {
-        Usage((a + " needs " + what).c_str());
-        exit(kExitUsage);
-      }
-      i++;
-      return std::string(value);
-    };
-    if (a == "-h" || a == "--help") {
+  enum { kTimeout = 256, kJunit, kArtifacts, kShard, kBin, kMacros, kServer, kTrace, kSupp, kList };
+  static const option kOptions[] = {
+      {"jobs", required_argument, nullptr, 'j'},        {"timeout", required_argument, nullptr, kTimeout},
+      {"junit", required_argument, nullptr, kJunit},    {"artifacts", required_argument, nullptr, kArtifacts},
+      {"shard", required_argument, nullptr, kShard},    {"bin", required_argument, nullptr, kBin},
+      {"macros", required_argument, nullptr, kMacros},  {"server", required_argument, nullptr, kServer},
+      {"trace", no_argument, nullptr, kTrace},          {"suppressions", required_argument, nullptr, kSupp},
+      {"list", no_argument, nullptr, kList},            {"verbose", no_argument, nullptr, 'v'},
+      {"help", no_argument, nullptr, 'h'},              {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0},
+  };
+  opterr = 0;
+  int c;
+  while ((c = getopt_long(argc, argv, ":j:vhV", kOptions, nullptr)) != -1) {
+    switch (c) {
+    case 'h':
       fputs(kHelp, stdout);
       return 0;
-    } else if (a == "-j" || a == "--jobs" || a.rfind("-j", 0) == 0) {
-      std::string v = a.size() > 2 && a[1] == 'j' ? a.substr(2) : need("a number");
-      if (!Number(v.c_str(), o.jobs, 1, 1000))
+    case 'V':
+      printf("kirvrun %s\n", KIRV_RELEASE);
+      return 0;
+    case 'j':
+      if (!Number(optarg, o.jobs, 1, 1000))
         return Usage("-j wants a number from 1 to 1000");
-    } else if (a == "--timeout") {
-      if (!Number(need("seconds").c_str(), o.timeoutSec, 1, 86400))
+      break;
+    case kTimeout:
+      if (!Number(optarg, o.timeoutSec, 1, 86400))
         return Usage("--timeout wants seconds from 1 to 86400");
-    } else if (a == "--junit") {
-      o.junit = need("a file");
-    } else if (a == "--artifacts") {
-      o.artifacts = need("a folder");
-    } else if (a == "--shard") {
-      std::string v = need("K/N");
+      break;
+    case kJunit:
+      o.junit = optarg;
+      break;
+    case kArtifacts:
+      o.artifacts = optarg;
+      break;
+    case kShard: {
+      std::string v = optarg;
       size_t slash = v.find('/');
       if (slash == std::string::npos || !Number(v.substr(slash + 1).c_str(), o.shardN, 1, 100000) ||
           !Number(v.substr(0, slash).c_str(), o.shardK, 1, o.shardN))
         return Usage("--shard wants K/N with 1 <= K <= N, e.g. --shard 2/4");
-    } else if (a == "--bin") {
-      o.bin = fs::absolute(need("a folder")).lexically_normal().string();
-    } else if (a == "--macros") {
-      o.macros.push_back(need("a folder"));
-    } else if (a == "--server") {
-      o.defaultServers = {need("a connection name")};
-    } else if (a == "--suppressions") {
-      o.suppressions = need("a file");
-    } else if (a == "--trace") {
+      break;
+    }
+    case kBin:
+      o.bin = fs::absolute(optarg).lexically_normal().string();
+      break;
+    case kMacros:
+      o.macros.push_back(optarg);
+      break;
+    case kServer:
+      o.defaultServers = {optarg};
+      break;
+    case kSupp:
+      o.suppressions = optarg;
+      break;
+    case kTrace:
       o.trace = true;
-    } else if (a == "--list") {
+      break;
+    case kList:
       o.list = true;
-    } else if (a == "-v" || a == "--verbose") {
+      break;
+    case 'v':
       o.verbose = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      return Usage(("unknown option " + a).c_str());
-    } else {
-      paths.push_back(a);
+      break;
+    case ':':
+      return Usage((std::string(argv[optind - 1]) + " needs a value").c_str());
+    default:
+      return Usage((std::string("unknown option ") + argv[optind - 1]).c_str());
     }
   }
+  for (int i = optind; i < argc; i++)
+    paths.push_back(argv[i]);
   if (paths.empty())
     return Usage("no script or folder given");
 

@@ -4,7 +4,9 @@
 // process that owns it; the active window and the focus window are marked.  It is the
 // evidence kirvrun keeps of a failed script until screenshots exist.
 //     pmtree            (the desktop named by PMDESK)
-// Exit codes: 0 printed; 1 no desktop to join.
+// Exit codes: 0 printed; 1 no desktop to join; 2 bad usage.
+#include <getopt.h>
+
 #include <cstdio>
 #include <string>
 
@@ -63,8 +65,36 @@ void Print(HWND hwnd, int depth, HWND active, HWND focus)
 
 }  // namespace
 
-int main()
+static const char kHelp[] =
+    "usage: pmtree\n"
+    "\n"
+    "Prints the window tree of the desktop named by PMDESK, one window a line, children\n"
+    "indented under their parent in stacking order (topmost first): handle, class,\n"
+    "identifier, text, position and size, state, owner and process; the active window and the\n"
+    "focus window are marked.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     this text\n"
+    "  -V, --version  the version\n"
+    "\n"
+    "Exit codes: 0 printed; 1 no desktop to join; 2 bad usage.\n";
+
+int main(int argc, char **argv)
 {
+  static const option kOptions[] = {
+      {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0}};
+  opterr = 0;
+  int c;
+  while ((c = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1) {
+    if (c == 'h') { fputs(kHelp, stdout); return 0; }
+    if (c == 'V') { printf("pmtree %s\n", KIRV_RELEASE); return 0; }
+    fprintf(stderr, "pmtree: unknown option '%s'\nusage: pmtree\nTry 'pmtree --help'.\n", argv[optind - 1]);
+    return 2;
+  }
+  if (optind < argc) {
+    fprintf(stderr, "pmtree: unexpected argument '%s'\nusage: pmtree\nTry 'pmtree --help'.\n", argv[optind]);
+    return 2;
+  }
   HAB hab = WinInitialize(0);
   if (hab == NULLHANDLE) {
     fprintf(stderr, "pmtree: no desktop to join (PMDESK names it)\n");

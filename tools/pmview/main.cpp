@@ -11,6 +11,7 @@
 // page's "input" flag of /api/info (docs/pmview.md).
 // Exit codes: 0 stopped (SIGINT, SIGTERM, or the desktop ended); 1 no desktop to join;
 // 2 bad options; 3 cannot listen.
+#include <getopt.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <unistd.h>
@@ -78,21 +79,62 @@ long Number(const httplib::Request &req, const char *key, long dflt) {
   return strtol(req.get_param_value(key).c_str(), nullptr, 10);
 }
 
-int Usage() {
-  fprintf(stderr, "usage: pmview [--port N] [--period MS]\n");
+const char kHelp[] =
+    "usage: pmview [--port N] [--period MS]\n"
+    "\n"
+    "One desktop in the browser: joins the desktop named by PMDESK and serves, on 127.0.0.1\n"
+    "only, its live screen, window tree, the script lines of a window and its event log. The\n"
+    "URL, with the random token every request needs, is printed at start.\n"
+    "\n"
+    "Options:\n"
+    "  --port N       the port [0: one the system chooses]\n"
+    "  --period MS    time between two looks at the framebuffer, 1 to 1000 [20]\n"
+    "  -h, --help     this text\n"
+    "  -V, --version  the version\n"
+    "\n"
+    "Exit codes: 0 stopped (SIGINT, SIGTERM, or the desktop ended); 1 no desktop to join;\n"
+    "2 bad usage; 3 cannot listen.\n";
+
+int Usage(const std::string &what) {
+  fprintf(stderr, "pmview: %s\nusage: pmview [--port N] [--period MS]\nTry 'pmview --help'.\n",
+          what.c_str());
   return 2;
+}
+
+// A whole decimal number from lo to hi, or false.
+bool Number(const char *s, int lo, int hi, int &out) {
+  char *end = nullptr;
+  long v = strtol(s, &end, 10);
+  if (*s == 0 || *end != 0 || v < lo || v > hi) return false;
+  out = (int)v;
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
   int port = 0, period = 20;
-  for (int i = 1; i < argc; i++) {
-    if (!strcmp(argv[i], "--port") && i + 1 < argc) port = atoi(argv[++i]);
-    else if (!strcmp(argv[i], "--period") && i + 1 < argc) period = atoi(argv[++i]);
-    else return Usage();
+  static const option kOptions[] = {
+      {"port", required_argument, nullptr, 'p'}, {"period", required_argument, nullptr, 't'},
+      {"help", no_argument, nullptr, 'h'},       {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0}};
+  opterr = 0;
+  int c;
+  while ((c = getopt_long(argc, argv, ":hV", kOptions, nullptr)) != -1) {
+    switch (c) {
+      case 'h': fputs(kHelp, stdout); return 0;
+      case 'V': printf("pmview %s\n", KIRV_RELEASE); return 0;
+      case 'p':
+        if (!Number(optarg, 0, 65535, port)) return Usage("--port wants a number from 0 to 65535");
+        break;
+      case 't':
+        if (!Number(optarg, 1, 1000, period)) return Usage("--period wants milliseconds from 1 to 1000");
+        break;
+      case ':': return Usage(std::string(argv[optind - 1]) + " needs a value");
+      default: return Usage(std::string("unknown option '") + argv[optind - 1] + "'");
+    }
   }
-  if (port < 0 || port > 65535 || period < 1 || period > 1000) return Usage();
+  if (optind < argc) return Usage(std::string("unexpected argument '") + argv[optind] + "'");
 
   // SIGINT, SIGTERM and SIGHUP are taken by the main thread alone (sigtimedwait below).
   sigset_t stopSignals;
