@@ -783,18 +783,6 @@ TEST(DesktopDaemon, ExecRunsProgramAndStopsDesktop) {
   EXPECT_NE(system((bin + "/pmdesk --check " + name).c_str()), 0);
 }
 
-// True when pid has ended (gone, or a zombie its new parent has not reaped yet).
-bool Ended(int pid) {
-  FILE *f = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
-  if (!f) return true;
-  char buf[512] = {0};
-  size_t n = fread(buf, 1, sizeof buf - 1, f);
-  fclose(f);
-  buf[n] = 0;
-  const char *p = strrchr(buf, ')');
-  return p && p[1] == ' ' && p[2] == 'Z';
-}
-
 // 19b. A desktop that is stopped ends its program's whole process group before it exits:
 //      a member that is not the daemon's child and takes a while to end is waited for, one
 //      that ignores SIGTERM is killed after the grace.

@@ -21,7 +21,7 @@ for p in "${programs[@]}"; do
   [ -x "$prefix/bin/$p" ] || fail "bin/$p is not installed"
   [ -f "$prefix/share/man/man1/$p.1" ] || fail "share/man/man1/$p.1 is not installed"
 done
-for l in pm dacomm kirvext pmwp; do
+for l in pm dacomm kirvext pmwp kirvdll; do
   [ -e "$prefix/lib/lib$l.so" ] || fail "lib/lib$l.so is not installed"
   soname=$(readelf -d "$prefix/lib/lib$l.so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
   [ "$soname" = "lib$l.so.1" ] || fail "lib$l.so has SONAME '$soname', not lib$l.so.1"

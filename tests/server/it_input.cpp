@@ -253,7 +253,7 @@ TEST_F(InputTest, NoStartWithoutTheHookLibrary)
     // bin directory, which holds the hook library) is overwritten with a directory that does
     // not exist, so that nothing leads back there.
     std::string bin = BinDir();
-    for (const char *f : {"kirv", "libpm.so", "libdacomm.so"}) {
+    for (const char *f : {"kirv", "libpm.so.1", "libdacomm.so.1"}) {
         std::string bytes = ReadFile(bin + "/" + f);
         ASSERT_FALSE(bytes.empty()) << f;
         std::string nowhere = "/" + std::string(bin.size() - 1, 'x');
