@@ -1,0 +1,316 @@
+/*
+ * keys_test.cpp: the platform's own windows answering keys and clicks, typed and clicked
+ * through pminput on private desktops into pmapp: the dialog manager's keys (Tab, Backtab, the
+ * arrows in a radio group, Enter, Esc, mnemonics with and without Alt, space on a check box),
+ * the editing keys of entry fields and MLEs (insert and overwrite, Backspace, Delete, Home and
+ * End, arrows, Shift selection, the text limit, read-only, the clipboard keys), and bad input.
+ * The witnesses are pmapp's event log and what the test reads from the windows itself.
+ */
+#include "pmtesting.h"
+
+#include "os2.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Event {
+  std::string name;
+  std::map<std::string, std::string> f;
+  std::string Get(const std::string &k) const { return f.count(k) ? f.at(k) : ""; }
+};
+
+std::vector<Event> ReadLog(const std::string &path) {
+  std::vector<Event> out;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ss(line);
+    long time;
+    Event e;
+    ss >> time >> e.name;
+    std::string kv;
+    while (ss >> kv) {
+      size_t eq = kv.find('=');
+      if (eq != std::string::npos) e.f[kv.substr(0, eq)] = kv.substr(eq + 1);
+    }
+    out.push_back(e);
+  }
+  return out;
+}
+
+// The main window has an entry field (110, focused) and an MLE (120); the dialog (200), opened
+// over it, has a text with a mnemonic before an entry field, a radio group, a check box, a
+// default push button that does not end the dialog, OK and Cancel.
+const char *kTemplate = R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Editing", 100, 40, 200, 500, 300
+        LOGINPUT
+        ON CLOSE QUIT
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 300, 20
+            FOCUS
+        MLE "", 120, 10, 50, 300, 100
+    END
+END
+DLGTEMPLATE 200
+BEGIN
+    DIALOG "Keys", 200, 100, 100, 320, 240
+    BEGIN
+        LTEXT "~Name", 201, 10, 200, 60, 16
+        ENTRYFIELD "", 202, 80, 200, 150, 18
+            FOCUS
+        AUTORADIOBUTTON "~Red", 203, 10, 170, 80, 16, WS_GROUP
+        AUTORADIOBUTTON "~Green", 204, 10, 150, 80, 16
+        AUTORADIOBUTTON "Bl~ue", 205, 10, 130, 80, 16
+        AUTOCHECKBOX "~Bold", 206, 10, 100, 80, 16, WS_GROUP
+        DEFPUSHBUTTON "~Apply", 207, 10, 10, 60, 24, WS_GROUP
+            ON CLICK SETTEXT 202, "applied"
+        PUSHBUTTON "OK", DID_OK, 80, 10, 60, 24
+        PUSHBUTTON "Cancel", DID_CANCEL, 150, 10, 60, 24
+    END
+END
+)";
+
+class KeysTest : public ::testing::Test {
+ protected:
+  // A desktop with pmapp; with dialog, the dialog opened modeless over the main window.
+  void Start(bool dialog) {
+    desk_ = std::make_unique<pmtest::Desktop>(pmtest::Desktop::Options{{}, false});
+    ASSERT_TRUE(desk_->ok()) << desk_->error();
+    std::string tpl = desk_->tempDir() + "/keys.tpl";
+    log_ = desk_->tempDir() + "/keys.log";
+    std::ofstream(tpl) << kTemplate << (dialog ? "ON START OPEN 200 MODELESS\n" : "");
+    setenv("PMDESK", desk_->name().c_str(), 1);
+    app_ = desk_->Spawn("pmapp", {tpl, "--log", log_});
+    const char *win = dialog ? "200" : "100";
+    const char *id = dialog ? "202" : "110";
+    ASSERT_TRUE(WaitFor([&](const Event &e) { return e.name == "FOCUS" && e.Get("win") == win && e.Get("id") == id; }));
+    for (const Event &e : ReadLog(log_))
+      if (e.name == "SHOW") (e.Get("win") == "200" ? dialog_ : frame_) = std::stoul(e.Get("hwnd"), nullptr, 0);
+    mark_ = ReadLog(log_).size();
+  }
+
+  template <class P>
+  bool WaitFor(P pred, int timeoutMs = 5000) {
+    for (int waited = 0;; waited += 10) {
+      for (const Event &e : ReadLog(log_))
+        if (pred(e)) return true;
+      if (waited >= timeoutMs) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  int Input(std::vector<std::string> args) { return desk_->Wait(desk_->Spawn("pminput", args), 10000); }
+
+  // Types the keys, then F12 as a marker, and waits until the window of `win` with control id
+  // `id` has seen the marker: every key before it has been handled.
+  void Keys(std::vector<std::string> keys, const char *win, const char *id) {
+    size_t before = Markers(win, id);
+    keys.insert(keys.end(), {"key", "F12"});
+    ASSERT_EQ(Input(keys), 0);
+    for (int i = 0; i < 500 && Markers(win, id) == before; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GT(Markers(win, id), before) << "the keys did not arrive";
+  }
+  // The key-up messages of F12 that reached the control (LOGINPUT's CHAR lines).
+  size_t Markers(const char *win, const char *id) {
+    size_t n = 0;
+    for (const Event &e : ReadLog(log_))
+      if (e.name == "CHAR" && e.Get("win") == win && e.Get("id") == id && e.Get("vk") == std::to_string(VK_F12) &&
+          (std::stoul(e.Get("flags"), nullptr, 0) & KC_KEYUP))
+        n++;
+    return n;
+  }
+
+  // The dialog's FOCUS, CHECK, COMMAND and CLOSE lines after the start, as "FOCUS id",
+  // "CHECK id=state", "COMMAND id", "CLOSE 200=result".
+  std::vector<std::string> DialogLines() {
+    std::vector<std::string> out;
+    std::vector<Event> all = ReadLog(log_);
+    for (size_t i = mark_; i < all.size(); ++i) {
+      const Event &e = all[i];
+      if (e.Get("win") != "200") continue;
+      if (e.name == "FOCUS" || e.name == "COMMAND") out.push_back(e.name + " " + e.Get("id"));
+      if (e.name == "CHECK") out.push_back("CHECK " + e.Get("id") + "=" + e.Get("state"));
+      if (e.name == "CLOSE") out.push_back("CLOSE 200=" + e.Get("result"));
+    }
+    return out;
+  }
+
+  std::string Text(HWND h) {
+    char buf[512] = {};
+    WinQueryWindowText(h, sizeof buf, buf);
+    return buf;
+  }
+
+  std::unique_ptr<pmtest::Desktop> desk_;
+  std::string log_;
+  pid_t app_ = -1;
+  HWND frame_ = 0, dialog_ = 0;
+  size_t mark_ = 0;
+};
+
+// The dialog manager: each case starts on a fresh dialog with the focus on the entry field 202
+// and waits for the lines it expects (and a little longer, for lines it does not).
+TEST_F(KeysTest, DialogManagerKeys) {
+  struct Case {
+    const char *what;
+    std::vector<std::string> keys;
+    std::vector<std::string> want;   // the dialog's FOCUS, CHECK, COMMAND and CLOSE lines
+  };
+  auto tab = [](int n) {
+    std::vector<std::string> k;
+    for (int i = 0; i < n; ++i) k.insert(k.end(), {"key", "Tab"});
+    return k;
+  };
+  auto plus = [](std::vector<std::string> a, const std::vector<std::string> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const Case cases[] = {
+      {"Tab walks every tab stop and wraps", tab(8),
+       {"FOCUS 203", "FOCUS 204", "FOCUS 205", "FOCUS 206", "FOCUS 207", "FOCUS 1", "FOCUS 2", "FOCUS 202"}},
+      {"Backtab walks back and wraps", {"key", "shift+Tab", "key", "shift+Tab", "key", "shift+Tab"},
+       {"FOCUS 2", "FOCUS 1", "FOCUS 207"}},
+      {"arrows move inside the radio group, checking, and wrap",
+       plus(tab(1), {"key", "Down", "key", "Down", "key", "Down", "key", "Up"}),
+       {"FOCUS 203", "FOCUS 204", "CHECK 204=1", "FOCUS 205", "CHECK 205=1", "CHECK 204=0",
+        "FOCUS 203", "CHECK 203=1", "CHECK 205=0", "FOCUS 205", "CHECK 203=0", "CHECK 205=1"}},
+      {"Enter in the entry field presses the default button", {"key", "Return"},
+       {"COMMAND 207"}},
+      {"Enter on a focused push button presses it", plus(tab(7), {"key", "Return"}),
+       {"FOCUS 203", "FOCUS 204", "FOCUS 205", "FOCUS 206", "FOCUS 207", "FOCUS 1", "FOCUS 2",
+        "COMMAND 2", "CLOSE 200=2"}},
+      {"Esc cancels", {"key", "Escape"}, {"COMMAND 2", "CLOSE 200=2"}},
+      {"a mnemonic with Alt from the entry field", {"key", "alt+g"},
+       {"FOCUS 204", "CHECK 204=1"}},
+      {"a mnemonic without Alt from a button", plus(tab(1), {"type", "b"}),
+       {"FOCUS 203", "FOCUS 206", "CHECK 206=1"}},
+      {"a text's mnemonic focuses the next tab stop", plus(tab(1), {"key", "alt+n"}),
+       {"FOCUS 203", "FOCUS 202"}},
+      {"space on a focused check box toggles it", plus(tab(4), {"type", " ", "type", " ", "type", " "}),
+       {"FOCUS 203", "FOCUS 204", "FOCUS 205", "FOCUS 206", "CHECK 206=1", "CHECK 206=0", "CHECK 206=1"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(true);
+    ASSERT_EQ(Input(c.keys), 0);
+    for (int i = 0; i < 300 && DialogLines().size() < c.want.size(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));   // and nothing more follows
+    EXPECT_EQ(DialogLines(), c.want);
+    if (HasFailure()) std::cerr << std::ifstream(log_).rdbuf();
+    desk_.reset();
+  }
+}
+
+// The editing keys of an entry field (110) and an MLE (120): each case sets the text, the
+// selection (anchor, cursor), the limit and the read-only state from here, types, and reads back
+// the text and the selection. The MLE takes the focus by a click on it first.
+TEST_F(KeysTest, EditingKeys) {
+  Start(false);
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  ASSERT_TRUE(hmq);
+  HWND client = WinWindowFromID(frame_, FID_CLIENT);
+  HWND entry = WinWindowFromID(client, 110), mle = WinWindowFromID(client, 120);
+  ASSERT_TRUE(entry && mle);
+  struct Case {
+    const char *what;
+    bool isMle;
+    const char *start;
+    int anchor, cursor;
+    long limit;                         // -1: as made (32 for the field, none for the MLE)
+    bool readOnly;
+    std::vector<std::string> keys;
+    const char *want;
+    int selFirst, selEnd;
+  };
+  const Case cases[] = {
+      {"typing", false, "", 0, 0, -1, false, {"type", "Hello, World!"}, "Hello, World!", 13, 13},
+      {"typing at the cursor", false, "abc", 3, 3, -1, false, {"key", "Left", "key", "Left", "type", "X"}, "aXbc", 2, 2},
+      {"overwrite mode", false, "abcd", 1, 1, -1, false, {"key", "Insert", "type", "XY", "key", "Insert", "type", "Z"}, "aXYZd", 4, 4},
+      {"overwrite at the end inserts", false, "ab", 2, 2, -1, false, {"key", "Insert", "type", "cd", "key", "Insert"}, "abcd", 4, 4},
+      {"Backspace", false, "abcd", 4, 4, -1, false, {"key", "BackSpace", "key", "BackSpace"}, "ab", 2, 2},
+      {"Backspace at the start", false, "ab", 0, 0, -1, false, {"key", "BackSpace"}, "ab", 0, 0},
+      {"Delete after Home", false, "abcd", 4, 4, -1, false, {"key", "Home", "key", "Delete"}, "bcd", 0, 0},
+      {"Delete at the end", false, "ab", 2, 2, -1, false, {"key", "Delete"}, "ab", 2, 2},
+      {"Shift selection replaced by typing", false, "hello world", 11, 11, -1, false,
+       {"key", "Home", "key", "shift+Right", "key", "shift+Right", "key", "shift+Right", "key", "shift+Right", "key", "shift+Right", "type", "J"},
+       "J world", 1, 1},
+      {"Shift+Left from End selects", false, "hello world", 0, 0, -1, false,
+       {"key", "End", "key", "shift+Left", "key", "shift+Left", "key", "shift+Left"}, "hello world", 8, 11},
+      {"Shift+End then Delete", false, "hello world", 6, 6, -1, false, {"key", "shift+End", "key", "Delete"}, "hello ", 6, 6},
+      {"an arrow ends the selection", false, "abcdef", 1, 4, -1, false, {"key", "Right", "type", "X"}, "abcdeXf", 6, 6},
+      {"Ctrl+Left by words", false, "one two", 7, 7, -1, false, {"key", "ctrl+Left", "type", "X"}, "one Xtwo", 5, 5},
+      {"the limit stops typing", false, "", 0, 0, 5, false, {"type", "abcdefg"}, "abcde", 5, 5},
+      {"the default limit is 32", false, "", 0, 0, -1, false, {"type", "0123456789012345678901234567890123456789"},
+       "01234567890123456789012345678901", 32, 32},
+      {"a limit of 0", false, "", 0, 0, 0, false, {"type", "abc"}, "", 0, 0},
+      {"a limit of 65535", false, "", 0, 0, 65535, false, {"type", "abc"}, "abc", 3, 3},
+      {"a selection makes room under the limit", false, "abcde", 0, 2, 5, false, {"type", "XYZ"}, "XYcde", 2, 2},
+      {"read-only", false, "ro", 2, 2, -1, true, {"type", "x", "key", "BackSpace", "key", "shift+Delete"}, "ro", 2, 2},
+      {"read-only moves the cursor", false, "ro", 2, 2, -1, true, {"key", "Home"}, "ro", 0, 0},
+      {"copy and paste", false, "hello", 0, 5, -1, false, {"key", "ctrl+Insert", "key", "End", "key", "shift+Insert"}, "hellohello", 10, 10},
+      {"cut and paste", false, "hello world", 0, 6, -1, false, {"key", "shift+Delete", "key", "End", "key", "shift+Insert"}, "worldhello ", 11, 11},
+      {"MLE: Enter and typing", true, "", 0, 0, -1, false, {"type", "ab", "key", "Return", "type", "cd"}, "ab\ncd", 5, 5},
+      {"MLE: Up keeps the column", true, "abc\nde", 6, 6, -1, false, {"key", "Up", "type", "X"}, "abXc\nde", 3, 3},
+      {"MLE: Down to a shorter line", true, "abcd\nx\nyz", 3, 3, -1, false, {"key", "Down", "type", "Q"}, "abcd\nxQ\nyz", 7, 7},
+      {"MLE: Home and End of a line", true, "ab\ncd", 4, 4, -1, false, {"key", "Home", "type", "<", "key", "End", "type", ">"}, "ab\n<cd>", 7, 7},
+      {"MLE: Backspace joins lines", true, "ab\ncd", 3, 3, -1, false, {"key", "BackSpace"}, "abcd", 2, 2},
+      {"MLE: Shift+Down selects", true, "ab\ncd", 0, 0, -1, false, {"key", "shift+Down"}, "ab\ncd", 0, 3},
+      {"MLE: the limit", true, "", 0, 0, 3, false, {"type", "abcdef"}, "abc", 3, 3},
+      {"MLE: read-only", true, "x", 1, 1, -1, true, {"type", "y", "key", "Return"}, "x", 1, 1},
+  };
+  bool mleFocused = false;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND h = c.isMle ? mle : entry;
+    const char *id = c.isMle ? "120" : "110";
+    if (c.isMle && !mleFocused) {
+      SWP swp{};
+      WinQueryWindowPos(mle, &swp);
+      POINTL p{swp.x + swp.cx / 2, swp.y + swp.cy / 2};
+      WinMapWindowPoints(client, HWND_DESKTOP, &p, 1);
+      ASSERT_EQ(Input({"move", std::to_string(p.x), std::to_string(p.y), "click"}), 0);
+      ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "FOCUS" && e.Get("id") == "120"; }));
+      mleFocused = true;
+    }
+    ASSERT_TRUE(WinSetWindowText(h, c.start));
+    if (c.isMle) {
+      WinSendMsg(h, MLM_SETTEXTLIMIT, MPFROMLONG(c.limit), MPVOID);
+      WinSendMsg(h, MLM_SETSEL, MPFROMLONG(c.anchor), MPFROMLONG(c.cursor));
+      WinSendMsg(h, MLM_SETREADONLY, MPFROMSHORT(c.readOnly), MPVOID);
+    } else {
+      WinSendMsg(h, EM_SETTEXTLIMIT, MPFROMSHORT(c.limit < 0 ? 32 : c.limit), MPVOID);
+      WinSendMsg(h, EM_SETSEL, MPFROM2SHORT(c.anchor, c.cursor), MPVOID);
+      WinSendMsg(h, EM_SETREADONLY, MPFROMSHORT(c.readOnly), MPVOID);
+    }
+    Keys(c.keys, "100", id);
+    EXPECT_EQ(Text(h), c.want);
+    MRESULT sel = c.isMle ? WinSendMsg(h, MLM_QUERYSEL, MPFROMLONG(MLFQS_MINMAXSEL), MPVOID)
+                          : WinSendMsg(h, EM_QUERYSEL, MPVOID, MPVOID);
+    EXPECT_EQ(SHORT1FROMMR(sel), c.selFirst);
+    EXPECT_EQ(SHORT2FROMMR(sel), c.selEnd);
+  }
+  // The owner heard of typed text: pmapp's TEXT lines.
+  std::stringstream all;
+  all << std::ifstream(log_).rdbuf();
+  EXPECT_NE(all.str().find("TEXT win=100 id=110 text=\"Hello, World!\"\n"), std::string::npos);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+}
+
+}  // namespace
