@@ -308,6 +308,7 @@ bool TakePosted(Queue *q, PQMSG out, HWND hwndFilter, ULONG first, ULONG last, b
       bool input = it->reserved == kInputTaken;
       q->posted.erase(it);
       if (input && InputHooksDiscard(q, *out)) { it = q->posted.begin(); continue; }
+      if (input) TranslateKey(*out);
     }
     return true;
   }

@@ -228,6 +228,8 @@ void DialogDestroyed(DlgState &dlg);
 // addressed to hwndTo. False, and qmsg unchanged, when nothing matches. The frame answers
 // WM_TRANSLATEACCEL with it, the commands going to the frame itself.
 bool TranslateAccel(HACCEL haccel, HWND hwndTo, QMSG &qmsg);
+// The same through the system accelerator table (Alt+F4 and the other system commands).
+bool TranslateSystemAccel(HWND hwndTo, QMSG &qmsg);
 
 // ---- minmax.cpp ----
 // Creates the minimize/maximize control of a frame for the FCF_ flags; returns its handle.
