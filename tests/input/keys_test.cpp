@@ -87,15 +87,18 @@ class KeysTest : public ::testing::Test {
  protected:
   // A desktop with pmapp; with dialog, the dialog opened modeless over the main window.
   void Start(bool dialog) {
+    Start(std::string(kTemplate) + (dialog ? "ON START OPEN 200 MODELESS\n" : ""), dialog ? "200" : "100",
+          dialog ? "202" : "110");
+  }
+  // pmapp on the template; ready once control `id` of window `win` has the focus.
+  void Start(const std::string &text, const char *win, const char *id) {
     desk_ = std::make_unique<pmtest::Desktop>(pmtest::Desktop::Options{{}, false});
     ASSERT_TRUE(desk_->ok()) << desk_->error();
     std::string tpl = desk_->tempDir() + "/keys.tpl";
     log_ = desk_->tempDir() + "/keys.log";
-    std::ofstream(tpl) << kTemplate << (dialog ? "ON START OPEN 200 MODELESS\n" : "");
+    std::ofstream(tpl) << text;
     setenv("PMDESK", desk_->name().c_str(), 1);
     app_ = desk_->Spawn("pmapp", {tpl, "--log", log_});
-    const char *win = dialog ? "200" : "100";
-    const char *id = dialog ? "202" : "110";
     ASSERT_TRUE(WaitFor([&](const Event &e) { return e.name == "FOCUS" && e.Get("win") == win && e.Get("id") == id; }));
     for (const Event &e : ReadLog(log_))
       if (e.name == "SHOW") (e.Get("win") == "200" ? dialog_ : frame_) = std::stoul(e.Get("hwnd"), nullptr, 0);
@@ -147,6 +150,17 @@ class KeysTest : public ::testing::Test {
       if (e.name == "CLOSE") out.push_back("CLOSE 200=" + e.Get("result"));
     }
     return out;
+  }
+
+  // The text of the last TEXT line of control id ("" for none).
+  std::string LastText(const char *id) {
+    std::string text;
+    std::ifstream in(log_);
+    std::string line, key = std::string(" id=") + id + " text=\"";
+    while (std::getline(in, line))
+      if (line.find(" TEXT ") != std::string::npos && line.find(key) != std::string::npos)
+        text = line.substr(line.find(key) + key.size(), line.size() - line.find(key) - key.size() - 1);
+    return text;
   }
 
   std::string Text(HWND h) {
@@ -311,6 +325,77 @@ TEST_F(KeysTest, EditingKeys) {
   EXPECT_NE(all.str().find("TEXT win=100 id=110 text=\"Hello, World!\"\n"), std::string::npos);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);
+}
+
+// A frame with a menu bar and an accelerator table; its entry field has the focus.
+const char *kAccelTemplate = R"(
+WINDOWTEMPLATE 300
+BEGIN
+    FRAME "Accel", 300, 40, 200, 400, 300, WS_VISIBLE,
+          FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER | FCF_MENU | FCF_ACCELTABLE
+    BEGIN
+        ENTRYFIELD "", 310, 10, 10, 200, 20
+            FOCUS
+    END
+END
+MENU 300
+BEGIN
+    SUBMENU "~File", 320
+    BEGIN
+        MENUITEM "~Open\tCtrl+O", 11
+    END
+END
+ACCELTABLE 300
+BEGIN
+    "^O", 11
+    VK_F2, 12, VIRTUALKEY
+    "s", 13, ALT
+END
+)";
+
+// Accelerator tables and the system table, translated on the way to the focus window: the
+// frame's COMMAND, SYSCOMMAND, MENU, MINIMIZE and CLOSE lines, and the field's text.
+TEST_F(KeysTest, AcceleratorsAndSystemKeys) {
+  struct Case {
+    const char *what;
+    std::vector<std::string> keys;
+    std::vector<std::string> want;
+    const char *text;   // the entry field's text afterwards (nullptr: the frame is gone)
+  };
+  const Case cases[] = {
+      {"Ctrl+O from the table", {"key", "ctrl+o"}, {"COMMAND 11 ACCELERATOR"}, ""},
+      {"a virtual key from the table", {"key", "F2"}, {"COMMAND 12 ACCELERATOR"}, ""},
+      {"Alt and a character from the table", {"key", "alt+s"}, {"COMMAND 13 ACCELERATOR"}, ""},
+      {"keys not in a table are typed", {"type", "os"}, {}, "os"},
+      {"Alt+F4 closes the frame", {"key", "alt+F4"}, {"SYSCOMMAND 32772", "CLOSE"}, nullptr},
+      {"Alt+F9 minimizes", {"key", "alt+F9"}, {"SYSCOMMAND 32770", "MINIMIZE"}, ""},
+      {"F10 opens the menu bar", {"key", "F10"}, {"SYSCOMMAND 32774", "MENU"}, ""},
+      {"a lone Alt opens the menu bar", {"key", "Alt_L"}, {"SYSCOMMAND 32774", "MENU"}, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(kAccelTemplate, "300", "310");
+    ASSERT_EQ(Input(c.keys), 0);
+    auto lines = [&] {
+      std::vector<std::string> out;
+      std::vector<Event> all = ReadLog(log_);
+      for (size_t i = mark_; i < all.size(); ++i) {
+        const Event &e = all[i];
+        if (e.Get("win") != "300") continue;
+        if (e.name == "COMMAND") out.push_back("COMMAND " + e.Get("id") + " " + e.Get("source"));
+        if (e.name == "SYSCOMMAND") out.push_back("SYSCOMMAND " + e.Get("id"));
+        if ((e.name == "MENU" && e.f.count("open")) || e.name == "MINIMIZE" || e.name == "CLOSE") out.push_back(e.name);
+      }
+      return out;
+    };
+    for (int i = 0; i < 300 && lines().size() < c.want.size(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(lines(), c.want);
+    if (c.text) EXPECT_EQ(LastText("310"), c.text);
+    if (HasFailure()) std::cerr << std::ifstream(log_).rdbuf();
+    desk_.reset();
+  }
 }
 
 }  // namespace
