@@ -398,4 +398,22 @@ TEST_F(KeysTest, AcceleratorsAndSystemKeys) {
   }
 }
 
+// Bad input: a dialog ended by its own Enter while more keys wait in the queue (the release of
+// Enter is for a window that is gone): the keys after it reach the main window's entry field,
+// which has the focus again, each once.
+TEST_F(KeysTest, KeysQueuedBehindAClosingDialog) {
+  Start(true);
+  std::vector<std::string> keys;
+  for (int i = 0; i < 6; ++i) keys.insert(keys.end(), {"key", "Tab"});
+  keys.insert(keys.end(), {"key", "Return", "type", "after"});
+  ASSERT_EQ(Input(keys), 0);
+  ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "CLOSE" && e.Get("win") == "200" && e.Get("result") == "1"; }));
+  for (int i = 0; i < 300 && LastText("110") != "after"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(LastText("110"), "after");
+  EXPECT_EQ(LastText("202"), "");   // nothing went to the dialog's field
+  if (HasFailure()) std::cerr << std::ifstream(log_).rdbuf();
+}
+
 }  // namespace
