@@ -91,8 +91,8 @@ class KeysTest : public ::testing::Test {
           dialog ? "202" : "110");
   }
   // pmapp on the template; ready once control `id` of window `win` has the focus.
-  void Start(const std::string &text, const char *win, const char *id) {
-    desk_ = std::make_unique<pmtest::Desktop>(pmtest::Desktop::Options{{}, false});
+  void Start(const std::string &text, const char *win, const char *id, std::vector<std::string> opts = {}) {
+    desk_ = std::make_unique<pmtest::Desktop>(pmtest::Desktop::Options{opts, false});
     ASSERT_TRUE(desk_->ok()) << desk_->error();
     std::string tpl = desk_->tempDir() + "/keys.tpl";
     log_ = desk_->tempDir() + "/keys.log";
@@ -392,7 +392,9 @@ TEST_F(KeysTest, AcceleratorsAndSystemKeys) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_EQ(lines(), c.want);
-    if (c.text) EXPECT_EQ(LastText("310"), c.text);
+    if (c.text) {
+      EXPECT_EQ(LastText("310"), c.text);
+    }
     if (HasFailure()) std::cerr << std::ifstream(log_).rdbuf();
     desk_.reset();
   }
@@ -414,6 +416,110 @@ TEST_F(KeysTest, KeysQueuedBehindAClosingDialog) {
   EXPECT_EQ(LastText("110"), "after");
   EXPECT_EQ(LastText("202"), "");   // nothing went to the dialog's field
   if (HasFailure()) std::cerr << std::ifstream(log_).rdbuf();
+}
+
+// List boxes in single, multiple and extended selection, and one without items.
+const char *kListTemplate = R"(
+WINDOWTEMPLATE 400
+BEGIN
+    FRAME "Lists", 400, 20, 100, 600, 300
+        LOGINPUT
+    BEGIN
+        LISTBOX 410, 10, 10, 120, 200
+            ITEM "Apple" ITEM "Banana" ITEM "Cherry" ITEM "Date" ITEM "Elder"
+            FOCUS
+        LISTBOX 420, 140, 10, 120, 200, LS_MULTIPLESEL
+            ITEM "Apple" ITEM "Banana" ITEM "Cherry" ITEM "Date" ITEM "Elder"
+        LISTBOX 430, 270, 10, 120, 200, LS_EXTENDEDSEL
+            ITEM "Apple" ITEM "Banana" ITEM "Cherry" ITEM "Date" ITEM "Elder"
+        LISTBOX 440, 400, 10, 120, 200
+    END
+END
+)";
+
+// Keys and clicks on list boxes: each case clears the selection, then clicks and types; the
+// selection is read back, LN_ENTER counted from pmapp's CONTROL lines.
+TEST_F(KeysTest, ListBoxKeysAndClicks) {
+  // A short double-click time: a case's first click is not a double click with the last one.
+  Start(kListTemplate, "400", "410", {"--dblclk", "150"});
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  ASSERT_TRUE(hmq);
+  HWND client = WinWindowFromID(frame_, FID_CLIENT);
+  // pminput steps: a click (or double click) on item i of list id, Ctrl or Shift held.
+  auto at = [&](int id, int item, const char *how = "click", int scan = 0) {
+    HWND h = WinWindowFromID(client, id);
+    SWP swp{};
+    WinQueryWindowPos(h, &swp);
+    POINTL p{swp.cx / 2, swp.cy - 1 - (item * 16 + 8)};
+    WinMapWindowPoints(h, HWND_DESKTOP, &p, 1);
+    std::vector<std::string> k = {"move", std::to_string(p.x), std::to_string(p.y)};
+    if (scan) k.insert(k.end(), {"down", std::to_string(scan)});
+    k.push_back(how);
+    if (scan) k.insert(k.end(), {"up", std::to_string(scan)});
+    k.insert(k.end(), {"sleep", "50"});
+    return k;
+  };
+  auto seq = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> out;
+    for (const auto &p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  auto key = [](const char *k) { return std::vector<std::string>{"key", k}; };
+  const int kCtrl = 29, kShift = 42;
+  struct Case {
+    const char *what;
+    int id;
+    std::vector<std::string> steps;
+    std::vector<int> selected;
+    int enters;
+  };
+  const Case cases[] = {
+      {"single: a click selects", 410, at(410, 1), {1}, 0},
+      {"single: Down moves the selection", 410, seq({at(410, 1), key("Down"), key("Down")}), {3}, 0},
+      {"single: End and Home", 410, seq({at(410, 1), key("End")}), {4}, 0},
+      {"single: Up stops at the first item", 410, seq({at(410, 2), key("Home"), key("Up")}), {0}, 0},
+      {"single: a letter finds the item", 410, seq({at(410, 0), {"type", "d"}}), {3}, 0},
+      {"single: a letter with no item", 410, seq({at(410, 0), {"type", "z"}}), {0}, 0},
+      {"single: a double click gives LN_ENTER", 410, at(410, 2, "dclick"), {2}, 1},
+      {"single: Enter gives LN_ENTER", 410, seq({at(410, 0), key("Return")}), {0}, 1},
+      {"single: a click below the items", 410, seq({at(410, 1), at(410, 9)}), {1}, 0},
+      {"multiple: clicks add", 420, seq({at(420, 1), at(420, 3)}), {1, 3}, 0},
+      {"multiple: a second click deselects", 420, seq({at(420, 1), at(420, 3), at(420, 1)}), {3}, 0},
+      {"multiple: arrows move, space toggles", 420, seq({at(420, 0), key("Down"), key("Down"), key("space")}), {0, 2}, 0},
+      {"extended: a click selects alone", 430, seq({at(430, 1), at(430, 2)}), {2}, 0},
+      {"extended: Ctrl+click adds", 430, seq({at(430, 1), at(430, 3, "click", kCtrl)}), {1, 3}, 0},
+      {"extended: Shift+click selects the run", 430, seq({at(430, 1), at(430, 3, "click", kShift)}), {1, 2, 3}, 0},
+      {"extended: Shift+Up extends", 430, seq({at(430, 3), key("shift+Up"), key("shift+Up")}), {1, 2, 3}, 0},
+      {"extended: Down alone selects alone", 430, seq({at(430, 3), key("shift+Up"), key("Down")}), {3}, 0},
+      {"no items: clicks and arrows", 440, seq({at(440, 0), key("Down"), key("Up"), key("End"), key("Home"), {"type", "a"}}), {}, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND h = WinWindowFromID(client, c.id);
+    WinSendMsg(h, LM_SELECTITEM, MPFROMSHORT(LIT_NONE), MPFROMSHORT(FALSE));
+    size_t enters = 0;
+    auto countEnters = [&] {
+      size_t n = 0;
+      for (const Event &e : ReadLog(log_))
+        if (e.name == "CONTROL" && e.Get("id") == std::to_string(c.id) && e.Get("code") == std::to_string(LN_ENTER)) n++;
+      return n;
+    };
+    enters = countEnters();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Keys(c.steps, "400", std::to_string(c.id).c_str());
+    std::vector<int> got;
+    for (SHORT i = LIT_FIRST;;) {
+      i = SHORT1FROMMR(WinSendMsg(h, LM_QUERYSELECTION, MPFROMSHORT(i), MPVOID));
+      if (i == LIT_NONE || got.size() > 10) break;
+      got.push_back(i);
+    }
+    EXPECT_EQ(got, c.selected);
+    EXPECT_EQ(countEnters() - enters, (size_t)c.enters);
+  }
+  EXPECT_EQ(LONGFROMMR(WinSendMsg(WinWindowFromID(client, 440), LM_QUERYITEMCOUNT, MPVOID, MPVOID)), 0);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
 }
 
 }  // namespace
