@@ -4,7 +4,9 @@
  * arrows in a radio group, Enter, Esc, mnemonics with and without Alt, space on a check box),
  * the editing keys of entry fields and MLEs (insert and overwrite, Backspace, Delete, Home and
  * End, arrows, Shift selection, the text limit, read-only, the clipboard keys), and bad input.
- * The witnesses are pmapp's event log and what the test reads from the windows itself.
+ * The witnesses are pmapp's event log and what the test reads from the windows itself. A test
+ * that makes a message queue here binds this process to its desktop: ctest runs each test in a
+ * process of its own.
  */
 #include "pmtesting.h"
 
