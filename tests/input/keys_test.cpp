@@ -524,4 +524,62 @@ TEST_F(KeysTest, ListBoxKeysAndClicks) {
   WinTerminate(hab);
 }
 
+// A spin button: Up and Down, and clicks on its arrow buttons, spin it one step, wrapping at the
+// limits; the owner hears the arrow and the end of the spin. Cases run one after the other.
+TEST_F(KeysTest, SpinButtonArrows) {
+  Start(R"(
+WINDOWTEMPLATE 500
+BEGIN
+    FRAME "Spin", 500, 40, 200, 300, 200
+        LOGINPUT
+    BEGIN
+        SPINBUTTON 510, 10, 10, 100, 24
+            LIMITS 0, 10
+            VALUE 5
+            FOCUS
+    END
+END
+)", "500", "510");
+  HWND spin = WinWindowFromID(WinWindowFromID(frame_, FID_CLIENT), 510);
+  auto arrow = [&](bool up) {
+    SWP swp{};
+    WinQueryWindowPos(spin, &swp);
+    POINTL p{swp.cx - 4, up ? swp.cy * 3 / 4 : swp.cy / 4};
+    WinMapWindowPoints(spin, HWND_DESKTOP, &p, 1);
+    return std::vector<std::string>{"move", std::to_string(p.x), std::to_string(p.y), "click", "sleep", "50"};
+  };
+  auto codes = [&](int code) {
+    size_t n = 0;
+    for (const Event &e : ReadLog(log_))
+      if (e.name == "CONTROL" && e.Get("id") == "510" && e.Get("code") == std::to_string(code)) n++;
+    return n;
+  };
+  struct Case {
+    const char *what;
+    std::vector<std::string> keys;
+    const char *want;
+    size_t ups, downs, ends;   // SPBN_UPARROW, SPBN_DOWNARROW, SPBN_ENDSPIN so far
+  };
+  std::vector<std::string> up7;
+  for (int i = 0; i < 7; ++i) up7.insert(up7.end(), {"key", "Up"});
+  std::vector<std::string> twoDown = arrow(false);
+  for (const std::string &k : arrow(false)) twoDown.push_back(k);
+  const Case cases[] = {
+      {"Up", {"key", "Up"}, "6", 1, 0, 1},
+      {"Down twice", {"key", "Down", "key", "Down"}, "4", 1, 2, 3},
+      {"Up past the upper limit wraps", up7, "0", 8, 2, 10},
+      {"a click on the up arrow", arrow(true), "1", 9, 2, 11},
+      {"clicks on the down arrow wrap at the lower limit", twoDown, "10", 9, 4, 13},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));   // no double click across cases
+    Keys(c.keys, "500", "510");
+    EXPECT_EQ(LastText("510"), c.want);
+    EXPECT_EQ(codes(SPBN_UPARROW), c.ups);
+    EXPECT_EQ(codes(SPBN_DOWNARROW), c.downs);
+    EXPECT_EQ(codes(SPBN_ENDSPIN), c.ends);
+  }
+}
+
 }  // namespace
