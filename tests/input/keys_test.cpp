@@ -582,4 +582,60 @@ END
   }
 }
 
+// A click on a notebook's major tab turns its page to the top (pmapp's PAGE lines); a click
+// beside the tabs turns nothing. The tabs lie at the right, 24 pels each from the top of the
+// page area, where the page on top's window is.
+TEST_F(KeysTest, NotebookTabClicks) {
+  Start(R"(
+WINDOWTEMPLATE 600
+BEGIN
+    FRAME "Book", 600, 40, 100, 420, 300
+        LOGINPUT
+    BEGIN
+        NOTEBOOK 610, 10, 10, 300, 200
+            PAGE "~One", 601
+            PAGE "~Two", 602
+            PAGE "T~hree", 603
+            FOCUS
+    END
+END
+DLGTEMPLATE 601 BEGIN DIALOG "", 601, 0, 0, 100, 100, 0, 0 END
+DLGTEMPLATE 602 BEGIN DIALOG "", 602, 0, 0, 100, 100, 0, 0 END
+DLGTEMPLATE 603 BEGIN DIALOG "", 603, 0, 0, 100, 100, 0, 0 END
+)", "600", "610");
+  HWND book = WinWindowFromID(WinWindowFromID(frame_, FID_CLIENT), 610);
+  SWP nb{}, page{};
+  WinQueryWindowPos(book, &nb);
+  for (HWND h = WinQueryWindow(book, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+    if (WinIsWindowVisible(h)) WinQueryWindowPos(h, &page);
+  ASSERT_GT(page.cy, 0);
+  auto tab = [&](LONG x, LONG y) {
+    POINTL p{x, y};
+    WinMapWindowPoints(book, HWND_DESKTOP, &p, 1);
+    return std::vector<std::string>{"move", std::to_string(p.x), std::to_string(p.y), "click", "sleep", "50"};
+  };
+  LONG tabX = nb.cx - 44, top = page.y + page.cy;
+  auto pages = [&] {
+    std::vector<std::string> out;
+    for (size_t i = mark_, n = ReadLog(log_).size(); i < n; ++i) {
+      const Event &e = ReadLog(log_)[i];
+      if (e.name == "PAGE") out.push_back(e.Get("page"));
+    }
+    return out;
+  };
+  struct Case { const char *what; std::vector<std::string> steps; std::vector<std::string> want; };
+  const Case cases[] = {
+      {"the third tab", tab(tabX, top - 2 * 24 - 12), {"2"}},
+      {"the second tab", tab(tabX, top - 24 - 12), {"2", "1"}},
+      {"below the last tab", tab(tabX, top - 3 * 24 - 12), {"2", "1"}},
+      {"the first tab", tab(tabX, top - 12), {"2", "1", "0"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));   // no double click across cases
+    Keys(c.steps, "600", "610");
+    EXPECT_EQ(pages(), c.want);
+  }
+}
+
 }  // namespace
