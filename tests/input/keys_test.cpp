@@ -638,4 +638,44 @@ DLGTEMPLATE 603 BEGIN DIALOG "", 603, 0, 0, 100, 100, 0, 0 END
   }
 }
 
+// A container's keys: the arrows, Home and End move the cursored record and select it (pmapp's
+// SELECT lines give the index of the record that became selected), Enter gives CN_ENTER.
+TEST_F(KeysTest, ContainerKeys) {
+  Start(R"(
+WINDOWTEMPLATE 700
+BEGIN
+    FRAME "Records", 700, 40, 100, 420, 300
+        LOGINPUT
+    BEGIN
+        CONTAINER 710, 10, 10, 300, 200
+            VIEW CV_TEXT
+            ITEM "One" ITEM "Two" ITEM "Three" ITEM "Four"
+            FOCUS
+    END
+END
+)", "700", "710");
+  auto selects = [&] {
+    std::vector<std::string> out;
+    std::vector<Event> all = ReadLog(log_);
+    for (size_t i = mark_; i < all.size(); ++i)
+      if (all[i].name == "SELECT" && all[i].Get("id") == "710") out.push_back(all[i].Get("item"));
+      else if (all[i].name == "CONTROL" && all[i].Get("id") == "710" && all[i].Get("code") == std::to_string(CN_ENTER))
+        out.push_back("ENTER");
+    return out;
+  };
+  struct Case { const char *what; std::vector<std::string> keys; std::vector<std::string> want; };
+  const Case cases[] = {
+      {"Down from no cursored record goes to the first", {"key", "Down"}, {"0"}},
+      {"Down twice", {"key", "Down", "key", "Down"}, {"0", "1", "2"}},
+      {"Down stops at the last", {"key", "Down", "key", "Down"}, {"0", "1", "2", "3"}},
+      {"Home, then Enter", {"key", "Home", "key", "Return"}, {"0", "1", "2", "3", "0", "ENTER"}},
+      {"End, then Up", {"key", "End", "key", "Up"}, {"0", "1", "2", "3", "0", "ENTER", "3", "2"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Keys(c.keys, "700", "710");
+    EXPECT_EQ(selects(), c.want);
+  }
+}
+
 }  // namespace
