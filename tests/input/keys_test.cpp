@@ -678,4 +678,51 @@ END
   }
 }
 
+// A drop-down combo box: the focus goes on to its entry field, which takes typing; Up and Down
+// move the list's selection and the text follows; Alt+Down shows the list, Enter gives
+// CBN_ENTER and hides it.
+TEST_F(KeysTest, ComboBoxKeys) {
+  Start(R"(
+WINDOWTEMPLATE 800
+BEGIN
+    FRAME "Combo", 800, 40, 100, 420, 300
+        LOGINPUT
+    BEGIN
+        COMBOBOX "", 810, 10, 10, 200, 150
+            ITEM "Red" ITEM "Green" ITEM "Blue"
+            FOCUS
+    END
+END
+)", "800", "810");
+  HWND combo = WinWindowFromID(WinWindowFromID(frame_, FID_CLIENT), 810);
+  auto codes = [&](int code) {
+    size_t n = 0;
+    for (const Event &e : ReadLog(log_))
+      if (e.name == "CONTROL" && e.Get("id") == "810" && e.Get("code") == std::to_string(code)) n++;
+    return n;
+  };
+  struct Case {
+    const char *what;
+    std::vector<std::string> keys;
+    const char *text;
+    bool listShown;
+    size_t shows, enters;   // CBN_SHOWLIST and CBN_ENTER so far
+  };
+  const Case cases[] = {
+      {"Down selects the next item", {"key", "Down"}, "Green", false, 0, 0},
+      {"Down and Up", {"key", "Down", "key", "Down", "key", "Up"}, "Green", false, 0, 0},
+      {"typing goes to the field", {"key", "End", "type", "ish"}, "Greenish", false, 0, 0},
+      {"Alt+Down shows the list", {"key", "alt+Down"}, "Greenish", true, 1, 0},
+      {"Enter gives CBN_ENTER and hides it", {"key", "Up", "key", "Return"}, "Red", false, 1, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Keys(c.keys, "800", "810");
+    EXPECT_EQ(LastText("810"), c.text);
+    EXPECT_EQ(WinIsWindowVisible(WinWindowFromID(combo, CBID_LIST)) != FALSE, c.listShown);
+    EXPECT_EQ(codes(CBN_SHOWLIST), c.shows);
+    EXPECT_EQ(codes(CBN_ENTER), c.enters);
+  }
+}
+
 }  // namespace

@@ -9,9 +9,14 @@
  * fit a longer item). The owner hears CBN_EFCHANGE when the text changes, CBN_LBSELECT when the
  * list's selection changes (after the text), CBN_SHOWLIST when the list is shown.
  *
- * Not handled yet: the keyboard and the mouse (the drop-down button, arrows and Enter, which
- * give CBN_ENTER; the input issue adds one handler each), CBN_EFSCROLL and CBN_LBSCROLL, the
- * focus moving on to the entry field, and drawing.
+ * The keyboard (Key, for what the entry field leaves): Up, Down, Page Up and Page Down move the
+ * list's selection (the text follows), Alt+Down and F4 show or hide a drop-down list, Enter (and
+ * LN_ENTER from the list) gives CBN_ENTER and hides it, Esc hides it. The focus given to the
+ * combo box goes on to its entry field; typing is the entry field's.
+ *
+ * Not handled yet: the drop-down button and the mouse beyond the parts' own (a click on an
+ * item selects it in the list box), letters choosing an item of a CBS_DROPDOWNLIST,
+ * CBN_EFSCROLL and CBN_LBSCROLL, and drawing.
  */
 #include <algorithm>
 
@@ -45,6 +50,7 @@ struct Combo {
   HWND entry = NULLHANDLE;
   HWND list = NULLHANDLE;
   bool hilite = false;
+  bool forwarding = false;   // a key handed to the list: what it leaves goes to the owner
 };
 
 void Layout(const Combo &c, LONG cx, LONG cy) {
@@ -88,6 +94,9 @@ MRESULT Child(HWND hwnd, Combo &c, MPARAM mp1) {
     ctl::NotifyOwner(hwnd, CBN_EFCHANGE);
   } else if (id == CBID_LIST && code == LN_SELECT) {
     Selected(hwnd, c);
+  } else if (id == CBID_LIST && code == LN_ENTER) {
+    WinSendMsg(hwnd, CBM_SHOWLIST, MPFROMSHORT(FALSE), MPVOID);
+    ctl::NotifyOwner(hwnd, CBN_ENTER);
   }
   return MRFROMLONG(0);
 }
@@ -99,6 +108,38 @@ MRESULT ShowList(HWND hwnd, Combo &c, bool show) {
   WinShowWindow(c.list, show ? TRUE : FALSE);
   if (show) ctl::NotifyOwner(hwnd, CBN_SHOWLIST);
   return MRFROMLONG(TRUE);
+}
+
+MRESULT Key(HWND hwnd, Combo &c, MPARAM mp1, MPARAM mp2) {
+  USHORT fs = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
+  if (c.forwarding || (fs & KC_KEYUP) || !(fs & KC_VIRTUALKEY) || !c.list)
+    return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  bool shown = (ctl::StyleOf(c.list) & WS_VISIBLE) != 0;
+  bool alt = (fs & KC_ALT) != 0;
+  if ((vk == VK_DOWN && alt) || (vk == VK_F4 && !alt)) {
+    ShowList(hwnd, c, !shown);
+    return MRFROMLONG(TRUE);
+  }
+  if (alt || (fs & KC_CTRL)) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  switch (vk) {
+    case VK_UP: case VK_DOWN: case VK_PAGEUP: case VK_PAGEDOWN: {
+      c.forwarding = true;
+      MRESULT r = WinSendMsg(c.list, WM_CHAR, mp1, mp2);
+      c.forwarding = false;
+      return r;
+    }
+    case VK_NEWLINE: case VK_ENTER:
+      ShowList(hwnd, c, false);
+      ctl::NotifyOwner(hwnd, CBN_ENTER);
+      return MRFROMLONG(TRUE);
+    case VK_ESC:
+      if (shown && !KindOf(ctl::StyleOf(hwnd)).listAlways) {
+        ShowList(hwnd, c, false);
+        return MRFROMLONG(TRUE);
+      }
+      break;
+  }
+  return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
 }
 
 MRESULT EXPENTRY ComboWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -125,6 +166,11 @@ MRESULT EXPENTRY ComboWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return ctl::QueryParams(hwnd, mp1);
     case WM_CONTROL:
       return Child(hwnd, *c, mp1);
+    case WM_CHAR:
+      return Key(hwnd, *c, mp1, mp2);
+    case WM_SETFOCUS:
+      if (SHORT1FROMMP(mp2) && c->entry) WinSetFocus(HWND_DESKTOP, c->entry);
+      return MRFROMLONG(0);
     case CBM_SHOWLIST:
       return ShowList(hwnd, *c, SHORT1FROMMP(mp1) != 0);
     case CBM_ISLISTSHOWING:
