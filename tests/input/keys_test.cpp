@@ -617,10 +617,9 @@ DLGTEMPLATE 603 BEGIN DIALOG "", 603, 0, 0, 100, 100, 0, 0 END
   LONG tabX = nb.cx - 44, top = page.y + page.cy;
   auto pages = [&] {
     std::vector<std::string> out;
-    for (size_t i = mark_, n = ReadLog(log_).size(); i < n; ++i) {
-      const Event &e = ReadLog(log_)[i];
-      if (e.name == "PAGE") out.push_back(e.Get("page"));
-    }
+    std::vector<Event> all = ReadLog(log_);
+    for (size_t i = mark_; i < all.size(); ++i)
+      if (all[i].name == "PAGE") out.push_back(all[i].Get("page"));
     return out;
   };
   struct Case { const char *what; std::vector<std::string> steps; std::vector<std::string> want; };
