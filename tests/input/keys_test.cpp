@@ -724,4 +724,29 @@ END
   }
 }
 
+// Menus by the mouse: a click on a menu bar item opens its pull-down, a click on an item of the
+// pull-down chooses it (WM_COMMAND with CMDSRC_MENU) and the pull-down closes.
+TEST_F(KeysTest, MenuClicks) {
+  Start(kAccelTemplate, "300", "310");
+  auto clickAt = [&](HWND h, LONG x, LONG yFromTop) {
+    SWP swp{};
+    WinQueryWindowPos(h, &swp);
+    POINTL p{x, swp.cy - yFromTop};
+    WinMapWindowPoints(h, HWND_DESKTOP, &p, 1);
+    return Input({"move", std::to_string(p.x), std::to_string(p.y), "click"});
+  };
+  HWND bar = WinWindowFromID(frame_, FID_MENU);
+  ASSERT_TRUE(bar);
+  ASSERT_EQ(clickAt(bar, 10, 5), 0);
+  ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "MENU" && e.Get("open") == "320"; }));
+  HWND pull = 0;
+  for (const Event &e : ReadLog(log_))
+    if (e.name == "MENU" && e.Get("open") == "320") pull = std::stoul(e.Get("hwnd"), nullptr, 0);
+  ASSERT_TRUE(WinIsWindowVisible(pull));
+  ASSERT_EQ(clickAt(pull, 10, 5), 0);
+  EXPECT_TRUE(WaitFor([](const Event &e) { return e.name == "COMMAND" && e.Get("id") == "11" && e.Get("source") == "MENU"; }));
+  EXPECT_TRUE(WaitFor([](const Event &e) { return e.name == "MENU" && e.Get("close") == "320"; }));
+  EXPECT_FALSE(WinIsWindowVisible(pull));
+}
+
 }  // namespace
