@@ -749,4 +749,33 @@ TEST_F(KeysTest, MenuClicks) {
   EXPECT_FALSE(WinIsWindowVisible(pull));
 }
 
+// Buttons by the mouse: a click on a check box focuses and checks it; a press on a push button
+// and a release outside it does not click it (the focus moved); a click does.
+TEST_F(KeysTest, ButtonClicks) {
+  Start(true);
+  auto middle = [&](int id) {
+    HWND h = WinWindowFromID(dialog_, id);
+    SWP swp{};
+    WinQueryWindowPos(h, &swp);
+    POINTL p{swp.cx / 2, swp.cy / 2};
+    WinMapWindowPoints(h, HWND_DESKTOP, &p, 1);
+    return std::vector<std::string>{std::to_string(p.x), std::to_string(p.y)};
+  };
+  auto wait = [&](size_t n) {
+    for (int i = 0; i < 300 && DialogLines().size() < n; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  };
+  std::vector<std::string> box = middle(206), apply = middle(207), text = middle(201);
+  ASSERT_EQ(Input({"move", box[0], box[1], "click"}), 0);
+  wait(2);
+  EXPECT_EQ(DialogLines(), (std::vector<std::string>{"FOCUS 206", "CHECK 206=1"}));
+  ASSERT_EQ(Input({"sleep", "500", "move", apply[0], apply[1], "press", "sleep", "200", "move", text[0], text[1], "release"}), 0);
+  wait(3);
+  EXPECT_EQ(DialogLines(), (std::vector<std::string>{"FOCUS 206", "CHECK 206=1", "FOCUS 207"}));
+  ASSERT_EQ(Input({"sleep", "500", "move", apply[0], apply[1], "click"}), 0);
+  wait(4);
+  EXPECT_EQ(DialogLines(), (std::vector<std::string>{"FOCUS 206", "CHECK 206=1", "FOCUS 207", "COMMAND 207"}));
+}
+
 }  // namespace
