@@ -5,8 +5,11 @@
 ** result kind a variable, a stem or a local file.
 **
 ** Choices this routine makes where the protocol leaves room:
-**  - a name that is not in the table, and an omitted or empty last argument of a command that
-**    returns a result, are incorrect calls (40); nothing is sent;
+**  - a name that is not in the table, and an omitted last argument of a command that returns a
+**    result, are incorrect calls (40); nothing is sent;
+**  - an empty result name is an argument like any other: the call is made and returns its code,
+**    but a variable with an empty name cannot be set, so nothing is set (also for a stem named
+**    "."); an empty local file name cannot be opened: "6" without contacting the server;
 **  - a result name that cannot fit the name buffer with its longest suffix is an incorrect call;
 **  - an omitted argument in the middle of a call is sent as an empty argument;
 **  - an argument is sent whole (up to the transport's largest message); the server keeps its
@@ -14,7 +17,8 @@
 **  - a stem named with a trailing dot ("S.") fills S.0, S.1, ... like the stem named "S";
 **  - the local file holds exactly the bytes received;
 **  - a read that fails while results are still due (a value, a list item, bulk data) gives the
-**    result RC_NO_REPLY (20), so that a broken session is never reported as success;
+**    result RC_NO_REPLY (20), so that a broken session is never reported as success; stem.0
+**    then holds the number of items actually stored, not the count announced;
 **  - the end marker ends a transfer only when it arrives as a whole message of its own, so that
 **    data which happens to start with the same bytes is written to the file like any other.
 **
@@ -48,8 +52,9 @@ static int WriteAll(int fd, const char *p, size_t len)
 
 /* The stem a list goes into: its name, then room for ".index". */
 typedef struct StemTarget {
-  char   var[NAME_BUF_SIZE];
-  size_t stemLen;
+  char     var[NAME_BUF_SIZE];
+  size_t   stemLen;
+  uint32_t stored;   /* items set so far */
 } StemTarget;
 
 static void SetStemItem(void *ctx, uint32_t index, const char *text, uint32_t len)
@@ -58,25 +63,36 @@ static void SetStemItem(void *ctx, uint32_t index, const char *text, uint32_t le
   int n = snprintf(t->var + t->stemLen + 1, NAME_BUF_SIZE - t->stemLen - 1, "%lu",
                    (unsigned long)index);
   SetRexxVariable(t->var, t->stemLen + 1 + (size_t)n, text, len);
+  t->stored++;
 }
 
-/* Reads a list into the stem: the count into stem.0, then the items into stem.1 on.  Returns
-** 0, or the result of the first read that failed. */
-static int ReadList(const char *stem, size_t stemLen)
+/* Reads a list into the stem: the items into stem.1 on, then stem.0: the count when every
+** item came, else the number of items actually stored (0 when the count itself could not be
+** read), so that a loop over stem.0 never runs past what is there.  Returns 0, or the result
+** of the first read that failed. */
+static int ReadList(const char *stem, size_t stemLen, int setVars)
 {
+  if (!setVars) {   /* read to stay in step with the server; nothing can be stored */
+    uint32_t count = 0;
+    uint16_t itemRc = COMM_OK;
+    uint16_t rc = ProtoReadListChecked(CurrentSession, &count, 0, 0, &itemRc);
+    return rc != COMM_OK ? rc : itemRc;
+  }
   StemTarget t;
   memcpy(t.var, stem, stemLen);
   t.var[stemLen] = '.';
   t.stemLen = stemLen;
+  t.stored = 0;
   uint32_t count = 0;
   uint16_t itemRc = COMM_OK;
   uint16_t rc = ProtoReadListChecked(CurrentSession, &count, SetStemItem, &t, &itemRc);
-  if (rc != COMM_OK) return rc;
+  if (rc != COMM_OK || itemRc != COMM_OK) count = t.stored;
+  if (rc == COMM_OK) rc = itemRc;
   char index[16];
   int len = snprintf(index, sizeof index, "%lu", (unsigned long)count);
   memcpy(t.var + stemLen + 1, "0", 1);
   SetRexxVariable(t.var, stemLen + 2, index, (size_t)len);
-  return itemRc;
+  return rc;
 }
 
 /* The local file of a transfer; after a failed write nothing more is written to it. */
@@ -108,13 +124,15 @@ extern "C" KIRV_HANDLER(ControlFn)
   size_t targetLen = 0;
   if (cmd->kind != RESULT_NONE) {
     target = &argv[argc - 1];
+    if (!ArgPresent(target)) return INCORRECT_CALL;
     targetLen = ArgLength(target);
-    if (targetLen == 0) return INCORRECT_CALL;
-    if (cmd->kind == RESULT_LIST && target->strptr[targetLen - 1] == '.') targetLen--;
+    if (cmd->kind == RESULT_LIST && targetLen > 0 && target->strptr[targetLen - 1] == '.')
+      targetLen--;
     size_t suffix = cmd->kind == RESULT_LIST ? 1 + INDEX_DIGITS : 0;
-    if (cmd->kind != RESULT_BULK && (targetLen == 0 || targetLen + suffix >= NAME_BUF_SIZE))
-      return INCORRECT_CALL;
+    if (cmd->kind != RESULT_BULK && targetLen + suffix >= NAME_BUF_SIZE) return INCORRECT_CALL;
   }
+  /* An empty name (or a stem named "."): the call is made, but no variable can be set. */
+  int setVars = targetLen > 0;
 
   int fd = -1;
   if (cmd->kind == RESULT_BULK) {
@@ -125,9 +143,9 @@ extern "C" KIRV_HANDLER(ControlFn)
       fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     }
     if (fd < 0) return Fail(result, RC_FILE_OPEN, MsgOpenFile);
-  } else if (cmd->kind == RESULT_VALUE) {
+  } else if (cmd->kind == RESULT_VALUE && setVars) {
     SetRexxVariable(target->strptr, targetLen, "", 0);
-  } else if (cmd->kind == RESULT_LIST) {
+  } else if (cmd->kind == RESULT_LIST && setVars) {
     char var[NAME_BUF_SIZE];
     memcpy(var, target->strptr, targetLen);
     memcpy(var + targetLen, ".0", 2);
@@ -162,10 +180,10 @@ extern "C" KIRV_HANDLER(ControlFn)
       switch (cmd->kind) {
       case RESULT_VALUE:
         readRc = ProtoReadValue(CurrentSession, reply, sizeof reply, &replyLen);
-        if (readRc == 0) SetRexxVariable(target->strptr, targetLen, reply, replyLen);
+        if (readRc == 0 && setVars) SetRexxVariable(target->strptr, targetLen, reply, replyLen);
         break;
       case RESULT_LIST:
-        readRc = ReadList(target->strptr, targetLen);
+        readRc = ReadList(target->strptr, targetLen, setVars);
         break;
       case RESULT_BULK: {
         FileSink sink = { fd, 0 };

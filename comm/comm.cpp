@@ -154,6 +154,8 @@ static void SetName(CommSession *s, const char *name)
         s->name[i] = name[i];
 }
 
+DaFeedback CommOpenFailure;
+
 uint16_t CommOpen(CommSession **slot, const char *name, int mode, int trace)
 {
     CommTraceFlag = trace ? 1 : 0;
@@ -176,6 +178,7 @@ uint16_t CommOpen(CommSession **slot, const char *name, int mode, int trace)
     s->options = s->side == COMM_SIDE_CLIENT ? COMM_OPT_OPEN_CALL : COMM_OPT_OPEN_LISTEN;
     CommCall(s, COMM_OP_OPEN);
     if (s->feedback.severity != DA_SEV_OK) {
+        CommOpenFailure = s->feedback;
         free(s);
         *slot = NULL;
         return COMM_FAILED;

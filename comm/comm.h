@@ -104,6 +104,10 @@ extern uint16_t CommTraceFlag;
  * open failed; nothing allocated), COMM_NO_MEMORY or COMM_BAD_MODE. */
 uint16_t CommOpen(CommSession **slot, const char *name, int mode, int trace);
 
+/* The feedback of the last CommOpen that failed with COMM_FAILED (all zero before any), so that
+ * a program can say why it could not open its session. */
+extern DaFeedback CommOpenFailure;
+
 /* Closes and releases the session in *slot. Returns COMM_NO_SESSION when the slot is empty or
  * the close did not reach the closed state (the record stays in the slot); otherwise the close
  * result (0 when the session was already closed) and the slot is emptied. */

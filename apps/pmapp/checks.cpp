@@ -203,4 +203,14 @@ class Checker {
 
 bool CheckTemplate(const Template &t, ParseError &err) { return Checker(t, err).Run(); }
 
+bool CheckOpensAWindow(const Template &t, ParseError &err) {
+  for (const Window &w : t.windows)
+    if (!w.dialog) return true;
+  for (const Handler &h : t.startHandlers)
+    if (h.action.kind == ActionKind::Open) return true;
+  err.line = 1;
+  err.message = "no window to open: the template has no WINDOWTEMPLATE and no ON START OPEN";
+  return false;
+}
+
 }  // namespace pmapp

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "checks.h"
 #include "eventlog.h"
 #include "host.h"
 #include "parser.h"
@@ -52,7 +53,7 @@ int main(int argc, char **argv) {
   ss << in.rdbuf();
   pmapp::Template tpl;
   pmapp::ParseError err;
-  if (!pmapp::ParseTemplate(ss.str(), tpl, err)) {
+  if (!pmapp::ParseTemplate(ss.str(), tpl, err) || !pmapp::CheckOpensAWindow(tpl, err)) {
     std::fprintf(stderr, "%s\n", pmapp::FormatError(file, err).c_str());
     return 2;
   }

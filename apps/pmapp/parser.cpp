@@ -109,6 +109,11 @@ struct Expr {
   int terms = 0;
 };
 
+// How deep BEGIN ... END blocks may nest (SUBMENU in a menu, CONTROL/WINDOW children in a
+// window). The reader recurses once per level, so without a limit a deep enough file overflows
+// the stack; real templates stay far below it.
+constexpr int kMaxNesting = 100;
+
 class Parser {
  public:
   Parser(std::vector<Token> tokens, Template &out, ParseError &err)
@@ -133,6 +138,19 @@ class Parser {
     return t;
   }
   bool PeekWord(const char *w) const { return Peek().kind == TokenKind::Word && Peek().text == w; }
+
+  // One level of BEGIN ... END for as long as it lives; Deep() tells when the limit is passed.
+  struct Level {
+    explicit Level(int &depth) : depth_(depth) { ++depth_; }
+    ~Level() { --depth_; }
+    Level(const Level &) = delete;
+    Level &operator=(const Level &) = delete;
+    bool Deep() const { return depth_ > kMaxNesting; }
+    int &depth_;
+  };
+  bool TooDeep(int beginLine) {
+    return Fail(beginLine, "BEGIN blocks are nested deeper than " + std::to_string(kMaxNesting) + " levels");
+  }
 
   bool Fail(int line, std::string msg) {
     err_.line = line;
@@ -412,6 +430,8 @@ class Parser {
 
   // The statements between BEGIN and END of a window or of a CONTROL/WINDOW with children.
   bool Body(Window &w, std::vector<Control> &list, int beginLine) {
+    Level level(depth_);
+    if (level.Deep()) return TooDeep(beginLine);
     size_t last = SIZE_MAX;   // index in list of the control that attributes apply to
     while (true) {
       const Token &t = Peek();
@@ -591,6 +611,8 @@ class Parser {
   }
 
   bool MenuItems(std::vector<MenuItem> &items, int beginLine) {
+    Level level(depth_);
+    if (level.Deep()) return TooDeep(beginLine);
     while (true) {
       const Token &t = Peek();
       if (t.kind == TokenKind::End) { Next(); return true; }
@@ -816,6 +838,7 @@ class Parser {
   Template &out_;
   ParseError &err_;
   std::map<std::string, int64_t> defines_;
+  int depth_ = 0;   // BEGIN blocks open around the current token
 };
 
 }  // namespace

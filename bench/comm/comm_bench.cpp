@@ -5,6 +5,11 @@
 //              socket used directly, one send and one recv on each side; figure: the protocol's
 //              shape through comm/ and libdacomm (header and two arguments, then a reply code
 //              and one value). Target: ratio at most 1.5.
+//   TcpRoundTrip  floor: the same bytes over a loopback TCP connection used directly (TCP_NODELAY);
+//              figure: the same protocol shape through comm/ and libdacomm over TCP, which runs
+//              inside TLS 1.3 with the pre-shared key. The ratio printed is tls_us / tcp_us; what
+//              TLS itself adds is that ratio over RoundTrip's (the library's own cost over a
+//              plain socket). Target for TLS itself: at most 1.3.
 //   Bulk       floor: 100 MB over a Unix stream socket in 64 KiB sends and receives; figure:
 //              100 MB as 1,001-byte data messages read in 256-byte pieces, then the end marker.
 //              Target: rate ratio at least 0.5.
@@ -17,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -32,6 +39,41 @@ constexpr long kBulkBytes = 100L * 1000 * 1000;
 constexpr size_t kRequestBytes = 30;   // framed header (12) and two 5-byte arguments (9 + 9)
 constexpr size_t kReplyBytes = 14;     // framed code "0" (5) and a 5-byte value (9)
 
+int FreePort()
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    struct sockaddr_in sa = {};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof sa;
+    bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    close(fd);
+    return ntohs(sa.sin_port);
+}
+
+// A connected pair of loopback TCP sockets with TCP_NODELAY, like the library's.
+bool TcpPair(int sv[2])
+{
+    int ls = socket(AF_INET, SOCK_STREAM, 0);
+    struct sockaddr_in sa = {};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof sa;
+    if (bind(ls, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(ls, 1) != 0 ||
+        getsockname(ls, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+        return false;
+    sv[0] = socket(AF_INET, SOCK_STREAM, 0);
+    if (connect(sv[0], reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0)
+        return false;
+    sv[1] = accept(ls, nullptr, nullptr);
+    close(ls);
+    int one = 1;
+    for (int i = 0; i < 2; i++)
+        setsockopt(sv[i], IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return sv[1] >= 0;
+}
+
 // A private runtime directory for the whole run.
 struct Runtime {
     std::string dir;
@@ -42,7 +84,14 @@ struct Runtime {
         std::string run = dir + "/run";
         mkdir(run.c_str(), 0700);
         std::string names = dir + "/names";
+        std::string key = dir + "/bench.key";
+        FILE* k = fopen(key.c_str(), "w");
+        for (int i = 0; i < 32; i++)
+            fputc(rand() & 0xFF, k);
+        fclose(k);
+        chmod(key.c_str(), 0600);
         FILE* f = fopen(names.c_str(), "w");
+        fprintf(f, "BENCHT tcp:127.0.0.1:%d key=bench.key\n", FreePort());
         fclose(f);
         setenv("DACOMM_RUNTIME_DIR", run.c_str(), 1);
         setenv("DACOMM_NAMES", names.c_str(), 1);
@@ -155,10 +204,12 @@ double RawCopyOnce()
 
 // The server side: answers each request with code 0 and its first argument; a request with
 // command 3 is answered with the bulk stream instead.
-int CommServer(int)
+const char* const kNames[] = {"BENCH", "BENCHT"};   // local; TCP (TLS)
+
+int CommServer(int which)
 {
     CommSession* s = nullptr;
-    if (CommOpen(&s, "BENCH", COMM_MODE_LISTEN, 0) != COMM_OK)
+    if (CommOpen(&s, kNames[which], COMM_MODE_LISTEN, 0) != COMM_OK)
         return 1;
     ProtoSendGreeting(s);
     char slots[PROTO_MAX_ARGS][PROTO_ARG_SLOT_SIZE];
@@ -182,11 +233,11 @@ int CommServer(int)
 }
 
 // Starts the server child and opens the client session (retrying until it listens).
-CommSession* StartComm(pid_t* pid)
+CommSession* StartComm(pid_t* pid, int which = 0)
 {
-    *pid = Child(CommServer, 0);
+    *pid = Child(CommServer, which);
     CommSession* s = nullptr;
-    for (int i = 0; i < 2000 && CommOpen(&s, "BENCH", COMM_MODE_CALL, 0) != COMM_OK; i++)
+    for (int i = 0; i < 2000 && CommOpen(&s, kNames[which], COMM_MODE_CALL, 0) != COMM_OK; i++)
         usleep(1000);
     if (s != nullptr) {
         char buf[PROTO_GREETING_READ + 1];
@@ -196,14 +247,21 @@ CommSession* StartComm(pid_t* pid)
     return s;
 }
 
-void RoundTrip(benchmark::State& state)
+// RoundTrip (which 0: Unix socket floor, local session) and TcpRoundTrip (which 1: TCP floor,
+// TLS session).
+void RoundTrips(benchmark::State& state, int which)
 {
     int sv[2];
-    socketpair(AF_UNIX, SOCK_STREAM, 0, sv);
+    if (which == 0)
+        socketpair(AF_UNIX, SOCK_STREAM, 0, sv);
+    else if (!TcpPair(sv)) {
+        state.SkipWithError("no TCP pair");
+        return;
+    }
     pid_t raw = Child([](int fd) { return RawEcho(fd); }, sv[1], sv[0]);
     close(sv[1]);
     pid_t server;
-    CommSession* s = StartComm(&server);
+    CommSession* s = StartComm(&server, which);
     if (s == nullptr) {
         state.SkipWithError("no session");
     } else {
@@ -232,8 +290,8 @@ void RoundTrip(benchmark::State& state)
         }
         if (!ok)
             state.SkipWithError("a round trip failed");
-        state.counters["raw_us"] = rawSec / n * 1e6;
-        state.counters["comm_us"] = commSec / n * 1e6;
+        state.counters[which == 0 ? "raw_us" : "tcp_us"] = rawSec / n * 1e6;
+        state.counters[which == 0 ? "comm_us" : "tls_us"] = commSec / n * 1e6;
         state.counters["ratio"] = commSec / rawSec;
         CommClose(&s);
     }
@@ -241,6 +299,9 @@ void RoundTrip(benchmark::State& state)
     Reap(raw);
     Reap(server);
 }
+
+void RoundTrip(benchmark::State& state) { RoundTrips(state, 0); }
+void TcpRoundTrip(benchmark::State& state) { RoundTrips(state, 1); }
 
 void Bulk(benchmark::State& state)
 {
@@ -284,6 +345,7 @@ void Bulk(benchmark::State& state)
 }
 
 BENCHMARK(RoundTrip)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(TcpRoundTrip)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(Bulk)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -2,10 +2,12 @@
 // desktop runs a probe program that owns a window; the benchmark process joins the desktop and
 // measures local reads of that window's attributes, a WinSendMsg to it (which runs its window
 // procedure in the other process), and, for comparison, the raw round trip of one 48-byte
-// packet over the same kind of socket between two processes.
+// packet over the same kind of socket between two processes. Also the stop of a desktop: from
+// SIGTERM to the daemon until it has ended its shell and its --exec program and exited.
 
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,6 +72,38 @@ void BM_RawRoundTrip(benchmark::State &st) {
   waitpid(p, nullptr, 0);
 }
 BENCHMARK(BM_RawRoundTrip);
+
+// A desktop with its shell and a program (sleep) started by --exec, stopped by SIGTERM; only the
+// stop is timed.
+void BM_DesktopStop(benchmark::State &st) {
+  std::string pmdesk = pmtest::BinDir() + "/pmdesk";
+  int n = 0;
+  for (auto _ : st) {
+    st.PauseTiming();
+    int ready[2];
+    if (pipe(ready)) { st.SkipWithError("pipe"); return; }
+    std::string name = "kbstop" + std::to_string(getpid()) + "-" + std::to_string(n++);
+    pid_t d = fork();
+    if (d == 0) {
+      dup2(ready[1], 3);
+      execl(pmdesk.c_str(), "pmdesk", "--name", name.c_str(), "--ready-fd", "3", "--exec", "sleep",
+            "100", (char *)nullptr);
+      _exit(127);
+    }
+    close(ready[1]);
+    char buf[8];
+    ssize_t r = read(ready[0], buf, sizeof buf);
+    close(ready[0]);
+    if (r <= 0) { st.SkipWithError("the desktop did not start"); waitpid(d, nullptr, 0); return; }
+    usleep(20000);   // the shell and the program are up
+    st.ResumeTiming();
+    kill(d, SIGTERM);
+    waitpid(d, nullptr, 0);
+  }
+}
+// One stop per repetition: the median tells more than the mean on a busy machine.
+BENCHMARK(BM_DesktopStop)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(20)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -1,18 +1,27 @@
 // server_bench.cpp: the server's costs, in one run on a private desktop.
 //
 //   1. the raw transport round trip: an 8-byte request and a 1-byte answer over a session;
-//   2. per command (QUERY_TITLE, PUSHBUTTON_QUERY_ALL, PUSHBUTTON_CLICK on a dialog of about 50
-//      controls): the round trip seen by a client of the real server, less the 50 ms look of
-//      the command loop (measured here as the mean of the same sleep), and the same command
-//      served inside this process without the sleep, its reply written to a session;
-//   3. a window search below a window of 1,000 controls;
-//   4. the list and entry-field commands (LISTBOX_QUERY_TEXT, ENTRYFIELD_SET_TEXT) less the look,
+//   2. the sleep itself: DosSleep(50) as measured here, and its overshoot over the nominal time;
+//   3. a reference server: a process of its own that answers each request over the same
+//      transport after DosSleep(50), the same call the command loop makes; what it costs beyond
+//      the nominal 50,000 us is what any server that makes the sleep must pay;
+//   4. per command (SELECT_WINDOW, QUERY_TITLE, PUSHBUTTON_QUERY_ALL, PUSHBUTTON_CLICK,
+//      CHECKBOX_CLICK on a dialog of about 50 controls): the round trip seen by a client of the
+//      real server, printed as the nominal sleep, the time beyond it, and that time against the
+//      reference's; the path without a sleep (command 59) against the raw round trip;
+//   5. the same commands served inside this process without the sleep, their replies written to
+//      a session, back to back and each after a 50 ms sleep (outside the timing), and a window
+//      search below a window of 1,000 controls.
+//   6. the list and entry-field commands (LISTBOX_QUERY_TEXT, ENTRYFIELD_SET_TEXT) less the look,
 //      against the goal of 1.5 raw round trips plus one round trip per message the command
 //      sends to the application (a WinSendMsg to pmapp's list box, measured in the same run),
 //      and COMBOBOX_QUERY_ALL_TEXT of a combo box of 1,000 items.
 //
 // Prints one line per figure. Not a test: nothing fails on a time.
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,7 +52,7 @@ double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-std::string DialogTemplate(int win, const char *title, int buttons, int statics)
+std::string DialogTemplate(int win, const char *title, int buttons, int statics, int checks)
 {
     std::string t = "WINDOWTEMPLATE " + std::to_string(win) + "\nBEGIN\n  FRAME \"" + title +
                     "\", " + std::to_string(win) + ", 10, 10, 900, 700\n  BEGIN\n";
@@ -58,6 +67,9 @@ std::string DialogTemplate(int win, const char *title, int buttons, int statics)
         t += "    LTEXT \"S" + std::to_string(i) + "\", " + std::to_string(id++) + ", " +
              std::to_string(x) + ", " + std::to_string(y) + ", 40, 16\n";
     }
+    for (int i = 0; i < checks; i++)
+        t += "    AUTOCHECKBOX \"C" + std::to_string(i) + "\", " + std::to_string(id++) + ", " +
+             std::to_string(5 + i * 64) + ", 600, 60, 20\n";
     t += "  END\nEND\n";
     return t;
 }
@@ -120,15 +132,111 @@ double RawRoundTrip(const std::string &name, int rounds)
     return Median(t);
 }
 
-double MeanSleep50(int rounds)
+// CPU time of every thread of process pid so far, in microseconds (from the scheduler's
+// statistics, which count nanoseconds).
+double CpuUs(pid_t pid)
 {
+    std::string dir = "/proc/" + std::to_string(pid) + "/task";
     double sum = 0;
+    DIR *d = opendir(dir.c_str());
+    if (d == nullptr)
+        return 0;
+    while (struct dirent *e = readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        FILE *f = fopen((dir + "/" + e->d_name + "/schedstat").c_str(), "r");
+        unsigned long long ns = 0;
+        if (f != nullptr && fscanf(f, "%llu", &ns) == 1)
+            sum += ns / 1000.0;
+        if (f != nullptr)
+            fclose(f);
+    }
+    closedir(d);
+    return sum;
+}
+
+// The nominal time of one look of the command loop.
+const double kLookUs = 50000;
+
+double ThreadCpuUs()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+// The median of rounds of DosSleep(50), as measured around the call; *cpu gets the mean CPU time
+// of one call.
+double MedianSleep50(int rounds, double *cpu)
+{
+    std::vector<double> t;
+    double c0 = ThreadCpuUs();
     for (int i = 0; i < rounds; i++) {
         auto t0 = Clock::now();
         DosSleep(50);
-        sum += Us(Clock::now() - t0);
+        t.push_back(Us(Clock::now() - t0));
     }
-    return sum / rounds;
+    *cpu = (ThreadCpuUs() - c0) / rounds;
+    return Median(t);
+}
+
+// The reference server, in a child process: listens under name, and answers each request with
+// the time its DosSleep(50) took, in microseconds, as text. Ends when the session breaks.
+pid_t StartReference(const std::string &name)
+{
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    CommSession *s = nullptr;
+    if (CommOpen(&s, name.c_str(), COMM_MODE_LISTEN, 0) != COMM_OK)
+        _exit(1);
+    for (;;) {
+        char buf[64];
+        uint32_t len = sizeof buf;
+        if (CommRead(s, buf, &len, 0, nullptr) != COMM_OK)
+            break;
+        auto t0 = Clock::now();
+        DosSleep(50);
+        int n = snprintf(buf, sizeof buf, "%.1f", Us(Clock::now() - t0));
+        CommWrite(s, buf, (uint32_t)n, 0, nullptr);
+    }
+    CommClose(&s);
+    _exit(0);
+}
+
+struct Reference {
+    double total;   // median round trip seen by the client
+    double slept;   // median of the sleeps as measured inside the server
+};
+
+Reference MeasureReference(const std::string &name, int rounds)
+{
+    CommSession *cli = nullptr;
+    Reference r = {-1, -1};
+    for (int i = 0; i < 500; i++) {
+        if (CommOpen(&cli, name.c_str(), COMM_MODE_CALL, 0) == COMM_OK)
+            break;
+        cli = nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (cli == nullptr)
+        return r;
+    std::vector<double> t, slept;
+    unsigned char header[8] = {7, 0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < rounds; i++) {
+        char buf[64];
+        uint32_t len = sizeof buf - 1;
+        auto t0 = Clock::now();
+        CommWrite(cli, header, sizeof header, 0, nullptr);
+        CommRead(cli, buf, &len, 0, nullptr);
+        t.push_back(Us(Clock::now() - t0));
+        buf[len] = 0;
+        slept.push_back(atof(buf));
+    }
+    CommClose(&cli);
+    r.total = Median(t);
+    r.slept = Median(slept);
+    return r;
 }
 
 // Window 102 "Lists": an entry field, a list box of ten items and a combo box of 1,000.
@@ -165,6 +273,26 @@ int main()
     std::string run = tmp.File("run");
     mkdir(run.c_str(), 0700);
     setenv("DACOMM_RUNTIME_DIR", run.c_str(), 1);
+    const int kRounds = 200;
+    const int kLookRounds = 40;
+    double raw = RawRoundTrip("KBRAW1", 2000);
+    printf("raw transport round trip            %8.1f us (median of %d)\n", raw, 2000);
+    double sleepCpu = 0;
+    double slept = MedianSleep50(kLookRounds, &sleepCpu);
+    printf("DosSleep(50) here: %9.1f us, overshoot %6.1f us (median of %d), CPU %.1f us a call\n",
+           slept, slept - kLookUs, kLookRounds, sleepCpu);
+
+    // The reference server: the same sleep with the same call, nothing else.
+    pid_t refPid = StartReference("KBREF1");
+    Reference ref = MeasureReference("KBREF1", kLookRounds);
+    if (ref.total < 0)
+        kill(refPid, SIGKILL);   // never called: it still waits for its caller
+    waitpid(refPid, nullptr, 0);
+    double refBeyond = ref.total - kLookUs;
+    printf("reference server: nominal %8.1f us, overshoot inside it %6.1f us, beyond the "
+           "nominal %6.1f us (median of %d)\n",
+           kLookUs, ref.slept - kLookUs, refBeyond, kLookRounds);
+
     PrivateDesktop desk;
     std::string deskName = "kbench" + std::to_string(getpid());
     if (!desk.Start(deskName)) {
@@ -174,8 +302,8 @@ int main()
     setenv("PMDESK", deskName.c_str(), 1);
 
     std::string tpl = tmp.File("bench.tpl");
-    WriteFile(tpl, DialogTemplate(100, "Fifty", 40, 10) + DialogTemplate(101, "Thousand", 600, 400) +
-                       ListsTemplate());
+    WriteFile(tpl, DialogTemplate(100, "Fifty", 40, 10, 1) +
+                       DialogTemplate(101, "Thousand", 600, 400, 0) + ListsTemplate());
     std::string log = tmp.File("app.log");
     pid_t app = SpawnProgram({BinDir() + "/pmapp", tpl, "--log", log}, deskName, tmp.File("out"));
     if (!WaitForText(log, "SHOW win=102 ", 20000)) {
@@ -183,12 +311,6 @@ int main()
         EndProgram(app);
         return 1;
     }
-
-    const int kRounds = 200;
-    double raw = RawRoundTrip("KBRAW1", 2000);
-    printf("raw transport round trip            %8.1f us (median of %d)\n", raw, 2000);
-    double sleep50 = MeanSleep50(20);
-    printf("the loop's 50 ms look, measured      %8.1f us (mean of 20)\n", sleep50);
 
     // The real server, seen from a client.
     std::string name = "KBSRV1";
@@ -201,20 +323,30 @@ int main()
         return 1;
     }
     client.Call(1, {"Fifty", "20"});
+    // Each of these makes one look of the loop (SELECT_WINDOW finds its window at once).
     struct { uint32_t cmd; const char *name; std::vector<std::string> args; int kind; } cmds[] = {
+        {1, "SELECT_WINDOW", {"Fifty", "20"}, 0},
         {7, "QUERY_TITLE", {}, 1},
         {8, "PUSHBUTTON_QUERY_ALL", {}, 2},
         {6, "PUSHBUTTON_CLICK", {"B39"}, 0},
+        {25, "CHECKBOX_CLICK", {"C0"}, 0},
     };
+    std::vector<double> beyond, inproc;   // per row of cmds
+    printf("%-22s %9s %9s %9s %9s %7s %9s\n", "via kirv (median of 40)", "total", "nominal",
+           "beyond", "reference", "ratio", "kirv cpu");
     for (const auto &c : cmds) {
         std::vector<double> t;
-        for (int i = 0; i < 20; i++) {
+        double cpu0 = CpuUs(kirv);
+        for (int i = 0; i < kLookRounds; i++) {
             auto t0 = Clock::now();
             client.Call(c.cmd, c.args, c.kind);
             t.push_back(Us(Clock::now() - t0));
         }
+        double cpu = (CpuUs(kirv) - cpu0) / kLookRounds;
         double m = Median(t);
-        printf("%-22s via kirv: %9.1f us, less the look: %8.1f us\n", c.name, m, m - sleep50);
+        beyond.push_back(m - kLookUs);
+        printf("%-22s %9.1f %9.1f %9.1f %9.1f %7.2f %9.1f\n", c.name, m, kLookUs, m - kLookUs,
+               refBeyond, (m - kLookUs) / refBeyond, cpu);
     }
     {
         // FRAME_SET_POINTER skips the look; without its handler in this build it is answered
@@ -225,18 +357,20 @@ int main()
             client.Call(59, {"x"}, 0);
             t.push_back(Us(Clock::now() - t0));
         }
-        printf("command 59 (no look, reply 25) via kirv: %8.1f us (median of %d)\n", Median(t),
-               kRounds);
+        double m = Median(t);
+        printf("command 59 (no look, reply 25) via kirv: %8.1f us (median of %d), %.2f x the raw "
+               "round trip\n",
+               m, kRounds, m / raw);
     }
     // The list and entry-field commands; the application round trip comes from the in-process
     // part below, which prints the goals.
     client.Call(1, {"Lists", "20"});
-    double listText = ViaServer(client, 18, {"1", "7"}, 1, 50) - sleep50;
-    double setText = ViaServer(client, 10, {"1", "a new text"}, 0, 50) - sleep50;
-    double comboAll = ViaServer(client, 35, {"1"}, 2, 10) - sleep50;
-    printf("LISTBOX_QUERY_TEXT     via kirv, less the look: %8.1f us\n", listText);
-    printf("ENTRYFIELD_SET_TEXT    via kirv, less the look: %8.1f us\n", setText);
-    printf("COMBOBOX_QUERY_ALL_TEXT of 1,000 items via kirv, less the look: %8.1f ms (goal < 50 ms)\n",
+    double listText = ViaServer(client, 18, {"1", "7"}, 1, 50) - kLookUs;
+    double setText = ViaServer(client, 10, {"1", "a new text"}, 0, 50) - kLookUs;
+    double comboAll = ViaServer(client, 35, {"1"}, 2, 10) - kLookUs;
+    printf("LISTBOX_QUERY_TEXT     via kirv, beyond the nominal look: %8.1f us\n", listText);
+    printf("ENTRYFIELD_SET_TEXT    via kirv, beyond the nominal look: %8.1f us\n", setText);
+    printf("COMBOBOX_QUERY_ALL_TEXT of 1,000 items via kirv, beyond the nominal look: %8.1f ms (goal < 50 ms)\n",
            comboAll / 1000);
     client.Close();
     WaitProgram(kirv, 5000);
@@ -271,8 +405,27 @@ int main()
             ServeRequest(&sv, c.cmd, 0);
             t.push_back(Us(Clock::now() - t0));
         }
-        printf("%-22s in-process, no look: %8.1f us (median of %d)\n", c.name, Median(t), kRounds);
+        // The same after a 50 ms sleep of this thread each time (outside the timing), as the
+        // loop serves a command after its look: what is cold after the sleep shows here.
+        std::vector<double> cold;
+        for (int i = 0; i < kLookRounds; i++) {
+            memset(sv.args, 0, sizeof sv.args);
+            for (size_t k = 0; k < c.args.size(); k++)
+                strcpy(sv.args[k], c.args[k].c_str());
+            DosSleep(50);
+            auto t0 = Clock::now();
+            ServeRequest(&sv, c.cmd, 0);
+            cold.push_back(Us(Clock::now() - t0));
+        }
+        inproc.push_back(Median(t));
+        printf("%-22s in-process, no look: %8.1f us (median of %d), after a 50 ms sleep %8.1f us "
+               "(median of %d)\n",
+               c.name, Median(t), kRounds, Median(cold), kLookRounds);
     }
+    // The figure set beside other tools' find-and-click: rows 0 and 3 of cmds.
+    printf("SELECT_WINDOW + PUSHBUTTON_CLICK without the looks: via kirv %.1f us, in-process "
+           "%.1f us\n",
+           beyond[0] + beyond[3], inproc[0] + inproc[3]);
 
     {
         // The search alone on the same window, to tell its part of the list command.

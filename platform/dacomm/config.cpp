@@ -21,6 +21,8 @@ namespace dacomm {
 
 namespace {
 
+constexpr off_t kMaxNamesFile = 1024 * 1024;
+
 bool NameChar(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
@@ -128,7 +130,8 @@ bool FindRoute(const std::string& name, Route& route, Failure& f)
         }
         path = base + "/dacomm/names";
     }
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (!explicitFile && errno == ENOENT)
             return true;
@@ -136,8 +139,11 @@ bool FindRoute(const std::string& name, Route& route, Failure& f)
     }
     // Checked and read through one descriptor, so the file checked is the file read.
     struct stat st;
-    bool safe = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && OnlyOursToWrite(st) &&
-                st.st_size <= 1024 * 1024;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return Fail(f, DAM_INVALID_FILE, kNotRegular);
+    }
+    bool safe = OnlyOursToWrite(st) && st.st_size <= kMaxNamesFile;
     std::string text;
     char chunk[4096];
     for (ssize_t n; safe && (n = read(fd, chunk, sizeof chunk)) != 0;) {
@@ -148,14 +154,26 @@ bool FindRoute(const std::string& name, Route& route, Failure& f)
             break;
         }
         text.append(chunk, static_cast<size_t>(n));
+        if (text.size() > kMaxNamesFile)
+            safe = false;   // grew while we read it
     }
     close(fd);
     if (!safe)
         return Fail(f, DAM_INVALID_FILE, EPERM);
 
+    return ParseNames(text, path, name, route, f);
+}
+
+bool ParseNames(const std::string& text, const std::string& path, const std::string& name,
+                Route& route, Failure& f)
+{
+    route = Route();
+    // The whole file is parsed before the route is used: a malformed line anywhere fails every
+    // lookup, not only the lookups of names below it.
     std::istringstream in(text);
     std::string line;
     uint32_t lineNo = 0;
+    bool found = false;
     while (std::getline(in, line)) {
         lineNo++;
         size_t hash = line.find('#');
@@ -188,9 +206,9 @@ bool FindRoute(const std::string& name, Route& route, Failure& f)
         }
         if (r.listenAddr.empty())
             r.listenAddr = "127.0.0.1";
-        if (entry == name) {
+        if (entry == name && !found) {
             route = r;
-            return true;
+            found = true;
         }
     }
     return true;
@@ -199,11 +217,15 @@ bool FindRoute(const std::string& name, Route& route, Failure& f)
 bool LoadKey(const std::string& path, std::vector<unsigned char>& key, Failure& f)
 {
     key.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return Fail(f, DAM_FAIL_SECURITY, errno);
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid() ||
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return Fail(f, DAM_FAIL_SECURITY, kNotRegular);
+    }
+    if (st.st_uid != getuid() ||
         (st.st_mode & 077) != 0 || st.st_size < 16 || st.st_size > 4096) {
         close(fd);
         return Fail(f, DAM_FAIL_SECURITY, EPERM);
@@ -240,6 +262,14 @@ int HandshakeMillis()
         return 5000;
     long ms = strtol(v.c_str(), nullptr, 10);
     return ms > 0 && ms <= 600000 ? static_cast<int>(ms) : 5000;
+}
+
+int ReplyTimeoutMillis()
+{
+    std::string v = Env("DACOMM_REPLY_TIMEOUT_MS");
+    char* end = nullptr;
+    long ms = v.empty() ? 0 : strtol(v.c_str(), &end, 10);
+    return !v.empty() && *end == '\0' && ms > 0 && ms <= 86400000 ? static_cast<int>(ms) : 0;
 }
 
 }  // namespace dacomm

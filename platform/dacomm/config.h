@@ -3,6 +3,7 @@
 // loads key files. Every failure is a DAM_ message number, never an exception.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ struct Failure {
     uint16_t msgNo = 0;
     uint32_t detail = 0;   // errno or line number
 };
+
+// The cause value (cause2) of a names file or key file that is not a regular file (a FIFO, a
+// device, a directory): such a file is refused without being read.
+constexpr uint32_t kNotRegular = EINVAL;
 
 // Where a name leads.
 struct Route {
@@ -37,6 +42,12 @@ bool RuntimeDir(bool create, std::string& dir, Failure& f);
 // local. A names file that others may write, or a malformed line, fails with DAM_INVALID_FILE.
 bool FindRoute(const std::string& name, Route& route, Failure& f);
 
+// The route of name from the text of a names file read from path (relative key paths are taken
+// from path's directory). The whole text is parsed: a malformed line anywhere fails with
+// DAM_INVALID_FILE (cause: the line number). A name the text does not hold is local.
+bool ParseNames(const std::string& text, const std::string& path, const std::string& name,
+                Route& route, Failure& f);
+
 // Reads a key file: a regular file owned by the user, no access for group or others, 16 to
 // 4096 bytes. Fails with DAM_FAIL_SECURITY. The caller wipes the key when done.
 bool LoadKey(const std::string& path, std::vector<unsigned char>& key, Failure& f);
@@ -46,5 +57,10 @@ void WipeKey(std::vector<unsigned char>& key);
 
 // The handshake deadline in milliseconds (DACOMM_HANDSHAKE_MS, default 5000).
 int HandshakeMillis();
+
+// The calling side's reply deadline in milliseconds (DACOMM_REPLY_TIMEOUT_MS: 1 to 86,400,000;
+// unset, 0 or anything else: 0, no deadline): the longest a caller's read waits for the
+// partner's next bytes before the connection is ended as broken.
+int ReplyTimeoutMillis();
 
 }  // namespace dacomm

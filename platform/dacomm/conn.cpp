@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "dacomm.h"
+#include "tls.h"
 
 namespace dacomm {
 
@@ -26,6 +28,7 @@ Conn::Conn() : owner(getpid())
 
 Conn::~Conn()
 {
+    TlsFree(ssl);
     if (fd >= 0)
         close(fd);
     if (lockFd >= 0)
@@ -83,6 +86,41 @@ bool RecvExact(int fd, unsigned char* data, size_t len, int64_t deadlineMs, bool
 
 namespace {
 
+// Reads what is there (waiting for something): >0 bytes, 0 at end of stream, -1 on error. A TLS
+// record that fails its check marks the stream broken.
+ssize_t Receive(Conn& c, unsigned char* buf, size_t len)
+{
+    if (c.readTimeoutMs > 0 && !(c.ssl != nullptr && TlsHasPending(c.ssl))) {
+        struct pollfd p = {c.fd, POLLIN, 0};
+        int r;
+        int64_t end = NowMillis() + c.readTimeoutMs;
+        do
+            r = poll(&p, 1, static_cast<int>(std::max<int64_t>(0, end - NowMillis())));
+        while (r < 0 && errno == EINTR);
+        if (r == 0) {
+            c.timedOut = true;
+            return -1;
+        }
+    }
+    if (c.ssl != nullptr) {
+        long n = TlsRead(c.ssl, buf, len);
+        if (n < 0)
+            c.streamBroken = true;
+        return n;
+    }
+    for (;;) {
+        ssize_t n = recv(c.fd, buf, len, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n;
+    }
+}
+
+bool SendConn(Conn& c, const unsigned char* data, size_t len)
+{
+    return c.ssl != nullptr ? TlsWrite(c.ssl, data, len) : SendAll(c.fd, data, len);
+}
+
 uint32_t Le32(const unsigned char* p)
 {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -100,13 +138,17 @@ void PutLe32(unsigned char* p, uint32_t v)
 // Ends the input side. A peer that broke the framing is disconnected at once.
 void EndInput(Conn& c, uint16_t why)
 {
+    if (c.streamBroken || c.timedOut)
+        why = DAM_DATA_READ_ERROR;
+    if (c.timedOut)
+        c.closeDetail = ETIMEDOUT;
     c.readClosed = true;
     c.closeMsg = why;
     c.msgLeft = 0;
     c.inPos = c.inEnd = 0;
     c.writeBroken = true;
     c.out.clear();
-    if (why == DAM_DATA_READ_ERROR && c.fd >= 0)
+    if ((why == DAM_DATA_READ_ERROR || c.timedOut) && c.fd >= 0)
         shutdown(c.fd, SHUT_RDWR);
 }
 
@@ -120,15 +162,11 @@ bool Fill(Conn& c)
         c.inEnd -= c.inPos;
         c.inPos = 0;
     }
-    for (;;) {
-        ssize_t n = recv(c.fd, c.in.data() + c.inEnd, c.in.size() - c.inEnd, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        c.inEnd += static_cast<size_t>(n);
-        return true;
-    }
+    ssize_t n = Receive(c, c.in.data() + c.inEnd, c.in.size() - c.inEnd);
+    if (n <= 0)
+        return false;
+    c.inEnd += static_cast<size_t>(n);
+    return true;
 }
 
 bool SendTwo(int fd, const unsigned char* a, size_t alen, const unsigned char* b, size_t blen)
@@ -156,17 +194,6 @@ bool SendTwo(int fd, const unsigned char* a, size_t alen, const unsigned char* b
         }
     }
     return true;
-}
-
-// A partner that has hung up, seen without waiting.
-bool PeerGone(int fd)
-{
-    struct pollfd p = {fd, POLLRDHUP, 0};
-    int r;
-    do
-        r = poll(&p, 1, 0);
-    while (r < 0 && errno == EINTR);
-    return r > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 }  // namespace
@@ -209,9 +236,7 @@ Chunk ReadChunk(Conn& c, unsigned char* buf, uint32_t room)
         }
         if (need >= kBufferSize / 2) {
             // A big read goes straight into the caller's buffer.
-            ssize_t n = recv(c.fd, buf + r.placed, need, 0);
-            if (n < 0 && errno == EINTR)
-                continue;
+            ssize_t n = Receive(c, buf + r.placed, need);
             if (n > 0) {
                 r.placed += static_cast<uint32_t>(n);
                 c.msgLeft -= static_cast<uint32_t>(n);
@@ -229,20 +254,23 @@ Chunk ReadChunk(Conn& c, unsigned char* buf, uint32_t room)
     return r;
 }
 
+void EndConnection(Conn& c)
+{
+    EndInput(c, DAM_PARTNER_CLOSED);
+}
+
 bool WriteMessage(Conn& c, const unsigned char* data, uint32_t len)
 {
-    if (c.writeBroken)
+    if (c.writeBroken)   // a send failed: the partner has gone
         return false;
-    if (c.out.empty() && PeerGone(c.fd)) {
-        c.writeBroken = true;
-        return false;
-    }
     unsigned char head[4];
     PutLe32(head, len);
     if (c.out.size() + 4 + len > kBufferSize && !Flush(c))
         return false;
     if (4 + static_cast<size_t>(len) > kBufferSize) {
-        if (!SendTwo(c.fd, head, 4, data, len)) {
+        bool sent = c.ssl != nullptr ? TlsWrite(c.ssl, head, 4) && TlsWrite(c.ssl, data, len)
+                                     : SendTwo(c.fd, head, 4, data, len);
+        if (!sent) {
             c.writeBroken = true;
             return false;
         }
@@ -259,7 +287,7 @@ bool Flush(Conn& c)
         return false;
     if (c.out.empty())
         return true;
-    bool ok = SendAll(c.fd, c.out.data(), c.out.size());
+    bool ok = SendConn(c, c.out.data(), c.out.size());
     c.out.clear();
     if (!ok)
         c.writeBroken = true;
@@ -270,7 +298,12 @@ void FlushNoWait(Conn& c)
 {
     if (c.writeBroken || c.out.empty() || c.fd < 0 || c.owner != getpid())
         return;
-    (void)!send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (c.ssl != nullptr) {
+        fcntl(c.fd, F_SETFL, fcntl(c.fd, F_GETFL) | O_NONBLOCK);
+        (void)TlsWrite(c.ssl, c.out.data(), c.out.size());
+    } else {
+        (void)!send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
     c.out.clear();
 }
 

@@ -12,10 +12,13 @@
 #include <sys/types.h>
 #include <vector>
 
+typedef struct ssl_st SSL;
+
 namespace dacomm {
 
 struct Conn {
     int fd = -1;
+    SSL* ssl = nullptr;         // TCP: the TLS channel over fd (tls.h); local: nullptr
     int lockFd = -1;            // listener: lock that owns the name for the session's life
     pid_t owner;                // the process that opened it (a forked child must not send)
 
@@ -25,6 +28,10 @@ struct Conn {
     uint32_t msgLeft = 0;         // bytes of the current message not yet delivered
     bool readClosed = false;      // reads report the close; no more data will come
     uint16_t closeMsg = 0;        // why: DAM_PARTNER_CLOSED or DAM_DATA_READ_ERROR
+    bool streamBroken = false;    // TLS: a record failed its check (the peer or the path lies)
+    int readTimeoutMs = 0;        // caller: longest wait for the partner's next bytes (0: none)
+    bool timedOut = false;        // the partner stayed silent past readTimeoutMs
+    uint32_t closeDetail = 0;     // cause value of the close (ETIMEDOUT after a time-out)
 
     // Output side.
     std::vector<unsigned char> out;
@@ -50,6 +57,10 @@ struct Chunk {
 // for data as needed. A frame whose length is 0 or above the limit, or a stream that ends inside
 // a frame, disconnects the peer.
 Chunk ReadChunk(Conn& c, unsigned char* buf, uint32_t room);
+
+// Ends the input side after a failed write: later reads report the close (DAM_PARTNER_CLOSED)
+// and deliver nothing more of what the partner sent.
+void EndConnection(Conn& c);
 
 // Queues one message; sends at once when the buffer is full. Returns false (the connection is
 // broken) when the peer has gone.

@@ -97,13 +97,17 @@ extern "C" uint16_t DARead(uint32_t handle, void* buffer, uint32_t length, uint1
         return Report(fb, DA_SEV_ERROR, DAM_BUFFER_LENGTH_ZERO);
     if ((options & ~DA_OPT_READ_WAIT) != 0)
         return Report(fb, DA_SEV_ERROR, DAM_INVALID_OPTION_PARM);
-    // What we wrote goes out before we wait for the partner.
+    // What we wrote goes out before we wait for the partner. Once a write has failed the
+    // partner is gone (or the connection broke): what it sent before is not delivered any more,
+    // so a server never runs requests of a client that can no longer hear the replies.
     if (!c->out.empty())
         Flush(*c);
+    if (c->writeBroken && !c->readClosed)
+        EndConnection(*c);
     Chunk k = ReadChunk(*c, static_cast<unsigned char*>(buffer), length);
     if (k.closed) {
         SetCode(status, DA_STATUS_CLOSED);
-        return Report(fb, DA_SEV_WARNING, c->closeMsg);
+        return Report(fb, DA_SEV_WARNING, c->closeMsg, c->closeDetail);
     }
     if (recvLen != nullptr)
         *recvLen = k.placed;

@@ -120,6 +120,7 @@ enum DaMessage {
  *   DAM_FAIL_SECURITY           key file missing, readable by others or too short; handshake
  *                               failed (wrong key, not our user); peer is not our user
  *   DAM_NON_DA_PARTNER          DAOpen: the peer does not speak this library's start sequence
+ *                               (TCP: TLS 1.3 with the pre-shared key)
  *   DAM_OPEN_TIMED_OUT          DAOpen (calling side): the start sequence missed its deadline
  *   DAM_BAD_SYMBOLIC_NAME       empty name or a character outside [A-Za-z0-9_$#@-]
  *   DAM_INVALID_FILE            names file or key file cannot be used (cause2 holds the line)
@@ -127,8 +128,9 @@ enum DaMessage {
  *   DAM_INVALID_COMM_HANDLE     the handle is not an open connection
  *   DAM_BUFFER_LENGTH_ZERO      DARead or DAWrite with length 0 or no buffer
  *   DAM_DATA_WRITE_ERROR        DAWrite: too long, or the connection is broken
- *   DAM_DATA_READ_ERROR         DARead: the peer broke the framing or the stream ended inside
- *                               a message; the peer is disconnected (severity 1, "WCCL")
+ *   DAM_DATA_READ_ERROR         DARead: the peer broke the framing, the stream ended inside
+ *                               a message, or (TCP) a TLS record failed its integrity check;
+ *                               the peer is disconnected (severity 1, "WCCL")
  *   DAM_OUT_OF_MEMORY           no free connection slot
  */
 

@@ -1,5 +1,5 @@
 // start.cpp: the listening and the calling side of opening a connection, local and TCP, with
-// the start sequence described in start.h.
+// the start sequence described in start.h (TCP: the TLS handshake of tls.h).
 #include "start.h"
 
 #include <cerrno>
@@ -15,12 +15,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
 
 #include "dacomm.h"
+#include "tls.h"
 #include "../internal/peercred.h"   // header only: nothing of libpm is linked
 
 namespace dacomm {
@@ -28,9 +28,6 @@ namespace dacomm {
 namespace {
 
 constexpr unsigned char kLocalHello[4] = {'D', 'A', 'L', '1'};
-constexpr unsigned char kKeyedHello[4] = {'D', 'A', 'K', '1'};
-constexpr size_t kNonce = 32;
-constexpr size_t kMac = 32;
 
 bool Fail(Failure& f, uint16_t msg, uint32_t detail = 0)
 {
@@ -78,76 +75,6 @@ int LockName(const std::string& dir, const std::string& name, Failure& f)
     return fd;
 }
 
-void Mac(const std::vector<unsigned char>& key, const char* label, const unsigned char* nonceL,
-         const unsigned char* nonceC, unsigned char* out)
-{
-    unsigned char msg[32 + 2 * kNonce];
-    size_t labelLen = strlen(label);
-    std::memcpy(msg, label, labelLen);
-    std::memcpy(msg + labelLen, nonceL, kNonce);
-    std::memcpy(msg + labelLen + kNonce, nonceC, kNonce);
-    unsigned int outLen = kMac;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), msg, labelLen + 2 * kNonce,
-         out, &outLen);
-}
-
-// The listener's half of the keyed start sequence.
-bool ListenerHandshake(int fd, const std::vector<unsigned char>& key)
-{
-    int64_t deadline = NowMillis() + HandshakeMillis();
-    unsigned char hello[4 + kNonce];
-    std::memcpy(hello, kKeyedHello, 4);
-    if (RAND_bytes(hello + 4, kNonce) != 1 || !SendAll(fd, hello, sizeof hello))
-        return false;
-    unsigned char answer[4 + kNonce + kMac];
-    bool timedOut;
-    if (!RecvExact(fd, answer, sizeof answer, deadline, &timedOut))
-        return false;
-    if (std::memcmp(answer, kKeyedHello, 4) != 0)
-        return false;
-    const unsigned char* nonceL = hello + 4;
-    const unsigned char* nonceC = answer + 4;
-    unsigned char expect[kMac];
-    Mac(key, "dacomm caller", nonceL, nonceC, expect);
-    bool good = CRYPTO_memcmp(expect, answer + 4 + kNonce, kMac) == 0;
-    OPENSSL_cleanse(expect, sizeof expect);
-    if (!good)
-        return false;
-    unsigned char proof[kMac];
-    Mac(key, "dacomm listener", nonceL, nonceC, proof);
-    return SendAll(fd, proof, sizeof proof);
-}
-
-// The caller's half.
-bool CallerHandshake(int fd, const std::vector<unsigned char>& key, Failure& f)
-{
-    int64_t deadline = NowMillis() + HandshakeMillis();
-    unsigned char hello[4 + kNonce];
-    bool timedOut;
-    if (!RecvExact(fd, hello, sizeof hello, deadline, &timedOut))
-        return Fail(f, timedOut ? DAM_OPEN_TIMED_OUT : DAM_PARTNER_CLOSED);
-    if (std::memcmp(hello, kKeyedHello, 4) != 0)
-        return Fail(f, DAM_NON_DA_PARTNER);
-    unsigned char answer[4 + kNonce + kMac];
-    std::memcpy(answer, kKeyedHello, 4);
-    if (RAND_bytes(answer + 4, kNonce) != 1)
-        return Fail(f, DAM_SYSTEM_RESOURCE_ERROR);
-    const unsigned char* nonceL = hello + 4;
-    const unsigned char* nonceC = answer + 4;
-    Mac(key, "dacomm caller", nonceL, nonceC, answer + 4 + kNonce);
-    if (!SendAll(fd, answer, sizeof answer))
-        return Fail(f, DAM_PARTNER_CLOSED);
-    unsigned char proof[kMac];
-    if (!RecvExact(fd, proof, sizeof proof, deadline, &timedOut))
-        // A listener that hangs up here did not accept our proof: the keys differ.
-        return Fail(f, timedOut ? DAM_OPEN_TIMED_OUT : DAM_FAIL_SECURITY);
-    unsigned char expect[kMac];
-    Mac(key, "dacomm listener", nonceL, nonceC, expect);
-    bool good = CRYPTO_memcmp(expect, proof, kMac) == 0;
-    OPENSSL_cleanse(expect, sizeof expect);
-    return good ? true : Fail(f, DAM_FAIL_SECURITY);
-}
-
 // Output is collected in the process, so Nagle's delay would only add latency. Keepalive probes
 // after a minute of silence find a partner machine that vanished without closing, so a read
 // waiting on it ends with "WCCL" within about two minutes instead of hanging.
@@ -161,6 +88,174 @@ void TuneTcp(int fd)
     setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
     setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
     setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeoutMs, sizeof userTimeoutMs);
+}
+
+// A peer accepted on the TCP listener whose TLS handshake has not ended yet.
+struct Pending {
+    int fd = -1;
+    SSL* ssl = nullptr;
+    int64_t deadline = 0;
+    short events = POLLIN;   // what its handshake waits for
+};
+
+void Drop(Pending& p)
+{
+    TlsFree(p.ssl);
+    if (p.fd >= 0)
+        close(p.fd);
+    p = Pending();
+}
+
+void SetBlocking(int fd, bool blocking)
+{
+    int flags = fcntl(fd, F_GETFL);
+    fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
+}
+
+// How many peers may be in their start sequence at once, and how long each may take: well under
+// the caller's deadline, so that peers which connect and send nothing cannot keep a proper caller
+// out. When the table is full, a new peer replaces the oldest pending one.
+constexpr size_t kMaxPending = 16;
+int PendingMillis() { return std::max(HandshakeMillis() * 2 / 5, 250); }
+
+// The TCP listener: accepts peers and runs their TLS handshakes until one completes. Returns
+// that peer's connection, or nullptr (f set) when the listening socket fails.
+std::unique_ptr<Conn> AcceptTls(int listener, const unsigned char* psk, Failure& f)
+{
+    std::vector<Pending> pending;
+    std::vector<struct pollfd> polls;
+    for (;;) {
+        int64_t now = NowMillis();
+        for (Pending& p : pending)
+            if (p.deadline <= now)
+                Drop(p);
+        pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                     [](const Pending& p) { return p.fd < 0; }),
+                      pending.end());
+        polls.clear();
+        polls.push_back({listener, POLLIN, 0});
+        int64_t next = -1;
+        for (const Pending& p : pending) {
+            polls.push_back({p.fd, p.events, 0});
+            if (next < 0 || p.deadline < next)
+                next = p.deadline;
+        }
+        int timeout = next < 0 ? -1 : static_cast<int>(std::max<int64_t>(0, next - now));
+        int r = poll(polls.data(), polls.size(), timeout);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0) {
+            Fail(f, DAM_SYSTEM_RESOURCE_ERROR, errno);
+            break;
+        }
+        // Step the handshakes that can go on (before adding new peers: polls[i + 1] is
+        // pending[i]).
+        for (size_t i = 0; i < pending.size(); i++) {
+            if (polls[i + 1].revents == 0)
+                continue;
+            Pending& p = pending[i];
+            uint16_t why = 0;
+            int step = TlsStep(p.ssl, &p.events, &why);
+            if (step < 0) {
+                Drop(p);
+            } else if (step > 0) {
+                auto conn = std::make_unique<Conn>();
+                SetBlocking(p.fd, true);
+                TuneTcp(p.fd);
+                conn->fd = p.fd;
+                conn->ssl = p.ssl;
+                p = Pending();
+                for (Pending& other : pending)
+                    if (other.fd >= 0)
+                        Drop(other);
+                return conn;
+            }
+        }
+        if (polls[0].revents & POLLIN) {
+            int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN)
+                    continue;
+                if (errno == EMFILE || errno == ENFILE) {
+                    // Out of descriptors: give the oldest pending peer's back, or wait a little,
+                    // rather than spin on a listener that stays readable.
+                    if (!pending.empty())
+                        Drop(pending.front());
+                    else
+                        usleep(10000);
+                    continue;
+                }
+                Fail(f, DAM_SYSTEM_RESOURCE_ERROR, errno);
+                break;
+            }
+            if (pending.size() >= kMaxPending) {
+                for (Pending& q : pending)
+                    if (q.fd >= 0) {
+                        Drop(q);
+                        break;
+                    }
+                pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                             [](const Pending& q) { return q.fd < 0; }),
+                              pending.end());
+            }
+            Pending p;
+            p.fd = fd;
+            p.deadline = NowMillis() + PendingMillis();
+            p.ssl = TlsNew(fd, true, psk);
+            if (p.ssl == nullptr)
+                Drop(p);
+            else
+                pending.push_back(p);   // its ClientHello is read once poll says so
+        }
+    }
+    for (Pending& p : pending)
+        Drop(p);
+    return nullptr;
+}
+
+// The caller's TLS handshake, within the start deadline. Returns false with f set.
+bool CallTls(int fd, const std::vector<unsigned char>& key, SSL** out, Failure& f)
+{
+    unsigned char psk[kPskLen];
+    DerivePsk(key, psk);
+    SSL* ssl = TlsNew(fd, false, psk);
+    if (ssl == nullptr) {
+        OPENSSL_cleanse(psk, sizeof psk);
+        return Fail(f, DAM_SYSTEM_RESOURCE_ERROR);
+    }
+    int64_t deadline = NowMillis() + HandshakeMillis();
+    SetBlocking(fd, false);
+    bool ok = false;
+    for (;;) {
+        short events = 0;
+        uint16_t why = 0;
+        int step = TlsStep(ssl, &events, &why);
+        if (step > 0) {
+            ok = true;
+            break;
+        }
+        if (step < 0) {
+            Fail(f, why);
+            break;
+        }
+        int64_t left = deadline - NowMillis();
+        struct pollfd p = {fd, events, 0};
+        int r = left > 0 ? poll(&p, 1, static_cast<int>(left)) : 0;
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0) {
+            Fail(f, DAM_OPEN_TIMED_OUT);
+            break;
+        }
+    }
+    OPENSSL_cleanse(psk, sizeof psk);
+    SetBlocking(fd, true);
+    if (!ok) {
+        TlsFree(ssl);
+        return false;
+    }
+    *out = ssl;
+    return true;
 }
 
 int BindTcp(const Route& route, Failure& f)
@@ -184,7 +279,7 @@ int BindTcp(const Route& route, Failure& f)
         }
         int one = 1;
         setsockopt(s.fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        if (bind(s.fd, a->ai_addr, a->ai_addrlen) != 0 || listen(s.fd, 4) != 0) {
+        if (bind(s.fd, a->ai_addr, a->ai_addrlen) != 0 || listen(s.fd, 64) != 0) {
             lastErr = errno;
             continue;
         }
@@ -290,7 +385,14 @@ std::unique_ptr<Conn> Listen(const std::string& name, const Route& route, Failur
     }
 
     std::unique_ptr<Conn> conn;
-    while (!conn) {
+    if (route.tcp) {
+        unsigned char psk[kPskLen];
+        DerivePsk(key, psk);
+        WipeKey(key);
+        conn = AcceptTls(listener.fd, psk, f);
+        OPENSSL_cleanse(psk, sizeof psk);
+    }
+    while (!conn && !route.tcp) {
         int fd = accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
@@ -299,14 +401,8 @@ std::unique_ptr<Conn> Listen(const std::string& name, const Route& route, Failur
             break;
         }
         Fd peer(fd);
-        if (route.tcp) {
-            if (!ListenerHandshake(peer.fd, key))
-                continue;
-            TuneTcp(peer.fd);
-        } else {
-            if (!plat::PeerIsSameUser(peer.fd) || !SendAll(peer.fd, kLocalHello, sizeof kLocalHello))
-                continue;
-        }
+        if (!plat::PeerIsSameUser(peer.fd) || !SendAll(peer.fd, kLocalHello, sizeof kLocalHello))
+            continue;
         conn = std::make_unique<Conn>();
         conn->fd = peer.release();
     }
@@ -326,11 +422,17 @@ std::unique_ptr<Conn> Call(const std::string& name, const Route& route, Failure&
         if (!LoadKey(route.keyPath, key, f))
             return nullptr;
         s.fd = ConnectTcp(route, f);
-        bool ok = s.fd >= 0 && CallerHandshake(s.fd, key, f);
+        SSL* ssl = nullptr;
+        bool ok = s.fd >= 0 && CallTls(s.fd, key, &ssl, f);
         WipeKey(key);
         if (!ok)
             return nullptr;
         TuneTcp(s.fd);
+        auto conn = std::make_unique<Conn>();
+        conn->fd = s.release();
+        conn->ssl = ssl;
+        conn->readTimeoutMs = ReplyTimeoutMillis();
+        return conn;
     } else {
         std::string dir;
         if (!RuntimeDir(false, dir, f))
@@ -372,6 +474,7 @@ std::unique_ptr<Conn> Call(const std::string& name, const Route& route, Failure&
     }
     auto conn = std::make_unique<Conn>();
     conn->fd = s.release();
+    conn->readTimeoutMs = ReplyTimeoutMillis();
     return conn;
 }
 

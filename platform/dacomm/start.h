@@ -3,12 +3,9 @@
 // sequence and stops listening; the calling side connects and runs its half of the sequence.
 //
 // Start sequence, local: the listener checks the caller's user (SO_PEERCRED) and sends "DAL1";
-// the caller checks the listener's user too. TCP, with the pre-shared key K:
-//     listener -> caller   "DAK1" nonceL(32)
-//     caller -> listener   "DAK1" nonceC(32) HMAC-SHA256(K, "dacomm caller" nonceL nonceC)
-//     listener -> caller   HMAC-SHA256(K, "dacomm listener" nonceL nonceC)
-// Each side compares in constant time and hangs up on a mismatch. The whole sequence has a
-// deadline (HandshakeMillis).
+// the caller checks the listener's user too. TCP: a TLS 1.3 handshake with the pre-shared key
+// (tls.h); a peer without the key fails it, and the session then runs inside TLS. The caller's
+// handshake has a deadline (HandshakeMillis).
 #pragma once
 
 #include <memory>

@@ -237,6 +237,7 @@ int32_t Desktop::Free(uint32_t pid, uint32_t addr) {
   if (u == it->second.users.end()) return ERROR_ACCESS_DENIED;
   // one free takes the process's whole hold
   it->second.users.erase(pid);
+  t_->hdr.holdsEnded.fetch_add(1, std::memory_order_release);   // see DosGiveSharedMem
   if (it->second.users.empty()) {
     uint32_t off = addr - (uint32_t)plat::kArenaBase, size = it->second.size;
     objs_.erase(it);
@@ -361,10 +362,10 @@ void Desktop::Log(uint32_t pid, const std::string &line) {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   int64_t ms = ((int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec - t_->hdr.clockBaseNs) / 1000000;
   std::string clean;
-  for (char c : line) clean += (c == '\n' || c == '\r') ? ' ' : c;
+  for (char c : line.substr(0, kMaxEventText)) clean += (c == '\n' || c == '\r') ? ' ' : c;
   std::string rec = std::to_string(ms) + " " + std::to_string(pid) + " " + clean;
   events_.push_back(rec);
-  if (events_.size() > 1000) events_.pop_front();
+  if (events_.size() > kMaxEvents) events_.pop_front();
   if (!set_.eventLog.empty()) {
     int fd = open(set_.eventLog.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0) {

@@ -45,6 +45,10 @@ int Screenshot(const std::string &name, const std::string &file, const char *hwn
 
 // Parses "key=value" into s; returns an error text or "".
 std::string ApplySetting(Settings &s, const std::string &key, const std::string &value);
+// Reads a settings file (a regular file of at most 1 MiB) into text; applies its lines (KEY=VALUE,
+// '#' starts a comment line). Both return an error text, or "" on success.
+std::string ReadSettingsFile(const std::string &path, std::string &text);
+std::string ApplySettingsText(Settings &s, const std::string &text);
 
 struct Client {
   int fd = -1;
@@ -166,6 +170,10 @@ class Desktop {
   int64_t Clock() const;                          // WinGetCurrentTime's clock, ms
 
   // ---- event log ----
+  // Keeps the last kMaxEvents lines; a line's text is cut to kMaxEventText bytes, so that no
+  // program can make the log hold more than about 4 MiB.
+  static constexpr size_t kMaxEvents = 1000;
+  static constexpr size_t kMaxEventText = 4096;
   void Log(uint32_t pid, const std::string &line);
   std::string Events() const;
 
@@ -225,6 +233,10 @@ class Desktop {
 constexpr int kShellWaitMs = 10000;
 int RunServer(Desktop &d, int listener, int sigfd, int readyFd, pid_t shellPid,
               pid_t (*startExec)(void *), void *execArg, pid_t &execPid, int &exitCode);
+
+// Ends process group pg (when pg > 0): SIGTERM, then SIGKILL to what is left after a grace of
+// half a second; returns as soon as the group is gone (group.cpp).
+void EndGroup(pid_t pg);
 
 }  // namespace pmdesk
 

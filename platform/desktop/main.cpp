@@ -27,53 +27,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "desktop.h"
 #include "input.h"
-
-namespace pmdesk {
-
-std::string ApplySetting(Settings &s, const std::string &key, const std::string &v) {
-  auto num = [&](int &out, int lo, int hi) -> std::string {
-    char *end = nullptr;
-    long x = strtol(v.c_str(), &end, 10);
-    if (v.empty() || *end || x < lo || x > hi) return "bad value for " + key + ": " + v;
-    out = (int)x;
-    return "";
-  };
-  if (key == "screen") {
-    int w = 0, h = 0;
-    char tail;
-    if (sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 16384 ||
-        h > 16384)
-      return "bad screen size: " + v;
-    s.screenX = w;
-    s.screenY = h;
-    return "";
-  }
-  if (key == "depth") {
-    if (v != "8" && v != "16" && v != "24") return "bad depth (8, 16 or 24): " + v;
-    s.depth = atoi(v.c_str());
-    return "";
-  }
-  if (key == "dblclk") return num(s.dblclk, 1, 60000);
-  if (key == "codepage") return num(s.codepage, 1, 65535);
-  if (key == "keyboard") { s.keyboard = v; return ""; }
-  if (key == "drives") { s.drives = v; return ""; }
-  if (key == "lockfile") { s.lockFile = v; return ""; }
-  if (key == "eventlog") { s.eventLog = v; return ""; }
-  if (key == "name") return "the name is given with --name";
-  if (key.empty() || key.find_first_of("=\n") != std::string::npos ||
-      v.find('\n') != std::string::npos)
-    return "bad setting " + key;
-  s.extra.emplace_back(key, v);
-  return "";
-}
-
-}  // namespace pmdesk
 
 namespace {
 
@@ -140,19 +98,6 @@ pid_t StartExec(void *arg) {
   return Spawn(e->argv, e->name, e->old);
 }
 
-// Ends a process group: TERM, a short grace, then KILL.
-void EndGroup(pid_t pg) {
-  if (pg <= 0) return;
-  if (kill(-pg, SIGTERM) != 0) return;
-  for (int i = 0; i < 50; i++) {
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {}
-    if (kill(-pg, 0) != 0) return;
-    usleep(10000);
-  }
-  kill(-pg, SIGKILL);
-  while (waitpid(-1, nullptr, WNOHANG) > 0) {}
-}
-
 // Asks a running desktop to stop and waits until it has closed the connection.
 int StopDesktop(const std::string &name) {
   std::string a = plat::proto::DesktopAddress(name);
@@ -189,6 +134,16 @@ int StopDesktop(const std::string &name) {
   while (ok && recv(fd, buf, sizeof buf, 0) > 0) {}
   close(fd);
   return ok ? 0 : 1;
+}
+
+// The descriptor of --ready-fd: a decimal number of an open descriptor. -1 when it is not.
+int ReadyFd(const char *arg) {
+  char *end = nullptr;
+  errno = 0;
+  long v = strtol(arg, &end, 10);
+  if (arg[0] < '0' || arg[0] > '9' || *end != '\0' || errno != 0 || v > INT_MAX) return -1;
+  if (fcntl((int)v, F_GETFD) < 0) return -1;
+  return (int)v;
 }
 
 int Usage() {
@@ -245,7 +200,11 @@ int main(int argc, char **argv) {
     } else if (a == "--no-shell") {
       shell = false;
     } else if (a == "--ready-fd" && hasNext) {
-      readyFd = atoi(argv[++i]);
+      readyFd = ReadyFd(argv[++i]);
+      if (readyFd < 0) {
+        fprintf(stderr, "pmdesk: --ready-fd needs the number of an open descriptor, not '%s'\n", argv[i]);
+        return 2;
+      }
     } else if (a == "--settings" && hasNext) {
       settingsFile = argv[++i];
     } else if (a == "--set" && hasNext) {
@@ -273,17 +232,10 @@ int main(int argc, char **argv) {
     return 2;
   }
   if (!settingsFile.empty()) {
-    std::ifstream in(settingsFile);
-    if (!in) { fprintf(stderr, "pmdesk: cannot read %s\n", settingsFile.c_str()); return 2; }
-    std::string line;
-    while (std::getline(in, line)) {
-      size_t b = line.find_first_not_of(" \t");
-      if (b == std::string::npos || line[b] == '#') continue;
-      size_t eq = line.find('=');
-      if (eq == std::string::npos) { fprintf(stderr, "pmdesk: bad line: %s\n", line.c_str()); return 2; }
-      std::string err = pmdesk::ApplySetting(s, line.substr(b, eq - b), line.substr(eq + 1));
-      if (!err.empty()) { fprintf(stderr, "pmdesk: %s\n", err.c_str()); return 2; }
-    }
+    std::string text;
+    std::string err = pmdesk::ReadSettingsFile(settingsFile, text);
+    if (err.empty()) err = pmdesk::ApplySettingsText(s, text);
+    if (!err.empty()) { fprintf(stderr, "pmdesk: %s\n", err.c_str()); return 2; }
   }
   for (auto &kv : opts) {
     std::string err = pmdesk::ApplySetting(s, kv.first, kv.second);
@@ -330,7 +282,7 @@ int main(int argc, char **argv) {
   pmdesk::RunServer(d, listener, sigfd, readyFd, shellPid, exec.empty() ? nullptr : StartExec,
                     &start, execPid, code);
   close(listener);   // programs still connected see the desktop go away
-  EndGroup(execPid);
-  EndGroup(shellPid);
+  pmdesk::EndGroup(execPid);
+  pmdesk::EndGroup(shellPid);
   return code;
 }

@@ -2,7 +2,8 @@
 // Allocation, naming, giving and freeing of arena objects are requests to the daemon, which
 // keeps who holds what; the bytes are reached directly, since every program maps the arena at
 // the same address. A semaphore is a futex word in the arena: posting, resetting and waiting
-// cost no round trip, only creating, opening and closing do.
+// cost no round trip, only creating, opening and closing do. Giving an object to a process that
+// already has it from us is answered here (see DosGiveSharedMem).
 
 #include <linux/futex.h>
 #include <sys/mman.h>
@@ -15,6 +16,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
+#include <tuple>
 
 #include "arena.h"
 #include "bsemem.h"
@@ -29,6 +32,14 @@ namespace {
 std::mutex gMu;
 std::map<uintptr_t, size_t> gPrivate;   // DosAllocMem blocks
 std::map<HEV, int> gOpenSems;           // semaphores this program has open, with counts
+
+// Gives that the daemon granted, as (object, process, flags), while its count of ended holds
+// stood at gGivenAt (of the table gGivenIn). A hold ends only by a free or by the end of its
+// holder, and either moves the count: while it stands, every recorded give still holds and
+// giving again would change nothing.
+std::set<std::tuple<uint32_t, PID, ULONG>> gGiven;
+uint32_t gGivenAt = 0;
+const std::atomic<uint32_t> *gGivenIn = nullptr;
 
 bool InArena(const void *p) {
   uintptr_t a = (uintptr_t)p;
@@ -105,9 +116,30 @@ APIRET APIENTRY DosGetSharedMem(PVOID pb, ULONG flag) {
   return ArenaCall(proto::ARENA_GET, (uint32_t)(uintptr_t)pb, 0, flag, 0, nullptr, nullptr);
 }
 
+// The daemon's record is the truth; a give it granted is remembered, and the same give again is
+// answered here while no hold has ended since (the server gives its text buffer to the process
+// of every window it selects, mostly the same one).
 APIRET APIENTRY DosGiveSharedMem(PVOID pb, PID pid, ULONG flag) {
   if (!InArena(pb)) return ERROR_INVALID_ADDRESS;
-  return ArenaCall(proto::ARENA_GIVE, (uint32_t)(uintptr_t)pb, 0, flag, pid, nullptr, nullptr);
+  const std::atomic<uint32_t> *ended = ArenaHoldsEnded();
+  if (!ended) return ERROR_NO_DESKTOP;
+  auto key = std::make_tuple((uint32_t)(uintptr_t)pb, pid, flag);
+  uint32_t at = ended->load(std::memory_order_acquire);   // before the request: errs on the safe side
+  {
+    std::lock_guard<std::mutex> g(gMu);
+    if (gGivenIn != ended || gGivenAt != at) {
+      gGiven.clear();
+      gGivenIn = ended;
+      gGivenAt = at;
+    }
+    if (gGiven.count(key)) return NO_ERROR;
+  }
+  APIRET rc = ArenaCall(proto::ARENA_GIVE, (uint32_t)(uintptr_t)pb, 0, flag, pid, nullptr, nullptr);
+  if (rc == NO_ERROR) {
+    std::lock_guard<std::mutex> g(gMu);
+    if (gGivenIn == ended && gGivenAt == at) gGiven.insert(key);
+  }
+  return rc;
 }
 
 APIRET APIENTRY DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag) {

@@ -18,6 +18,7 @@
 #include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/sysinfo.h>
 #include <time.h>
 #include <unistd.h>
@@ -137,13 +138,48 @@ size_t dos::ThreadStackSize(ULONG requested) {
     return std::max(want, kMinStack);
 }
 
+namespace {
+
+// The most a sleep spins before its deadline, in nanoseconds: the CPU a precise wake may cost.
+constexpr int64_t kMaxSpinNs = 40000;
+
+int64_t NowNs() {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+}  // namespace
+
+// A thread that sleeps is timing something (the server's looks, the waits between attempts), so
+// the sleep ends close to when it was asked to. The thread's first sleep sets its timer slack to
+// 1 ns (the default lets a wake-up come 50 us late). What is left is the time the system takes
+// to wake a thread: each thread keeps an estimate of it (a running mean of how late its
+// wake-ups came), sleeps until that much before the deadline (at most kMaxSpinNs) and spins on
+// the clock for the rest.
 APIRET APIENTRY DosSleep(ULONG msec) {
+    static thread_local bool precise = false;
+    static thread_local int64_t lateNs = 20000;
+    if (!precise) {
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        precise = true;
+    }
     if (msec == 0) {
         sched_yield();
         return NO_ERROR;
     }
-    struct timespec ts{static_cast<time_t>(msec / 1000), static_cast<long>(msec % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    int64_t deadline = NowNs() + static_cast<int64_t>(msec) * 1000000;
+    int64_t wakeAt = deadline - std::min(kMaxSpinNs, lateNs + 5000);
+    struct timespec ts{static_cast<time_t>(wakeAt / 1000000000), static_cast<long>(wakeAt % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+    int64_t now = NowNs();
+    lateNs += (now - wakeAt - lateNs) / 4;
+    while (now < deadline) {
+#if defined(__x86_64__)
+        __builtin_ia32_pause();
+#endif
+        now = NowNs();
     }
     return NO_ERROR;
 }

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +17,11 @@ namespace plat {
 
 // True when the program is connected to a desktop; connects on first use.
 bool Connected();
+
+// Where the daemon counts the holds on arena objects that ended (by a free or by the end of the
+// holder): a program that remembers what holds it gave knows they all stand while the count has
+// not moved. nullptr when not connected.
+const std::atomic<uint32_t> *ArenaHoldsEnded();
 
 // One request (a record of deskproto.h) to the daemon on the calling thread's queue connection,
 // or the process connection, with a trailing text or name (tn bytes at text, none for tn 0).

@@ -89,7 +89,8 @@ struct TableHeader {
   int32_t  ptrX, ptrY;
   uint32_t pointer;            // pointer shown
   uint32_t shellPid;           // process that owns the desktop window, 0 = the daemon
-  uint32_t pad;
+  std::atomic<uint32_t> holdsEnded;   // grows each time a process's hold on an arena object
+                                      // ends (freed, or the process ended)
   int64_t  clockBaseNs;        // CLOCK_MONOTONIC at desktop start: WinGetCurrentTime's zero
   int32_t  sysValues[kSysValues];
   char     name[64];

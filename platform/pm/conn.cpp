@@ -131,6 +131,11 @@ bool Connected() {
 
 const Table *Tab() { return Connected() ? Proc().t : nullptr; }
 
+const std::atomic<uint32_t> *ArenaHoldsEnded() {
+  const Table *t = Tab();
+  return t ? &t->hdr.holdsEnded : nullptr;
+}
+
 static ssize_t Exchange(int fd, const void *req, size_t n, const void *text, size_t tn,
                         void *reply, size_t cap) {
   iovec iov[2] = {{const_cast<void *>(req), n}, {const_cast<void *>(text), tn}};

@@ -65,6 +65,25 @@ bool FindClass(const char *name, ClassDef &out) {
   return false;
 }
 
+// The shown top-level windows, topmost first.
+std::vector<HWND> ShownTops() {
+  const Table *t = Tab();
+  std::vector<HWND> out;
+  if (!t) return out;
+  SeqRead(t, [&] {
+    out.clear();
+    const WinRec *d = RecOf(t, t->hdr.desktop);
+    for (HWND c = d ? d->top : 0; c && out.size() < kMaxWindows;) {
+      const WinRec *r = RecOf(t, c);
+      if (!r) break;
+      if (r->style & WS_VISIBLE) out.push_back(c);
+      c = r->next;
+    }
+    return 0;
+  });
+  return out;
+}
+
 // The window and its descendants, the window first (the order of WM_DESTROY).
 void Subtree(HWND h, std::vector<HWND> &out) {
   const Table *t = Tab();
@@ -408,14 +427,17 @@ BOOL APIENTRY WinSetOwner(HWND hwnd, HWND owner) {
 static BOOL FocusRequest(uint32_t op, HWND hwnd) {
   proto::HwndReq rq{{op, sizeof rq}, hwnd ? RealHwnd(hwnd) : 0, 0};
   proto::FocusReply r{};
+  std::vector<HWND> tops;
+  if (op == proto::SET_ACTIVE) tops = ShownTops();
   ssize_t n = Request(&rq, sizeof rq, &r, sizeof r);
   if (n != (ssize_t)sizeof r || r.r.err)
     return Fail(n >= (ssize_t)sizeof(proto::Reply) ? r.r.err : PMERR_INVALID_HWND);
   SendFocusChange(r.fc);
   // an activated window comes to the front: what it shows now is painted, and its program has
-  // painted it when the call returns (as PM paints frames synchronously)
+  // painted it when the call returns (as PM paints frames synchronously). The active window is
+  // raised too when another window lay over it.
   if (op == proto::SET_ACTIVE && r.fc.newActive) {
-    if (r.fc.newActive != r.fc.oldActive) Expose(ShownArea(r.fc.newActive));
+    if (r.fc.newActive != r.fc.oldActive || ShownTops() != tops) Expose(ShownArea(r.fc.newActive));
     WinUpdateWindow(r.fc.newActive);
   }
   return TRUE;

@@ -21,8 +21,8 @@ static const CmdHandler aGroupHandler[] = {
     /* GRP_SPIN      */ HandleSpin,
     /* GRP_CONTAINER */ HandleContainers,
     /* GRP_MENU      */ HandleMenus,
-    /* GRP_KEYBOARD  */ nullptr,
-    /* GRP_POINTER   */ nullptr,
+    /* GRP_KEYBOARD  */ HandleKeyboard,
+    /* GRP_POINTER   */ HandlePointer,
     /* GRP_IMAGE     */ HandleImage,
     /* GRP_DESKTOP   */ HandleDesktop,
 };

@@ -6,12 +6,16 @@
  *
  * Shut-down: when the session ends the worker posts WM_QUIT to the window and the program ends
  * with code 0; WM_CLOSE to the window, or WM_QUIT from the system, ends it the same way at once.
- * A failure to set up the shared memory or the session ends the program with code 1.
+ * A failure to set up the shared memory or the session ends the program with code 1 (for the
+ * session, with a line on standard error that says why), and so does a missing hook library:
+ * the server takes the playback hook procedure and the pointer to the shared message array
+ * (ordinals 1 and 2 of the module "KIRVDLL") before anything else.
  */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "playback.h"
 #include "search.h"
 
 #define KIRV_CLASS        "KIRVMAIN"
@@ -40,6 +44,31 @@ static void PostFinalQuit(void)
     WinPostMsg(client, WM_QUIT, MPVOID, MPVOID);
 }
 
+/* Why the session could not be offered, for the message on standard error. */
+static const struct {
+    uint16_t msgNo;
+    const char *text;
+} OpenFailureTexts[] = {
+    {DAM_BAD_SYMBOLIC_NAME,     "a connection name has 1 to 8 characters of A-Z a-z 0-9 _ $ # @ -"},
+    {DAM_ALREADY_IDENTIFIED,    "another server is already listening under this name"},
+    {DAM_INVALID_FILE,          "the names file cannot be used (not a regular file, writable by "
+                                "others, or a malformed line)"},
+    {DAM_FAIL_SECURITY,         "the key file cannot be used (missing, not a regular file, "
+                                "readable by others, or not 16 to 4096 bytes)"},
+    {DAM_SYSTEM_RESOURCE_ERROR, "the runtime directory or the listening socket cannot be used"},
+};
+
+static void ReportOpenFailure(void)
+{
+    const DaFeedback *fb = &CommOpenFailure;
+    const char *why = CommMessageName(fb->msgNo);
+    for (size_t i = 0; i < sizeof OpenFailureTexts / sizeof OpenFailureTexts[0]; i++)
+        if (OpenFailureTexts[i].msgNo == fb->msgNo)
+            why = OpenFailureTexts[i].text;
+    fprintf(stderr, "kirv: cannot offer the session '%.8s': %s (message %u, cause %u)\n",
+            gConnectionName, why, (unsigned)fb->msgNo, (unsigned)fb->cause2);
+}
+
 static VOID APIENTRY Worker(ULONG_PTR arg)
 {
     Server *sv = (Server *)arg;
@@ -51,8 +80,10 @@ static VOID APIENTRY Worker(ULONG_PTR arg)
         DosExit(EXIT_PROCESS, 1);
     sv->shared = (char *)shared;
     memset(sv->shared, 0, SHARED_TEXT_SIZE);
-    if (CommOpen(&sv->session, gConnectionName, COMM_MODE_LISTEN, 0) != COMM_OK)
+    if (CommOpen(&sv->session, gConnectionName, COMM_MODE_LISTEN, 0) != COMM_OK) {
+        ReportOpenFailure();
         DosExit(EXIT_PROCESS, 1);
+    }
     ProtoSendGreeting(sv->session);
     WorkerStateInit(&sv->ws);
     CommandLoop(sv);
@@ -103,6 +134,12 @@ int main(int argc, char **argv)
         return 1;
     }
     gServer.hab = hab;
+    char why[256];
+    if (PlaybackImport(why, sizeof why) != 0) {
+        fprintf(stderr, "kirv: %s; the server does not start without it.\n", why);
+        WinTerminate(hab);
+        return 1;
+    }
     HMQ hmq = WinCreateMsgQueue(hab, 0);
     if (hmq == NULLHANDLE) {
         fprintf(stderr, "kirv: the message queue could not be created\n");

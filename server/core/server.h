@@ -73,6 +73,8 @@ void HandleDesktop(Server *sv, uint32_t cmd);     /* desktop/desktop.cpp */
 /* desktop/image.cpp (SAVE_IMAGE, and GET_FILE of desktop/file.cpp) */
 void HandleImage(Server *sv, uint32_t cmd);
 void GetFile(Server *sv);
+void HandleKeyboard(Server *sv, uint32_t cmd);    /* input/keyboard.cpp */
+void HandlePointer(Server *sv, uint32_t cmd);     /* input/pointer.cpp: MOUSE and the pointer commands */
 
 /* The reading procedure of TEXT_QUERY_TEXT, ENTRYFIELD_QUERY_TEXT and MLE_QUERY_TEXT: slot 1
  * numbers a control of class cls; replies 0 and its text (up to 999 characters), or 4. */

@@ -6,12 +6,15 @@
  * The stream is bounded: it ends after as many bytes as the file had when it was opened, or,
  * for a file that reports no size (a device such as /dev/zero, a pipe, a file of /proc), after
  * FILE_UNSIZED_MAX bytes, so that no file keeps the session streaming for ever. A file that
- * shrinks or goes away while it is read ends the stream at what the reads returned.
+ * shrinks or goes away while it is read ends the stream at what the reads returned. A size at
+ * FILE_SIZE_LIMIT says only that the file is at least that large (the platform's sizes are 32
+ * bits): such a file streams to its end.
  */
 #include "server.h"
 
 #define FILE_CHUNK        PROTO_DATA_CHUNK      /* 1001 */
 #define FILE_UNSIZED_MAX  (16u * 1024u * 1024u)
+#define FILE_SIZE_LIMIT   0xFFFFFFFFu            /* the largest size the platform reports */
 
 static uint8_t aChunk[FILE_CHUNK];
 
@@ -29,7 +32,7 @@ void GetFile(Server *sv)
     FILESTATUS3 fs;
     uint64_t left = FILE_UNSIZED_MAX;
     if (DosQueryFileInfo(hf, FIL_STANDARD, &fs, sizeof fs) == NO_ERROR && fs.cbFile > 0)
-        left = fs.cbFile;
+        left = fs.cbFile < FILE_SIZE_LIMIT ? fs.cbFile : UINT64_MAX;
 
     ULONG got = 0;
     ULONG want = left < FILE_CHUNK ? (ULONG)left : FILE_CHUNK;

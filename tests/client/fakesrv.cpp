@@ -23,8 +23,10 @@
 **       !bulkmarker      code 0, a data message that starts with the end marker's bytes, then
 **                        the end marker
 **       !bulkbreak       code 0, 10 bytes of data, then the session is closed
-**       !listbreak       code 0, count 5, two items, then the session is closed
+**       !listbreak [N]   code 0, count N (default 5) as written, two items, then the session is
+**                        closed
 **       !drop            the session is closed without any reply
+**       !silent          no reply at all, and the session stays open (a stopped server)
 **       !greeting TEXT   nothing now; the next caller on this name is greeted with TEXT
 **       !lengths         the full lengths of the previous request's argument messages (as a
 **                        value, comma separated), also of the bytes beyond the slot's 255
@@ -148,14 +150,16 @@ static int Answer(Listener *l, CommSession *s, const RequestHeader *h,
       ProtoSendReply(s, 0, 0);
       SendData(s, buf, 10);
       close = 1;
-    } else if (strcmp(a1, "!listbreak") == 0) {
+    } else if (strncmp(a1, "!listbreak", 10) == 0 && (a1[10] == 0 || a1[10] == ' ')) {
       ProtoSendReply(s, 0, 0);
-      ProtoSendValue(s, "5");
+      ProtoSendValue(s, a1[10] == ' ' ? a1 + 11 : "5");
       ProtoSendValue(s, "one");
       ProtoSendValue(s, "two");
       close = 1;
     } else if (strcmp(a1, "!drop") == 0) {
       close = 1;
+    } else if (strcmp(a1, "!silent") == 0) {
+      /* nothing: the caller waits for a reply that never comes */
     } else if (strcmp(a1, "!lengths") == 0) {
       ProtoSendReply(s, 0, 0);
       ProtoSendValue(s, l->lengths);

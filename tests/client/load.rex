@@ -41,7 +41,8 @@ call check 'load-1.7 masked name called', r, 12
 call check 'load-1.8 its message', kirvmsg, 'Session to server is not open. '
 
 /* calls-1: argument counts outside a command's bounds are incorrect calls (40), kirvmsg is
-   emptied all the same; inside the bounds, without a session, the result is 12. */
+   emptied all the same; inside the bounds, without a session, the result is 12 (an empty
+   result name is an argument too); an empty local file name gives 6 before any session. */
 cases = 'PUSHBUTTON_CLICK()                      40',
         'PUSHBUTTON_CLICK("a","b","c")           40',
         'PUSHBUTTON_CLICK("a","b")               12',
@@ -55,9 +56,10 @@ cases = 'PUSHBUTTON_CLICK()                      40',
         'SELECT_NEW_WINDOW()                     12',
         'QUERY_TITLE(,)                          40',
         'QUERY_TITLE()                           40',
-        'QUERY_TITLE("")                         40',
+        'QUERY_TITLE("")                         12',
         'QUERY_TITLE("T")                        12',
-        'PUSHBUTTON_QUERY_ALL(".")               40',
+        'PUSHBUTTON_QUERY_ALL(".")               12',
+        'SAVE_IMAGE("")                          6',
         'SAVE_IMAGE()                            40',
         'GET_FILE("remote")                      40'
 do i = 1 to words(cases) / 2

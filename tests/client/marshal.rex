@@ -86,6 +86,24 @@ call check 'marshal-3.18 stem of 244 characters', PUSHBUTTON_QUERY_ALL(copies('z
 call check 'marshal-3.19 stem of 245 characters', incorrect('r = PUSHBUTTON_QUERY_ALL(copies("z", 245))'), 40
 call check 'marshal-3.20 variable of 255 characters', QUERY_TITLE(copies('y', 255)), 0
 call check 'marshal-3.21 variable of 256 characters', incorrect('r = QUERY_TITLE(copies("y", 256))'), 40
+/* An empty result name is a given argument, not an omitted one: the call is made and returns
+   its code; a variable with an empty name cannot be set, so nothing is set. An omitted last
+   argument stays an incorrect call. A local file with an empty name cannot be created: "6"
+   without contacting the server. */
+call check 'marshal-3.22 QUERY_TITLE empty name', QUERY_TITLE(''), 0
+call check 'marshal-3.23 the request was made', last(), 'C=7 N=0 A='
+call check 'marshal-3.24 PUSHBUTTON_QUERY_ALL empty name', PUSHBUTTON_QUERY_ALL(''), 0
+call check 'marshal-3.25 the request was made', last(), 'C=8 N=0 A='
+call check 'marshal-3.26 a stem named "."', CHECKBOX_QUERY_STATE('!list 2 a b', '.'), 0
+call check 'marshal-3.27 in step afterwards', TEXT_QUERY_TEXT('!value ok', 'T') T, '0 ok'
+call check 'marshal-3.28 failure code of an empty name', TEXT_QUERY_TEXT('!code 4 gone', ''), 4
+call check 'marshal-3.29 its message', kirvmsg, 'gone'
+call check 'marshal-3.30 omitted name', incorrect('r = TEXT_QUERY_TEXT("x",)'), 40
+call check 'marshal-3.31 request before SAVE_IMAGE', TEXT_QUERY_TEXT('!value before', 'T'), 0
+call check 'marshal-3.32 SAVE_IMAGE empty file', SAVE_IMAGE(''), 6
+call check 'marshal-3.33 its message', kirvmsg, 'Error trying to open specified file for writing.'
+call check 'marshal-3.34 GET_FILE empty file', GET_FILE('x', ''), 6
+call check 'marshal-3.35 nothing was sent', last(), 'C=3 N=1 A=2176616C7565206265666F7265'
 
 /* marshal-4: replies with failure codes and messages. */
 call check 'marshal-4.1 long message', PUSHBUTTON_CLICK('!long'), 5
@@ -126,12 +144,25 @@ call check 'marshal-6.3 the bytes that came', content('brk'), '0123456789'
 call check 'marshal-6.4 next command', QUERY_TITLE('T'), 12
 call check 'marshal-6.5 reconnect', connect(), 0
 call check 'marshal-6.6 break in a list', CHECKBOX_QUERY_STATE('!listbreak', 'S'), 20
-call check 'marshal-6.7 the items that came', s.0 s.1 s.2, '5 one two'
+call check 'marshal-6.7 the items that came; S.0 counts them', s.0 s.1 s.2, '2 one two'
 call check 'marshal-6.8 reconnect', connect(), 0
+call check 'marshal-6.8a break after a huge count', CHECKBOX_QUERY_STATE('!listbreak 4294967295', 'B'), 20
+call check 'marshal-6.8b B.0 is what was stored', b.0 b.1 b.2, '2 one two'
+call check 'marshal-6.8c reconnect', connect(), 0
 call check 'marshal-6.9 no reply at all', PUSHBUTTON_CLICK('!drop'), 20
 call check 'marshal-6.10 kirvmsg', kirvmsg, ''
 call check 'marshal-6.11 next command', PUSHBUTTON_CLICK('x'), 12
 call check 'marshal-6.12 its message', kirvmsg, 'Session to server is not open. '
+/* The reply deadline (DACOMM_REPLY_TIMEOUT_MS, read when the session opens): a server that
+   stops answering gives 20 once it runs out, instead of a script that waits for ever. */
+call value 'DACOMM_REPLY_TIMEOUT_MS', 400, 'ENVIRONMENT'
+call check 'marshal-6.13 reconnect with a deadline', connect(), 0
+call time 'R'
+call check 'marshal-6.14 a server that stays silent', PUSHBUTTON_CLICK('!silent'), 20
+waited = time('E')
+call check 'marshal-6.15 after the deadline', waited >= 0.35 & waited < 3, 1
+call check 'marshal-6.16 next command', PUSHBUTTON_CLICK('x'), 12
+call value 'DACOMM_REPLY_TIMEOUT_MS', '', 'ENVIRONMENT'
 /* marshal-7: every row of the command table as a script sees it: its number, its bounds and
    its result kind ('~' stands for the bytes 9A9B91).  Called with its most arguments it sends
    its row number and as many arguments as its kind sends; one fewer than its least and one

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -142,106 +143,152 @@ TEST_F(Hostile, GarbageAfterAnAnsweredRequestAndASecondCaller)
     EXPECT_EQ(ServerExit(), 0);
 }
 
-// Input during the keyed start: the listener hangs up on the peer without proving itself and
-// goes on listening.
+// A whole session start through a proxy (names VIA -> the proxy -> name), using key: the caller's bytes (its ClientHello, its Finished, one
+// request). The test server under name serves that session and ends.
+std::string RecordedStart(const TestDir& d, const std::string& name, int port,
+                          const std::string& key)
+{
+    pid_t server = Spawn([name] { return Serve(name); });
+    if (!WaitListening(d, name, port))
+        return "";
+    std::string bytes;
+    {
+        Proxy proxy(port);
+        d.AddTcp("VIA", proxy.port(), key);
+        CommSession* s = nullptr;
+        char buf[PROTO_READ_SIZE + 1];
+        uint32_t len;
+        const char* echo[] = {"recorded"};
+        if (Open(&s, "VIA") == COMM_OK && ProtoReadGreeting(s, buf, &len) == COMM_OK &&
+            ProtoSendRequest(s, 1, 1, echo) == COMM_OK)
+            ProtoReadReplyCode(s, buf, PROTO_READ_SIZE, &len);
+        CommClose(&s);
+        WaitExit(server, 3000);
+        bytes = proxy.FromCaller();
+    }
+    return bytes;
+}
+
+// The extensions of a ClientHello record: type -> data. Empty when the record does not parse.
+std::map<int, std::string> HelloExtensions(const std::string& rec)
+{
+    std::map<int, std::string> ext;
+    auto u8 = [&](size_t at) { return at < rec.size() ? static_cast<unsigned char>(rec[at]) : 0u; };
+    auto u16 = [&](size_t at) { return u8(at) << 8 | u8(at + 1); };
+    size_t p = 5 + 4 + 2 + 32;                 // record and handshake headers, version, random
+    p += 1 + u8(p);                             // session id
+    p += 2 + u16(p);                            // cipher suites
+    p += 1 + u8(p);                             // compression methods
+    size_t end = p + 2 + u16(p);
+    for (p += 2; p + 4 <= end && end <= rec.size(); p += 4 + u16(p + 2))
+        ext[static_cast<int>(u16(p))] = rec.substr(p + 4, u16(p + 2));
+    return ext;
+}
+
+// Input during the TLS start: the listener hangs up on every peer that does not complete the
+// handshake with the key (garbage, silence, a ClientHello cut short, a replayed start, the wrong
+// key) and goes on listening; a proper caller is served afterwards by the same listener.
 TEST_F(Hostile, KeyedStart)
 {
     int port = FreePort();
     std::string key = d.Key("start.key");
-    std::vector<unsigned char> good = ReadKey(key);
-    std::vector<unsigned char> wrong = ReadKey(d.Key("wrong.key"));
+    std::string wrong = d.Key("wrong.key");
     d.AddTcp("START", port, key);
+    d.AddTcp("WRONG", port, wrong);
+    std::string recorded = RecordedStart(d, "START", port, key);
+    ASSERT_GT(recorded.size(), 5u);
+    ASSERT_EQ(recorded[0], '\x16');   // a TLS handshake record
+    size_t helloLen = 5 + (static_cast<unsigned char>(recorded[3]) << 8 |
+                           static_cast<unsigned char>(recorded[4]));
+    ASSERT_LT(helloLen, recorded.size());
+    std::string hello = recorded.substr(0, helloLen);
+    // The caller offers its PSK with the (EC)DHE mode only, and a key share for it: a recorded
+    // session cannot be decrypted with the key alone.
+    std::map<int, std::string> ext = HelloExtensions(hello);
+    EXPECT_EQ(ext[0x2b], std::string("\x02\x03\x04", 3));   // supported_versions: TLS 1.3
+    EXPECT_EQ(ext[0x2d], std::string("\x01\x01", 2));       // psk_key_exchange_modes: psk_dhe_ke
+    EXPECT_GT(ext[0x33].size(), 32u);                          // key_share
+    EXPECT_EQ(ext.count(0x29), 1u);                            // pre_shared_key
+
     server = Spawn([] { return Serve("START"); });
     ASSERT_TRUE(WaitListening(d, "START", port));
-
-    // Each row acts on the listener's hello and returns what to send (then we wait).
     struct Row {
         std::string what;
-        std::function<std::string(const std::string& hello)> answer;
-        bool readHelloFirst;
-        bool hangUpAfter;   // we close at once after sending
+        std::string bytes;
+        bool hangUpAfter;   // we close at once after sending; otherwise the listener must
     };
-    std::string staleAnswer;   // a valid answer to an earlier hello
     std::vector<Row> rows = {
-        {"garbage before the start", [](const std::string&) {
-             return std::string("GET / HTTP/1.0\r\n\r\n") + Random(100); }, false, false},
-        {"garbage during the start", [](const std::string&) { return Random(68); }, true, false},
-        {"wrong key", [&](const std::string& h) { return KeyedAnswer(h, wrong); }, true, false},
-        {"answer to an earlier hello", [&](const std::string&) { return staleAnswer; }, true,
+        {"garbage before the start",
+         std::string("GET / HTTP/1.0\r\n\r\n") + Random(100), false},
+        {"a TLS record header, then garbage", std::string("\x16\x03\x01\x00\x40", 5) + Random(64),
          false},
-        {"silence", [](const std::string&) { return std::string(); }, true, false},
-        {"half an answer, then silence",
-         [&](const std::string& h) { return KeyedAnswer(h, good).substr(0, 30); }, true, false},
+        {"silence", "", false},
+        {"half a ClientHello, then silence", hello.substr(0, helloLen / 2), false},
+        {"a replayed start (ClientHello, Finished, a request)", recorded, false},
     };
-    // A peer that disconnects after every byte of a proper answer.
-    for (size_t k = 0; k < 68; k++)
-        rows.push_back({"answer cut after byte " + std::to_string(k),
-                        [&good, k](const std::string& h) { return KeyedAnswer(h, good).substr(0, k); },
-                        true, true});
-
-    // The earlier hello: fetch one and compute its valid answer, but do not send it.
-    {
-        int fd = ConnectTcp(port);
-        ASSERT_GE(fd, 0);
-        std::string hello = RecvUpTo(fd, 36, 2000);
-        ASSERT_EQ(hello.size(), 36u);
-        staleAnswer = KeyedAnswer(hello, good);
-        close(fd);
-    }
+    for (size_t k = 0; k < helloLen; k += 9)
+        rows.push_back({"ClientHello cut after byte " + std::to_string(k), hello.substr(0, k), true});
 
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         int fd = ConnectTcp(port);
         ASSERT_GE(fd, 0);
-        std::string hello;
-        if (r.readHelloFirst) {
-            hello = RecvUpTo(fd, 36, 2000);
-            ASSERT_EQ(hello.substr(0, 4), "DAK1");
-        }
-        SendBytes(fd, r.answer(hello));
+        SendBytes(fd, r.bytes);
         if (!r.hangUpAfter) {
-            // Nothing but (at most) the hello comes back, then the listener hangs up.
-            std::string more = RecvUpTo(fd, 100, kHandshakeMs + 1500);
-            EXPECT_EQ(more.size(), r.readHelloFirst ? 0u : 36u);
-            EXPECT_TRUE(ClosedWithin(fd, 100));
+            EXPECT_TRUE(ClosedWithin(fd, kHandshakeMs + 1500)) << "the listener kept the peer";
         }
         close(fd);
     }
+    // A caller with another key is refused by the handshake.
+    uint32_t h;
+    DaFeedback fb;
+    EXPECT_EQ(DAOpen(&h, "WRONG", DA_OPT_CALL, &fb), DA_SEV_ERROR);
+    EXPECT_EQ(fb.msgNo, DAM_FAIL_SECURITY);
     ProperCallerIsServed("START");
     EXPECT_EQ(ServerExit(), 0);
 }
 
-// An answer that a listener accepted once does not open a session again.
-TEST_F(Hostile, ReplayedStart)
+// A man in the middle flips one byte of a frame on the wire, in either direction: the record
+// fails its integrity check, the session ends on both sides and the changed request is not
+// answered. The recorded bytes never hold the plain text of a request.
+TEST_F(Hostile, AChangedByteOnTheWireEndsTheSession)
 {
     int port = FreePort();
-    std::string key = d.Key("replay.key");
-    std::vector<unsigned char> good = ReadKey(key);
-    d.AddTcp("REPLAY", port, key);
+    std::string key = d.Key("mitm.key");
+    d.AddTcp("MITM", port, key);
+    for (int fromCaller = 1; fromCaller >= 0; fromCaller--) {
+        SCOPED_TRACE(fromCaller ? "a byte from the caller" : "a byte from the listener");
+        server = Spawn([] { return Serve("MITM"); });
+        ASSERT_TRUE(WaitListening(d, "MITM", port));
+        Proxy proxy(port);
+        d.WriteNames("");
+        d.AddTcp("MITM", port, key);
+        d.AddTcp("VIA", proxy.port(), key);
+        CommSession* s = nullptr;
+        ASSERT_EQ(Open(&s, "VIA"), COMM_OK);
+        char buf[PROTO_READ_SIZE + 1];
+        uint32_t len;
+        ASSERT_EQ(ProtoReadGreeting(s, buf, &len), COMM_OK);
+        EXPECT_EQ(std::string(buf, len), "3.5");
+        const char* first[] = {"plain-text-marker"};
+        ASSERT_EQ(ProtoSendRequest(s, 1, 1, first), COMM_OK);
+        ASSERT_EQ(ProtoReadReplyCode(s, buf, PROTO_READ_SIZE, &len), COMM_OK);
+        ASSERT_EQ(ProtoReadValue(s, buf, PROTO_READ_SIZE, &len), COMM_OK);
+        EXPECT_EQ(std::string(buf, len), "plain-text-marker");
+        EXPECT_EQ(proxy.FromCaller().find("plain-text-marker"), std::string::npos);
 
-    server = Spawn([] { return Serve("REPLAY"); });
-    ASSERT_TRUE(WaitListening(d, "REPLAY", port));
-    int fd = ConnectTcp(port);
-    ASSERT_GE(fd, 0);
-    std::string hello = RecvUpTo(fd, 36, 2000);
-    std::string answer = KeyedAnswer(hello, good);
-    ASSERT_TRUE(SendBytes(fd, answer));
-    // Accepted: the 32-byte proof, then the greeting frame.
-    EXPECT_EQ(RecvUpTo(fd, 32 + 7, 2000).substr(32), Frame("3.5"));
-    close(fd);
-    EXPECT_EQ(ServerExit(), 0);
-
-    server = Spawn([] { return Serve("REPLAY"); });
-    ASSERT_TRUE(WaitListening(d, "REPLAY", port));
-    fd = ConnectTcp(port);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(RecvUpTo(fd, 36, 2000).size(), 36u);
-    ASSERT_TRUE(SendBytes(fd, answer));
-    EXPECT_TRUE(RecvUpTo(fd, 100, 1500).empty());
-    EXPECT_TRUE(ClosedWithin(fd, 100));
-    close(fd);
-    ProperCallerIsServed("REPLAY");
-    EXPECT_EQ(ServerExit(), 0);
+        if (fromCaller)
+            proxy.FlipNextFromCaller();
+        else
+            proxy.FlipNextFromListener();
+        const char* second[] = {"changed"};
+        ASSERT_EQ(ProtoSendRequest(s, 1, 1, second), COMM_OK);
+        EXPECT_NE(ProtoReadReplyCode(s, buf, PROTO_READ_SIZE, &len), COMM_OK);
+        EXPECT_TRUE(proxy.Flipped());
+        EXPECT_EQ(s->state, COMM_STATE_CLOSED);
+        CommClose(&s);
+        EXPECT_EQ(ServerExit(), 0);   // the listener's session ended too
+    }
 }
 
 // A listener that misbehaves towards a caller: the caller fails cleanly within its deadline.
@@ -256,8 +303,11 @@ TEST_F(Hostile, CallerFacingABadListener)
     } rows[] = {
         {"not this library", "SSH-2.0-OpenSSH\r\n" + Random(40), DAM_NON_DA_PARTNER},
         {"hangs up at once", "", DAM_PARTNER_CLOSED},
-        {"hello, then a wrong proof", "DAK1" + Random(32 + 32), DAM_FAIL_SECURITY},
-        {"half a hello, then silence", "DAK1" + Random(10), DAM_OPEN_TIMED_OUT},
+        {"an old keyed start", "DAK1" + Random(32), DAM_NON_DA_PARTNER},
+        // A fatal handshake_failure alert: the listener refused our key.
+        {"refuses the key", std::string("\x15\x03\x03\x00\x02\x02\x28", 7), DAM_FAIL_SECURITY},
+        {"half a record, then silence", std::string("\x16\x03\x03\x00\x40", 5) + Random(10),
+         DAM_OPEN_TIMED_OUT},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -18,8 +18,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include "proto.h"
@@ -311,24 +309,83 @@ std::string Frame(const std::string& payload)
     return Le32(static_cast<uint32_t>(payload.size())) + payload;
 }
 
-std::string KeyedAnswer(const std::string& hello, const std::vector<unsigned char>& key)
+Proxy::Proxy(int toPort) : toPort_(toPort)
 {
-    unsigned char nonceC[32];
-    RAND_bytes(nonceC, sizeof nonceC);
-    std::string msg = "dacomm caller" + hello.substr(4, 32) +
-                      std::string(reinterpret_cast<char*>(nonceC), 32);
-    unsigned char mac[32];
-    unsigned int len = sizeof mac;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-         reinterpret_cast<const unsigned char*>(msg.data()), msg.size(), mac, &len);
-    return "DAK1" + std::string(reinterpret_cast<char*>(nonceC), 32) +
-           std::string(reinterpret_cast<char*>(mac), 32);
+    listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_in sa = {};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof sa;
+    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
+        listen(listenFd_, 1) != 0 ||
+        getsockname(listenFd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0 ||
+        pipe2(stopFd_, O_CLOEXEC) != 0)
+        return;
+    port_ = ntohs(sa.sin_port);
+    thread_ = std::thread([this] { Run(); });
 }
 
-std::vector<unsigned char> ReadKey(const std::string& path)
+Proxy::~Proxy()
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    if (stopFd_[1] >= 0)
+        (void)!write(stopFd_[1], "x", 1);
+    if (thread_.joinable())
+        thread_.join();
+    for (int fd : {listenFd_, stopFd_[0], stopFd_[1]})
+        if (fd >= 0)
+            close(fd);
+}
+
+std::string Proxy::FromCaller()
+{
+    std::lock_guard<std::mutex> g(lock_);
+    return fromCaller_;
+}
+
+void Proxy::Run()
+{
+    struct pollfd p[2] = {{listenFd_, POLLIN, 0}, {stopFd_[0], POLLIN, 0}};
+    if (poll(p, 2, -1) <= 0 || (p[1].revents & POLLIN))
+        return;
+    int caller = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    int listener = ConnectTcp(toPort_);
+    if (caller < 0 || listener < 0) {
+        for (int fd : {caller, listener})
+            if (fd >= 0)
+                close(fd);
+        return;
+    }
+    for (;;) {
+        struct pollfd q[3] = {{caller, POLLIN, 0}, {listener, POLLIN, 0}, {stopFd_[0], POLLIN, 0}};
+        if (poll(q, 3, -1) < 0 && errno != EINTR)
+            break;
+        if (q[2].revents & POLLIN)
+            break;
+        bool ended = false;
+        for (int side = 0; side < 2 && !ended; side++) {
+            if (q[side].revents == 0)
+                continue;
+            char buf[65536];
+            ssize_t n = recv(q[side].fd, buf, sizeof buf, 0);
+            if (n <= 0) {
+                ended = true;
+                break;
+            }
+            if (side == 0) {
+                std::lock_guard<std::mutex> g(lock_);
+                fromCaller_.append(buf, static_cast<size_t>(n));
+            }
+            int want = side == 0 ? 1 : 2;
+            if (flip_.compare_exchange_strong(want, 3))
+                buf[n > 5 ? 5 : n - 1] ^= 0x01;   // past a record header when there is one
+            if (!SendBytes(side == 0 ? listener : caller, std::string(buf, static_cast<size_t>(n))))
+                ended = true;
+        }
+        if (ended)
+            break;
+    }
+    close(caller);
+    close(listener);
 }
 
 }  // namespace peer

@@ -4,9 +4,12 @@
 // protocol through comm/ the way the real server does.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 #include "comm.h"
@@ -75,8 +78,25 @@ bool ClosedWithin(int fd, int ms);
 std::string Frame(const std::string& payload);
 std::string Le32(uint32_t v);
 
-// The caller's answer of the keyed start for a listener hello (36 bytes), using key.
-std::string KeyedAnswer(const std::string& hello, const std::vector<unsigned char>& key);
-std::vector<unsigned char> ReadKey(const std::string& path);
+// A man in the middle for one TCP connection: listens on port(), and forwards the first caller
+// to 127.0.0.1:toPort and back, in a thread. It records what the caller sent, and on request
+// flips one byte of the next piece it forwards in one direction.
+class Proxy {
+public:
+    explicit Proxy(int toPort);
+    ~Proxy();   // ends the connection and the thread
+    int port() const { return port_; }
+    void FlipNextFromCaller() { flip_ = 1; }
+    void FlipNextFromListener() { flip_ = 2; }
+    bool Flipped() const { return flip_ == 3; }
+    std::string FromCaller();   // what the caller sent so far
+private:
+    void Run();
+    int toPort_, port_ = 0, listenFd_ = -1, stopFd_[2] = {-1, -1};
+    std::atomic<int> flip_{0};   // 1 caller's next piece, 2 listener's, 3 done
+    std::mutex lock_;
+    std::string fromCaller_;
+    std::thread thread_;
+};
 
 }  // namespace peer

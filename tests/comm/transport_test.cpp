@@ -254,14 +254,115 @@ TEST(Transport, PartnerCloseClosesTheSession)
     uint32_t len;
     ASSERT_EQ(ProtoReadGreeting(s, buf, &len), COMM_OK);   // sent before the close
     EXPECT_EQ(server.Wait(), 0);
-    // A request to a partner that has gone fails at once, before any read.
+    // A request to a partner that has gone waits in the batch; the read that sends it meets the
+    // send's error and the partner's close.
     const char* echo[] = {"x"};
-    EXPECT_EQ(ProtoSendRequest(s, 1, 1, echo), COMM_FAILED);
+    EXPECT_EQ(ProtoSendRequest(s, 1, 1, echo), COMM_OK);
     len = sizeof buf;
     EXPECT_EQ(CommRead(s, buf, &len, 0, nullptr), COMM_FAILED);
     EXPECT_EQ(s->state, COMM_STATE_CLOSED);
     EXPECT_EQ(CommWrite(s, "x", 1, 0, nullptr), COMM_NO_SESSION);
     EXPECT_EQ(CommClose(&s), 0);
+}
+
+// DACOMM_REPLY_TIMEOUT_MS bounds how long a caller's read waits for its partner: a listener that
+// stops answering ends the caller's session (severity 1, "WCCL", DAM_DATA_READ_ERROR with cause
+// ETIMEDOUT) after the deadline instead of never. The listener's reads are not bound by it: it
+// waits longer than the deadline for the request. Locally and over TCP.
+TEST(Transport, ReplyDeadlineOfTheCaller)
+{
+    TestDir d;
+    int port = FreePort();
+    d.AddTcp("SILENTT", port, d.Key("silent.key"));
+    setenv("DACOMM_REPLY_TIMEOUT_MS", "300", 1);
+    for (const char* name : {"SILENTL", "SILENTT"}) {
+        SCOPED_TRACE(name);
+        std::string n = name;
+        Child server(Spawn([n] {
+            uint32_t h;
+            DaFeedback fb;
+            if (DAOpen(&h, n.c_str(), 0, &fb) != DA_SEV_OK)
+                return 1;
+            char buf[16];
+            uint32_t exch, got = 0;
+            char what[4], status[4];
+            if (DARead(h, buf, sizeof buf, 0, &exch, &got, what, status, &fb) != DA_SEV_OK ||
+                got != 4)
+                return 2;   // the request came after 800 ms of silence: no deadline here
+            usleep(1500 * 1000);   // stopped: no answer
+            return 0;
+        }));
+        if (n == "SILENTT") {
+            ASSERT_TRUE(WaitListening(d, n, port));
+        }
+        uint32_t h = 0;
+        DaFeedback fb;
+        for (int i = 0; i < 500 && DAOpen(&h, name, DA_OPT_CALL, &fb) != DA_SEV_OK; i++)
+            usleep(5000);
+        ASSERT_NE(h, 0u);
+        usleep(800 * 1000);
+        uint32_t exch, got = 0;
+        ASSERT_EQ(DAWrite(h, "ping", 4, 0, &exch, &fb), DA_SEV_OK);
+        char buf[16], what[4], status[4];
+        int64_t t0 = Ms();
+        EXPECT_EQ(DARead(h, buf, sizeof buf, 0, &exch, &got, what, status, &fb), DA_SEV_WARNING);
+        int64_t waited = Ms() - t0;
+        EXPECT_GE(waited, 280);
+        EXPECT_LT(waited, 1200);
+        EXPECT_EQ(std::string(status, 4), "WCCL");
+        EXPECT_EQ(fb.msgNo, DAM_DATA_READ_ERROR);
+        EXPECT_EQ(fb.cause2, static_cast<uint32_t>(ETIMEDOUT));
+        DAClose(h, &fb);
+        EXPECT_EQ(server.Wait(), 0);
+    }
+    unsetenv("DACOMM_REPLY_TIMEOUT_MS");
+}
+
+// A partner that has gone is found by the send's error: writes gather in the batch, and the one
+// that makes it go out (more than the buffer holds) fails, before any read; so does every later
+// write, and the read says "WCCL". Locally and over TCP, where a send after the close may still
+// succeed once.
+TEST(Transport, WriteToAGonePartnerFailsFromTheSend)
+{
+    TestDir d;
+    signal(SIGPIPE, SIG_DFL);   // a write to a closed partner must not kill us
+    int port = FreePort();
+    d.Key("gone.key");
+    d.WriteNames("GONET tcp:127.0.0.1:" + std::to_string(port) +
+                 " key=gone.key listen=127.0.0.1\n");
+    struct Case {
+        const char* name;
+        int port;
+    } cases[] = {{"GONEL", 0}, {"GONET", port}};
+    for (const Case& c : cases) {
+        std::string name = c.name;
+        Child server(Spawn([name] {
+            uint32_t h;
+            DaFeedback fb;
+            if (DAOpen(&h, name.c_str(), 0, &fb) != 0)
+                return 1;
+            DAClose(h, &fb);
+            return 0;
+        }));
+        ASSERT_TRUE(WaitListening(d, c.name, c.port));
+        uint32_t h, ex = 0;
+        DaFeedback fb;
+        ASSERT_EQ(DAOpen(&h, c.name, DA_OPT_CALL, &fb), 0) << c.name;
+        EXPECT_EQ(server.Wait(), 0);
+        std::string k(1000, 'k');
+        int taken = 0;
+        while (taken < 1000 && DAWrite(h, k.data(), 1000, 0, &ex, &fb) == 0)
+            taken++;
+        EXPECT_GE(taken, 60) << c.name;    // the first 64 KiB wait in the batch
+        EXPECT_LT(taken, 1000) << c.name;
+        EXPECT_EQ(fb.msgNo, DAM_DATA_WRITE_ERROR) << c.name;
+        EXPECT_NE(DAWrite(h, "x", 1, 0, &ex, &fb), 0) << c.name;
+        char buf[16], what[4], status[4];
+        uint32_t got = 0;
+        EXPECT_EQ(DARead(h, buf, sizeof buf, 0, &ex, &got, what, status, &fb), DA_SEV_WARNING);
+        EXPECT_EQ(std::string(status, 4), DA_STATUS_CLOSED) << c.name;
+        EXPECT_EQ(DAClose(h, &fb), 0);
+    }
 }
 
 // Output still queued when a process exits goes out; a forked child that exits sends nothing of
@@ -391,6 +492,8 @@ TEST(Transport, RefusedOpens)
         {"names line without key", "K tcp:127.0.0.1:1\n", "K", DA_OPT_CALL, DAM_INVALID_FILE},
         {"bad address", "K udp:127.0.0.1:1 key=%G\n", "OTHER", DA_OPT_CALL, DAM_INVALID_FILE},
         {"bad port", "K tcp:127.0.0.1:99999 key=%G\n", "K", DA_OPT_CALL, DAM_INVALID_FILE},
+        {"malformed line after the entry", "K tcp:127.0.0.1:%P key=%G\nbroken\n", "K",
+         DA_OPT_CALL, DAM_INVALID_FILE},
         {"tcp nobody listens", "K tcp:127.0.0.1:%P key=%G\n", "K", DA_OPT_CALL,
          DAM_ERROR_STARTING_PARTNER},
         {"bad option", "", "OPT", 0x0001, DAM_INVALID_OPTION_PARM},
@@ -443,6 +546,86 @@ TEST(Transport, RefusedOpens)
     d.WriteNames("");
     EXPECT_EQ(CommIdentifyResource("bad/name"), DA_SEV_ERROR);
     EXPECT_EQ(CommWaitEvent("KIRV"), DA_SEV_WARNING);
+}
+
+// A names file or key file that is a FIFO, a device or a directory is refused at once with
+// cause value kNotRegular (EINVAL); opening a FIFO must not wait for a writer. Each open runs in
+// a child with a deadline, so a blocking open fails the test instead of hanging it.
+TEST(Transport, FilesThatAreNotRegularAreRefusedAtOnce)
+{
+    TestDir d;
+    std::string fifo = d.path() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string good = d.Key("good.key");
+    struct Case {
+        const char* what;
+        std::string namesFile;   // DACOMM_NAMES
+        std::string namesText;   // written when namesFile is the test's names file
+        uint16_t options;
+        uint16_t msgNo;
+    } cases[] = {
+        {"names file is a FIFO", fifo, "", DA_OPT_CALL, DAM_INVALID_FILE},
+        {"names file is a device", "/dev/zero", "", DA_OPT_CALL, DAM_INVALID_FILE},
+        {"names file is a directory", d.path(), "", DA_OPT_CALL, DAM_INVALID_FILE},
+        {"key file is a FIFO (caller)", d.names(), "K tcp:127.0.0.1:1 key=" + fifo + "\n",
+         DA_OPT_CALL, DAM_FAIL_SECURITY},
+        {"key file is a FIFO (listener)", d.names(), "K tcp:127.0.0.1:1 key=" + fifo + "\n", 0,
+         DAM_FAIL_SECURITY},
+        {"key file is a device", d.names(), "K tcp:127.0.0.1:1 key=/dev/zero\n", DA_OPT_CALL,
+         DAM_FAIL_SECURITY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.WriteNames(c.namesText);
+        Case copy = c;
+        pid_t pid = Spawn([copy] {
+            setenv("DACOMM_NAMES", copy.namesFile.c_str(), 1);
+            uint32_t h;
+            DaFeedback fb;
+            if (DAOpen(&h, "K", copy.options, &fb) != DA_SEV_ERROR)
+                return 10;
+            if (fb.msgNo != copy.msgNo)
+                return 11;
+            return fb.cause2 == EINVAL ? 0 : 12;
+        });
+        EXPECT_EQ(WaitExit(pid, 2000), 0) << "-1: the open blocked";
+    }
+}
+
+// Peers that connect and send nothing do not lock a proper caller out: the listener runs the
+// start of several peers at once, so with 10 silent connections open (and, past its bound of
+// pending peers, 30) a caller with the key is served within a second, well inside its own
+// deadline of 5 s.
+TEST(Transport, SilentPeersDoNotLockOutACaller)
+{
+    unsetenv("DACOMM_HANDSHAKE_MS");
+    TestDir d;
+    int port = FreePort();
+    d.AddTcp("BUSY", port, d.Key("busy.key"));
+    for (int silent : {10, 30}) {
+        SCOPED_TRACE(silent);
+        Child server(Spawn([] { return Serve("BUSY"); }));
+        ASSERT_TRUE(WaitListening(d, "BUSY", port));
+        std::vector<int> fds;
+        for (int i = 0; i < silent; i++) {
+            int fd = ConnectTcp(port);
+            ASSERT_GE(fd, 0);
+            fds.push_back(fd);
+        }
+        usleep(100000);   // the listener has accepted them all
+        int64_t t0 = Ms();
+        CommSession* s = nullptr;
+        ASSERT_EQ(CommOpen(&s, "BUSY", COMM_MODE_CALL, 0), COMM_OK);
+        EXPECT_LT(Ms() - t0, 1000);
+        char buf[PROTO_READ_SIZE + 1];
+        uint32_t len;
+        ASSERT_EQ(ProtoReadGreeting(s, buf, &len), COMM_OK);
+        EXPECT_EQ(Str(buf, len), "3.5");
+        CommClose(&s);
+        for (int fd : fds)
+            close(fd);
+        EXPECT_EQ(server.Wait(), 0);
+    }
 }
 
 TEST(Transport, WrongKeyIsRefusedAndTheListenerWaitsOn)

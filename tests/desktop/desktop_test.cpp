@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -509,6 +515,37 @@ TEST(DesktopArena, ProgramEndReleasesWhatItHeld) {
   EXPECT_EQ(b("read " + again[1]), "");
 }
 
+// 15b. A give that the giver already made is answered without the daemon, but what the daemon
+// holds stays the truth: a hold the receiver freed is given anew, and a receiver that ended is
+// no process to give to.
+TEST(DesktopArena, RepeatedGiveFollowsTheDaemonsRecord) {
+  START_DESKTOP(desk);
+  START_PROBE(a, desk);
+  START_PROBE(b, desk);
+  auto g = Words(a("alloc 4096 0x213"));   // PAG_READ|PAG_WRITE|PAG_COMMIT|OBJ_GIVEABLE
+  ASSERT_EQ(g[0], "0");
+  EXPECT_EQ(a("give " + g[1] + " " + b.pid), "0");
+  EXPECT_EQ(a("give " + g[1] + " " + b.pid), "0");
+  EXPECT_EQ(b("free " + g[1]), "0");
+  EXPECT_EQ(b("free " + g[1]), "5");   // b holds it no more
+  EXPECT_EQ(a("give " + g[1] + " " + b.pid), "0");
+  EXPECT_EQ(b("free " + g[1]), "0");   // given again for real
+  std::string gone;
+  {
+    START_PROBE(c, desk);
+    gone = c.pid;
+    EXPECT_EQ(a("give " + g[1] + " " + gone), "0");
+    EXPECT_EQ(a("give " + g[1] + " " + gone), "0");
+    ASSERT_EQ(c("exit 0", 300), "<no answer>");
+    EXPECT_EQ(desk.Wait(c.p.pid, 5000), 0);
+  }
+  std::string r = "0";   // until the daemon has seen the connection close
+  for (int i = 0; i < 200 && r == "0"; i++) { r = a("give " + g[1] + " " + gone); usleep(10000); }
+  EXPECT_EQ(r, "303");
+  EXPECT_EQ(a("free " + g[1]), "0");
+  EXPECT_EQ(a("give " + g[1] + " " + b.pid), "487");   // the object is gone
+}
+
 // 16. Settings and the event log reach programs; two desktops do not see each other.
 TEST(DesktopDaemon, SettingsEventLogAndIsolation) {
   pmtest::Desktop desk1(pmtest::Desktop::Options{{"--screen", "800x600", "--drives", "C=/;D=/tmp", "--set", "color=blue"}});
@@ -628,6 +665,18 @@ TEST(DesktopDaemon, SurvivesBadRequests) {
   P::Reply r{};
   ASSERT_EQ(recv(fd, &r, sizeof r, 0), (ssize_t)sizeof r);
   EXPECT_EQ(r.err, 487);
+  // an event text of 100,000 bytes is kept as its first 4096 (1,000 of them held 146 MB)
+  {
+    std::vector<char> pkt(sizeof(P::Hdr) + 100000, 'y');
+    P::Hdr lh{P::LOG_EVENT, (uint32_t)pkt.size()};
+    memcpy(pkt.data(), &lh, sizeof lh);
+    ASSERT_EQ(send(fd, pkt.data(), pkt.size(), 0), (ssize_t)pkt.size());
+    ASSERT_EQ(recv(fd, &r, sizeof r, 0), (ssize_t)sizeof r);
+    EXPECT_EQ(r.err, 0);
+    std::string log = desk.EventLog();
+    EXPECT_NE(log.find(" " + std::string(4096, 'y') + "\n"), std::string::npos);
+    EXPECT_EQ(log.find(std::string(4097, 'y')), std::string::npos);
+  }
   // disconnect in the middle: half a conversation, then gone
   ASSERT_EQ(send(fd, &free, sizeof free, 0), (ssize_t)sizeof free);
   close(fd);
@@ -712,4 +761,148 @@ TEST(DesktopDaemon, ExecRunsProgramAndStopsDesktop) {
   EXPECT_NE(system((bin + "/pmdesk --check " + name).c_str()), 0);
 }
 
+// True when pid has ended (gone, or a zombie its new parent has not reaped yet).
+bool Ended(int pid) {
+  FILE *f = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!f) return true;
+  char buf[512] = {0};
+  size_t n = fread(buf, 1, sizeof buf - 1, f);
+  fclose(f);
+  buf[n] = 0;
+  const char *p = strrchr(buf, ')');
+  return p && p[1] == ' ' && p[2] == 'Z';
+}
+
+// 19b. A desktop that is stopped ends its program's whole process group before it exits:
+//      a member that is not the daemon's child and takes a while to end is waited for, one
+//      that ignores SIGTERM is killed after the grace.
+TEST(DesktopDaemon, StopEndsTheProgramsGroupBeforeExiting) {
+  std::string bin = pmtest::BinDir();
+  struct Case { const char *trap; int64_t atLeastMs, below; } cases[] = {
+      {"sleep 0.3; exit 0", 250, 450},   // ends 0.3 s after SIGTERM, within the grace
+      {"", 450, 3000},                   // ignores SIGTERM (so does its sleep): SIGKILL
+  };
+  for (const auto &c : cases) {
+    std::string name = "g" + std::to_string(getpid());
+    std::string pidFile = "/tmp/pmdesk-group-" + name;
+    unlink(pidFile.c_str());
+    std::string script = std::string("sh -c 'trap \"") + c.trap +
+                         "\" TERM; while :; do sleep 0.05; done' & echo $! > " + pidFile +
+                         "; wait";
+    pid_t p = fork();
+    if (p == 0) {
+      execl((bin + "/pmdesk").c_str(), "pmdesk", "--name", name.c_str(), "--no-shell", "--exec",
+            "sh", "-c", script.c_str(), (char *)nullptr);
+      _exit(127);
+    }
+    int member = 0;
+    for (int i = 0; i < 500 && member == 0; i++) {
+      FILE *f = fopen(pidFile.c_str(), "r");
+      if (f && fscanf(f, "%d", &member) != 1) member = 0;
+      if (f) fclose(f);
+      if (member == 0) usleep(10000);
+    }
+    unlink(pidFile.c_str());
+    ASSERT_NE(member, 0) << c.trap;
+    usleep(100000);   // the member has set its trap
+    int64_t t0 = NowMs();
+    kill(p, SIGTERM);
+    ASSERT_EQ(waitpid(p, nullptr, 0), p);
+    int64_t took = NowMs() - t0;
+    EXPECT_TRUE(Ended(member)) << c.trap;
+    EXPECT_GE(took, c.atLeastMs) << c.trap;
+    EXPECT_LT(took, c.below) << c.trap;
+    if (!Ended(member)) kill(member, SIGKILL);
+  }
+}
+
 }  // namespace
+
+namespace {
+
+// Runs pmdesk with args; returns its exit code (-1 when it did not end within ms and was killed)
+// and its standard error in err.
+int RunPmdesk(const std::vector<std::string> &args, std::string &err, int ms = 3000) {
+  int pipeFd[2];
+  if (pipe(pipeFd) != 0) return -2;
+  pid_t p = fork();
+  if (p == 0) {
+    dup2(pipeFd[1], 2);
+    close(pipeFd[0]);
+    close(pipeFd[1]);
+    std::string bin = pmtest::BinDir() + "/pmdesk";
+    std::vector<char *> av = {const_cast<char *>("pmdesk")};
+    for (auto &a : args) av.push_back(const_cast<char *>(a.c_str()));
+    av.push_back(nullptr);
+    execv(bin.c_str(), av.data());
+    _exit(127);
+  }
+  close(pipeFd[1]);
+  int code = -1;
+  int64_t end = NowMs() + ms;
+  for (;;) {
+    int st = 0;
+    if (waitpid(p, &st, WNOHANG) == p) {
+      code = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+      break;
+    }
+    if (NowMs() > end) {
+      kill(p, SIGKILL);
+      waitpid(p, &st, 0);
+      break;
+    }
+    usleep(5000);
+  }
+  err.clear();
+  char buf[512];
+  fcntl(pipeFd[0], F_SETFL, O_NONBLOCK);
+  for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) > 0;) err.append(buf, (size_t)n);
+  close(pipeFd[0]);
+  return code;
+}
+
+}  // namespace
+
+// 20. The command line refuses what cannot be used, at once: a settings file that is not a
+//     regular file (a FIFO blocked the open; /dev/zero was read without end) or is larger than
+//     1 MiB, and a --ready-fd that is not the number of an open descriptor ("abc" wrote to
+//     standard input). A good settings file is read as before.
+TEST(DesktopDaemon, CommandLineRefusals) {
+  char dir[] = "/tmp/pmdesk-args-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string fifo = std::string(dir) + "/fifo", big = std::string(dir) + "/big",
+              good = std::string(dir) + "/good";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  {
+    std::ofstream out(big);
+    out << "# a comment line, repeated past the limit\n";
+    for (int i = 0; i < 40000; i++) out << "# padding padding padding padding\n";
+  }
+  std::ofstream(good) << "# settings\nscreen=800x600\n";
+  std::string name = "args" + std::to_string(getpid());
+  struct Case { std::vector<std::string> args; int code; std::string message; };
+  const Case cases[] = {
+      {{"--settings", "/dev/zero"}, 2, "pmdesk: /dev/zero is not a regular file\n"},
+      {{"--settings", fifo}, 2, "pmdesk: " + fifo + " is not a regular file\n"},
+      {{"--settings", dir}, 2, "pmdesk: " + std::string(dir) + " is not a regular file\n"},
+      {{"--settings", big}, 2, "pmdesk: " + big + " is larger than 1 MiB\n"},
+      {{"--ready-fd", "abc"}, 2, "pmdesk: --ready-fd needs the number of an open descriptor, not 'abc'\n"},
+      {{"--ready-fd", "3x"}, 2, "pmdesk: --ready-fd needs the number of an open descriptor, not '3x'\n"},
+      {{"--ready-fd", "-1"}, 2, "pmdesk: --ready-fd needs the number of an open descriptor, not '-1'\n"},
+      {{"--ready-fd", "999"}, 2, "pmdesk: --ready-fd needs the number of an open descriptor, not '999'\n"},
+      {{"--settings", good, "--ready-fd", "2"}, 0, "ready\n"},   // our pipe is its fd 2
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> args = {"--name", name, "--no-shell"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--exec", "true"});
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    std::string err;
+    EXPECT_EQ(RunPmdesk(args, err), c.code);
+    EXPECT_EQ(err, c.message);
+  }
+  unlink(fifo.c_str());
+  unlink(big.c_str());
+  unlink(good.c_str());
+  rmdir(dir);
+}

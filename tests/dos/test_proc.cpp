@@ -1,7 +1,7 @@
 /*
  * test_proc.cpp: threads (stack size, suspension, waiting, DosExit of a thread), the exit list
  * (run in dos_helper, whose exit code and record the test reads), module handles, DosBeep and
- * system values.
+ * system values, and DosSleep (never short; the sleeping thread's timer slack).
  */
 #include "os2.h"
 #include "dosint.h"
@@ -9,8 +9,10 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sys/prctl.h>
 
 #include <atomic>
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,30 @@ TEST(Threads, ExitThreadEndsOnlyThatThread) {
     EXPECT_FALSE(p.afterExit);
     any = 0;
     EXPECT_EQ(DosWaitThread(&any, DCWW_WAIT), ERROR_INVALID_THREADID);  // none left
+}
+
+VOID APIENTRY SleepingThread(ULONG_PTR arg) {
+    auto *slack = reinterpret_cast<std::atomic<long> *>(arg);
+    prctl(PR_SET_TIMERSLACK, 50000UL, 0UL, 0UL, 0UL);   // a new thread inherits its creator's
+    DosSleep(1);
+    *slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+}
+
+// The sleep wakes early and spins to its deadline: it must never end before the time asked.
+TEST(Sleep, NeverEndsBeforeItsTimeAndSetsTheThreadsSlack) {
+    for (ULONG ms : {1u, 2u, 5u, 20u, 1u, 1u}) {
+        for (int i = 0; i < 5; i++) {
+            auto t0 = std::chrono::steady_clock::now();
+            DosSleep(ms);
+            auto took = std::chrono::steady_clock::now() - t0;
+            EXPECT_GE(took, std::chrono::milliseconds(ms)) << ms;
+        }
+    }
+    std::atomic<long> slack{0};
+    TID tid = 0;
+    ASSERT_EQ(DosCreateThread(&tid, SleepingThread, reinterpret_cast<ULONG_PTR>(&slack), 0, 0), NO_ERROR);
+    ASSERT_EQ(DosWaitThread(&tid, DCWW_WAIT), NO_ERROR);
+    EXPECT_EQ(slack.load(), 1);   // 1 ns, set by the thread's first sleep
 }
 
 TEST(ExitList, RoutinesRunInOrderWhateverEndsTheProcess) {

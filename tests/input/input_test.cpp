@@ -341,10 +341,13 @@ TEST_F(InputTest, PlaybackHonoursWaitsAndReleasesItself) {
   EXPECT_LE(gap2, 200);
   // Each fetch is handed the current time: the fetch of the record after the wait comes once
   // the wait is over.
-  // As the daemon plays them: the fetch after b's press comes once its 200 ms are over.
+  // As the daemon plays them: b's press is due 200 ms after a's release, which was played at
+  // once at the time of its fetch (fetch 1); the fetch after b's press (fetch 3) comes once
+  // that is over. (Fetch 2 itself may come a moment after a's release; the hook then asks for
+  // less than 200 ms, so it is no base for the wait.)
   for (size_t i = 1; i < fetch.size(); ++i) EXPECT_GE(fetch[i], fetch[i - 1]);
-  EXPECT_GE(fetch[3] - fetch[2], 200);
-  EXPECT_LE(fetch[3] - fetch[2], 300);
+  EXPECT_GE(fetch[3] - fetch[1], 200);
+  EXPECT_LE(fetch[3] - fetch[1], 300);
   // Released: the device works again.
   ASSERT_EQ(Run("pminput", {"type", "d"}), 0);
   ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "CHAR" && e.f.at("char") == "100"; }, 1));

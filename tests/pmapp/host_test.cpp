@@ -604,6 +604,26 @@ TEST(PmappCommandLine, ExitCodesAndTheErrorLine) {
   EXPECT_EQ(RunPmapp("--check " + bad, err), 2);
   EXPECT_EQ(RunPmapp("--check " + kTemplates + "example.tpl", err), 0) << err;
   EXPECT_EQ(RunPmapp("--check --template " + bad, err), 2);
+  {   // 50,000 nested SUBMENUs: refused with the line of the first BEGIN too deep, no crash
+    std::ofstream deep(bad);
+    deep << "MENU 1\nBEGIN\n";
+    for (int i = 1; i <= 50000; ++i) deep << "SUBMENU \"s\", " << i << "\nBEGIN\n";
+    for (int i = 0; i <= 50000; ++i) deep << "END\n";
+  }
+  EXPECT_EQ(RunPmapp("--check " + bad, err), 2);
+  EXPECT_EQ(err, bad + ":202: error: BEGIN blocks are nested deeper than 100 levels\n");
+  std::ofstream(bad) << "DLGTEMPLATE 1\nBEGIN\n  DIALOG \"x\", 1, 0, 0, 10\nEND\n";
+  // No window to open: an empty file, comments only, a dialog that nothing opens at start.
+  for (const char *text : {"", "/* nothing */\n", "DLGTEMPLATE 1\nBEGIN\n  DIALOG \"x\", 1, 0, 0, 10, 10\nEND\n"}) {
+    SCOPED_TRACE(text);
+    std::ofstream(bad) << text;
+    EXPECT_EQ(RunPmapp("--check " + bad, err), 2);
+    EXPECT_EQ(err, bad + ":1: error: no window to open: the template has no WINDOWTEMPLATE and no ON START OPEN\n");
+    EXPECT_EQ(RunPmapp(bad, err), 2);
+  }
+  std::ofstream(bad) << "DLGTEMPLATE 1\nBEGIN\n  DIALOG \"x\", 1, 0, 0, 10, 10\nEND\nON START OPEN 1 MODELESS\n";
+  EXPECT_EQ(RunPmapp("--check " + bad, err), 0) << err;
+  std::ofstream(bad) << "DLGTEMPLATE 1\nBEGIN\n  DIALOG \"x\", 1, 0, 0, 10\nEND\n";
   EXPECT_EQ(RunPmapp("--template " + bad + " " + bad, err), 1);   // two templates
   EXPECT_EQ(RunPmapp("--colour " + bad, err), 1);
   EXPECT_EQ(RunPmapp(kTemplates + "example.tpl", err), 3);   // no desktop of that name

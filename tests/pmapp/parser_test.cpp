@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "eventlog.h"
@@ -238,6 +239,39 @@ TEST(PmappParser, AcceleratorTablesAndMenuItemActions) {
   EXPECT_EQ(FindMenuItem(t.FindMenu(1)->items, 12)->handlers[0].action.kind, ActionKind::DisableItem);
   EXPECT_EQ(FindMenuItem(t.FindMenu(1)->items, 13)->handlers[0].action.kind, ActionKind::EnableItem);
   EXPECT_EQ(t.windows[0].controls[0].handlers[0].action.kind, ActionKind::Dismiss);
+}
+
+// Nested SUBMENUs and CONTROL children: 100 levels of BEGIN read, one more is an error at the
+// line of the BEGIN that goes too deep, and a very deep file is refused the same way (the
+// reader recurses once per level; 50,000 levels overflowed its stack).
+TEST(PmappParser, NestingIsLimited) {
+  auto menu = [](int n) {   // levels: the menu's own block plus n submenus
+    std::string s = "MENU 1\nBEGIN\n";
+    for (int i = 1; i <= n; ++i) s += "SUBMENU \"s\", " + std::to_string(i) + "\nBEGIN\n";
+    for (int i = 0; i <= n; ++i) s += "END\n";
+    return s;
+  };
+  auto controls = [](int n) {   // levels: the dialog's block plus n CONTROL blocks
+    std::string s = kDialogHead;
+    for (int i = 1; i <= n; ++i)
+      s += "CONTROL \"\", " + std::to_string(i) + ", 0, 0, 1, 1, WC_STATIC\nBEGIN\n";
+    for (int i = 0; i < n; ++i) s += "END\n";
+    return s + kDialogTail;
+  };
+  struct Case { std::function<std::string(int)> make; int firstBeginLine; const char *what; };
+  const Case cases[] = {{menu, 2, "SUBMENU"}, {controls, 4, "CONTROL"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Template t;
+    ParseError err;
+    EXPECT_TRUE(ParseTemplate(c.make(99), t, err)) << err.line << ": " << err.message;
+    for (int n : {100, 50000}) {
+      SCOPED_TRACE(n);
+      ASSERT_FALSE(ParseTemplate(c.make(n), t, err));
+      EXPECT_EQ(err.line, c.firstBeginLine + 2 * 100);   // the BEGIN of level 101
+      EXPECT_NE(err.message.find("nested deeper than 100 levels"), std::string::npos) << err.message;
+    }
+  }
 }
 
 TEST(PmappParser, BadTemplatesReportTheirLine) {

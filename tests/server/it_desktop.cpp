@@ -196,7 +196,7 @@ TEST_F(DesktopTest, TwoOpeners)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_EQ(Call(CMD_SET_CLIPBOARD_TEXT, {"shared"}).code, "0");
-    HoldClipboard(700);
+    HoldClipboard(2000);
     long long t0 = NowMs();
     EXPECT_EQ(Lines(), (std::vector<std::string>{"1", "shared"}));
     EXPECT_GE(NowMs() - t0, 300);                          // it waited for the holder
@@ -207,13 +207,14 @@ TEST_F(DesktopTest, TwoOpeners)
     EXPECT_EQ(Call(CMD_SET_CLIPBOARD_TEXT, {"after"}).code, "0");
     EXPECT_LT(NowMs() - t0, 2000);
 
-    HoldClipboard(12000);                                  // beyond both 5 s waits
+    holder = HoldClipboard(60000);                         // beyond both 5 s waits
     Reply r = Call(CMD_QUERY_CLIPBOARD_TEXT, {}, 2);
     EXPECT_EQ(r.code, "5");
     EXPECT_EQ(r.message, kNoOpen);
     r = Call(CMD_SET_CLIPBOARD_TEXT, {"x"});
     EXPECT_EQ(r.code, "5");
     EXPECT_EQ(r.message, kNoOpen);
+    EndProgram(holder);
 }
 
 // No shared memory left for the text: reply 4, the clipboard keeps its text and is closed.

@@ -229,6 +229,18 @@ TEST_F(ImageTest, OverlappingWindowIsNotInTheImage)
     EXPECT_EQ(im.At(30, 24), 0x000000u);
     EXPECT_EQ(im.At(60, 60), 0xFFFFFFu);
     EXPECT_EQ(im.At(50, 110), 0x000080u);    // active now
+
+    // The captured window is active already, but the cover was raised over it without being
+    // activated: the capture brings the window to the front all the same.
+    Select("Cover");
+    Reply pos = Call(CMD_SET_WINDOW_POS, {"0", "0", "0", "0", "4"});   // SWP_ZORDER
+    ASSERT_EQ(pos.code, "0") << pos.message;
+    Select("Image Test");
+    im = Save();
+    ASSERT_EQ(im.width, 100u);
+    EXPECT_EQ(im.At(30, 24), 0x000000u);
+    EXPECT_EQ(im.At(60, 60), 0xFFFFFFu);
+    EXPECT_EQ(im.At(50, 110), 0x000080u);
 }
 
 // Code 5 for a window the platform makes no bitmap of (zero size); a minimized window gives a
@@ -356,6 +368,40 @@ TEST_F(FileTest, FailuresAndBadInput)
     longPath += std::string(255 - longPath.size(), 'p');
     ASSERT_EQ(longPath.size(), 255u);
     EXPECT_EQ(Get(longPath, data), "6");
+    StillAnswers();
+}
+
+// A file larger than the platform's 32-bit file size streams whole, to its last byte (a sparse
+// file: 4 GiB of zeros, then a tail).
+TEST_F(FileTest, FileBeyondFourGigabytesStreamsWhole)
+{
+    const std::string tail = "the last bytes";
+    const uint64_t size = (4ull << 30) + 1000 + tail.size();
+    std::string path = tmp.Path() + "/huge";
+    {
+        std::ofstream f(path, std::ios::binary);
+        f.seekp((std::streamoff)(size - tail.size()));
+        f << tail;
+        ASSERT_TRUE(f.good());
+    }
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    ASSERT_EQ((uint64_t)st.st_size, size);
+    client.Send(CMD_GET_FILE, {path});
+    std::string code;
+    ASSERT_TRUE(client.ReadMessage(code));
+    ASSERT_EQ(code, "0");
+    const std::string marker(PROTO_END_MARKER, PROTO_END_MARKER_LEN);
+    uint64_t total = 0;
+    std::string m, last;
+    while (client.ReadMessage(m) && m != marker) {
+        total += m.size();
+        last.swap(m);
+    }
+    ASSERT_EQ(m, marker);
+    EXPECT_EQ(total, size);
+    ASSERT_GE(last.size(), tail.size());
+    EXPECT_EQ(last.substr(last.size() - tail.size()), tail);
     StillAnswers();
 }
 

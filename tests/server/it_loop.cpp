@@ -74,6 +74,31 @@ TEST_F(ServerTest, OutsideADesktopItSaysSoAndExits1)
     }
 }
 
+// A session that cannot be offered (a bad connection name, another server under the same name)
+// ends the server with 1 and a line on standard error that says why.
+TEST_F(ServerTest, ASessionThatCannotBeOfferedIsExplained)
+{
+    StartDesktop();
+    ASSERT_FALSE(HasFatalFailure());
+    name = UniqueConnectionName();
+    StartServer({name}, name);
+    ASSERT_FALSE(HasFatalFailure());
+    struct { std::string arg; std::string says; } cases[] = {
+        {"a/b", "kirv: cannot offer the session 'a/b': a connection name has 1 to 8 characters"},
+        {name, "kirv: cannot offer the session '" + name +
+                   "': another server is already listening under this name"},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        pid_t p = SpawnProgram({BinDir() + "/kirv", c.arg}, desktop.Name(), dir.File("out"));
+        others.push_back(p);
+        EXPECT_EQ(WaitProgram(p, 5000), 1) << c.arg;
+        std::string out = ReadFile(dir.File("out"));
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
+    EXPECT_EQ(EndSession(), 0);
+}
+
 TEST_F(ServerTest, ServerWindowIsInvisibleKirvmainFrame)
 {
     StartDesktop();
@@ -253,6 +278,37 @@ TEST_F(ServerTest, BrokenRequestsEndTheSession)
     }
 }
 
+// A client that hangs up before its reply ends the session: the reply cannot go out (the send
+// fails, also in the middle of a reply larger than one batch: 300 titles of 244 bytes) and the
+// server exits with 0.
+TEST_F(ServerTest, HangUpBeforeTheReplyEndsTheSession)
+{
+    std::string many = "WINDOWTEMPLATE 100\nBEGIN\n  FRAME \"Many\", 100, 10, 10, 900, 700\n  BEGIN\n";
+    for (int i = 0; i < 300; i++)
+        many += "    PUSHBUTTON \"B" + std::to_string(i) + std::string(240, 'x') + "\", " +
+                std::to_string(1000 + i) + ", " + std::to_string(5 + (i % 20) * 44) + ", " +
+                std::to_string(5 + (i / 20) * 22) + ", 40, 20\n";
+    many += "  END\nEND\n";
+    struct { const char *what; uint32_t cmd; } cases[] = {
+        {"QUERY_TITLE", CMD_QUERY_TITLE},
+        {"PUSHBUTTON_QUERY_ALL of 300 long titles", CMD_PUSHBUTTON_QUERY_ALL},
+    };
+    StartDesktop();
+    ASSERT_FALSE(HasFatalFailure());
+    StartApp(many);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const auto &c : cases) {
+        name = UniqueConnectionName();
+        StartServer({name}, name);
+        ASSERT_FALSE(HasFatalFailure()) << c.what;
+        Select("Many");
+        client.Send(c.cmd, {});
+        client.Close();
+        EXPECT_EQ(WaitProgram(server, 5000), 0) << c.what;
+        server = -1;
+    }
+}
+
 // The current window closes: QUERY_TITLE gets 8, SET_TIMEOUT still runs.
 TEST_F(ServerTest, SelectedWindowClosed)
 {
@@ -273,20 +329,40 @@ TEST_F(ServerTest, SelectedWindowClosed)
     EXPECT_EQ(Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1).code, "8");
 }
 
-// While the application shows the wait pointer every command waits, except command 59.
+// While an application shows the wait pointer every command waits, except command 59. The
+// busy program is another one than that of the current window, which command 59 moves the
+// pointer onto (a busy program would hold up its WM_MOUSEMOVE).
 TEST_F(ServerTest, WaitPointerDelaysAllButCommand59)
 {
     StartAll(MainTemplate());
     ASSERT_FALSE(HasFatalFailure());
     Select("Server Test");
+    std::string busy;
+    {
+        std::string line = Probe({"control", std::to_string(CurrentHandle()), "117"});
+        busy = line.substr(line.rfind(' ') + 1);
+    }
+    std::string tpl = tmp.File("other.tpl"), otherLog = tmp.File("other.log");
+    ASSERT_TRUE(WriteFile(tpl, "WINDOWTEMPLATE 100\nBEGIN\n    FRAME \"Other\", 100, 600, 300, "
+                               "200, 100\nBEGIN\nEND\nEND\n"));
+    pid_t other = SpawnProgram({BinDir() + "/pmapp", tpl, "--log", otherLog}, desktop.Name(),
+                               tmp.File("other.out"));
+    ASSERT_GT(other, 0);
+    others.push_back(other);
+    ASSERT_TRUE(WaitForText(otherLog, "SHOW win=100 ", 10000)) << ReadFile(otherLog);
+    Select("Other");
     long long t0 = NowMs();
-    ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Busy"}).code, "0");
+    Probe({"post", busy, "288"});       // BM_CLICK on "Busy"
     ASSERT_TRUE(WaitForText(logFile, "WAITPOINTER", 2000));
     long long t1 = NowMs();
-    Reply quick = Call(CMD_FRAME_SET_POINTER, {"x"});
+    Reply quick = Call(CMD_FRAME_SET_POINTER, {"BL"});
     long long t2 = NowMs();
-    EXPECT_EQ(quick.code, "25");     // no handler in this build, but answered at once
+    EXPECT_EQ(quick.code, "0");
     EXPECT_LT(t2 - t1, 1000);        // the pointer stays up for about 1.5 s more
+    long px = -1, py = -1;
+    Pointer(px, py);
+    EXPECT_EQ(px, 600);
+    EXPECT_EQ(py, 300);
     Reply waited = Call(CMD_QUERY_TITLE, {}, 1);
     long long t3 = NowMs();
     EXPECT_EQ(waited.code, "0");
@@ -296,4 +372,21 @@ TEST_F(ServerTest, WaitPointerDelaysAllButCommand59)
     long long t4 = NowMs();
     Call(CMD_QUERY_TITLE, {}, 1);
     EXPECT_GE(NowMs() - t4, 50);
+}
+
+// A client that writes 100 check box clicks and closes without reading a reply: the first
+// reply cannot be written (the partner is gone), so the session ends before the next request
+// runs. At most the click in progress when the client went is carried out, not all 100.
+TEST_F(ServerTest, RequestsOfAClientThatHasGoneAreNotRun)
+{
+    StartAll(MainTemplate());
+    ASSERT_FALSE(HasFatalFailure());
+    Select("Server Test");
+    for (int i = 0; i < 100; i++)
+        client.Send(CMD_CHECKBOX_CLICK, {"Auto check"});
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(EndSession(), 0);   // the requests leave with the close
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LE(CountText(logFile, "CHECK win=100 id=121 "), 2) << AppLog();
 }

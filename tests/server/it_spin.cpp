@@ -116,10 +116,15 @@ TEST_F(SpinTest, Refusals)
 TEST_F(SpinTest, ApplicationGone)
 {
     ASSERT_EQ(Call(CMD_SPINBUTTON_HOW_MANY, {}, 1).values, std::vector<std::string>{"4"});
+    std::string frame = std::to_string(CurrentHandle());
     EndProgram(app);
     app = -1;
+    // The desktop drops the windows of a program that died as soon as it sees it gone, which
+    // may be a moment after the program was reaped; until then a send answers 0 (code 5).
+    EXPECT_TRUE(WaitUntil([&] { return Probe({"class", frame}).find('#') == std::string::npos; },
+                          5000));
     Reply r = Call(CMD_SPINBUTTON_SPINUP, {"1"});
-    EXPECT_TRUE(r.code == "4" || r.code == "8") << r.code;
+    EXPECT_EQ(r.code, "8");
     EXPECT_EQ(Call(CMD_SET_TIMEOUT, {"2"}).code, "0");
 }
 

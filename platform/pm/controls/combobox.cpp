@@ -12,11 +12,15 @@
  * The keyboard (Key, for what the entry field leaves): Up, Down, Page Up and Page Down move the
  * list's selection (the text follows), Alt+Down and F4 show or hide a drop-down list, Enter (and
  * LN_ENTER from the list) gives CBN_ENTER and hides it, Esc hides it. The focus given to the
- * combo box goes on to its entry field; typing is the entry field's.
+ * combo box goes on to its entry field; typing is the entry field's. A press on the drop-down
+ * button shows or hides the list.
  *
- * Not handled yet: the drop-down button and the mouse beyond the parts' own (a click on an
- * item selects it in the list box), letters choosing an item of a CBS_DROPDOWNLIST,
- * CBN_EFSCROLL and CBN_LBSCROLL, and drawing.
+ * Not handled yet: letters choosing an item of a CBS_DROPDOWNLIST, CBN_EFSCROLL and
+ * CBN_LBSCROLL.
+ *
+ * Drawing (Paint): the entry field and the list paint themselves; the combo box draws the
+ * drop-down button right of the entry field (CBS_DROPDOWN, CBS_DROPDOWNLIST) and its parent's
+ * background where the list is hidden.
  */
 #include <algorithm>
 
@@ -45,6 +49,7 @@ const Kind &KindOf(ULONG style) {
 }
 
 constexpr LONG kEntryHeight = 20;
+constexpr LONG kButtonWidth = 18;   // the drop-down button, right of the entry field
 
 struct Combo {
   HWND entry = NULLHANDLE;
@@ -53,9 +58,18 @@ struct Combo {
   bool forwarding = false;   // a key handed to the list: what it leaves goes to the owner
 };
 
-void Layout(const Combo &c, LONG cx, LONG cy) {
+// The drop-down button of a combo box cx wide and cy high, or an empty rectangle for
+// CBS_SIMPLE, which has none.
+RECTL ButtonRect(ULONG style, LONG cx, LONG cy) {
+  if (KindOf(style).listAlways) return RECTL{cx, cy, cx, cy};
   LONG eh = std::min(cy, kEntryHeight);
-  if (c.entry) WinSetWindowPos(c.entry, NULLHANDLE, 0, cy - eh, cx, eh, SWP_MOVE | SWP_SIZE);
+  return RECTL{std::max<LONG>(0, cx - kButtonWidth), cy - eh, cx, cy};
+}
+
+void Layout(HWND hwnd, const Combo &c, LONG cx, LONG cy) {
+  LONG eh = std::min(cy, kEntryHeight);
+  RECTL button = ButtonRect(ctl::StyleOf(hwnd), cx, cy);
+  if (c.entry) WinSetWindowPos(c.entry, NULLHANDLE, 0, cy - eh, button.xLeft, eh, SWP_MOVE | SWP_SIZE);
   if (c.list) WinSetWindowPos(c.list, NULLHANDLE, 0, 0, cx, cy - eh, SWP_MOVE | SWP_SIZE);
 }
 
@@ -69,7 +83,7 @@ MRESULT Create(HWND hwnd, Combo &c, MPARAM mp2) {
   c.list = WinCreateWindow(hwnd, WC_LISTBOX, "", kind.listAlways ? WS_VISIBLE : 0, 0, 0, 0, 0, hwnd, HWND_BOTTOM,
                            CBID_LIST, nullptr, nullptr);
   if (!c.entry || !c.list) return MRFROMLONG(TRUE);  // refuse to be made without its parts
-  if (auto *cs = static_cast<const CREATESTRUCT *>(PVOIDFROMMP(mp2))) Layout(c, cs->cx, cs->cy);
+  if (auto *cs = static_cast<const CREATESTRUCT *>(PVOIDFROMMP(mp2))) Layout(hwnd, c, cs->cx, cs->cy);
   return MRFROMLONG(FALSE);
 }
 
@@ -110,6 +124,26 @@ MRESULT ShowList(HWND hwnd, Combo &c, bool show) {
   return MRFROMLONG(TRUE);
 }
 
+// The combo box's own look, around its children (which paint themselves): its parent's
+// background where the list is not shown, and for the drop-down kinds a raised button (sunken
+// while CBM_HILITE is on) with a down arrow, grey when the combo box is disabled.
+void Paint(HWND hwnd, const Combo &c) {
+  ctl::PaintScope p(hwnd);
+  if (!p.hps) return;
+  WinFillRect(p.hps, &p.rect, ctl::Background(hwnd));
+  RECTL b = ButtonRect(ctl::StyleOf(hwnd), p.rect.xRight, p.rect.yTop);
+  if (b.xRight <= b.xLeft) return;
+  WinFillRect(p.hps, &b, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0));
+  ctl::Outline(p.hps, b, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
+  ctl::Bevel(p.hps, RECTL{b.xLeft + 1, b.yBottom + 1, b.xRight - 1, b.yTop - 1}, !c.hilite);
+  LONG ink = ctl::InkOf(hwnd);
+  LONG cx = (b.xLeft + b.xRight) / 2 + (c.hilite ? 1 : 0), cy = (b.yBottom + b.yTop) / 2 + (c.hilite ? 1 : -1);
+  for (LONG i = 0; i < 4; i++) {   // a down arrow, rows from the tip
+    RECTL row{cx - i, cy - 2 + i, cx + i + 1, cy - 1 + i};
+    WinFillRect(p.hps, &row, ink);
+  }
+}
+
 MRESULT Key(HWND hwnd, Combo &c, MPARAM mp1, MPARAM mp2) {
   USHORT fs = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
   if (c.forwarding || (fs & KC_KEYUP) || !(fs & KC_VIRTUALKEY) || !c.list)
@@ -142,6 +176,19 @@ MRESULT Key(HWND hwnd, Combo &c, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
 }
 
+// A press of mouse button 1 on the drop-down button shows or hides the list.
+MRESULT Press(HWND hwnd, Combo &c, MPARAM mp1) {
+  SWP swp{};
+  WinQueryWindowPos(hwnd, &swp);
+  RECTL b = ButtonRect(ctl::StyleOf(hwnd), swp.cx, swp.cy);
+  LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+  if (c.list && x >= b.xLeft && x < b.xRight && y >= b.yBottom && y < b.yTop) {
+    if (c.entry && WinQueryFocus(HWND_DESKTOP) != c.entry) WinSetFocus(HWND_DESKTOP, c.entry);
+    ShowList(hwnd, c, !(ctl::StyleOf(c.list) & WS_VISIBLE));
+  }
+  return MRFROMLONG(TRUE);
+}
+
 MRESULT EXPENTRY ComboWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto c = ctl::Record<Combo>(hwnd, msg);
   if (!c) return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -153,7 +200,7 @@ MRESULT EXPENTRY ComboWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CREATE:
       return Create(hwnd, *c, mp2);
     case WM_SIZE:
-      Layout(*c, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+      Layout(hwnd, *c, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
       return MRFROMLONG(0);
     case WM_SETWINDOWPARAMS: {
       std::string text;
@@ -168,6 +215,9 @@ MRESULT EXPENTRY ComboWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return Child(hwnd, *c, mp1);
     case WM_CHAR:
       return Key(hwnd, *c, mp1, mp2);
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+      return Press(hwnd, *c, mp1);
     case WM_SETFOCUS:
       if (SHORT1FROMMP(mp2) && c->entry) WinSetFocus(HWND_DESKTOP, c->entry);
       return MRFROMLONG(0);
@@ -181,8 +231,12 @@ MRESULT EXPENTRY ComboWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (old != c->hilite) WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(old ? TRUE : FALSE);
     }
+    case WM_ENABLE:
+      WinInvalidateRect(hwnd, nullptr, FALSE);
+      return MRFROMLONG(0);
     case WM_PAINT:
-      return ctl::ValidatePaint(hwnd);
+      Paint(hwnd, *c);
+      return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

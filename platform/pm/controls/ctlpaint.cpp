@@ -1,7 +1,9 @@
 // ctlpaint.cpp: the drawing helpers the controls share (see ctlpriv.h and docs/controls.md):
 // the paint scope with RGB colours, presentation-parameter colours, 3-D edges, outlines, the
-// window text in lines, discs, and the frame's system menu and min/max buttons.
+// window text in lines, discs, the lines, cursor and focus marks of the editing and list
+// controls, and the frame's system menu and min/max buttons.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -86,6 +88,65 @@ void Disc(HPS hps, LONG x, LONG y, LONG d, LONG rgb) {
     if (rc.xRight > rc.xLeft) WinFillRect(hps, &rc, rgb);
   }
 }
+
+LONG TextWidth(HPS hps, const char *text, size_t n) {
+  if (!n) return 0;
+  POINTL box[TXTBOX_COUNT] = {};
+  if (!GpiQueryTextBox(hps, (LONG)n, text, TXTBOX_COUNT, box)) return 0;
+  return box[TXTBOX_CONCAT].x;
+}
+
+LONG LineHeight(HPS hps) {
+  FONTMETRICS fm{};
+  GpiQueryFontMetrics(hps, sizeof fm, &fm);
+  return fm.lMaxBaselineExt > 0 ? fm.lMaxBaselineExt : 16;
+}
+
+LONG DrawEditLine(HPS hps, HWND hwnd, const RECTL &r, LONG x, const std::string &text, size_t sel0,
+                  size_t sel1, LONG ink) {
+  sel0 = std::min(sel0, text.size());
+  sel1 = std::max(sel0, std::min(sel1, text.size()));
+  LONG hiBack = Color(hwnd, PP_HILITEBACKGROUNDCOLOR, SYSCLR_HILITEBACKGROUND);
+  LONG hiFore = Color(hwnd, PP_HILITEFOREGROUNDCOLOR, SYSCLR_HILITEFOREGROUND);
+  const size_t cut[4] = {0, sel0, sel1, text.size()};
+  for (int run = 0; run < 3; run++) {
+    size_t from = cut[run], n = cut[run + 1] - cut[run];
+    if (!n) continue;
+    LONG w = TextWidth(hps, text.data() + from, n);
+    RECTL part{std::max(x, r.xLeft), r.yBottom, std::min(x + w, r.xRight), r.yTop};
+    if (run == 1 && part.xRight > part.xLeft) WinFillRect(hps, &part, hiBack);
+    RECTL at{x, r.yBottom, r.xRight, r.yTop};   // WinDrawText clips to its rectangle
+    if (at.xRight > at.xLeft)
+      WinDrawText(hps, (LONG)n, text.data() + from, &at, run == 1 ? hiFore : ink, 0, DT_LEFT | DT_VCENTER);
+    x += w;
+  }
+  return x;
+}
+
+void DrawCursor(HPS hps, const RECTL &r, LONG x, LONG ink) {
+  RECTL bar{std::max(x, r.xLeft), r.yBottom, std::min(x + 2, r.xRight), r.yTop};
+  if (bar.xRight > bar.xLeft) WinFillRect(hps, &bar, ink);
+}
+
+void DottedOutline(HPS hps, const RECTL &r, LONG rgb) {
+  for (LONG x = r.xLeft; x < r.xRight; x += 2) {
+    RECTL top{x, r.yTop - 1, x + 1, r.yTop}, bottom{x, r.yBottom, x + 1, r.yBottom + 1};
+    WinFillRect(hps, &top, rgb);
+    WinFillRect(hps, &bottom, rgb);
+  }
+  for (LONG y = r.yBottom; y < r.yTop; y += 2) {
+    RECTL left{r.xLeft, y, r.xLeft + 1, y + 1}, right{r.xRight - 1, y, r.xRight, y + 1};
+    WinFillRect(hps, &left, rgb);
+    WinFillRect(hps, &right, rgb);
+  }
+}
+
+LONG InkOf(HWND hwnd) {
+  return (StyleOf(hwnd) & WS_DISABLED) ? Color(hwnd, PP_DISABLEDFOREGROUNDCOLOR, SYSCLR_MENUDISABLEDTEXT)
+                                       : Color(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT);
+}
+
+bool HasFocus(HWND hwnd) { return hwnd && WinQueryFocus(HWND_DESKTOP) == hwnd; }
 
 void PaintFrameButtons(HWND hwnd) {
   PaintScope p(hwnd);

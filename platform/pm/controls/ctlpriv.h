@@ -195,6 +195,24 @@ void Outline(HPS hps, const RECTL &r, LONG rgb);
 LONG DrawWindowText(HPS hps, HWND hwnd, const RECTL &r, LONG rgb, ULONG dt);
 // A disc of diameter d with its lower left at (x, y).
 void Disc(HPS hps, LONG x, LONG y, LONG d, LONG rgb);
+// The width in pels of n characters of text in the PS's font.
+LONG TextWidth(HPS hps, const char *text, size_t n);
+// The height of one line of text in the PS's font.
+LONG LineHeight(HPS hps);
+// One line of an editing control: text drawn from x in the line r (clipped to r), the
+// characters sel0 up to (not with) sel1 on the highlight colours (PP_HILITE*, else
+// SYSCLR_HILITE*), the rest in ink. Answers the x after the last character.
+LONG DrawEditLine(HPS hps, HWND hwnd, const RECTL &r, LONG x, const std::string &text, size_t sel0,
+                  size_t sel1, LONG ink);
+// The text cursor of an editing control: a bar two pels wide at x across the line r.
+void DrawCursor(HPS hps, const RECTL &r, LONG x, LONG ink);
+// A dotted one-pel outline inside r (the focus mark of a list box's cursor item).
+void DottedOutline(HPS hps, const RECTL &r, LONG rgb);
+// The colour of a control's text: PP_DISABLEDFOREGROUNDCOLOR (else grey) when it is disabled,
+// PP_FOREGROUNDCOLOR (else the window text colour) when not.
+LONG InkOf(HWND hwnd);
+// True when the control has the input focus.
+bool HasFocus(HWND hwnd);
 // The system menu and min/max buttons of a frame (menus with FID_SYSMENU / FID_MINMAX).
 void PaintFrameButtons(HWND hwnd);
 

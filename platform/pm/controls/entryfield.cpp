@@ -21,7 +21,10 @@
  * takes the focus.
  *
  * Not handled yet: the cursor placed by the mouse and mouse selection, ES_AUTOTAB,
- * ES_AUTOSIZE, ES_COMMAND, EN_SCROLL and EN_OVERFLOW, and drawing.
+ * ES_AUTOSIZE, ES_COMMAND, EN_SCROLL and EN_OVERFLOW.
+ *
+ * Drawing (Paint): the text from the first character shown (EM_SETFIRSTCHAR), the selection
+ * highlighted with or without the focus, the cursor at the selection's end only with it.
  */
 #include <algorithm>
 
@@ -130,10 +133,46 @@ MRESULT Paste(HWND hwnd, Entry &e) {
   return MRFROMLONG(TRUE);
 }
 
+// The field's look: the entry-field colour (a read-only field the dialog background's grey),
+// with ES_MARGIN a dark outline and a margin inside it; the text from the first character shown
+// (asterisks in an unreadable field), placed by ES_LEFT / ES_CENTER / ES_RIGHT, the selection
+// highlighted and, while the field has the focus, the cursor at the selection's end. A disabled
+// field draws its text grey.
+void Paint(HWND hwnd, const Entry &e) {
+  ctl::PaintScope p(hwnd);
+  if (!p.hps) return;
+  ULONG style = ctl::StyleOf(hwnd);
+  LONG back = ctl::Color(hwnd, PP_BACKGROUNDCOLOR, e.readOnly ? SYSCLR_DIALOGBACKGROUND : SYSCLR_ENTRYFIELD);
+  WinFillRect(p.hps, &p.rect, back);
+  LONG inset = 1;
+  if (style & ES_MARGIN) {
+    ctl::Outline(p.hps, p.rect, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
+    inset = 3;
+  }
+  RECTL box{p.rect.xLeft + inset, p.rect.yBottom + inset - 1, p.rect.xRight - inset, p.rect.yTop - inset + 1};
+  std::string text = ctl::WindowText(hwnd);
+  size_t first = std::min<size_t>(e.firstChar, text.size());
+  text.erase(0, first);
+  if (style & ES_UNREADABLE) text.assign(text.size(), '*');
+  LONG w = ctl::TextWidth(p.hps, text.data(), text.size());
+  LONG room = box.xRight - box.xLeft;
+  LONG x = box.xLeft;
+  if (w < room && (style & ES_CENTER)) x += (room - w) / 2;
+  else if (w < room && (style & ES_RIGHT)) x += room - w;
+  size_t sel0 = e.selFirst > first ? e.selFirst - first : 0, sel1 = e.selEnd > first ? e.selEnd - first : 0;
+  LONG ink = ctl::InkOf(hwnd);
+  ctl::DrawEditLine(p.hps, hwnd, box, x, text, sel0, sel1, ink);
+  if (ctl::HasFocus(hwnd) && e.selEnd >= first)
+    ctl::DrawCursor(p.hps, box, x + ctl::TextWidth(p.hps, text.data(), std::min(sel1, text.size())), ink);
+}
+
 MRESULT SetReadOnly(HWND hwnd, Entry &e, bool on) {
   bool old = e.readOnly;
   e.readOnly = on;
-  if (old != on) WinSetWindowBits(hwnd, QWL_STYLE, on ? ES_READONLY : 0, ES_READONLY);
+  if (old != on) {
+    WinSetWindowBits(hwnd, QWL_STYLE, on ? ES_READONLY : 0, ES_READONLY);
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+  }
   return MRFROMLONG(old ? TRUE : FALSE);
 }
 
@@ -197,6 +236,7 @@ MRESULT EXPENTRY EntryWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       e->selEnd = std::max(a, b);
       e->cursorAtFirst = false;
       ClampSelection(*e, static_cast<size_t>(WinQueryWindowTextLength(hwnd)));
+      WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
     }
     case EM_QUERYSEL:
@@ -217,6 +257,7 @@ MRESULT EXPENTRY EntryWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       auto len = static_cast<size_t>(WinQueryWindowTextLength(hwnd));
       if (SHORT1FROMMP(mp1) > len) return MRFROMLONG(FALSE);
       e->firstChar = SHORT1FROMMP(mp1);
+      WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
     }
     case EM_QUERYFIRSTCHAR:
@@ -232,6 +273,7 @@ MRESULT EXPENTRY EntryWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
       return MRFROMLONG(TRUE);
     case WM_SETFOCUS:
+      WinInvalidateRect(hwnd, nullptr, FALSE);   // the cursor comes or goes
       ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? EN_SETFOCUS : EN_KILLFOCUS);
       return MRFROMLONG(0);
     case WM_QUERYDLGCODE:
@@ -240,7 +282,8 @@ MRESULT EXPENTRY EntryWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(0);
     case WM_PAINT:
-      return ctl::ValidatePaint(hwnd);
+      Paint(hwnd, *e);
+      return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

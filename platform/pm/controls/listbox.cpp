@@ -14,16 +14,16 @@
  * Sorted insertion (LIT_SORTASCENDING, LIT_SORTDESCENDING) compares texts without regard to the
  * case of ASCII letters and puts an item after the ones that compare equal to it.
  *
- * The keyboard and the mouse (Key, Press): the list box has a cursor item. A click on an item
- * moves the cursor there and selects it alone (single and extended selection), toggles it
- * (multiple selection, and Ctrl in extended selection), or selects the run from the anchor to it
- * (Shift in extended selection); a double click gives LN_ENTER, as Enter does. Up, Down, Page Up,
- * Page Down, Home and End move the cursor and select as a click would (in multiple selection they
- * move the cursor only, and the space bar toggles its item); a character moves to the next item
- * whose text starts with it. Items are kItemHeight pels high from the top of the window.
+ * The keyboard and the mouse (Key, Press): a click on an item moves the cursor there and
+ * selects it alone (single and extended selection), toggles it (multiple selection, and Ctrl in
+ * extended selection), or selects the run from the anchor to it (Shift in extended selection);
+ * a double click gives LN_ENTER, as Enter does. Up, Down, Page Up, Page Down, Home and End move
+ * the cursor and select as a click would (in multiple selection they move the cursor only, and
+ * the space bar toggles its item); a character moves to the next item whose text starts with
+ * it. Items lie one line each (the height Paint draws them with) from the top of the box.
  *
  * Not handled yet: LS_OWNERDRAW and
- * WM_DRAWITEM, scrolling (LN_SCROLL, LS_HORZSCROLL), LM_INSERTMULTITEMS, and drawing;
+ * WM_DRAWITEM, scrolling (LN_SCROLL, LS_HORZSCROLL, the scroll bar), LM_INSERTMULTITEMS;
  * LS_NOADJUSTPOS concerns only the window's height, which the list box leaves as it is made.
  */
 #include <strings.h>
@@ -48,10 +48,10 @@ struct Item {
 struct ListBox {
   std::vector<Item> items;
   SHORT top = 0;   // the first item shown
-  SHORT cursor = 0, anchor = 0;   // the keyboard's item, and where a Shift selection starts
+  SHORT cursor = 0;  // the item with the cursor (the last one selected), marked while focused
+  SHORT anchor = 0;  // where a Shift selection starts
 };
 
-constexpr LONG kItemHeight = 16;   // pels of one item, for the mouse and Page Up/Down
 
 bool Multiple(HWND hwnd) { return (ctl::StyleOf(hwnd) & (LS_MULTIPLESEL | LS_EXTENDEDSEL)) != 0; }
 
@@ -91,6 +91,33 @@ MRESULT Insert(ListBox &l, MPARAM mp1, MPARAM mp2) {
 
 void ClampTop(ListBox &l) {
   if (static_cast<size_t>(l.top) >= l.items.size()) l.top = l.items.empty() ? 0 : static_cast<SHORT>(l.items.size() - 1);
+  if (static_cast<size_t>(l.cursor) >= l.items.size()) l.cursor = l.items.empty() ? 0 : static_cast<SHORT>(l.items.size() - 1);
+}
+
+// The list box's look: the entry-field colour in a dark outline, the items one line each from
+// the top index, a selected item on the highlight colours, and while the list box has the focus
+// a dotted mark round the cursor item. A disabled list box draws its items grey.
+void Paint(HWND hwnd, const ListBox &l) {
+  ctl::PaintScope p(hwnd);
+  if (!p.hps) return;
+  WinFillRect(p.hps, &p.rect, ctl::Color(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD));
+  ctl::Outline(p.hps, p.rect, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
+  RECTL box{p.rect.xLeft + 1, p.rect.yBottom + 1, p.rect.xRight - 1, p.rect.yTop - 1};
+  LONG lineH = ctl::LineHeight(p.hps);
+  LONG ink = ctl::InkOf(hwnd);
+  LONG hiBack = ctl::Color(hwnd, PP_HILITEBACKGROUNDCOLOR, SYSCLR_HILITEBACKGROUND);
+  LONG hiFore = ctl::Color(hwnd, PP_HILITEFOREGROUNDCOLOR, SYSCLR_HILITEFOREGROUND);
+  bool focus = ctl::HasFocus(hwnd);
+  LONG y = box.yTop;
+  for (size_t i = static_cast<size_t>(std::max<SHORT>(l.top, 0)); i < l.items.size() && y > box.yBottom; i++, y -= lineH) {
+    const Item &it = l.items[i];
+    RECTL row{box.xLeft, std::max(y - lineH, box.yBottom), box.xRight, y};
+    if (it.selected) WinFillRect(p.hps, &row, hiBack);
+    RECTL text{row.xLeft + 2, row.yBottom, row.xRight - 1, row.yTop};
+    WinDrawText(p.hps, static_cast<LONG>(it.text.size()), it.text.data(), &text, it.selected ? hiFore : ink, 0,
+                DT_LEFT | DT_VCENTER);
+    if (focus && static_cast<size_t>(l.cursor) == i) ctl::DottedOutline(p.hps, row, it.selected ? hiFore : ink);
+  }
 }
 
 // LM_SELECTITEM: index (LIT_NONE with FALSE deselects every item), select or deselect.
@@ -106,6 +133,7 @@ MRESULT Select(HWND hwnd, ListBox &l, MPARAM mp1, bool on) {
   if (on && !Multiple(hwnd))
     for (Item &it : l.items) it.selected = false;
   l.items[static_cast<size_t>(i)].selected = on;
+  if (on) l.cursor = static_cast<SHORT>(i);
   WinInvalidateRect(hwnd, nullptr, FALSE);
   ctl::NotifyOwner(hwnd, LN_SELECT);
   return MRFROMLONG(TRUE);
@@ -162,10 +190,19 @@ MRESULT Search(const ListBox &l, MPARAM mp1, MPARAM mp2) {
 bool Extended(HWND hwnd) { return (ctl::StyleOf(hwnd) & LS_EXTENDEDSEL) != 0; }
 bool MultipleOnly(HWND hwnd) { return (ctl::StyleOf(hwnd) & LS_MULTIPLESEL) && !Extended(hwnd); }
 
+// The height of the box inside the outline, where Paint draws the items.
 LONG Height(HWND hwnd) {
   SWP swp{};
   WinQueryWindowPos(hwnd, &swp);
-  return swp.cy;
+  return swp.cy - 2;
+}
+
+// The height of one item: one line of the font Paint draws with.
+LONG ItemHeight(HWND hwnd) {
+  HPS hps = WinGetPS(hwnd);
+  LONG h = hps ? ctl::LineHeight(hps) : 16;
+  if (hps) WinReleasePS(hps);
+  return h > 0 ? h : 16;
 }
 
 // Selects the items from a to b (in either order) and no others; tells the owner once.
@@ -184,7 +221,7 @@ void Toggle(HWND hwnd, ListBox &l, size_t i) {
 
 // Keeps the cursor item among the ones shown.
 void ShowCursor(HWND hwnd, ListBox &l) {
-  LONG rows = std::max<LONG>(1, Height(hwnd) / kItemHeight);
+  LONG rows = std::max<LONG>(1, Height(hwnd) / ItemHeight(hwnd));
   if (l.cursor < l.top) l.top = l.cursor;
   else if (l.cursor >= l.top + rows) l.top = static_cast<SHORT>(l.cursor - rows + 1);
 }
@@ -215,9 +252,9 @@ void Choose(HWND hwnd, ListBox &l, size_t i, bool ctrl, bool shift, bool byKey) 
 // The item under a point of the window, or -1.
 LONG ItemAt(HWND hwnd, const ListBox &l, MPARAM mp1) {
   LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1));
-  LONG fromTop = Height(hwnd) - 1 - y;
-  if (fromTop < 0 || y < 0) return -1;
-  LONG i = l.top + fromTop / kItemHeight;
+  LONG fromTop = Height(hwnd) - y;   // y counts the outline's pel
+  if (fromTop < 0 || y < 1) return -1;
+  LONG i = l.top + fromTop / ItemHeight(hwnd);
   return i < static_cast<LONG>(l.items.size()) ? i : -1;
 }
 
@@ -253,7 +290,7 @@ MRESULT Key(HWND hwnd, ListBox &l, MPARAM mp1, MPARAM mp2) {
   bool ctrl = fs & KC_CTRL, shift = fs & KC_SHIFT;
   LONG n = static_cast<LONG>(l.items.size());
   LONG cur = std::clamp<LONG>(l.cursor, 0, n - 1);
-  LONG page = std::max<LONG>(1, Height(hwnd) / kItemHeight);
+  LONG page = std::max<LONG>(1, Height(hwnd) / ItemHeight(hwnd));
   LONG to = 0;
   bool moved = true;
   switch ((fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0) {
@@ -310,7 +347,7 @@ MRESULT EXPENTRY ListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMSHORT(l->items.size());
     case LM_DELETEALL:
       l->items.clear();
-      l->top = 0;
+      l->top = l->cursor = 0;
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
     case LM_QUERYITEMTEXTLENGTH: {
@@ -360,13 +397,15 @@ MRESULT EXPENTRY ListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DBLCLK:
       return Press(hwnd, *l, msg, mp1, mp2);
     case WM_SETFOCUS:
+      WinInvalidateRect(hwnd, nullptr, FALSE);   // the cursor's mark comes or goes
       ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? LN_SETFOCUS : LN_KILLFOCUS);
       return MRFROMLONG(0);
     case WM_ENABLE:
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(0);
     case WM_PAINT:
-      return ctl::ValidatePaint(hwnd);
+      Paint(hwnd, *l);
+      return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -16,10 +16,16 @@
  * Typing (WM_CHAR): the editing keys of editkeys.cpp (Enter a "\n"), the clipboard keys through
  * MLM_CUT, MLM_COPY and MLM_PASTE; a press of mouse button 1 takes the focus.
  *
- * Not handled yet: the cursor placed by the mouse and mouse selection, word wrap and line messages (MLM_QUERYLINECOUNT,
- * MLM_CHARFROMLINE, ...), import and export buffers, undo, MLM_SETFORMATRECT, and drawing.
+ * Not handled yet: the cursor placed by the mouse and mouse selection, word wrap and line
+ * messages (MLM_QUERYLINECOUNT, MLM_CHARFROMLINE, ...), import and export buffers, undo,
+ * MLM_SETFORMATRECT, scroll bars.
+ *
+ * Drawing (Paint): the lines ("\n", "\r\n" and "\r" each end one) in a view that moves as
+ * little as needed to show the cursor's line and column, the selection highlighted with or
+ * without the focus, the cursor only with it.
  */
 #include <algorithm>
+#include <vector>
 
 #include "ctlpriv.h"
 #include "plat.h"
@@ -34,6 +40,7 @@ struct Mle {
   bool changed = false;       // since MLM_SETCHANGED FALSE
   bool readOnly = false;
   bool insert = true;         // insert mode, else overwrite
+  LONG top = 0, left = 0;     // the view: the first line and the first column shown
 };
 
 IPT Clamp(const Mle &m, IPT ipt) {
@@ -144,6 +151,79 @@ MRESULT Delete(HWND hwnd, Mle &m, IPT first, LONG count) {
   return MRFROMLONG(n);
 }
 
+// One line of the text: where it starts and its length without the line end.
+struct Line {
+  size_t start, len;
+};
+
+// The lines of the text: "\n", "\r\n" and "\r" each end one.
+std::vector<Line> LinesOf(const std::string &t) {
+  std::vector<Line> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < t.size(); i++) {
+    if (t[i] != '\n' && t[i] != '\r') continue;
+    lines.push_back({start, i - start});
+    if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') i++;
+    start = i + 1;
+  }
+  lines.push_back({start, t.size() - start});
+  return lines;
+}
+
+// Moves the view as little as needed to show the cursor: cursor line in the lines shown, its
+// column within the width.
+void ScrollToCursor(HPS hps, Mle &m, const std::vector<Line> &lines, LONG rows, LONG width) {
+  auto cur = static_cast<size_t>(Clamp(m, m.cursor));
+  LONG row = 0;
+  while (row + 1 < static_cast<LONG>(lines.size()) && lines[static_cast<size_t>(row) + 1].start <= cur) row++;
+  m.top = std::clamp<LONG>(m.top, row - rows + 1, row);
+  m.top = std::clamp<LONG>(m.top, 0, static_cast<LONG>(lines.size()) - 1);
+  const Line &l = lines[static_cast<size_t>(row)];
+  auto col = static_cast<LONG>(std::min(cur - l.start, l.len));
+  m.left = std::clamp<LONG>(m.left, 0, col);
+  const char *line = m.text.data() + l.start;
+  if (ctl::TextWidth(hps, line + m.left, static_cast<size_t>(col - m.left)) <= width - 2) return;
+  LONG w = 0;   // the columns before the cursor that fit, counted back from it
+  for (m.left = col; m.left > 0; m.left--) {
+    LONG cw = ctl::TextWidth(hps, line + m.left - 1, 1);
+    if (w + cw > width - 2) break;
+    w += cw;
+  }
+}
+
+// The MLE's look: the entry-field colour, with MLS_BORDER a dark outline; the lines from the
+// view's first line and column, the selection highlighted, and while the MLE has the focus the
+// cursor, which the view follows. A disabled MLE draws its text grey.
+void Paint(HWND hwnd, Mle &m) {
+  ctl::PaintScope p(hwnd);
+  if (!p.hps) return;
+  WinFillRect(p.hps, &p.rect, ctl::Color(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD));
+  LONG inset = 1;
+  if (ctl::StyleOf(hwnd) & MLS_BORDER) {
+    ctl::Outline(p.hps, p.rect, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
+    inset = 2;
+  }
+  RECTL box{p.rect.xLeft + inset + 1, p.rect.yBottom + inset, p.rect.xRight - inset, p.rect.yTop - inset};
+  LONG lineH = ctl::LineHeight(p.hps);
+  std::vector<Line> lines = LinesOf(m.text);
+  ScrollToCursor(p.hps, m, lines, std::max<LONG>(1, (box.yTop - box.yBottom) / lineH), box.xRight - box.xLeft);
+  auto sel0 = static_cast<size_t>(SelFirst(m)), sel1 = static_cast<size_t>(SelEnd(m));
+  auto cur = static_cast<size_t>(Clamp(m, m.cursor));
+  LONG ink = ctl::InkOf(hwnd);
+  bool focus = ctl::HasFocus(hwnd);
+  LONG y = box.yTop;
+  for (size_t i = static_cast<size_t>(m.top); i < lines.size() && y > box.yBottom; i++, y -= lineH) {
+    const Line &l = lines[i];
+    size_t from = l.start + std::min(static_cast<size_t>(m.left), l.len);
+    std::string shown = m.text.substr(from, l.start + l.len - from);
+    RECTL row{box.xLeft, std::max(y - lineH, box.yBottom), box.xRight, y};
+    auto rel = [&](size_t at) { return at > from ? at - from : 0; };
+    ctl::DrawEditLine(p.hps, hwnd, row, box.xLeft, shown, rel(sel0), rel(sel1), ink);
+    if (focus && cur >= from && cur <= l.start + l.len)
+      ctl::DrawCursor(p.hps, row, box.xLeft + ctl::TextWidth(p.hps, shown.data(), cur - from), ink);
+  }
+}
+
 MRESULT QuerySel(const Mle &m, ULONG which) {
   switch (which) {
     case MLFQS_MINMAXSEL: return MRFROM2SHORT(SelFirst(m), SelEnd(m));
@@ -216,6 +296,7 @@ MRESULT EXPENTRY MleWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case MLM_SETSEL:
       m->anchor = Clamp(*m, LONGFROMMP(mp1));
       m->cursor = Clamp(*m, LONGFROMMP(mp2));
+      WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
     case MLM_QUERYSEL:
       return QuerySel(*m, LONGFROMMP(mp1));
@@ -240,6 +321,7 @@ MRESULT EXPENTRY MleWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
       return MRFROMLONG(TRUE);
     case WM_SETFOCUS:
+      WinInvalidateRect(hwnd, nullptr, FALSE);   // the cursor comes or goes
       ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? MLN_SETFOCUS : MLN_KILLFOCUS);
       return MRFROMLONG(0);
     case WM_QUERYDLGCODE:
@@ -248,7 +330,8 @@ MRESULT EXPENTRY MleWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(0);
     case WM_PAINT:
-      return ctl::ValidatePaint(hwnd);
+      Paint(hwnd, *m);
+      return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -1,10 +1,15 @@
-/* Every command leaves the session in step: whatever a command answers (its results, or a
-   failure with its message, or 25 from a server that does not carry it out), the next request
-   gets its own reply.  A reply of the wrong shape for the command's result kind would leave
-   messages unread, and the handle query after it would read them instead of its own reply.
-   Commands that type, click or lock the desktop are left to their own scripts.  @servers KIRV */
+/* shapecheck(part, parts, tmp, bin, here): the acceptance suite's shape check, in parts so that
+   the parts run side by side (tests/acceptance/shape1.rex and shape2.rex call it; tmp, bin and
+   here are the script's arguments).  Every command leaves the session in step: whatever a
+   command answers (its results, or a failure with its message, or 25 from a server that does
+   not carry it out), the next request gets its own reply.  A reply of the wrong shape for the
+   command's result kind would leave messages unread, and the handle query after it would read
+   them instead of its own reply.  Commands that type, click or lock the desktop are left to
+   their own scripts.  Piece K of N opens the session, starts the application, checks the K-th
+   of N equal runs of the command table below and ends the session; it returns 0 when all
+   passed, else 1 (after a line "FAILED ..."). */
 signal on novalue
-parse arg tmp bin here
+parse arg part, parts, tmp, bin, here
 call RxFuncAdd 'KIRVLoadFuncs', 'KIRVEXT', 'KIRVLoadFuncs'
 call KIRVLoadFuncs
 call check 'shape-0.1 connect', connect('KIRV'), 0
@@ -90,8 +95,10 @@ n = n + 1; c.n = 'IS_MINIMIZED("v")';                     ok.n = '0'
 n = n + 1; c.n = 'SET_WINDOW_POS(0, 0, 0, 0, 0)';         ok.n = '0'
 n = n + 1; c.n = 'QUERY_WINDOW_POS("s")';                 ok.n = '0'
 
+lo = (part - 1) * n % parts + 1
+hi = part * n % parts
 unknown = 0
-do i = 1 to n
+do i = lo to hi
   interpret 'r = 'c.i
   if wordpos(r, ok.i) = 0 then call fail 'shape-1.'i c.i': answered' r '"'kirvmsg'", expected one of' ok.i
   if r <> 0 & kirvmsg = '' then call fail 'shape-1.'i c.i': code' r 'without a message'
@@ -99,13 +106,14 @@ do i = 1 to n
   h = 'none'
   call check 'shape-1.'i c.i 'then the handle query', QUERY_WINDOW_HANDLE('h') h, '0' main
 end
-say 'shape:' n 'commands answered in step,' unknown 'of them not carried out by this server (25)'
+say 'shape:' hi - lo + 1 'commands answered in step,' unknown 'of them not carried out by this server (25)'
 call check 'shape-9 END_SESSION', END_SESSION(), 0
 say 'shape: all checks passed'
-exit 0
+return 0
 
-/* The helpers live in tests/rexxlib (called by quoted name); a check there answers what is
-   wrong or '', and `must` ends the script here on a wrong answer. */
+/* The other helpers of this folder are called by quoted name; a check there answers what is
+   wrong or '', and `must` ends this routine on a wrong answer, with 1 for the script to exit
+   with. */
 connect: procedure expose kirvmsg kirvver.; interpret 'connect'(300, arg(1))
 check: call must 'check'(arg(1), arg(2), arg(3)); return
 must: if arg(1) \== '' then call fail arg(1); return

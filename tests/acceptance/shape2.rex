@@ -1,0 +1,4 @@
+/* The second half of the shape check (tests/rexxlib/shapecheck.rex): every command of its half
+   of the table leaves the session in step.  The halves run side by side.  @servers KIRV */
+parse arg tmp bin here
+exit 'shapecheck'(2, 2, tmp, bin, here)

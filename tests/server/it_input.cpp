@@ -1,0 +1,342 @@
+// it_input.cpp: KEYBOARD and MOUSE through the hook library, end to end on a private desktop:
+// a pmapp window that logs the WM_CHAR and button messages reaching it (LOGINPUT) is the
+// witness. Typing a text with Shift where a person would press it, named keys, a dead-key
+// character on de, Alt and F4, a click on a button after CLASS_SET_POINTER, a double click, a
+// playback the server had to release followed by a normal one, and a server without its hook
+// library.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <sstream>
+
+#include "commands.h"
+#include "fixture.h"
+
+namespace {
+
+// Frame 100 "Input Test": an entry field with the focus, a push button that logs its click.
+const char kTemplate[] = R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Input Test", 100, 40, 200, 400, 300
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 200, 20
+            FOCUS
+        PUSHBUTTON "Press", 111, 10, 60, 90, 24
+            ON CLICK LOG "pressed"
+    END
+END
+)";
+
+const unsigned kKeyUp = 0x0040, kDeadKey = 0x0200, kComposite = 0x0400, kChar = 0x0001, kShift = 0x0008, kCtrl = 0x0010, kAlt = 0x0020;
+
+struct Line {
+    std::string name;
+    std::map<std::string, std::string> f;
+    std::string Get(const std::string &k) const
+    {
+        auto it = f.find(k);
+        return it == f.end() ? "" : it->second;
+    }
+    long Num(const std::string &k) const
+    {
+        auto it = f.find(k);
+        return it == f.end() ? -1 : strtol(it->second.c_str(), nullptr, 0);
+    }
+};
+
+std::vector<Line> Parse(const std::string &log)
+{
+    std::vector<Line> out;
+    std::istringstream in(log);
+    std::string text;
+    while (std::getline(in, text)) {
+        std::istringstream words(text);
+        std::string stamp, w;
+        Line l;
+        words >> stamp >> l.name;
+        while (words >> w) {
+            size_t eq = w.find('=');
+            if (eq != std::string::npos)
+                l.f[w.substr(0, eq)] = w.substr(eq + 1);
+        }
+        out.push_back(l);
+    }
+    return out;
+}
+
+}  // namespace
+
+class InputTest : public ServerTest {
+protected:
+    void Start(const std::vector<std::string> &deskOptions = {})
+    {
+        StartDesktop(deskOptions);
+        if (HasFatalFailure())
+            return;
+        StartApp(kTemplate);
+        if (HasFatalFailure())
+            return;
+        name = UniqueConnectionName();
+        StartServer({name}, name);
+        if (!HasFatalFailure())
+            Select("Input Test");
+    }
+    // The CHAR lines of the entry field.
+    std::vector<Line> Chars()
+    {
+        std::vector<Line> v;
+        for (const Line &l : Parse(AppLog()))
+            if (l.name == "CHAR" && l.Get("id") == "110")
+                v.push_back(l);
+        return v;
+    }
+    // What a person typing would see arrive: the character of every press that gave one.
+    std::string Typed()
+    {
+        std::string s;
+        for (const Line &l : Chars())
+            if (!(l.Num("flags") & (kKeyUp | kDeadKey)) && (l.Num("flags") & kChar))
+                s += (char)l.Num("char");
+        return s;
+    }
+    bool WaitTyped(const std::string &want)
+    {
+        for (int i = 0; i < 150; i++) {
+            if (Typed() == want)
+                return true;
+            usleep(20000);
+        }
+        return false;
+    }
+};
+
+// The text arrives whole, in order, with Shift exactly on the characters that need it, and no
+// modifier is left down: the next command's keys come without Shift, Ctrl or Alt.
+TEST_F(InputTest, KeyboardTypesATextAsAPersonWould)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string text = "Hello, World!";
+    EXPECT_EQ(Call(CMD_KEYBOARD, {text}).code, "0");
+    ASSERT_TRUE(WaitTyped(text)) << Typed() << "\n" << AppLog();
+    for (const Line &l : Chars()) {
+        if ((l.Num("flags") & kKeyUp) || !(l.Num("flags") & kChar))
+            continue;
+        char c = (char)l.Num("char");
+        bool shifted = (c >= 'A' && c <= 'Z') || c == '!';
+        EXPECT_EQ((l.Num("flags") & kShift) != 0, shifted) << c;
+        EXPECT_EQ(l.Num("flags") & (kCtrl | kAlt), 0) << c;
+    }
+    EXPECT_EQ(Call(CMD_KEYBOARD, {"x"}).code, "0");
+    ASSERT_TRUE(WaitTyped(text + "x")) << Typed();
+    EXPECT_EQ(Chars().back().Num("flags") & (kShift | kCtrl | kAlt), 0);
+}
+
+// A named key, and the response-time start after "ENTER" (not after "Enter", which is typed).
+TEST_F(InputTest, NamedKeysAndTheResponseTime)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    Select("Input Test");
+    EXPECT_EQ(Call(CMD_KEYBOARD, {"Enter"}).code, "0");
+    ASSERT_TRUE(WaitTyped("Enter")) << Typed();
+    Reply before = Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1);
+    EXPECT_EQ(Call(CMD_KEYBOARD, {"ENTER"}).code, "0");
+    Select("Input Test");
+    Reply after = Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1);
+    ASSERT_EQ(after.code, "0");
+    ASSERT_EQ(after.values.size(), 1u);
+    long ms = atol(after.values[0].c_str());
+    EXPECT_GE(ms, 0);
+    EXPECT_LT(ms, 2000);              // since the ENTER, not since the server started
+    ASSERT_EQ(before.values.size(), 1u);
+    EXPECT_NE(before.values[0], after.values[0]);
+    bool enter = false;
+    for (const Line &l : Chars())
+        if (l.Num("scan") == 90 && !(l.Num("flags") & kKeyUp))
+            enter = true;
+    EXPECT_TRUE(enter) << AppLog();
+}
+
+// On the German layout e acute takes the dead acute and e: the window gets the dead key, then
+// the composed character (the desktop's code page 850: 0x82).
+TEST_F(InputTest, DeadKeyCharacterOnGerman)
+{
+    Start({"--keyboard", "de"});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Call(CMD_KEYBOARD, {"\x82t"}).code, "0");
+    ASSERT_TRUE(WaitTyped("\x82t")) << Typed() << "\n" << AppLog();
+    std::vector<unsigned> presses;
+    for (const Line &l : Chars())
+        if (!(l.Num("flags") & kKeyUp))
+            presses.push_back((unsigned)l.Num("flags") & (kDeadKey | kComposite));
+    EXPECT_EQ(presses, (std::vector<unsigned>{kDeadKey, kComposite, 0}));
+}
+
+// Alt+F3 as KEYBOARD 'F3' 'A' builds it: the F3 key with the Alt flag, and no Alt key pressed.
+// (Alt+F4 would be the system accelerator that closes the window; see AltF4ClosesTheWindow.)
+TEST_F(InputTest, AltF3)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Call(CMD_KEYBOARD, {"F3", "A"}).code, "0");
+    ASSERT_TRUE(WaitForText(logFile, "scan=61", 3000)) << AppLog();
+    usleep(200000);
+    std::vector<Line> chars = Chars();
+    ASSERT_EQ(chars.size(), 2u) << AppLog();
+    for (const Line &l : chars) {
+        EXPECT_EQ(l.Num("scan"), 61);
+        EXPECT_EQ(l.Num("vk"), 34);
+        EXPECT_NE(l.Num("flags") & kAlt, 0);
+    }
+    EXPECT_EQ(chars[0].Num("flags") & kKeyUp, 0);
+    EXPECT_NE(chars[1].Num("flags") & kKeyUp, 0);
+}
+
+// KEYBOARD 'F4' 'A' is Alt+F4 as a user's: the system accelerator table makes the press
+// WM_SYSCOMMAND SC_CLOSE, and the window closes.
+TEST_F(InputTest, AltF4ClosesTheWindow)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Call(CMD_KEYBOARD, {"F4", "A"}).code, "0");
+    EXPECT_TRUE(WaitForText(logFile, "SYSCOMMAND win=100 id=32772 source=ACCELERATOR", 3000)) << AppLog();
+    EXPECT_TRUE(WaitForText(logFile, "CLOSE win=100", 3000)) << AppLog();
+}
+
+// CLASS_SET_POINTER onto the button, then MOUSE CLICK: the button gets its press and release
+// at its middle and clicks; Ctrl held for a click is let go after it.
+TEST_F(InputTest, MouseClickOnAButton)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Call(CMD_CLASS_SET_POINTER, {"#3", "1"}).code, "0");
+    EXPECT_EQ(Call(CMD_MOUSE, {"CLICK", "1"}).code, "0");
+    ASSERT_TRUE(WaitForText(logFile, "text=\"pressed\"", 3000)) << AppLog();
+    std::vector<std::string> msgs;
+    for (const Line &l : Parse(AppLog()))
+        if (l.name == "BUTTON" && l.Get("id") == "111") {
+            msgs.push_back(l.Get("msg"));
+            EXPECT_EQ(l.Get("x"), "45");
+            EXPECT_EQ(l.Get("y"), "12");
+        }
+    EXPECT_EQ(msgs, (std::vector<std::string>{"WM_BUTTON1DOWN", "WM_BUTTON1UP"}));
+    // With Ctrl: afterwards a typed key carries no Ctrl.
+    EXPECT_EQ(Call(CMD_MOUSE, {"CLICK", "1C"}).code, "0");
+    EXPECT_EQ(Call(CMD_MOUSE, {"click", "1"}).code, "5");
+    EXPECT_EQ(Call(CMD_MOUSE, {"DOWN", "x"}).code, "5");
+    EXPECT_EQ(Call(CMD_MOUSE, {"UP", ""}).code, "0");
+    EXPECT_EQ(Call(CMD_ENTRYFIELD_SET_FOCUS, {"1"}).code, "0");
+    EXPECT_EQ(Call(CMD_KEYBOARD, {"q"}).code, "0");
+    ASSERT_TRUE(WaitTyped("q")) << AppLog();
+    EXPECT_EQ(Chars().back().Num("flags") & (kCtrl | kAlt), 0) << AppLog();
+}
+
+// A double click so slow that the playback outlasts the server's wait: the server releases the
+// hook after about 8 s; the next playback starts from its own first record at once.
+TEST_F(InputTest, AReleasedPlaybackDoesNotSpoilTheNext)
+{
+    Start({"--dblclk", "20000"});   // d = 9090 ms
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Call(CMD_CLASS_SET_POINTER, {"#3", "1"}).code, "0");
+    long long t0 = NowMs();
+    EXPECT_EQ(Call(CMD_MOUSE, {"DCLICK", "1"}).code, "0");
+    long long t1 = NowMs();
+    EXPECT_GE(t1 - t0, 8000);
+    EXPECT_LT(t1 - t0, 9000);
+    EXPECT_EQ(Call(CMD_ENTRYFIELD_SET_FOCUS, {"1"}).code, "0");
+    EXPECT_EQ(Call(CMD_KEYBOARD, {"ok"}).code, "0");
+    EXPECT_LT(NowMs() - t1, 2000);
+    EXPECT_TRUE(WaitTyped("ok")) << Typed() << "\n" << AppLog();
+}
+
+// Without its hook library the server does not start: a message and exit code 1.
+TEST_F(InputTest, NoStartWithoutTheHookLibrary)
+{
+    StartDesktop();
+    ASSERT_FALSE(HasFatalFailure());
+    std::string dir = tmp.File("nolib");
+    mkdir(dir.c_str(), 0700);
+    // The server and its libraries in a directory of their own; their run path (the build's
+    // bin directory, which holds the hook library) is overwritten with a directory that does
+    // not exist, so that nothing leads back there.
+    std::string bin = BinDir();
+    for (const char *f : {"kirv", "libpm.so", "libdacomm.so"}) {
+        std::string bytes = ReadFile(bin + "/" + f);
+        ASSERT_FALSE(bytes.empty()) << f;
+        std::string nowhere = "/" + std::string(bin.size() - 1, 'x');
+        for (size_t at = bytes.find(bin); at != std::string::npos; at = bytes.find(bin, at))
+            bytes.replace(at, bin.size(), nowhere);
+        std::string copy = dir + "/" + f;
+        ASSERT_TRUE(WriteFile(copy, bytes));
+        chmod(copy.c_str(), 0700);
+    }
+    setenv("LD_LIBRARY_PATH", dir.c_str(), 1);
+    pid_t p = SpawnProgram({dir + "/kirv", UniqueConnectionName()}, desktop.Name(),
+                           tmp.File("nolib.out"));
+    unsetenv("LD_LIBRARY_PATH");
+    ASSERT_GT(p, 0);
+    EXPECT_EQ(WaitProgram(p, 5000), 1);
+    std::string out = ReadFile(tmp.File("nolib.out"));
+    EXPECT_NE(out.find("kirv: the hook library KIRVDLL (libkirvdll.so) could not be loaded"),
+              std::string::npos) << out;
+}
+
+// Bad input: a text of every byte value 1-255 (255 bytes) with a modifier argument of 255
+// bytes, typed in its 80 messages; the session goes on and the next text arrives whole and
+// without modifiers.
+TEST_F(InputTest, EveryByteValueAndLongModifiers)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    std::string bytes;
+    for (int c = 1; c < 256; c++)
+        bytes += (char)c;
+    std::string mods(255, 'x');
+    mods[100] = 'S';
+    mods[200] = 'c';
+    EXPECT_EQ(Call(CMD_KEYBOARD, {bytes, mods}).code, "0");
+    EXPECT_EQ(Call(CMD_KEYBOARD, {bytes}).code, "0");
+    EXPECT_EQ(Call(CMD_QUERY_TITLE, {}, 1).code, "0");
+    size_t before = Chars().size();
+    EXPECT_EQ(Call(CMD_KEYBOARD, {"end"}).code, "0");
+    for (int i = 0; i < 150 && Chars().size() < before + 6; i++)
+        usleep(20000);
+    std::vector<Line> chars = Chars();
+    ASSERT_EQ(chars.size(), before + 6) << AppLog();
+    std::string last;
+    for (size_t i = before; i < chars.size(); i++) {
+        EXPECT_EQ(chars[i].Num("flags") & (kShift | kCtrl | kAlt), 0) << i;
+        if (!(chars[i].Num("flags") & kKeyUp))
+            last += (char)chars[i].Num("char");
+    }
+    EXPECT_EQ(last, "end");
+}
+
+
+// DCLICK: the desktop sees the second press within its double-click time (the second press is
+// due 227 ms after the first release at the default 500 ms), so the button gets a double click.
+TEST_F(InputTest, DoubleClick)
+{
+    Start({"--dblclk", "500"});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Call(CMD_CLASS_SET_POINTER, {"#3", "1"}).code, "0");
+    long long t0 = NowMs();
+    EXPECT_EQ(Call(CMD_MOUSE, {"DCLICK", "1"}).code, "0");
+    EXPECT_GE(NowMs() - t0, 227);
+    std::vector<std::string> msgs;
+    for (int i = 0; i < 100 && msgs.size() < 4; i++) {
+        msgs.clear();
+        for (const Line &l : Parse(AppLog()))
+            if (l.name == "BUTTON" && l.Get("id") == "111")
+                msgs.push_back(l.Get("msg"));
+        usleep(20000);
+    }
+    EXPECT_EQ(msgs, (std::vector<std::string>{"WM_BUTTON1DOWN", "WM_BUTTON1UP",
+                                              "WM_BUTTON1DBLCLK", "WM_BUTTON1UP"}))
+        << AppLog();
+}
