@@ -722,6 +722,17 @@ END
     EXPECT_EQ(codes(CBN_SHOWLIST), c.shows);
     EXPECT_EQ(codes(CBN_ENTER), c.enters);
   }
+  // A click on the drop-down button, right of the field, shows the list; another hides it.
+  SWP swp{};
+  WinQueryWindowPos(combo, &swp);
+  POINTL p{swp.cx - 4, swp.cy - 6};
+  WinMapWindowPoints(combo, HWND_DESKTOP, &p, 1);
+  std::string x = std::to_string(p.x), y = std::to_string(p.y);
+  Keys({"move", x, y, "click"}, "800", "810");
+  EXPECT_TRUE(WinIsWindowVisible(WinWindowFromID(combo, CBID_LIST)));
+  EXPECT_EQ(codes(CBN_SHOWLIST), 2u);
+  Keys({"sleep", "600", "click"}, "800", "810");
+  EXPECT_FALSE(WinIsWindowVisible(WinWindowFromID(combo, CBID_LIST)));
 }
 
 // Menus by the mouse: a click on a menu bar item opens its pull-down, a click on an item of the
