@@ -3,7 +3,8 @@
 // goes through the daemon's system input queue and translation; BM_RawRoundTrip: one 48-byte
 // packet there and back between two processes over the same socket type, measured in the same
 // run. BM_Type1000: pminput types 1,000 characters into pmapp's logging entry field, until the
-// event log holds all of them; the counter chars/s is the rate.
+// event log holds all of them; BM_Type1000IntoField: the same until the entry field's text
+// (read with WinQueryWindowText) holds them all; the counter chars/s is the rate.
 
 #include <benchmark/benchmark.h>
 
@@ -114,23 +115,34 @@ size_t Typed(const std::string &log) {
   return n;
 }
 
-void BM_Type1000(benchmark::State &st) {
+std::string Text1000() {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "abcdefghij klmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789"[i % 64];
+  return text;
+}
+
+// Starts pmapp with a frame whose entry field 110 has the focus; its log goes to `log`.
+pid_t StartTyping(const std::string &log) {
   std::string tpl = gDesk->tempDir() + "/type.tpl";
   std::ofstream(tpl) << "WINDOWTEMPLATE 100 BEGIN FRAME \"Typing\", 100, 40, 200, 400, 300 LOGINPUT "
                         "BEGIN ENTRYFIELD \"\", 110, 10, 10, 200, 20 FOCUS END END\n";
-  std::string text;
-  for (int i = 0; i < 1000; ++i) text += "abcdefghij klmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789"[i % 64];
+  pid_t app = gDesk->Spawn("pmapp", {tpl, "--log", log});
+  for (int i = 0; i < 500; ++i) {
+    std::ifstream in(log);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (all.find(" FOCUS ") != std::string::npos) break;
+    PumpFor(10);
+  }
+  return app;
+}
+
+void BM_Type1000(benchmark::State &st) {
+  std::string text = Text1000();
   double total = 0;
   for (auto _ : st) {
     static int run = 0;
     std::string log = gDesk->tempDir() + "/type" + std::to_string(run++) + ".log";
-    pid_t app = gDesk->Spawn("pmapp", {tpl, "--log", log});
-    for (int i = 0; i < 500; ++i) {
-      std::ifstream in(log);
-      std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (all.find(" FOCUS ") != std::string::npos) break;
-      PumpFor(10);
-    }
+    pid_t app = StartTyping(log);
     auto t0 = std::chrono::steady_clock::now();
     pid_t in = gDesk->Spawn("pminput", {"type", text});
     while (Typed(log) < 1000) {
@@ -149,6 +161,49 @@ void BM_Type1000(benchmark::State &st) {
   st.counters["chars/s"] = 1000.0 * (double)st.iterations() / total;
 }
 BENCHMARK(BM_Type1000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The focused entry field of the window whose log is `log` (its SHOW line names the frame).
+HWND FieldOf(const std::string &log) {
+  std::ifstream in(log);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.find(" SHOW ") != std::string::npos && line.find(" hwnd=") != std::string::npos) {
+      HWND frame = (HWND)strtoul(line.c_str() + line.find(" hwnd=") + 6, nullptr, 0);
+      return WinWindowFromID(WinWindowFromID(frame, FID_CLIENT), 110);
+    }
+  return NULLHANDLE;
+}
+
+void BM_Type1000IntoField(benchmark::State &st) {
+  std::string text = Text1000();
+  double total = 0;
+  for (auto _ : st) {
+    static int run = 0;
+    std::string log = gDesk->tempDir() + "/field" + std::to_string(run++) + ".log";
+    pid_t app = StartTyping(log);
+    HWND field = FieldOf(log);
+    WinSendMsg(field, EM_SETTEXTLIMIT, MPFROMSHORT(2000), MPVOID);
+    std::string got(1001, '\0');
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t in = gDesk->Spawn("pminput", {"type", text});
+    for (;;) {
+      if (WinQueryWindowTextLength(field) >= 1000) {
+        got.resize((size_t)WinQueryWindowText(field, (LONG)got.size(), got.data()));
+        break;
+      }
+      if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(30)) break;
+      PumpFor(1);
+    }
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (got != text) st.SkipWithError("the field does not hold the typed text");
+    st.SetIterationTime(secs);
+    total += secs;
+    gDesk->Wait(in, 5000);
+    gDesk->Kill(app);
+  }
+  st.counters["chars/s"] = 1000.0 * (double)st.iterations() / total;
+}
+BENCHMARK(BM_Type1000IntoField)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

@@ -124,6 +124,8 @@ bool TakeInput(Queue *q, QMSG &m);
 // The queue's HK_INPUT hooks: true when one of them discards the message.
 bool InputHooksDiscard(Queue *q, QMSG &m);
 void CallSendHooks(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// A key the queue hands out: the focus window's WM_TRANSLATEACCEL may turn it into a command.
+void TranslateKey(QMSG &m);
 
 }  // namespace plat
 

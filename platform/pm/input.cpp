@@ -4,7 +4,8 @@
 // message for a window that has gone is skipped, and the queue's keyboard state
 // (WinGetKeyState) follows what the queue has taken. System-wide journal hooks are installed
 // in the daemon by module path and procedure offset; the hooks of one queue (HK_INPUT,
-// HK_MSGFILTER, HK_SENDMSG) are called here, in the program.
+// HK_MSGFILTER, HK_SENDMSG) are called here, in the program, and the keys it hands out are
+// translated through the accelerator tables (TranslateKey).
 
 #include <dlfcn.h>
 #include <link.h>
@@ -68,6 +69,17 @@ bool InputHooksDiscard(Queue *q, QMSG &m) {
     if (it->first == HK_INPUT && As<PFNINPUTHOOK>(it->second)(0, &m, PM_REMOVE))
       return true;
   return false;
+}
+
+// As PM does in WinGetMsg: a key press (or the release of a key pressed alone) goes to the focus
+// window as WM_TRANSLATEACCEL first; it travels up the parents to the frames, whose
+// accelerator tables (and the system table) may rewrite it as a WM_COMMAND, WM_SYSCOMMAND or
+// WM_HELP with CMDSRC_ACCELERATOR.
+void TranslateKey(QMSG &m) {
+  if (m.msg != WM_CHAR || !m.hwnd) return;
+  unsigned flags = (unsigned)((uintptr_t)m.mp1 & 0xFFFF);
+  if ((flags & KC_KEYUP) && !(flags & KC_LONEKEY)) return;
+  WinSendMsg(m.hwnd, WM_TRANSLATEACCEL, (MPARAM)&m, MPVOID);
 }
 
 void CallSendHooks(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

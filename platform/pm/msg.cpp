@@ -281,7 +281,19 @@ bool Matches(const QMSG &m, HWND hwndFilter, ULONG first, ULONG last) {
   return m.msg >= first && m.msg <= last;
 }
 
+bool IsInputMark(ULONG reserved) {
+  return reserved == kFromInput || reserved == kInputTaken || reserved == kActivation;
+}
+
 bool TakePosted(Queue *q, PQMSG out, HWND hwndFilter, ULONG first, ULONG last, bool remove) {
+  // As in PM, posted messages go before input: a command a key posted (a push button's
+  // WM_COMMAND) runs before the keys typed after it, which then find the state it left.
+  for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
+    if (IsInputMark(it->reserved) || !Matches(*it, hwndFilter, first, last)) continue;
+    *out = *it;
+    if (remove) q->posted.erase(it);
+    return true;
+  }
   for (auto it = q->posted.begin(); it != q->posted.end();) {
     if (it->reserved == kActivation) {
       // A click activated a window: its messages go out before the click is seen.
@@ -308,6 +320,7 @@ bool TakePosted(Queue *q, PQMSG out, HWND hwndFilter, ULONG first, ULONG last, b
       bool input = it->reserved == kInputTaken;
       q->posted.erase(it);
       if (input && InputHooksDiscard(q, *out)) { it = q->posted.begin(); continue; }
+      if (input) TranslateKey(*out);
     }
     return true;
   }

@@ -497,6 +497,17 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       HWND owner = WinQueryWindow(hwnd, QW_OWNER);
       return owner ? WinSendMsg(owner, msg, mp1, mp2) : (MRESULT)FALSE;
     }
+    case WM_TRANSLATEACCEL: {
+      // A key on its way to the focus window goes up to the frames that hold accelerator tables.
+      // Only within the queue: mp1 points at the queue's own QMSG.
+      HWND parent = WinQueryWindow(hwnd, QW_PARENT);
+      WinRec r;
+      Queue *q = CurQueue();
+      if (!parent || parent == WinQueryDesktopWindow(0, 0) || parent == WinQueryObjectWindow(HWND_DESKTOP) ||
+          !q || !ReadRec(parent, r) || r.hmq != q->hmq)
+        return (MRESULT)FALSE;
+      return WinSendMsg(parent, msg, mp1, mp2);
+    }
     case WM_MOUSEMOVE: {
       // A control asks its owner which pointer to show over it (WM_CONTROLPOINTER, offered the
       // one shown now); an owner that answers another one gets it shown.

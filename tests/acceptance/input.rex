@@ -17,8 +17,8 @@ call logged 'input-1.4 !', key 'repeat=1 scan=2 char=33 vk=0'
 /* Named keys; a key name in other case is a text. */
 call check 'input-1.5 ENTER', KEYBOARD('ENTER'), 0
 call logged 'input-1.6 ENTER', key 'repeat=1 scan=90 char=13 vk=30'
-call check 'input-1.7 F4 with Alt', KEYBOARD('F4', 'a'), 0
-call logged 'input-1.8 F4', key 'repeat=1 scan=62 char=0 vk=35'
+call check 'input-1.7 F3 with Alt', KEYBOARD('F3', 'a'), 0
+call logged 'input-1.8 F3', key 'repeat=1 scan=61 char=0 vk=34'
 call check 'input-1.9 tab as text', KEYBOARD('tab'), 0
 call logged 'input-1.10 b of tab', key 'repeat=1 scan=48 char=98 vk=0'
 

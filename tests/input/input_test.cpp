@@ -166,11 +166,15 @@ TEST_F(InputTest, TypesHelloWorldOnUs) {
     EXPECT_EQ(c[i].Num("vk"), want[i][3]) << i;
     EXPECT_EQ(c[i].Num("repeat"), 1) << i;
   }
-  // What the entry field does not handle reaches its owner, the client, and on to the frame.
-  size_t client = 0;
+  // The field takes the typed characters; what it does not handle (releases, Shift) reaches its
+  // owner, the client, and on to the frame.
+  size_t client = 0, left = 0;
   for (const Event &e : ReadLog(log_))
     if (e.name == "CHAR" && e.f.at("id") == "0") client++;
-  EXPECT_EQ(client, 2 * c.size());
+  for (const Event &e : c)
+    if ((e.Num("flags") & KC_KEYUP) || !(e.Num("flags") & KC_CHAR)) left++;
+  EXPECT_EQ(client, 2 * left);
+  EXPECT_EQ(left, c.size() - 13);
 }
 
 // Dead keys and AltGr on de and fr, in two code pages: the key messages that carry a character

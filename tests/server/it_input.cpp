@@ -177,23 +177,35 @@ TEST_F(InputTest, DeadKeyCharacterOnGerman)
     EXPECT_EQ(presses, (std::vector<unsigned>{kDeadKey, kComposite, 0}));
 }
 
-// Alt+F4 as KEYBOARD 'F4' 'A' builds it: the F4 key with the Alt flag, and no Alt key pressed.
-TEST_F(InputTest, AltF4)
+// Alt+F3 as KEYBOARD 'F3' 'A' builds it: the F3 key with the Alt flag, and no Alt key pressed.
+// (Alt+F4 would be the system accelerator that closes the window; see AltF4ClosesTheWindow.)
+TEST_F(InputTest, AltF3)
 {
     Start();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(Call(CMD_KEYBOARD, {"F4", "A"}).code, "0");
-    ASSERT_TRUE(WaitForText(logFile, "scan=62", 3000)) << AppLog();
+    EXPECT_EQ(Call(CMD_KEYBOARD, {"F3", "A"}).code, "0");
+    ASSERT_TRUE(WaitForText(logFile, "scan=61", 3000)) << AppLog();
     usleep(200000);
     std::vector<Line> chars = Chars();
     ASSERT_EQ(chars.size(), 2u) << AppLog();
     for (const Line &l : chars) {
-        EXPECT_EQ(l.Num("scan"), 62);
-        EXPECT_EQ(l.Num("vk"), 35);
+        EXPECT_EQ(l.Num("scan"), 61);
+        EXPECT_EQ(l.Num("vk"), 34);
         EXPECT_NE(l.Num("flags") & kAlt, 0);
     }
     EXPECT_EQ(chars[0].Num("flags") & kKeyUp, 0);
     EXPECT_NE(chars[1].Num("flags") & kKeyUp, 0);
+}
+
+// KEYBOARD 'F4' 'A' is Alt+F4 as a user's: the system accelerator table makes the press
+// WM_SYSCOMMAND SC_CLOSE, and the window closes.
+TEST_F(InputTest, AltF4ClosesTheWindow)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Call(CMD_KEYBOARD, {"F4", "A"}).code, "0");
+    EXPECT_TRUE(WaitForText(logFile, "SYSCOMMAND win=100 id=32772 source=ACCELERATOR", 3000)) << AppLog();
+    EXPECT_TRUE(WaitForText(logFile, "CLOSE win=100", 3000)) << AppLog();
 }
 
 // CLASS_SET_POINTER onto the button, then MOUSE CLICK: the button gets its press and release

@@ -3,11 +3,16 @@
  * (WinCreateAccelTable from a block, WinLoadAccelTable from the table registered under
  * (module, id) with PlatRegisterAccelTable); its handle means nothing in another program. A
  * frame holds one (WinSetAccelTable, FCF_ACCELTABLE) and answers WM_QUERYACCELTABLE with it.
- * ctl::TranslateAccel is the translation of one key message through a table: the input path
- * (WinTranslateAccel in the message loop of the keyboard issue) calls it through the frame's
- * WM_TRANSLATEACCEL; nothing calls it from the keyboard yet.
+ * ctl::TranslateAccel is the translation of one key message through a table: WinGetMsg (and
+ * WinPeekMsg with PM_REMOVE) hands each key press to the focus window as WM_TRANSLATEACCEL,
+ * which travels up to the frames; a frame tries its own table and, if it is top-level, the
+ * system table (ctl::TranslateSystemAccel: Alt+F4 closes, Alt+F5 restores, Alt+F7 moves, Alt+F8
+ * sizes, Alt+F9 minimizes, Alt+F10 maximizes, F10 and a lone Alt the menu bar, Alt+Space and Shift+Esc the
+ * system menu, Alt+Esc the next frame, Ctrl+Esc the window list).
  */
 #include <cstring>
+#include <iterator>
+#include <span>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -51,17 +56,35 @@ std::vector<BYTE> pm::BuildAccelTable(const std::vector<ACCEL> &entries) {
   return out;
 }
 
-bool ctl::TranslateAccel(HACCEL haccel, HWND hwndTo, QMSG &qmsg) {
+namespace {
+
+const ACCEL kSystemTable[] = {
+    {AF_VIRTUALKEY | AF_ALT | AF_SYSCOMMAND, VK_F4, SC_CLOSE},
+    {AF_VIRTUALKEY | AF_ALT | AF_SYSCOMMAND, VK_F5, SC_RESTORE},
+    {AF_VIRTUALKEY | AF_ALT | AF_SYSCOMMAND, VK_F7, SC_MOVE},
+    {AF_VIRTUALKEY | AF_ALT | AF_SYSCOMMAND, VK_F8, SC_SIZE},
+    {AF_VIRTUALKEY | AF_ALT | AF_SYSCOMMAND, VK_F9, SC_MINIMIZE},
+    {AF_VIRTUALKEY | AF_ALT | AF_SYSCOMMAND, VK_F10, SC_MAXIMIZE},
+    {AF_VIRTUALKEY | AF_SYSCOMMAND, VK_F10, SC_APPMENU},
+    {AF_VIRTUALKEY | AF_LONEKEY | AF_SYSCOMMAND, VK_ALT, SC_APPMENU},
+    {AF_VIRTUALKEY | AF_ALT | AF_SYSCOMMAND, VK_SPACE, SC_SYSMENU},
+    {AF_VIRTUALKEY | AF_SHIFT | AF_SYSCOMMAND, VK_ESC, SC_SYSMENU},
+    {AF_VIRTUALKEY | AF_ALT | AF_SYSCOMMAND, VK_ESC, SC_NEXTFRAME},
+    {AF_VIRTUALKEY | AF_CONTROL | AF_SYSCOMMAND, VK_ESC, SC_TASKMANAGER},
+};
+
+// The first entry of the table that the key message matches rewrites it as its command.
+bool Match(const ACCEL *table, size_t n, HWND hwndTo, QMSG &qmsg) {
   if (qmsg.msg != WM_CHAR) return false;
   USHORT fs = SHORT1FROMMP(qmsg.mp1);
-  if (fs & KC_KEYUP) return false;
+  // Key presses, and the release of a key pressed alone (AF_LONEKEY entries).
+  bool lone = (fs & KC_KEYUP) != 0;
+  if (lone && !(fs & KC_LONEKEY)) return false;
   USHORT ch = SHORT1FROMMP(qmsg.mp2), vk = SHORT2FROMMP(qmsg.mp2);
   USHORT scan = static_cast<USHORT>((LONGFROMMP(qmsg.mp1) >> 24) & 0xFF);
   USHORT shifts = fs & (KC_SHIFT | KC_CTRL | KC_ALT);
-  std::lock_guard lock(g_lock);
-  auto it = g_tables.find(haccel);
-  if (it == g_tables.end()) return false;
-  for (const ACCEL &a : it->second) {
+  for (const ACCEL &a : std::span<const ACCEL>(table, n)) {
+    if (((a.fs & AF_LONEKEY) != 0) != lone) continue;
     USHORT want = static_cast<USHORT>(((a.fs & AF_SHIFT) ? KC_SHIFT : 0) | ((a.fs & AF_CONTROL) ? KC_CTRL : 0) |
                                       ((a.fs & AF_ALT) ? KC_ALT : 0));
     bool hit;
@@ -71,7 +94,7 @@ bool ctl::TranslateAccel(HACCEL haccel, HWND hwndTo, QMSG &qmsg) {
     if (!hit) continue;
     // A character key with Shift gives another character; Shift is then not asked for.
     USHORT have = (!(a.fs & (AF_VIRTUALKEY | AF_SCANCODE)) && !(a.fs & AF_SHIFT)) ? (shifts & ~KC_SHIFT) : shifts;
-    if (have != want) continue;
+    if (have != want && !lone) continue;   // a lone modifier's release names itself
     qmsg.hwnd = hwndTo;
     qmsg.msg = (a.fs & AF_SYSCOMMAND) ? WM_SYSCOMMAND : (a.fs & AF_HELP) ? WM_HELP : WM_COMMAND;
     qmsg.mp1 = MPFROMSHORT(a.cmd);
@@ -79,6 +102,23 @@ bool ctl::TranslateAccel(HACCEL haccel, HWND hwndTo, QMSG &qmsg) {
     return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool ctl::TranslateAccel(HACCEL haccel, HWND hwndTo, QMSG &qmsg) {
+  std::vector<ACCEL> entries;
+  {
+    std::lock_guard lock(g_lock);
+    auto it = g_tables.find(haccel);
+    if (it == g_tables.end()) return false;
+    entries = it->second;   // the lock is not held while the caller runs the command
+  }
+  return Match(entries.data(), entries.size(), hwndTo, qmsg);
+}
+
+bool ctl::TranslateSystemAccel(HWND hwndTo, QMSG &qmsg) {
+  return Match(kSystemTable, std::size(kSystemTable), hwndTo, qmsg);
 }
 
 extern "C" {

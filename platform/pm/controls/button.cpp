@@ -10,8 +10,10 @@
  * The text of a disabled button is grey.
  *
  * The mouse: button 1 pressed on the button highlights it and captures the pointer; released
- * inside it clicks. Not handled yet: keyboard input (WM_CHAR, the space bar, mnemonics),
- * BS_ICON / BS_BITMAP / BS_MINIICON images, BM_AUTOSIZE, and BN_PAINT / BN_DBLCLICKED for user
+ * inside it clicks, released outside it does not. The press moves the focus to the button
+ * (not with BS_NOPOINTERFOCUS). The keyboard: the space bar highlights the button and its
+ * release clicks it; the button answers WM_MATCHMNEMONIC from its text, for the dialog
+ * manager. Not handled yet: BS_ICON / BS_BITMAP / BS_MINIICON images, BM_AUTOSIZE, and BN_PAINT / BN_DBLCLICKED for user
  * buttons (a user button paints nothing).
  */
 #include "ctlpriv.h"
@@ -191,6 +193,20 @@ void Click(HWND hwnd, Button &b) {
   NotifyClick(hwnd, kind);
 }
 
+// The space bar: pressed, the button shows pressed; released, it clicks. Other keys go on to the
+// owner (the dialog manager takes Enter, Tab, the arrows and mnemonics).
+MRESULT Key(HWND hwnd, Button &b, MPARAM mp1, MPARAM mp2) {
+  USHORT fs = SHORT1FROMMP(mp1);
+  bool space = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) == VK_SPACE : ((fs & KC_CHAR) && SHORT1FROMMP(mp2) == ' ');
+  if (!space || (fs & (KC_CTRL | KC_ALT))) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  if (!(fs & KC_KEYUP)) {
+    if (!(fs & KC_PREVDOWN)) WinSendMsg(hwnd, BM_SETHILITE, MPFROMSHORT(TRUE), MPVOID);
+  } else if (b.hilite && WinQueryCapture(HWND_DESKTOP) != hwnd) {
+    Click(hwnd, b);   // not while the mouse holds the button down
+  }
+  return MRFROMLONG(TRUE);
+}
+
 // BM_QUERYCHECKINDEX: the index of the checked button among the radio buttons of the group.
 LONG CheckIndex(HWND hwnd) {
   HWND parent = WinQueryWindow(hwnd, QW_PARENT);
@@ -225,6 +241,8 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(0);
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
+      if (!(ctl::StyleOf(hwnd) & BS_NOPOINTERFOCUS) && WinQueryFocus(HWND_DESKTOP) != hwnd)
+        WinSetFocus(HWND_DESKTOP, hwnd);
       WinSetCapture(HWND_DESKTOP, hwnd);
       WinSendMsg(hwnd, BM_SETHILITE, MPFROMSHORT(TRUE), MPVOID);
       return MRFROMLONG(TRUE);
@@ -238,6 +256,10 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (x >= 0 && y >= 0 && x < swp.cx && y < swp.cy) Click(hwnd, *b);
       return MRFROMLONG(TRUE);
     }
+    case WM_CHAR:
+      return Key(hwnd, *b, mp1, mp2);
+    case WM_MATCHMNEMONIC:
+      return MRFROMLONG(ctl::HasMnemonic(hwnd, SHORT1FROMMP(mp1)) ? TRUE : FALSE);
     case BM_QUERYCHECK:
       return MRFROMSHORT(b->check);
     case BM_SETCHECK: {

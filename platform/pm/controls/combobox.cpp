@@ -9,9 +9,14 @@
  * fit a longer item). The owner hears CBN_EFCHANGE when the text changes, CBN_LBSELECT when the
  * list's selection changes (after the text), CBN_SHOWLIST when the list is shown.
  *
- * Not handled yet: the keyboard and the mouse (the drop-down button, arrows and Enter, which
- * give CBN_ENTER; the input issue adds one handler each), CBN_EFSCROLL and CBN_LBSCROLL, the
- * focus moving on to the entry field.
+ * The keyboard (Key, for what the entry field leaves): Up, Down, Page Up and Page Down move the
+ * list's selection (the text follows), Alt+Down and F4 show or hide a drop-down list, Enter (and
+ * LN_ENTER from the list) gives CBN_ENTER and hides it, Esc hides it. The focus given to the
+ * combo box goes on to its entry field; typing is the entry field's. A press on the drop-down
+ * button shows or hides the list.
+ *
+ * Not handled yet: letters choosing an item of a CBS_DROPDOWNLIST, CBN_EFSCROLL and
+ * CBN_LBSCROLL.
  *
  * Drawing (Paint): the entry field and the list paint themselves; the combo box draws the
  * drop-down button right of the entry field (CBS_DROPDOWN, CBS_DROPDOWNLIST) and its parent's
@@ -50,6 +55,7 @@ struct Combo {
   HWND entry = NULLHANDLE;
   HWND list = NULLHANDLE;
   bool hilite = false;
+  bool forwarding = false;   // a key handed to the list: what it leaves goes to the owner
 };
 
 // The drop-down button of a combo box cx wide and cy high, or an empty rectangle for
@@ -102,6 +108,9 @@ MRESULT Child(HWND hwnd, Combo &c, MPARAM mp1) {
     ctl::NotifyOwner(hwnd, CBN_EFCHANGE);
   } else if (id == CBID_LIST && code == LN_SELECT) {
     Selected(hwnd, c);
+  } else if (id == CBID_LIST && code == LN_ENTER) {
+    WinSendMsg(hwnd, CBM_SHOWLIST, MPFROMSHORT(FALSE), MPVOID);
+    ctl::NotifyOwner(hwnd, CBN_ENTER);
   }
   return MRFROMLONG(0);
 }
@@ -135,6 +144,51 @@ void Paint(HWND hwnd, const Combo &c) {
   }
 }
 
+MRESULT Key(HWND hwnd, Combo &c, MPARAM mp1, MPARAM mp2) {
+  USHORT fs = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
+  if (c.forwarding || (fs & KC_KEYUP) || !(fs & KC_VIRTUALKEY) || !c.list)
+    return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  bool shown = (ctl::StyleOf(c.list) & WS_VISIBLE) != 0;
+  bool alt = (fs & KC_ALT) != 0;
+  if ((vk == VK_DOWN && alt) || (vk == VK_F4 && !alt)) {
+    ShowList(hwnd, c, !shown);
+    return MRFROMLONG(TRUE);
+  }
+  if (alt || (fs & KC_CTRL)) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  switch (vk) {
+    case VK_UP: case VK_DOWN: case VK_PAGEUP: case VK_PAGEDOWN: {
+      c.forwarding = true;
+      MRESULT r = WinSendMsg(c.list, WM_CHAR, mp1, mp2);
+      c.forwarding = false;
+      return r;
+    }
+    case VK_NEWLINE: case VK_ENTER:
+      ShowList(hwnd, c, false);
+      ctl::NotifyOwner(hwnd, CBN_ENTER);
+      return MRFROMLONG(TRUE);
+    case VK_ESC:
+      if (shown && !KindOf(ctl::StyleOf(hwnd)).listAlways) {
+        ShowList(hwnd, c, false);
+        return MRFROMLONG(TRUE);
+      }
+      break;
+  }
+  return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+}
+
+// A press of mouse button 1 on the drop-down button shows or hides the list.
+MRESULT Press(HWND hwnd, Combo &c, MPARAM mp1) {
+  SWP swp{};
+  WinQueryWindowPos(hwnd, &swp);
+  RECTL b = ButtonRect(ctl::StyleOf(hwnd), swp.cx, swp.cy);
+  LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+  if (c.list && x >= b.xLeft && x < b.xRight && y >= b.yBottom && y < b.yTop) {
+    if (c.entry && WinQueryFocus(HWND_DESKTOP) != c.entry) WinSetFocus(HWND_DESKTOP, c.entry);
+    ShowList(hwnd, c, !(ctl::StyleOf(c.list) & WS_VISIBLE));
+  }
+  return MRFROMLONG(TRUE);
+}
+
 MRESULT EXPENTRY ComboWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto c = ctl::Record<Combo>(hwnd, msg);
   if (!c) return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -159,6 +213,14 @@ MRESULT EXPENTRY ComboWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return ctl::QueryParams(hwnd, mp1);
     case WM_CONTROL:
       return Child(hwnd, *c, mp1);
+    case WM_CHAR:
+      return Key(hwnd, *c, mp1, mp2);
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+      return Press(hwnd, *c, mp1);
+    case WM_SETFOCUS:
+      if (SHORT1FROMMP(mp2) && c->entry) WinSetFocus(HWND_DESKTOP, c->entry);
+      return MRFROMLONG(0);
     case CBM_SHOWLIST:
       return ShowList(hwnd, *c, SHORT1FROMMP(mp1) != 0);
     case CBM_ISLISTSHOWING:

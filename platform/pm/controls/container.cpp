@@ -13,8 +13,15 @@
  *
  * Not handled yet: drawing beyond validating the window, direct editing (CM_OPENEDIT), sorting
  * and filtering (CM_SORTRECORD, CM_FILTER), drag and drop, split detail views, bitmaps and
- * icons, and the mouse and keyboard beyond the notifications below (selection by click comes
- * with the input system).
+ * icons.
+ *
+ * The mouse and the keyboard (Press, Char): a press of button 1 on a record takes the focus and
+ * makes it the cursored record and selects it alone (single and extended selection), or toggles
+ * its selection (multiple selection, and Ctrl in extended selection), through the same path as
+ * CM_SETRECORDEMPHASIS; a double click and Enter give CN_ENTER. Up and Left, Down and Right, Home
+ * and End move the cursor to the previous, next, first and last record in item order and
+ * select as a click does (multiple selection: the cursor only; space toggles). Other keys go on
+ * to the owner.
  */
 #include <algorithm>
 #include <cstring>
@@ -582,15 +589,61 @@ MRESULT Enter(HWND hwnd, Node *n, bool key) {
   return MRFROMLONG(TRUE);
 }
 
+void Emphasize(HWND hwnd, Container &c, Node *n, ULONG attrs, bool on) {
+  SetRecordEmphasis(hwnd, c, MPFROMP(n->rec), MPFROM2SHORT(on ? TRUE : FALSE, attrs));
+}
+
+// The user chose record n (click or key): it becomes the cursored record and is selected as
+// the selection style says.
+void Choose(HWND hwnd, Container &c, Node *n, bool ctrl, bool byKey) {
+  ULONG style = ctl::StyleOf(hwnd);
+  bool multiple = (style & CCS_MULTIPLESEL) && !(style & CCS_EXTENDSEL);
+  bool toggle = multiple || ((style & CCS_EXTENDSEL) && ctrl);
+  Emphasize(hwnd, c, n, CRA_CURSORED, true);
+  if (toggle) {
+    if (!byKey) Emphasize(hwnd, c, n, CRA_SELECTED, !(n->rec->flRecordAttr & CRA_SELECTED));
+    return;
+  }
+  if (style & CCS_EXTENDSEL)   // a plain choice selects the record alone
+    for (Node *m = FirstInOrder(c); m; m = NextInOrder(c, m))
+      if (m != n && (m->rec->flRecordAttr & CRA_SELECTED)) Emphasize(hwnd, c, m, CRA_SELECTED, false);
+  if (!(n->rec->flRecordAttr & CRA_SELECTED)) Emphasize(hwnd, c, n, CRA_SELECTED, true);
+}
+
 MRESULT Char(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   USHORT flags = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
-  if ((flags & KC_VIRTUALKEY) && !(flags & KC_KEYUP) && (vk == VK_ENTER || vk == VK_NEWLINE))
-    return Enter(hwnd, c.cursored, true);
-  return MRFROMLONG(FALSE);
+  if (!(flags & KC_VIRTUALKEY) || (flags & (KC_KEYUP | KC_ALT))) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  if (vk == VK_ENTER || vk == VK_NEWLINE) return Enter(hwnd, c.cursored, true);
+  std::vector<Node *> order;
+  for (Node *m = FirstInOrder(c); m; m = NextInOrder(c, m)) order.push_back(m);
+  if (order.empty()) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  size_t at = std::find(order.begin(), order.end(), c.cursored) - order.begin();
+  bool none = at == order.size();
+  size_t to;
+  switch (vk) {
+    case VK_UP: case VK_LEFT:    to = none ? 0 : (at > 0 ? at - 1 : 0); break;
+    case VK_DOWN: case VK_RIGHT: to = none ? 0 : std::min(at + 1, order.size() - 1); break;
+    case VK_HOME:                to = 0; break;
+    case VK_END:                 to = order.size() - 1; break;
+    case VK_SPACE:
+      if (!none && (ctl::StyleOf(hwnd) & (CCS_MULTIPLESEL | CCS_EXTENDSEL)))
+        Emphasize(hwnd, c, order[at], CRA_SELECTED, !(order[at]->rec->flRecordAttr & CRA_SELECTED));
+      return MRFROMLONG(TRUE);
+    default:
+      return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  }
+  Choose(hwnd, c, order[to], (flags & KC_CTRL) != 0, true);
+  return MRFROMLONG(TRUE);
 }
 
 POINTL PointOf(MPARAM mp) {
   return POINTL{static_cast<SHORT>(SHORT1FROMMP(mp)), static_cast<SHORT>(SHORT2FROMMP(mp))};
+}
+
+MRESULT Press(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
+  if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
+  if (Node *n = cnr::RecordAt(hwnd, c, PointOf(mp1))) Choose(hwnd, c, n, (SHORT2FROMMP(mp2) & KC_CTRL) != 0, false);
+  return MRFROMLONG(TRUE);
 }
 
 MRESULT ContextMenu(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
@@ -638,6 +691,7 @@ MRESULT EXPENTRY ContainerWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     case CM_REMOVEDETAILFIELDINFO: return RemoveDetailFieldInfo(hwnd, c, mp1, mp2);
     case CM_FREEDETAILFIELDINFO:  return FreeDetailFieldInfo(c, mp1, mp2);
     case WM_CHAR:                 return Char(hwnd, c, mp1, mp2);
+    case WM_BUTTON1DOWN:          return Press(hwnd, c, mp1, mp2);
     case WM_BUTTON1DBLCLK:        return Enter(hwnd, cnr::RecordAt(hwnd, c, PointOf(mp1)), false);
     case WM_CONTEXTMENU:          return ContextMenu(hwnd, c, mp1, mp2);
     case WM_QUERYDLGCODE:         return MRFROMLONG(0);

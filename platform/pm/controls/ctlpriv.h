@@ -10,6 +10,7 @@
 #include "os2.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace ctl {
@@ -156,6 +157,8 @@ MRESULT QueryParams(HWND hwnd, MPARAM mp1);
 std::string WindowText(HWND hwnd);
 // Stores the window's text in the desktop (without WM_SETWINDOWPARAMS).
 bool StoreText(HWND hwnd, const std::string &text);
+// WM_MATCHMNEMONIC: whether the window's text marks ch (either case) as its mnemonic ("~x").
+bool HasMnemonic(HWND hwnd, USHORT ch);
 // The text of item index of a list box of this program (listbox.cpp), read from its record, for
 // the combo box that owns it; false for an index out of range or another window.
 bool ListItemText(HWND hwndList, LONG index, std::string &text);
@@ -243,6 +246,8 @@ void DialogDestroyed(DlgState &dlg);
 // addressed to hwndTo. False, and qmsg unchanged, when nothing matches. The frame answers
 // WM_TRANSLATEACCEL with it, the commands going to the frame itself.
 bool TranslateAccel(HACCEL haccel, HWND hwndTo, QMSG &qmsg);
+// The same through the system accelerator table (Alt+F4 and the other system commands).
+bool TranslateSystemAccel(HWND hwndTo, QMSG &qmsg);
 
 // ---- minmax.cpp ----
 // Creates the minimize/maximize control of a frame for the FCF_ flags; returns its handle.
@@ -254,6 +259,28 @@ MRESULT EXPENTRY SwitchListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 // Class name and identifier of that window (a hidden child of the desktop folder).
 constexpr const char *kSwitchListClass = WC_WINDOWLIST;
 constexpr USHORT kSwitchListId = ID_WINDOWLIST;
+
+
+// ---- The editing keys of the entry field and the MLE (editkeys.cpp) ----
+
+// What a text-editing control holds for its keys: the text, the selection between anchor and
+// cursor, the limit (SIZE_MAX: none), the insert mode and the read-only state.
+struct EditState {
+  std::string text;
+  size_t anchor = 0, cursor = 0;
+  size_t limit = SIZE_MAX;
+  bool insert = true;
+  bool readOnly = false;
+  bool multiLine = false;
+};
+
+// What a key did: not one for the control (it goes on to the owner); taken with nothing
+// changed, or the cursor or selection moved; the text changed; or a clipboard key, which the
+// control carries out through its own cut, copy or paste.
+enum class EditResult { NotMine, Taken, Moved, Changed, Cut, Copy, Paste };
+
+// Applies one WM_CHAR (mp1, mp2) to the state.
+EditResult EditKey(EditState &s, MPARAM mp1, MPARAM mp2);
 
 }  // namespace ctl
 

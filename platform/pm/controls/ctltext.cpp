@@ -2,7 +2,8 @@
  * ctltext.cpp: the text helpers of the controls that keep a text (entry field, multi-line edit,
  * combo box): a text written into a message's buffer, the text a WM_SETWINDOWPARAMS brings, the
  * answer to WM_QUERYWINDOWPARAMS, and the window text as the desktop holds it. Every pointer is
- * followed through the checked copies of ctlmem.cpp.
+ * followed through the checked copies of ctlmem.cpp. The mnemonic of a button's or static's text
+ * (the character after a single "~") is matched here too.
  */
 #include <algorithm>
 
@@ -67,6 +68,18 @@ std::string WindowText(HWND hwnd) {
 
 bool StoreText(HWND hwnd, const std::string &text) {
   return plat::StoreWindowText(hwnd, text.data(), text.size());
+}
+
+bool HasMnemonic(HWND hwnd, USHORT ch) {
+  auto upper = [](unsigned c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; };
+  if (ch == 0 || ch > 0xFF) return false;
+  std::string text = WindowText(hwnd);
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '~') continue;
+    if (text[i + 1] == '~') { ++i; continue; }   // "~~" is a tilde
+    return upper(static_cast<unsigned char>(text[i + 1])) == upper(ch);
+  }
+  return false;
 }
 
 }  // namespace ctl

@@ -6,10 +6,15 @@
  * frame's own processing. WinProcessDlg runs a modal loop that disables the owner's top-level
  * window until WinDismissDlg; templates are registered per (module, id) for WinLoadDlg.
  *
- * Not handled yet: the dialog manager's keyboard (Tab and the arrows between tab stops and
- * group items, Enter for the default push button, Esc for DID_CANCEL, mnemonics). It belongs in
- * DialogKey below, which WinDefDlgProc calls for WM_CHAR once keyboard input exists;
- * WinEnumDlgItem already gives the order it walks. Presentation parameters in templates.
+ * The keyboard (DialogKey, for the keys the controls leave to their owner, the dialog): Tab and
+ * Backtab walk the tab stops, the arrows the items of the focus window's group (an auto radio
+ * button reached so is clicked), Enter clicks the focused push button, else the default push
+ * button, else the DID_OK button; Esc clicks the DID_CANCEL button or, without one, posts
+ * WM_COMMAND DID_CANCEL; a character key (with Alt, or without Alt when the focus window did not
+ * take it) looks for the item whose WM_MATCHMNEMONIC answers: a button is focused and clicked,
+ * a text moves the focus to the next tab stop after it.
+ *
+ * Not handled yet: presentation parameters in templates.
  */
 #include "ctlpriv.h"
 #include "dlgtemplate.h"
@@ -144,8 +149,117 @@ HWND NextTab(HWND hwndDlg, HWND from, bool forward) {
   return NULLHANDLE;
 }
 
-// The dialog manager's keyboard: not there yet (see the top of the file). FALSE: not processed.
-MRESULT DialogKey(HWND, MPARAM, MPARAM) { return MRFROMLONG(FALSE); }
+// ---- The keyboard ----
+
+ULONG DlgCode(HWND h) { return LONGFROMMR(WinSendMsg(h, WM_QUERYDLGCODE, MPVOID, MPVOID)); }
+
+bool IsLive(HWND h) { return h && WinIsWindowVisible(h) && WinIsWindowEnabled(h); }
+
+void Focus(HWND h) {
+  if (h && WinQueryFocus(HWND_DESKTOP) != h) WinSetFocus(HWND_DESKTOP, h);
+}
+
+// The next (or previous) live item of the focus item's group that can take the focus (not a
+// static), or NULLHANDLE.
+HWND GroupStep(HWND hwndDlg, HWND item, bool forward) {
+  HWND h = item;
+  for (int guard = 0; guard < 4096; ++guard) {
+    h = WinEnumDlgItem(hwndDlg, h, forward ? EDI_NEXTGROUPITEM : EDI_PREVGROUPITEM);
+    if (!h || h == item) return NULLHANDLE;
+    if (IsLive(h) && !IsFrameControl(h) && !(DlgCode(h) & DLGC_STATIC)) return h;
+  }
+  return NULLHANDLE;
+}
+
+// An enabled push button among the dialog's items: the default one (want 0) or the one with id.
+HWND FindButton(HWND hwndDlg, USHORT id, bool isDefault) {
+  for (HWND h = WinQueryWindow(hwndDlg, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) {
+    if (IsFrameControl(h) || !IsLive(h)) continue;
+    ULONG code = DlgCode(h);
+    if (!(code & DLGC_PUSHBUTTON)) continue;
+    if (isDefault ? (code & DLGC_DEFAULT) != 0 : WinQueryWindowUShort(h, QWS_ID) == id) return h;
+  }
+  return NULLHANDLE;
+}
+
+bool ClickButton(HWND h) {
+  if (!h) return false;
+  WinSendMsg(h, BM_CLICK, MPFROMSHORT(FALSE), MPVOID);
+  return true;
+}
+
+// A mnemonic: the first item after the focus item (wrapping) whose text marks ch.
+bool Mnemonic(HWND hwndDlg, HWND item, USHORT ch) {
+  std::vector<HWND> kids;
+  size_t at = 0;
+  for (HWND h = WinQueryWindow(hwndDlg, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) {
+    if (IsFrameControl(h)) continue;
+    if (h == item) at = kids.size();
+    kids.push_back(h);
+  }
+  for (size_t k = 1; k <= kids.size(); ++k) {
+    HWND h = kids[(at + k) % kids.size()];
+    if (!IsLive(h) || !LONGFROMMR(WinSendMsg(h, WM_MATCHMNEMONIC, MPFROMSHORT(ch), MPVOID))) continue;
+    ULONG code = DlgCode(h);
+    if (code & DLGC_STATIC) {
+      Focus(NextTab(hwndDlg, h, true));
+    } else if (code & DLGC_BUTTON) {
+      if (!(WinQueryWindowULong(h, QWL_STYLE) & BS_NOPOINTERFOCUS)) Focus(h);
+      ClickButton(h);
+    } else {
+      Focus(h);
+    }
+    return true;
+  }
+  return false;
+}
+
+// The keys the focus window left to the dialog. TRUE: processed.
+MRESULT DialogKey(HWND hwndDlg, MPARAM mp1, MPARAM mp2) {
+  USHORT fs = SHORT1FROMMP(mp1);
+  if (fs & KC_KEYUP) return MRFROMLONG(FALSE);
+  USHORT ch = SHORT1FROMMP(mp2), vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
+  bool shift = fs & KC_SHIFT, ctrl = fs & KC_CTRL, alt = fs & KC_ALT;
+  HWND focus = WinQueryFocus(HWND_DESKTOP);
+  HWND item = focus ? DirectChild(hwndDlg, focus) : NULLHANDLE;
+  if (item && IsFrameControl(item)) item = NULLHANDLE;
+  bool done = false;
+  switch (ctrl || alt ? 0 : vk) {
+    case VK_TAB:
+    case VK_BACKTAB:
+      Focus(NextTab(hwndDlg, item, vk == VK_TAB && !shift));
+      done = true;
+      break;
+    case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN: {
+      if (!item) break;
+      HWND to = GroupStep(hwndDlg, item, vk == VK_RIGHT || vk == VK_DOWN);
+      if (to) {
+        Focus(to);
+        if ((DlgCode(to) & DLGC_RADIOBUTTON) &&
+            (WinQueryWindowULong(to, QWL_STYLE) & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON)
+          ClickButton(to);
+      }
+      done = true;
+      break;
+    }
+    case VK_NEWLINE:
+    case VK_ENTER: {
+      HWND b = item && (DlgCode(item) & DLGC_PUSHBUTTON) && IsLive(item) ? item : NULLHANDLE;
+      if (!b) b = FindButton(hwndDlg, 0, true);
+      if (!b) b = FindButton(hwndDlg, DID_OK, false);
+      done = ClickButton(b);
+      break;
+    }
+    case VK_ESC:
+      if (!ClickButton(FindButton(hwndDlg, DID_CANCEL, false)))
+        WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+      done = true;
+      break;
+  }
+  if (!done && !ctrl && (fs & KC_CHAR) && ch > ' ' && !(vk && vk != VK_SPACE))
+    done = Mnemonic(hwndDlg, item, ch);
+  return MRFROMLONG(done ? TRUE : FALSE);
+}
 
 }  // namespace
 
@@ -213,8 +327,7 @@ ULONG WinProcessDlg(HWND hwndDlg) {
       WinPostMsg(NULLHANDLE, WM_QUIT, qmsg.mp1, qmsg.mp2);
       break;
     }
-    // The queue's message filter hooks see every message of the loop first. (The keyboard
-    // behaviour of the dialog manager, Tab, Enter, mnemonics, plugs in here before dispatch.)
+    // The queue's message filter hooks see every message of the loop first.
     if (WinCallMsgFilter(NULLHANDLE, &qmsg, MSGF_DIALOGBOX)) continue;
     WinDispatchMsg(NULLHANDLE, &qmsg);
   }

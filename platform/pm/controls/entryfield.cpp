@@ -15,8 +15,12 @@
  * refuses cut and paste; an unreadable one (a password) refuses copy and cut, so its text never
  * reaches the clipboard.
  *
- * Not handled yet: typing, the cursor keys and the mouse (WM_CHAR, WM_BUTTON1DOWN: the input
- * issue adds one handler each, with EM_SETINSERTMODE and the clipboard keys), ES_AUTOTAB,
+ * Typing (WM_CHAR): the editing keys of editkeys.cpp, the clipboard keys through EM_CUT,
+ * EM_COPY and EM_PASTE; the cursor is the end of the selection that moves (EM_QUERYSEL gives
+ * the selection in order); EM_SETINSERTMODE sets the insert mode. A press of mouse button 1
+ * takes the focus.
+ *
+ * Not handled yet: the cursor placed by the mouse and mouse selection, ES_AUTOTAB,
  * ES_AUTOSIZE, ES_COMMAND, EN_SCROLL and EN_OVERFLOW.
  *
  * Drawing (Paint): the text from the first character shown (EM_SETFIRSTCHAR), the selection
@@ -36,6 +40,8 @@ struct Entry {
   USHORT firstChar = 0;             // the first character shown
   bool changed = false;             // since the last EM_QUERYCHANGED
   bool readOnly = false;
+  bool insert = true;               // insert mode, else overwrite
+  bool cursorAtFirst = false;       // the cursor is at selFirst (a selection made leftwards)
 };
 
 // Keeps the selection inside a text of length len.
@@ -170,6 +176,36 @@ MRESULT SetReadOnly(HWND hwnd, Entry &e, bool on) {
   return MRFROMLONG(old ? TRUE : FALSE);
 }
 
+// WM_CHAR: an editing key, a clipboard key, or one for the owner.
+MRESULT Key(HWND hwnd, Entry &e, MPARAM mp1, MPARAM mp2) {
+  ctl::EditState s;
+  s.text = ctl::WindowText(hwnd);
+  ClampSelection(e, s.text.size());
+  s.anchor = e.cursorAtFirst ? e.selEnd : e.selFirst;
+  s.cursor = e.cursorAtFirst ? e.selFirst : e.selEnd;
+  s.limit = e.limit;
+  s.insert = e.insert;
+  s.readOnly = e.readOnly;
+  ctl::EditResult r = ctl::EditKey(s, mp1, mp2);
+  e.insert = s.insert;
+  switch (r) {
+    case ctl::EditResult::NotMine: return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+    case ctl::EditResult::Cut:     Cut(hwnd, e); return MRFROMLONG(TRUE);
+    case ctl::EditResult::Copy:    Copy(hwnd, e); return MRFROMLONG(TRUE);
+    case ctl::EditResult::Paste:   Paste(hwnd, e); e.cursorAtFirst = false; return MRFROMLONG(TRUE);
+    case ctl::EditResult::Taken:   return MRFROMLONG(TRUE);
+    case ctl::EditResult::Moved:
+    case ctl::EditResult::Changed:
+      break;
+  }
+  e.selFirst = static_cast<USHORT>(std::min(s.anchor, s.cursor));
+  e.selEnd = static_cast<USHORT>(std::max(s.anchor, s.cursor));
+  e.cursorAtFirst = s.cursor < s.anchor;
+  if (r == ctl::EditResult::Changed) StoreText(hwnd, e, s.text);
+  else WinInvalidateRect(hwnd, nullptr, FALSE);
+  return MRFROMLONG(TRUE);
+}
+
 MRESULT EXPENTRY EntryWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto e = ctl::Record<Entry>(hwnd, msg);
   if (!e) return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -198,6 +234,7 @@ MRESULT EXPENTRY EntryWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       USHORT a = SHORT1FROMMP(mp1), b = SHORT2FROMMP(mp1);
       e->selFirst = std::min(a, b);
       e->selEnd = std::max(a, b);
+      e->cursorAtFirst = false;
       ClampSelection(*e, static_cast<size_t>(WinQueryWindowTextLength(hwnd)));
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
@@ -225,6 +262,16 @@ MRESULT EXPENTRY EntryWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case EM_QUERYFIRSTCHAR:
       return MRFROMSHORT(e->firstChar);
+    case EM_SETINSERTMODE: {
+      bool old = e->insert;
+      e->insert = SHORT1FROMMP(mp1) != 0;
+      return MRFROMLONG(old ? TRUE : FALSE);
+    }
+    case WM_CHAR:
+      return Key(hwnd, *e, mp1, mp2);
+    case WM_BUTTON1DOWN:
+      if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
+      return MRFROMLONG(TRUE);
     case WM_SETFOCUS:
       WinInvalidateRect(hwnd, nullptr, FALSE);   // the cursor comes or goes
       ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? EN_SETFOCUS : EN_KILLFOCUS);

@@ -224,6 +224,10 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case SC_RESTORE:  ChangeState(hwnd, SWP_RESTORE);  return MRFROMLONG(0);
         case SC_CLOSE:    WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID); return MRFROMLONG(0);
         case SC_HIDE:     WinShowWindow(hwnd, FALSE); return MRFROMLONG(0);
+        case SC_APPMENU:  // F10 or a lone Alt: the menu bar takes the keyboard
+          if (HWND menu = WinWindowFromID(hwnd, FID_MENU))
+            WinSendMsg(menu, MM_STARTMENUMODE, MPFROM2SHORT(FALSE, FALSE), MPVOID);
+          return MRFROMLONG(0);
       }
       return MRFROMLONG(0);
     case WM_CLOSE:
@@ -238,9 +242,13 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_QUERYACCELTABLE:
       return MRFROMLONG(f->accel);
     case WM_TRANSLATEACCEL: {
-      // The plug for the keyboard: the input path hands the frame each key message first.
+      // A key on its way to the focus window: the frame's own table, then (for a top-level
+      // frame) the system table; else the frame's parent may know it.
       auto *q = static_cast<QMSG *>(PVOIDFROMMP(mp1));
-      return MRFROMLONG(q && f->accel && ctl::TranslateAccel(f->accel, hwnd, *q) ? TRUE : FALSE);
+      if (!q) return MRFROMLONG(FALSE);
+      if (f->accel && ctl::TranslateAccel(f->accel, hwnd, *q)) return MRFROMLONG(TRUE);
+      if (ctl::TopLevelOf(hwnd) == hwnd) return MRFROMLONG(ctl::TranslateSystemAccel(hwnd, *q) ? TRUE : FALSE);
+      break;
     }
     case WM_INITMENU:
     case WM_MENUSELECT:

@@ -14,8 +14,15 @@
  * Sorted insertion (LIT_SORTASCENDING, LIT_SORTDESCENDING) compares texts without regard to the
  * case of ASCII letters and puts an item after the ones that compare equal to it.
  *
- * Not handled yet: the keyboard and the mouse (arrows, typing, clicks, the double click and
- * Enter that give LN_ENTER: the input issue adds one handler each), LS_OWNERDRAW and
+ * The keyboard and the mouse (Key, Press): a click on an item moves the cursor there and
+ * selects it alone (single and extended selection), toggles it (multiple selection, and Ctrl in
+ * extended selection), or selects the run from the anchor to it (Shift in extended selection);
+ * a double click gives LN_ENTER, as Enter does. Up, Down, Page Up, Page Down, Home and End move
+ * the cursor and select as a click would (in multiple selection they move the cursor only, and
+ * the space bar toggles its item); a character moves to the next item whose text starts with
+ * it. Items lie one line each (the height Paint draws them with) from the top of the box.
+ *
+ * Not handled yet: LS_OWNERDRAW and
  * WM_DRAWITEM, scrolling (LN_SCROLL, LS_HORZSCROLL, the scroll bar), LM_INSERTMULTITEMS;
  * LS_NOADJUSTPOS concerns only the window's height, which the list box leaves as it is made.
  */
@@ -42,7 +49,9 @@ struct ListBox {
   std::vector<Item> items;
   SHORT top = 0;   // the first item shown
   SHORT cursor = 0;  // the item with the cursor (the last one selected), marked while focused
+  SHORT anchor = 0;  // where a Shift selection starts
 };
+
 
 bool Multiple(HWND hwnd) { return (ctl::StyleOf(hwnd) & (LS_MULTIPLESEL | LS_EXTENDEDSEL)) != 0; }
 
@@ -176,6 +185,148 @@ MRESULT Search(const ListBox &l, MPARAM mp1, MPARAM mp2) {
   return MRFROMSHORT(LIT_NONE);
 }
 
+// ---- The keyboard and the mouse ----
+
+bool Extended(HWND hwnd) { return (ctl::StyleOf(hwnd) & LS_EXTENDEDSEL) != 0; }
+bool MultipleOnly(HWND hwnd) { return (ctl::StyleOf(hwnd) & LS_MULTIPLESEL) && !Extended(hwnd); }
+
+// The height of the box inside the outline, where Paint draws the items.
+LONG Height(HWND hwnd) {
+  SWP swp{};
+  WinQueryWindowPos(hwnd, &swp);
+  return swp.cy - 2;
+}
+
+// The height of one item: one line of the font Paint draws with.
+LONG ItemHeight(HWND hwnd) {
+  HPS hps = WinGetPS(hwnd);
+  LONG h = hps ? ctl::LineHeight(hps) : 16;
+  if (hps) WinReleasePS(hps);
+  return h > 0 ? h : 16;
+}
+
+// Selects the items from a to b (in either order) and no others; tells the owner once.
+void SelectRun(HWND hwnd, ListBox &l, size_t a, size_t b) {
+  if (a > b) std::swap(a, b);
+  for (size_t i = 0; i < l.items.size(); ++i) l.items[i].selected = i >= a && i <= b;
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  ctl::NotifyOwner(hwnd, LN_SELECT);
+}
+
+void Toggle(HWND hwnd, ListBox &l, size_t i) {
+  l.items[i].selected = !l.items[i].selected;
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  ctl::NotifyOwner(hwnd, LN_SELECT);
+}
+
+// Keeps the cursor item among the ones shown.
+void ShowCursor(HWND hwnd, ListBox &l) {
+  LONG rows = std::max<LONG>(1, Height(hwnd) / ItemHeight(hwnd));
+  if (l.cursor < l.top) l.top = l.cursor;
+  else if (l.cursor >= l.top + rows) l.top = static_cast<SHORT>(l.cursor - rows + 1);
+}
+
+// The user chose item i (click or key); ctrl and shift as the key flags say.
+void Choose(HWND hwnd, ListBox &l, size_t i, bool ctrl, bool shift, bool byKey) {
+  l.cursor = static_cast<SHORT>(i);
+  ShowCursor(hwnd, l);
+  if (MultipleOnly(hwnd)) {
+    if (!byKey) Toggle(hwnd, l, i);
+    else WinInvalidateRect(hwnd, nullptr, FALSE);
+    l.anchor = l.cursor;
+    return;
+  }
+  if (Extended(hwnd) && shift) {
+    SelectRun(hwnd, l, std::min(static_cast<size_t>(std::max<SHORT>(l.anchor, 0)), l.items.size() - 1), i);
+    return;
+  }
+  l.anchor = l.cursor;
+  if (Extended(hwnd) && ctrl) {
+    if (!byKey) Toggle(hwnd, l, i);
+    else WinInvalidateRect(hwnd, nullptr, FALSE);
+    return;
+  }
+  SelectRun(hwnd, l, i, i);
+}
+
+// The item under a point of the window, or -1.
+LONG ItemAt(HWND hwnd, const ListBox &l, MPARAM mp1) {
+  LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+  LONG fromTop = Height(hwnd) - y;   // y counts the outline's pel
+  if (fromTop < 0 || y < 1) return -1;
+  LONG i = l.top + fromTop / ItemHeight(hwnd);
+  return i < static_cast<LONG>(l.items.size()) ? i : -1;
+}
+
+MRESULT Press(HWND hwnd, ListBox &l, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
+  LONG i = ItemAt(hwnd, l, mp1);
+  if (i < 0) return MRFROMLONG(TRUE);
+  USHORT fs = SHORT2FROMMP(mp2);
+  if (msg == WM_BUTTON1DBLCLK) {
+    // The second press of a double click: the item is chosen already, unless it moved.
+    if (l.cursor != i) Choose(hwnd, l, static_cast<size_t>(i), false, false, false);
+    ctl::NotifyOwner(hwnd, LN_ENTER);
+    return MRFROMLONG(TRUE);
+  }
+  Choose(hwnd, l, static_cast<size_t>(i), (fs & KC_CTRL) != 0, (fs & KC_SHIFT) != 0, false);
+  return MRFROMLONG(TRUE);
+}
+
+// The next item after the cursor (round to it) whose text starts with ch, or -1.
+LONG ByLetter(const ListBox &l, USHORT ch) {
+  size_t n = l.items.size();
+  for (size_t k = 1; k <= n; ++k) {
+    size_t i = (static_cast<size_t>(l.cursor) + k) % n;
+    const std::string &t = l.items[i].text;
+    if (!t.empty() && std::tolower(static_cast<unsigned char>(t[0])) == std::tolower(ch)) return static_cast<LONG>(i);
+  }
+  return -1;
+}
+
+MRESULT Key(HWND hwnd, ListBox &l, MPARAM mp1, MPARAM mp2) {
+  USHORT fs = SHORT1FROMMP(mp1);
+  if ((fs & (KC_KEYUP | KC_ALT)) || l.items.empty()) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  bool ctrl = fs & KC_CTRL, shift = fs & KC_SHIFT;
+  LONG n = static_cast<LONG>(l.items.size());
+  LONG cur = std::clamp<LONG>(l.cursor, 0, n - 1);
+  LONG page = std::max<LONG>(1, Height(hwnd) / ItemHeight(hwnd));
+  LONG to = 0;
+  bool moved = true;
+  switch ((fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0) {
+    case VK_UP:       to = cur - 1; break;
+    case VK_DOWN:     to = cur + 1; break;
+    case VK_PAGEUP:   to = cur - page; break;
+    case VK_PAGEDOWN: to = cur + page; break;
+    case VK_HOME:     to = 0; break;
+    case VK_END:      to = n - 1; break;
+    case VK_NEWLINE:
+    case VK_ENTER:
+      ctl::NotifyOwner(hwnd, LN_ENTER);
+      return MRFROMLONG(TRUE);
+    case VK_SPACE:
+      if (MultipleOnly(hwnd) || (Extended(hwnd) && ctrl)) {
+        l.cursor = static_cast<SHORT>(cur);
+        Toggle(hwnd, l, static_cast<size_t>(cur));
+      }
+      return MRFROMLONG(TRUE);
+    case 0:
+      moved = false;   // a character
+      break;
+    default:
+      return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);   // Tab, Esc, ...: the owner's
+  }
+  if (!moved) {
+    USHORT ch = SHORT1FROMMP(mp2);
+    if (ctrl || !(fs & KC_CHAR) || ch <= ' ') return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+    to = ByLetter(l, ch);
+    if (to < 0) return MRFROMLONG(TRUE);
+    shift = false;
+  }
+  Choose(hwnd, l, static_cast<size_t>(std::clamp<LONG>(to, 0, n - 1)), ctrl, shift, true);
+  return MRFROMLONG(TRUE);
+}
+
 MRESULT EXPENTRY ListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto l = ctl::Record<ListBox>(hwnd, msg);
   if (!l) return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -240,6 +391,11 @@ MRESULT EXPENTRY ListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case LM_SETITEMHEIGHT:
       return MRFROMLONG(TRUE);
+    case WM_CHAR:
+      return Key(hwnd, *l, mp1, mp2);
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+      return Press(hwnd, *l, msg, mp1, mp2);
     case WM_SETFOCUS:
       WinInvalidateRect(hwnd, nullptr, FALSE);   // the cursor's mark comes or goes
       ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? LN_SETFOCUS : LN_KILLFOCUS);

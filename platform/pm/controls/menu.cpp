@@ -12,7 +12,11 @@
  *
  * Drawing is in menupaint.cpp.
  *
- * Not handled yet: mouse and keyboard (clicks, arrows, mnemonics, MM_STARTMENUMODE's tracking),
+ * The mouse: a press of button 1 on an item with a sub-menu opens it; the release on another
+ * valid item chooses it (through MM_SELECTITEM's path, SelectItem).
+ *
+ * Not handled yet: the keyboard (arrows, mnemonics, Esc, MM_STARTMENUMODE's tracking), a click
+ * outside the open menus closing them, dragging across items,
  * MIS_BITMAP / MIS_OWNERDRAW contents, MM_QUERYITEMRECT,
  * MIS_MULTMENU and MS_CONDITIONALCASCADE.
  */
@@ -160,6 +164,28 @@ void Destroy(HWND hwnd, Menu &m) {
   for (HWND sub : subs) WinDestroyWindow(sub);
 }
 
+// The item under a point of the menu window (window coordinates in mp1), or nothing.
+Found ItemAt(HWND hwnd, Menu &m, MPARAM mp1) {
+  LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+  for (size_t i = 0; i < m.items.size(); ++i) {
+    RECTL r = ItemRect(hwnd, m, i);
+    if (x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop) return Found{hwnd, &m, i};
+  }
+  return Found{};
+}
+
+MRESULT Press(HWND hwnd, Menu &m, MPARAM mp1) {
+  Found f = ItemAt(hwnd, m, mp1);
+  if (f && (f.item().style & MIS_SUBMENU)) SelectItem(f, false);
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT Release(HWND hwnd, Menu &m, MPARAM mp1) {
+  Found f = ItemAt(hwnd, m, mp1);
+  if (f && !(f.item().style & MIS_SUBMENU)) SelectItem(f, true);
+  return MRFROMLONG(TRUE);
+}
+
 MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto m = ctl::Record<Menu>(hwnd, msg);
   if (!m) return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -248,6 +274,10 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case MM_ENDMENUMODE:
       CloseMenus(hwnd, SHORT1FROMMP(mp1) != 0);
       return Bool(true);
+    case WM_BUTTON1DOWN:
+      return Press(hwnd, *m, mp1);
+    case WM_BUTTON1UP:
+      return Release(hwnd, *m, mp1);
     case WM_QUERYDLGCODE:
       return MRFROMLONG(DLGC_MENU);
     case WM_PAINT:

@@ -13,9 +13,12 @@
  * under the limit is left out); each answers the count of characters it copied, deleted or
  * inserted. A read-only MLE copies only.
  *
- * Not handled yet: typing, the cursor keys and the mouse (the input issue adds one handler
- * each, the clipboard keys with them), word wrap and line messages (MLM_QUERYLINECOUNT,
- * MLM_CHARFROMLINE, ...), import and export buffers, undo, MLM_SETFORMATRECT, scroll bars.
+ * Typing (WM_CHAR): the editing keys of editkeys.cpp (Enter a "\n"), the clipboard keys through
+ * MLM_CUT, MLM_COPY and MLM_PASTE; a press of mouse button 1 takes the focus.
+ *
+ * Not handled yet: the cursor placed by the mouse and mouse selection, word wrap and line
+ * messages (MLM_QUERYLINECOUNT, MLM_CHARFROMLINE, ...), import and export buffers, undo,
+ * MLM_SETFORMATRECT, scroll bars.
  *
  * Drawing (Paint): the lines ("\n", "\r\n" and "\r" each end one) in a view that moves as
  * little as needed to show the cursor's line and column, the selection highlighted with or
@@ -36,6 +39,7 @@ struct Mle {
   IPT anchor = 0, cursor = 0; // the selection runs between them
   bool changed = false;       // since MLM_SETCHANGED FALSE
   bool readOnly = false;
+  bool insert = true;         // insert mode, else overwrite
   LONG top = 0, left = 0;     // the view: the first line and the first column shown
 };
 
@@ -231,6 +235,36 @@ MRESULT QuerySel(const Mle &m, ULONG which) {
   return MRFROMLONG(0);
 }
 
+// WM_CHAR: an editing key, a clipboard key, or one for the owner.
+MRESULT Key(HWND hwnd, Mle &m, MPARAM mp1, MPARAM mp2) {
+  ctl::EditState s;
+  s.text = std::move(m.text);
+  s.anchor = static_cast<size_t>(std::max<IPT>(m.anchor, 0));
+  s.cursor = static_cast<size_t>(std::max<IPT>(m.cursor, 0));
+  s.limit = m.limit < 0 ? SIZE_MAX : static_cast<size_t>(m.limit);
+  s.insert = m.insert;
+  s.readOnly = m.readOnly;
+  s.multiLine = true;
+  ctl::EditResult r = ctl::EditKey(s, mp1, mp2);
+  m.text = std::move(s.text);
+  m.insert = s.insert;
+  switch (r) {
+    case ctl::EditResult::NotMine: return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+    case ctl::EditResult::Cut:     Cut(hwnd, m); return MRFROMLONG(TRUE);
+    case ctl::EditResult::Copy:    Copy(hwnd, m); return MRFROMLONG(TRUE);
+    case ctl::EditResult::Paste:   Paste(hwnd, m); return MRFROMLONG(TRUE);
+    case ctl::EditResult::Taken:   return MRFROMLONG(TRUE);
+    case ctl::EditResult::Moved:
+    case ctl::EditResult::Changed:
+      break;
+  }
+  m.anchor = static_cast<IPT>(s.anchor);
+  m.cursor = static_cast<IPT>(s.cursor);
+  if (r == ctl::EditResult::Changed) Changed(hwnd, m);
+  else WinInvalidateRect(hwnd, nullptr, FALSE);
+  return MRFROMLONG(TRUE);
+}
+
 MRESULT EXPENTRY MleWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto m = ctl::Record<Mle>(hwnd, msg);
   if (!m) return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -281,6 +315,11 @@ MRESULT EXPENTRY MleWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       m->changed = SHORT1FROMMP(mp1) != 0;
       return MRFROMLONG(old ? TRUE : FALSE);
     }
+    case WM_CHAR:
+      return Key(hwnd, *m, mp1, mp2);
+    case WM_BUTTON1DOWN:
+      if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
+      return MRFROMLONG(TRUE);
     case WM_SETFOCUS:
       WinInvalidateRect(hwnd, nullptr, FALSE);   // the cursor comes or goes
       ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? MLN_SETFOCUS : MLN_KILLFOCUS);

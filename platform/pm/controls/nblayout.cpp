@@ -61,6 +61,14 @@ RECTL TabStrip(ULONG fl, LONG cx, LONG cy) {
   return RECTL{cx - kBorder - kTabSide, a.yBottom, cx - kBorder, a.yTop};
 }
 
+bool MajorTab(ULONG fl, LONG cx, LONG cy, LONG n, RECTL &t) {
+  RECTL strip = TabStrip(fl, cx, cy);
+  bool side = !(fl & (BKS_MAJORTABTOP | BKS_MAJORTABBOTTOM));
+  t = side ? RECTL{strip.xLeft, strip.yTop - (n + 1) * kSideTabHeight, strip.xRight, strip.yTop - n * kSideTabHeight}
+           : RECTL{strip.xLeft + n * kTopTabWidth, strip.yBottom, strip.xLeft + (n + 1) * kTopTabWidth, strip.yTop};
+  return t.yBottom >= strip.yBottom && t.xRight <= strip.xRight;
+}
+
 RECTL StatusLine(ULONG fl, LONG cx, LONG cy) {
   RECTL a = PageArea(fl, cx, cy);
   return RECTL{a.xLeft, kBorder, a.xRight, kBorder + kStatusLine};

@@ -33,17 +33,11 @@ void PaintNotebook(HWND hwnd, const Notebook &b) {
   WinFillRect(p.hps, &edge, page);
   ctl::Bevel(p.hps, edge, true);
   // major tabs
-  RECTL strip = TabStrip(fl, cx, cy);
-  bool side = !(fl & (BKS_MAJORTABTOP | BKS_MAJORTABBOTTOM));
   LONG n = 0;
   for (const Page &pg : b.pages) {
     if (!(pg.style & BKA_MAJOR)) continue;
-    RECTL t = side ? RECTL{strip.xLeft, strip.yTop - (n + 1) * kSideTabHeight, strip.xRight,
-                           strip.yTop - n * kSideTabHeight}
-                   : RECTL{strip.xLeft + n * kTopTabWidth, strip.yBottom,
-                           strip.xLeft + (n + 1) * kTopTabWidth, strip.yTop};
-    n++;
-    if (t.yBottom < strip.yBottom || t.xRight > strip.xRight) break;   // no room for more
+    RECTL t;
+    if (!MajorTab(fl, cx, cy, n++, t)) break;   // no room for more
     bool onTop = pg.id == b.top;
     WinFillRect(p.hps, &t, onTop ? page : WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0));
     ctl::Bevel(p.hps, t, true);

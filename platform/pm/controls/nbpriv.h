@@ -43,6 +43,8 @@ RECTL StatusLine(ULONG fl, LONG cx, LONG cy);
 // below them.
 constexpr LONG kSideTabHeight = 24;
 constexpr LONG kTopTabWidth = 80;
+// The place of the n-th major tab (from 0) in the strip; false when it does not fit.
+bool MajorTab(ULONG fl, LONG cx, LONG cy, LONG n, RECTL &out);
 
 // ---- nbpaint.cpp ----
 void PaintNotebook(HWND hwnd, const Notebook &b);

@@ -10,7 +10,10 @@
  * WriteBytes, so an address the notebook cannot reach is answered 0 / FALSE, never followed; a
  * page id that is not one of the notebook's is answered 0 / FALSE too.
  *
- * Not handled yet: drawing beyond validating the window, tab bitmaps, page data
+ * A press of mouse button 1 on a major tab turns its page to the top (and takes the focus).
+ *
+ * Not handled yet: the keyboard, clicks on minor tabs and the page buttons, drawing beyond
+ * validating the window, tab bitmaps, page data
  * (BKM_SETPAGEDATA), colours and dimensions (accepted, without effect), and the mouse and
  * keyboard (turning pages by clicking tabs comes with the input system).
  */
@@ -119,6 +122,25 @@ MRESULT TurnToPage(HWND hwnd, Notebook &b, MPARAM mp1) {
   ULONG id = LONGFROMMP(mp1);
   if (!PageOf(b, id)) return MRFROMLONG(FALSE);
   Turn(hwnd, b, id);
+  return MRFROMLONG(TRUE);
+}
+
+// A press of mouse button 1: on a major tab, that page is turned to the top.
+MRESULT Press(HWND hwnd, Notebook &b, MPARAM mp1) {
+  if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
+  SWP swp{};
+  WinQueryWindowPos(hwnd, &swp);
+  LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+  LONG n = 0;
+  for (const Page &pg : b.pages) {
+    if (!(pg.style & BKA_MAJOR)) continue;
+    RECTL t;
+    if (!nb::MajorTab(ctl::StyleOf(hwnd), swp.cx, swp.cy, n++, t)) break;
+    if (x >= t.xLeft && x < t.xRight && y >= t.yBottom && y < t.yTop) {
+      Turn(hwnd, b, pg.id);
+      break;
+    }
+  }
   return MRFROMLONG(TRUE);
 }
 
@@ -245,6 +267,7 @@ MRESULT EXPENTRY NotebookWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case BKM_SETNOTEBOOKCOLORS:
     case BKM_INVALIDATETABS:
       return MRFROMLONG(TRUE);
+    case WM_BUTTON1DOWN:          return Press(hwnd, b, mp1);
     case WM_PAINT:                PaintNotebook(hwnd, b); return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);

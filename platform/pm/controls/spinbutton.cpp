@@ -15,9 +15,12 @@
  * SPBS_NOBORDER), its text justified by the SPBS_JUST* style (left by default), grey when
  * disabled; a master draws its two arrow buttons, up above down, at the right.
  *
- * Not handled yet: the arrows and the keyboard (WM_BUTTON1DOWN, WM_CHAR: SPBN_UPARROW,
- * SPBN_DOWNARROW, SPBN_ENDSPIN, and a master's arrows spinning the servant that has the focus),
- * SPBS_FASTSPIN.
+ * The keyboard and the mouse: Up and Down (a press of mouse button 1 on a master's upper or
+ * lower arrow button) tell the owner SPBN_UPARROW or SPBN_DOWNARROW and spin one step; the
+ * release tells it SPBN_ENDSPIN. A press takes the focus.
+ *
+ * Not handled yet: repeating while an arrow is held, typing in the field, a master's arrows
+ * spinning the servant that has the focus, SPBS_FASTSPIN.
  */
 #include "ctlpriv.h"
 #include "sysclass.h"
@@ -288,6 +291,44 @@ void Create(HWND hwnd, Spin &s, const SPBCDATA *cd) {
   WinDefWindowProc(hwnd, WM_SETWINDOWPARAMS, MPFROMP(&wp), MPVOID);
 }
 
+// ---- The keyboard and the mouse ----
+
+constexpr LONG kArrowWidth = 16;   // the arrow buttons of a master, as Paint draws them
+
+void Arrow(HWND hwnd, Spin &s, bool up) {
+  ctl::NotifyOwner(hwnd, up ? SPBN_UPARROW : SPBN_DOWNARROW);
+  SpinBy(hwnd, s, up ? 1 : -1);
+}
+
+MRESULT Key(HWND hwnd, Spin &s, MPARAM mp1, MPARAM mp2) {
+  USHORT fs = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
+  if (!(fs & KC_VIRTUALKEY) || (vk != VK_UP && vk != VK_DOWN) || (fs & (KC_CTRL | KC_ALT)))
+    return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  if (fs & KC_KEYUP) ctl::NotifyOwner(hwnd, SPBN_ENDSPIN);
+  else Arrow(hwnd, s, vk == VK_UP);
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT Press(HWND hwnd, Spin &s, MPARAM mp1) {
+  if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
+  if (!(ctl::StyleOf(hwnd) & SPBS_MASTER)) return MRFROMLONG(TRUE);
+  SWP swp{};
+  WinQueryWindowPos(hwnd, &swp);
+  LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+  LONG w = std::min<LONG>(kArrowWidth, swp.cx / 2);
+  if (x < swp.cx - w || x >= swp.cx || y < 0 || y >= swp.cy) return MRFROMLONG(TRUE);
+  WinSetCapture(HWND_DESKTOP, hwnd);
+  Arrow(hwnd, s, y >= swp.cy / 2);
+  return MRFROMLONG(TRUE);
+}
+
+MRESULT Release(HWND hwnd) {
+  if (WinQueryCapture(HWND_DESKTOP) != hwnd) return MRFROMLONG(TRUE);
+  WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+  ctl::NotifyOwner(hwnd, SPBN_ENDSPIN);
+  return MRFROMLONG(TRUE);
+}
+
 MRESULT EXPENTRY SpinWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto s = ctl::Record<Spin>(hwnd, msg);
   if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -325,6 +366,13 @@ MRESULT EXPENTRY SpinWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return SetMaster(hwnd, *s, HWNDFROMMP(mp1));
     case WM_SETWINDOWPARAMS:
       return SetText(hwnd, *s, mp1, mp2);
+    case WM_CHAR:
+      return Key(hwnd, *s, mp1, mp2);
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+      return Press(hwnd, *s, mp1);
+    case WM_BUTTON1UP:
+      return Release(hwnd);
     case WM_SETFOCUS:
       ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? SPBN_SETFOCUS : SPBN_KILLFOCUS);
       break;

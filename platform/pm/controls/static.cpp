@@ -82,6 +82,8 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(s ? s->image : 0);
     case WM_QUERYDLGCODE:
       return MRFROMLONG(DLGC_STATIC);
+    case WM_MATCHMNEMONIC:   // a text's mnemonic moves the focus to the next tab stop
+      return MRFROMLONG((ctl::StyleOf(hwnd) & 0x7F & ~SS_AUTOSIZE) == SS_TEXT && ctl::HasMnemonic(hwnd, SHORT1FROMMP(mp1)) ? TRUE : FALSE);
     case WM_SETWINDOWPARAMS:
       WinInvalidateRect(hwnd, nullptr, FALSE);
       break;  // the desktop stores the text
