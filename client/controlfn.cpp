@@ -10,7 +10,8 @@
 **  - an empty result name is an argument like any other: the call is made and returns its code,
 **    but a variable with an empty name cannot be set, so nothing is set (also for a stem named
 **    "."); an empty local file name cannot be opened: "6" without contacting the server;
-**  - a result name that cannot fit the name buffer with its longest suffix is an incorrect call;
+**  - a result name that cannot fit the name buffer with its longest suffix is treated like an
+**    empty one: the call is made and returns its code, nothing is set;
 **  - an omitted argument in the middle of a call is sent as an empty argument;
 **  - an argument is sent whole (up to the transport's largest message); the server keeps its
 **    first 255 bytes and drops the rest of that message;
@@ -161,15 +162,18 @@ extern "C" KIRV_HANDLER(ControlFn)
     targetLen = ArgLength(target);
     if (cmd->kind == RESULT_LIST && targetLen > 0 && target->strptr[targetLen - 1] == '.')
       targetLen--;
+  }
+  /* An empty name (or a stem named "."), or one that cannot fit the name buffer with its longest
+  ** suffix: the call is made, but no variable can be set. */
+  int setVars = targetLen > 0;
+  if (cmd->kind == RESULT_VALUE || cmd->kind == RESULT_LIST) {
     size_t suffix = cmd->kind == RESULT_LIST ? 1 + INDEX_DIGITS : 0;
-    if (cmd->kind != RESULT_BULK && targetLen + suffix >= NAME_BUF_SIZE) {
-      SetWhy("%s: the result name is longer than %u characters", name,
+    if (targetLen + suffix >= NAME_BUF_SIZE) {
+      setVars = 0;
+      SetWhy("%s: the result name is longer than %u characters, so nothing is set", name,
              (unsigned)(NAME_BUF_SIZE - 1 - suffix));
-      return INCORRECT_CALL;
     }
   }
-  /* An empty name (or a stem named "."): the call is made, but no variable can be set. */
-  int setVars = targetLen > 0;
 
   int fd = -1;
   if (cmd->kind == RESULT_BULK) {

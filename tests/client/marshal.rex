@@ -81,11 +81,18 @@ call check 'marshal-3.14 LIST.', list.0 list.1, '1 8'
 call check 'marshal-3.15 failure', CHECKBOX_QUERY_STATE('!code 4 gone', 'S'), 4
 call check 'marshal-3.16 S.0 emptied', s.0, ''
 call check 'marshal-3.17 S.1 untouched', s.1, 'a'
-/* The longest stem name that fits the name buffer with any index; one more is refused. */
+/* The longest stem name that fits the name buffer with any index; one more is a given name
+   like any other: the call is made and returns its code, but nothing can be set. */
 call check 'marshal-3.18 stem of 244 characters', PUSHBUTTON_QUERY_ALL(copies('z', 244)), 0
-call check 'marshal-3.19 stem of 245 characters', incorrect('r = PUSHBUTTON_QUERY_ALL(copies("z", 245))'), 40
+call check 'marshal-3.19 stem of 245 characters', CHECKBOX_QUERY_STATE('!list 2 a b', copies('w', 245)), 0
+call check 'marshal-3.19a nothing set', symbol(copies('w', 245)'.0') symbol(copies('w', 245)'.1'), 'LIT LIT'
+call check 'marshal-3.19b in step afterwards', TEXT_QUERY_TEXT('!value ok', 'T') T, '0 ok'
 call check 'marshal-3.20 variable of 255 characters', QUERY_TITLE(copies('y', 255)), 0
-call check 'marshal-3.21 variable of 256 characters', incorrect('r = QUERY_TITLE(copies("y", 256))'), 40
+call check 'marshal-3.21 variable of 256 characters', TEXT_QUERY_TEXT('!code 4 gone', copies('v', 256)), 4
+call check 'marshal-3.21a its message', kirvmsg, 'gone'
+call check 'marshal-3.21b variable of 256 characters', QUERY_TITLE(copies('v', 256)), 0
+call check 'marshal-3.21c the request was made', last(), 'C=7 N=0 A='
+call check 'marshal-3.21d nothing set', symbol(copies('v', 256)), 'LIT'
 /* An empty result name is a given argument, not an omitted one: the call is made and returns
    its code; a variable with an empty name cannot be set, so nothing is set. An omitted last
    argument stays an incorrect call. A local file with an empty name cannot be created: "6"
