@@ -17,7 +17,7 @@ struct FunctionName {
 };
 
 /* Registered after the command names, in this order. */
-static const FunctionName OwnFunctions[] = {
+static const FunctionName aOwnFunctions[] = {
   { "KIRVDropFuncs",  "KIRVDropFuncs"  },
   { "INIT_SESSION",   "INIT_SESSION"   },
   { "SELECT_SESSION", "SELECT_SESSION" },
@@ -42,8 +42,8 @@ extern "C" KIRV_HANDLER(KIRVLoadFuncs)
   if (argc > 0) return INCORRECT_CALL;
   for (int i = 0; i < COMMAND_COUNT; i++)
     RexxRegisterFunctionDll(CommandTable[i].name, MODULE_NAME, "ControlFn");
-  for (size_t i = 0; i < COUNT(OwnFunctions); i++)
-    RexxRegisterFunctionDll(OwnFunctions[i].function, MODULE_NAME, OwnFunctions[i].routine);
+  for (size_t i = 0; i < COUNT(aOwnFunctions); i++)
+    RexxRegisterFunctionDll(aOwnFunctions[i].function, MODULE_NAME, aOwnFunctions[i].routine);
   return VALID_CALL;
 }
 

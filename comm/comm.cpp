@@ -153,7 +153,7 @@ uint16_t CommCall(CommSession *s, int op)
 static void SetName(CommSession *s, const char *name)
 {
     memset(s->name, 0, sizeof s->name);
-    for (int i = 0; name != NULL && i < DA_NAME_LEN && name[i] != '\0'; i++)
+    for (int i = 0; name != nullptr && i < DA_NAME_LEN && name[i] != '\0'; i++)
         s->name[i] = name[i];
 }
 
@@ -162,17 +162,17 @@ DaFeedback CommOpenFailure;
 uint16_t CommOpen(CommSession **slot, const char *name, int mode, int trace)
 {
     CommTraceFlag = trace ? 1 : 0;
-    if (slot == NULL || *slot != NULL)
+    if (slot == nullptr || *slot != nullptr)
         return COMM_NO_SESSION;
     CommSession *s = (CommSession *)calloc(1, sizeof *s);
-    if (s == NULL)
+    if (s == nullptr)
         return COMM_NO_MEMORY;
     s->role = COMM_ROLE_NORMAL;
     if (mode == COMM_MODE_CALL_TURNS || mode == COMM_MODE_LISTEN_TURNS)
         s->role = COMM_ROLE_TURNS;
     if (mode < 0 || mode > COMM_MODE_LISTEN_TURNS) {
         free(s);
-        *slot = NULL;
+        *slot = nullptr;
         return COMM_BAD_MODE;
     }
     SetName(s, name);
@@ -183,7 +183,7 @@ uint16_t CommOpen(CommSession **slot, const char *name, int mode, int trace)
     if (s->feedback.severity != DA_SEV_OK) {
         CommOpenFailure = s->feedback;
         free(s);
-        *slot = NULL;
+        *slot = nullptr;
         return COMM_FAILED;
     }
     if (s->role == COMM_ROLE_TURNS)
@@ -195,7 +195,7 @@ uint16_t CommOpen(CommSession **slot, const char *name, int mode, int trace)
 
 uint16_t CommClose(CommSession **slot)
 {
-    if (slot == NULL || *slot == NULL)
+    if (slot == nullptr || *slot == nullptr)
         return COMM_NO_SESSION;
     CommSession *s = *slot;
     uint16_t rc = 0;
@@ -204,14 +204,14 @@ uint16_t CommClose(CommSession **slot)
     if (s->state != COMM_STATE_CLOSED)
         return COMM_NO_SESSION;
     free(s);
-    *slot = NULL;
+    *slot = nullptr;
     return rc;
 }
 
 uint16_t CommRead(CommSession *s, void *buffer, uint32_t *length, uint32_t flags,
                   uint32_t *exchange)
 {
-    if (s == NULL || s->state == COMM_STATE_CLOSED || length == NULL)
+    if (s == nullptr || s->state == COMM_STATE_CLOSED || length == nullptr)
         return COMM_NO_SESSION;
     uint32_t room = *length;
     *length = 0;
@@ -226,7 +226,7 @@ uint16_t CommRead(CommSession *s, void *buffer, uint32_t *length, uint32_t flags
             return COMM_FAILED;
         if (s->exchangeValue != 0) {
             if (flags & COMM_READ_RETURN_EXCHANGE) {
-                if (exchange != NULL)
+                if (exchange != nullptr)
                     *exchange = s->exchangeValue;
             } else {
                 /* The partner asked for an answer: an empty write gives it. */
@@ -236,7 +236,7 @@ uint16_t CommRead(CommSession *s, void *buffer, uint32_t *length, uint32_t flags
                     return COMM_FAILED;
             }
         }
-        if (buffer == NULL || room == 0)
+        if (buffer == nullptr || room == 0)
             break;
         if (CodeIsZero(s->whatReceived)) {
             result = COMM_FAILED;
@@ -262,7 +262,7 @@ uint16_t CommRead(CommSession *s, void *buffer, uint32_t *length, uint32_t flags
 uint16_t CommWrite(CommSession *s, const void *buffer, uint32_t length, uint32_t flags,
                    uint32_t *exchange)
 {
-    if (s == NULL || s->state == COMM_STATE_CLOSED)
+    if (s == nullptr || s->state == COMM_STATE_CLOSED)
         return COMM_NO_SESSION;
     if (s->role == COMM_ROLE_TURNS && s->state != COMM_STATE_SEND) {
         s->options = COMM_OPT_READ_TURN;
@@ -277,7 +277,7 @@ uint16_t CommWrite(CommSession *s, const void *buffer, uint32_t length, uint32_t
     s->buffer = (void *)buffer;
     if (CommCall(s, COMM_OP_WRITE) != 0)
         return COMM_FAILED;
-    if ((flags & COMM_WRITE_RETURN_EXCHANGE) && exchange != NULL)
+    if ((flags & COMM_WRITE_RETURN_EXCHANGE) && exchange != nullptr)
         *exchange = s->exchangeValue;
     if (s->role == COMM_ROLE_TURNS)
         s->state = COMM_STATE_SEND;

@@ -20,7 +20,7 @@ static void DropRest(CommSession *s)
     uint16_t rc;
     do {
         uint32_t len = sizeof scratch;
-        rc = CommRead(s, scratch, &len, 0, NULL);
+        rc = CommRead(s, scratch, &len, 0, nullptr);
     } while (rc == COMM_MORE);
 }
 
@@ -51,7 +51,7 @@ int ProtoReadRequest(CommSession *s, char slots[PROTO_MAX_ARGS][PROTO_ARG_SLOT_S
 {
     unsigned char raw[PROTO_HEADER_SIZE];
     uint32_t len = sizeof raw;
-    uint16_t rc = CommRead(s, raw, &len, 0, NULL);
+    uint16_t rc = CommRead(s, raw, &len, 0, nullptr);
     for (int i = 0; i < PROTO_MAX_ARGS; i++)
         memset(slots[i], 0, PROTO_ARG_SLOT_SIZE);
     memset(header, 0, sizeof *header);
@@ -64,7 +64,7 @@ int ProtoReadRequest(CommSession *s, char slots[PROTO_MAX_ARGS][PROTO_ARG_SLOT_S
         return PROTO_REQUEST_END;
     for (uint32_t i = 0; i < header->argCount; i++) {
         uint32_t room = PROTO_ARG_MAX;
-        if (CommRead(s, slots[i], &room, 0, NULL) == COMM_MORE)
+        if (CommRead(s, slots[i], &room, 0, nullptr) == COMM_MORE)
             DropRest(s);
     }
     return PROTO_REQUEST_OK;
@@ -73,25 +73,25 @@ int ProtoReadRequest(CommSession *s, char slots[PROTO_MAX_ARGS][PROTO_ARG_SLOT_S
 void ProtoSendValueN(CommSession *s, const char *text, uint32_t len)
 {
     static const char empty = PROTO_EMPTY_VALUE;
-    if (text == NULL || len == 0)
-        CommWrite(s, &empty, 1, 0, NULL);
+    if (text == nullptr || len == 0)
+        CommWrite(s, &empty, 1, 0, nullptr);
     else
-        CommWrite(s, text, len > PROTO_VALUE_MAX ? PROTO_VALUE_MAX : len, 0, NULL);
+        CommWrite(s, text, len > PROTO_VALUE_MAX ? PROTO_VALUE_MAX : len, 0, nullptr);
 }
 
 void ProtoSendValue(CommSession *s, const char *text)
 {
-    ProtoSendValueN(s, text, text == NULL ? 0 : (uint32_t)strlen(text));
+    ProtoSendValueN(s, text, text == nullptr ? 0 : (uint32_t)strlen(text));
 }
 
 void ProtoSendReply(CommSession *s, uint16_t code, const char *text)
 {
     char digits[PROTO_CODE_DIGITS + 1];
     int n = snprintf(digits, sizeof digits, "%u", (unsigned)code);
-    CommWrite(s, digits, (uint32_t)n, 0, NULL);
+    CommWrite(s, digits, (uint32_t)n, 0, nullptr);
     uint32_t len;
     const char *msg = ReplyText(code, text, &len);
-    if (msg != NULL)
+    if (msg != nullptr)
         ProtoSendValueN(s, msg, len);   /* an empty text still goes out, as one byte 0x00 */
 }
 
@@ -106,7 +106,7 @@ void ProtoSendList(CommSession *s, uint32_t count, const char *const *items)
 {
     ProtoSendCount(s, count);
     for (uint32_t i = 0; i < count; i++)
-        ProtoSendValue(s, items != NULL ? items[i] : NULL);
+        ProtoSendValue(s, items != nullptr ? items[i] : nullptr);
 }
 
 void ProtoSendData(CommSession *s, const void *data, uint32_t len)
@@ -124,7 +124,7 @@ void ProtoSendData(CommSession *s, const void *data, uint32_t len)
                 break;
             }
         }
-        CommWrite(s, p, n, 0, NULL);
+        CommWrite(s, p, n, 0, nullptr);
         p += n;
         len -= n;
     }
@@ -132,12 +132,12 @@ void ProtoSendData(CommSession *s, const void *data, uint32_t len)
 
 void ProtoSendEndMarker(CommSession *s)
 {
-    CommWrite(s, PROTO_END_MARKER, PROTO_END_MARKER_LEN, 0, NULL);
+    CommWrite(s, PROTO_END_MARKER, PROTO_END_MARKER_LEN, 0, nullptr);
 }
 
 void ProtoSendGreeting(CommSession *s)
 {
-    CommWrite(s, PROTO_VERSION, PROTO_VERSION_LEN, 0, NULL);
+    CommWrite(s, PROTO_VERSION, PROTO_VERSION_LEN, 0, nullptr);
 }
 
 /* ---- Client side ---- */
@@ -146,7 +146,7 @@ uint16_t ProtoReadOne(CommSession *s, char *buf, uint32_t size, uint32_t *len)
 {
     memset(buf, 0, size);
     uint32_t got = size;
-    uint16_t rc = CommRead(s, buf, &got, 0, NULL);
+    uint16_t rc = CommRead(s, buf, &got, 0, nullptr);
     if (rc == COMM_MORE) {
         DropRest(s);
         rc = COMM_OK;
@@ -197,16 +197,16 @@ uint16_t ProtoSendRequestN(CommSession *s, uint32_t command, uint32_t argCount,
     RequestHeader h = {command, argCount};
     unsigned char raw[PROTO_HEADER_SIZE];
     ProtoEncodeHeader(&h, raw);
-    uint16_t rc = CommWrite(s, raw, sizeof raw, 0, NULL);
+    uint16_t rc = CommWrite(s, raw, sizeof raw, 0, nullptr);
     if (rc != COMM_OK)
         return rc;
     for (uint32_t i = 0; i < argCount; i++) {
-        const char *a = args != NULL ? args[i] : NULL;
-        size_t n = a == NULL ? 0 : lens != NULL ? lens[i] : strlen(a);
+        const char *a = args != nullptr ? args[i] : nullptr;
+        size_t n = a == nullptr ? 0 : lens != nullptr ? lens[i] : strlen(a);
         if (n == 0)
-            CommWrite(s, &empty, 1, 0, NULL);
+            CommWrite(s, &empty, 1, 0, nullptr);
         else   /* sent whole; the server keeps the first 255 bytes */
-            CommWrite(s, a, (uint32_t)(n > DA_MAX_MESSAGE ? DA_MAX_MESSAGE : n), 0, NULL);
+            CommWrite(s, a, (uint32_t)(n > DA_MAX_MESSAGE ? DA_MAX_MESSAGE : n), 0, nullptr);
     }
     return COMM_OK;
 }
@@ -214,7 +214,7 @@ uint16_t ProtoSendRequestN(CommSession *s, uint32_t command, uint32_t argCount,
 uint16_t ProtoSendRequest(CommSession *s, uint32_t command, uint32_t argCount,
                           const char *const *args)
 {
-    return ProtoSendRequestN(s, command, argCount, args, NULL);
+    return ProtoSendRequestN(s, command, argCount, args, nullptr);
 }
 
 uint32_t ProtoNumber(const char *text, uint32_t len)
@@ -238,16 +238,16 @@ static uint16_t ReadList(CommSession *s, uint32_t *count, ProtoItemFn item, void
     uint32_t len;
     uint16_t rc = ReadText(s, buf, PROTO_READ_SIZE, &len);
     *count = rc == COMM_OK ? ProtoNumber(buf, len) : 0;
-    if (itemRc != NULL)
+    if (itemRc != nullptr)
         *itemRc = COMM_OK;
     for (uint32_t i = 1; i <= *count && i != 0; i++) {
         uint16_t irc = ReadText(s, buf, PROTO_READ_SIZE, &len);
         buf[len] = '\0';
-        if (irc != COMM_OK && itemRc != NULL) {
+        if (irc != COMM_OK && itemRc != nullptr) {
             *itemRc = irc;
             break;
         }
-        if (item != NULL)
+        if (item != nullptr)
             item(ctx, i, buf, len);
         if (irc != COMM_OK)
             break;
@@ -257,7 +257,7 @@ static uint16_t ReadList(CommSession *s, uint32_t *count, ProtoItemFn item, void
 
 uint16_t ProtoReadList(CommSession *s, uint32_t *count, ProtoItemFn item, void *ctx)
 {
-    return ReadList(s, count, item, ctx, NULL);
+    return ReadList(s, count, item, ctx, nullptr);
 }
 
 uint16_t ProtoReadListChecked(CommSession *s, uint32_t *count, ProtoItemFn item, void *ctx,
@@ -270,12 +270,12 @@ uint16_t ProtoReceiveData(CommSession *s, ProtoDataFn data, void *ctx, int *sink
 {
     char buf[PROTO_READ_SIZE];
     int messageStart = 1;
-    if (sinkFailed != NULL)
+    if (sinkFailed != nullptr)
         *sinkFailed = 0;
     for (;;) {
         /* No clearing needed: the marker test looks only at the bytes that arrived. */
         uint32_t len = sizeof buf;
-        uint16_t rc = CommRead(s, buf, &len, 0, NULL);
+        uint16_t rc = CommRead(s, buf, &len, 0, nullptr);
         if (rc != COMM_OK && rc != COMM_MORE)
             return rc;
         /* Only a whole message of the marker's 14 bytes ends the transfer; data that merely
@@ -283,7 +283,7 @@ uint16_t ProtoReceiveData(CommSession *s, ProtoDataFn data, void *ctx, int *sink
         if (messageStart && rc == COMM_OK && len == PROTO_END_MARKER_LEN &&
             memcmp(buf, PROTO_END_MARKER, PROTO_END_MARKER_LEN) == 0)
             return COMM_OK;
-        if (len > 0 && data != NULL && data(ctx, buf, len) != 0 && sinkFailed != NULL)
+        if (len > 0 && data != nullptr && data(ctx, buf, len) != 0 && sinkFailed != nullptr)
             *sinkFailed = 1;
         messageStart = rc == COMM_OK;
     }

@@ -47,7 +47,7 @@ int ProtoReadRequest(CommSession *s, char slots[PROTO_MAX_ARGS][PROTO_ARG_SLOT_S
 
 /* Sends the reply code as decimal text, then the message text the code carries: for 4 text or
  * the default, for 5 to 7 text, for 8, 25 and unknown codes the fixed text; nothing for 0.
- * text may be NULL. */
+ * text may be nullptr. */
 void ProtoSendReply(CommSession *s, uint16_t code, const char *text);
 
 /* Sends one value: the text (at most PROTO_VALUE_MAX bytes), or the byte 0x00 when empty. */
@@ -77,11 +77,11 @@ void ProtoSendGreeting(CommSession *s);
 uint16_t ProtoReadGreeting(CommSession *s, char *buf, uint32_t *len);
 
 /* Sends the header (command, argCount) and then argCount arguments, each as its own length or
- * the byte 0x00 when empty (args[i] may be NULL for an empty argument). Returns the result of
+ * the byte 0x00 when empty (args[i] may be nullptr for an empty argument). Returns the result of
  * the header write; the argument writes are not checked. */
 uint16_t ProtoSendRequest(CommSession *s, uint32_t command, uint32_t argCount,
                           const char *const *args);
-/* The same with the arguments' lengths in lens (bytes, zero bytes included; NULL: each argument
+/* The same with the arguments' lengths in lens (bytes, zero bytes included; nullptr: each argument
  * is NUL-terminated), for callers whose texts are counted rather than terminated. */
 uint16_t ProtoSendRequestN(CommSession *s, uint32_t command, uint32_t argCount,
                            const char *const *args, const uint32_t *lens);
@@ -119,7 +119,7 @@ typedef int (*ProtoDataFn)(void *ctx, const char *data, uint32_t len);
 /* Receives bulk data in reads of PROTO_READ_SIZE bytes until the EndMarker arrives as a whole
  * message of its own (14 bytes); a message that only begins with the marker's bytes is data.
  * Returns COMM_OK when the EndMarker came, or the failing CommRead result. *sinkFailed (may be
- * NULL) is set when data returned non-zero for any chunk; the transfer is still read to its
+ * nullptr) is set when data returned non-zero for any chunk; the transfer is still read to its
  * end so that the session stays in step. */
 uint16_t ProtoReceiveData(CommSession *s, ProtoDataFn data, void *ctx, int *sinkFailed);
 

@@ -19,7 +19,7 @@ typedef struct NamePair {
     uint32_t    value;
 } NamePair;
 
-static const NamePair SeverityNames[] = {
+static const NamePair aSeverityNames[] = {
     { "RETURN_CODE_OK",       0 },
     { "RETURN_CODE_WARNING",  1 },
     { "RETURN_CODE_ERROR_OK", 2 },
@@ -27,7 +27,7 @@ static const NamePair SeverityNames[] = {
     { "**UNKNOWN**",          0 }
 };
 
-static const NamePair MessageNames[] = {
+static const NamePair aMessageNames[] = {
     { "DAM_INVALID_COMM_HANDLE",        9020 },
     { "DAM_ERROR_CONNECT_NAME",         9024 },
     { "DAM_FEEDBACK_ACCESS_ERROR",      9025 },
@@ -72,7 +72,7 @@ static const NamePair MessageNames[] = {
     { "**UNKNOWN**",                    0 }
 };
 
-static const NamePair PrimaryNames[] = {
+static const NamePair aPrimaryNames[] = {
     { "AP_OK",                        0x0000 },
     { "AP_PARAMETER_CHECK",           0x0100 },
     { "AP_STATE_CHECK",               0x0200 },
@@ -107,7 +107,7 @@ static const NamePair PrimaryNames[] = {
     { "**UNKNOWN**",                  0 }
 };
 
-static const NamePair SecondaryNames[] = {
+static const NamePair aSecondaryNames[] = {
     { "AP_TRANS_PGM_NOT_AVAIL_NO_RETRY", 0x00004C08 },
     { "AP_BAD_TP_ID",                    0x01000000 },
     { "AP_SSCP_PU_SESSION_NOT_ACTIVE",   0x01030000 },
@@ -181,7 +181,7 @@ static const NamePair SecondaryNames[] = {
     { "**UNKNOWN**",                     0 }
 };
 
-static const NamePair VerbNames[] = {
+static const NamePair aVerbNames[] = {
     { "ALLOCATE",                   1 },
     { "CONFIRM",                    3 },
     { "CONFIRMED",                  4 },
@@ -255,27 +255,27 @@ static const char *Lookup(const NamePair *table, size_t rows, uint32_t value)
 
 const char *CommSeverityName(uint16_t severity)
 {
-    return Lookup(SeverityNames, TABLE_ROWS(SeverityNames), severity);
+    return Lookup(aSeverityNames, TABLE_ROWS(aSeverityNames), severity);
 }
 
 const char *CommMessageName(uint16_t msgNo)
 {
-    return Lookup(MessageNames, TABLE_ROWS(MessageNames), msgNo);
+    return Lookup(aMessageNames, TABLE_ROWS(aMessageNames), msgNo);
 }
 
 const char *CommPrimaryName(uint32_t code)
 {
-    return Lookup(PrimaryNames, TABLE_ROWS(PrimaryNames), code);
+    return Lookup(aPrimaryNames, TABLE_ROWS(aPrimaryNames), code);
 }
 
 const char *CommSecondaryName(uint32_t code)
 {
-    return Lookup(SecondaryNames, TABLE_ROWS(SecondaryNames), code);
+    return Lookup(aSecondaryNames, TABLE_ROWS(aSecondaryNames), code);
 }
 
 const char *CommVerbName(uint32_t verb)
 {
-    return Lookup(VerbNames, TABLE_ROWS(VerbNames), verb);
+    return Lookup(aVerbNames, TABLE_ROWS(aVerbNames), verb);
 }
 
 /* Label of the block after a call, by operation number. */

@@ -77,7 +77,7 @@ extern const CommandEntry CommandTable[COMMAND_COUNT];
 /* The number of the row whose name equals name exactly, or -1 when no row has it. */
 int CommandLookup(const char *name);
 
-/* The row of a command number, or NULL for numbers without one (COMMAND_COUNT and up). */
+/* The row of a command number, or nullptr for numbers without one (COMMAND_COUNT and up). */
 const CommandEntry *CommandOf(uint32_t number);
 
 /* The number of arguments a call of cmd with argc script arguments sends: argc less the result

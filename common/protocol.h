@@ -85,18 +85,18 @@ enum ReplyTextRule {
 typedef struct ReplyEntry {
     uint16_t    code;
     uint8_t     rule;         /* ReplyTextRule */
-    const char *defaultText;  /* NULL for REPLY_TEXT_NONE and REPLY_TEXT_CALLER */
+    const char *defaultText;  /* nullptr for REPLY_TEXT_NONE and REPLY_TEXT_CALLER */
 } ReplyEntry;
 
 /* The reply table; a code that is not in it is sent with TEXT_UNKNOWN_ERROR. */
 extern const ReplyEntry ReplyTable[];
 extern const unsigned ReplyTableSize;
 
-/* The row for code, or NULL when the table does not know it. */
+/* The row for code, or nullptr when the table does not know it. */
 const ReplyEntry *ReplyLookup(uint16_t code);
 
-/* The message text that follows code on the wire when the caller gave given (NULL: none), and
- * its length in *len. Returns NULL (and *len 0) when nothing follows (code 0). */
+/* The message text that follows code on the wire when the caller gave given (nullptr: none), and
+ * its length in *len. Returns nullptr (and *len 0) when nothing follows (code 0). */
 const char *ReplyText(uint16_t code, const char *given, uint32_t *len);
 
 #ifdef __cplusplus

@@ -9,11 +9,11 @@
 
 const ReplyEntry ReplyTable[] = {
     /* code                rule                    default text */
-    { RC_OK,               REPLY_TEXT_NONE,        NULL },
+    { RC_OK,               REPLY_TEXT_NONE,        nullptr },
     { RC_NOT_FOUND,        REPLY_TEXT_OR_DEFAULT,  TEXT_NOT_FOUND },
-    { RC_FAILED,           REPLY_TEXT_CALLER,      NULL },
-    { RC_FILE_OPEN,        REPLY_TEXT_CALLER,      NULL },
-    { RC_FILE_IO,          REPLY_TEXT_CALLER,      NULL },
+    { RC_FAILED,           REPLY_TEXT_CALLER,      nullptr },
+    { RC_FILE_OPEN,        REPLY_TEXT_CALLER,      nullptr },
+    { RC_FILE_IO,          REPLY_TEXT_CALLER,      nullptr },
     { RC_NO_WINDOW,        REPLY_TEXT_FIXED,       TEXT_NO_WINDOW },
     { RC_UNKNOWN_COMMAND,  REPLY_TEXT_FIXED,       TEXT_VERSION_MISMATCH },
 };
@@ -25,19 +25,19 @@ const ReplyEntry *ReplyLookup(uint16_t code)
     for (unsigned i = 0; i < ReplyTableSize; i++)
         if (ReplyTable[i].code == code)
             return &ReplyTable[i];
-    return NULL;
+    return nullptr;
 }
 
 const char *ReplyText(uint16_t code, const char *given, uint32_t *len)
 {
     const ReplyEntry *e = ReplyLookup(code);
     const char *text = TEXT_UNKNOWN_ERROR;
-    int hasGiven = given != NULL && given[0] != '\0';
-    if (e != NULL) {
+    int hasGiven = given != nullptr && given[0] != '\0';
+    if (e != nullptr) {
         switch (e->rule) {
         case REPLY_TEXT_NONE:
             *len = 0;
-            return NULL;
+            return nullptr;
         case REPLY_TEXT_OR_DEFAULT:
             text = hasGiven ? given : e->defaultText;
             break;

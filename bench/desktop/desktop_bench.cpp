@@ -21,30 +21,30 @@
 
 namespace {
 
-HWND gForeign;
-HAB gHab;
+HWND g_foreign;
+HAB g_hab;
 
 void BM_QueryForeignStyle(benchmark::State &st) {
-  for (auto _ : st) benchmark::DoNotOptimize(WinQueryWindowULong(gForeign, QWL_STYLE));
+  for (auto _ : st) benchmark::DoNotOptimize(WinQueryWindowULong(g_foreign, QWL_STYLE));
 }
 BENCHMARK(BM_QueryForeignStyle);
 
 void BM_QueryForeignPos(benchmark::State &st) {
   SWP swp;
-  for (auto _ : st) benchmark::DoNotOptimize(WinQueryWindowPos(gForeign, &swp));
+  for (auto _ : st) benchmark::DoNotOptimize(WinQueryWindowPos(g_foreign, &swp));
 }
 BENCHMARK(BM_QueryForeignPos);
 
 void BM_QueryForeignText(benchmark::State &st) {
   char buf[200];
-  for (auto _ : st) benchmark::DoNotOptimize(WinQueryWindowText(gForeign, sizeof buf, buf));
+  for (auto _ : st) benchmark::DoNotOptimize(WinQueryWindowText(g_foreign, sizeof buf, buf));
 }
 BENCHMARK(BM_QueryForeignText);
 
 void BM_SendForeign(benchmark::State &st) {
   ULONG n = 0;
   for (auto _ : st) {
-    MRESULT r = WinSendMsg(gForeign, WM_USER + 1, MPFROMLONG(n), 0);   // the probe's echo
+    MRESULT r = WinSendMsg(g_foreign, WM_USER + 1, MPFROMLONG(n), 0);   // the probe's echo
     if (LONGFROMMR(r) != n + 1) st.SkipWithError("wrong answer");
     n++;
   }
@@ -120,9 +120,9 @@ int main(int argc, char **argv) {
   pid_t p = fork();
   if (p == 0) {
     setenv("PMDESK", desk.name().c_str(), 1);
-    gHab = WinInitialize(0);
-    if (!gHab || !WinCreateMsgQueue(gHab, 0)) _exit(1);
-    gForeign = target;
+    g_hab = WinInitialize(0);
+    if (!g_hab || !WinCreateMsgQueue(g_hab, 0)) _exit(1);
+    g_foreign = target;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     fflush(stdout);

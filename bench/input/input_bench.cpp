@@ -28,14 +28,14 @@ namespace {
 
 namespace proto = plat::proto;
 
-pmtest::Desktop *gDesk;
-HAB gHab;
-HWND gWin;
-ULONG gChars;
+pmtest::Desktop *g_desk;
+HAB g_hab;
+HWND g_win;
+ULONG g_chars;
 
 MRESULT EXPENTRY CountProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CHAR) {
-    gChars++;
+    g_chars++;
     return (MRESULT)TRUE;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -60,10 +60,10 @@ void BM_InjectedKey(benchmark::State &st) {
   bool up = false;
   QMSG q;
   for (auto _ : st) {
-    ULONG want = gChars + 1;
+    ULONG want = g_chars + 1;
     if (!SendKey(30, up)) { st.SkipWithError("INPUT refused"); return; }
     up = !up;
-    while (gChars < want && WinGetMsg(gHab, &q, 0, 0, 0)) WinDispatchMsg(gHab, &q);
+    while (g_chars < want && WinGetMsg(g_hab, &q, 0, 0, 0)) WinDispatchMsg(g_hab, &q);
   }
 }
 BENCHMARK(BM_InjectedKey);
@@ -96,7 +96,7 @@ void PumpFor(int ms) {
   QMSG q;
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   do {
-    while (WinPeekMsg(gHab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(gHab, &q);
+    while (WinPeekMsg(g_hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(g_hab, &q);
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   } while (std::chrono::steady_clock::now() < end);
 }
@@ -123,10 +123,10 @@ std::string Text1000() {
 
 // Starts pmapp with a frame whose entry field 110 has the focus; its log goes to `log`.
 pid_t StartTyping(const std::string &log) {
-  std::string tpl = gDesk->tempDir() + "/type.tpl";
+  std::string tpl = g_desk->tempDir() + "/type.tpl";
   std::ofstream(tpl) << "WINDOWTEMPLATE 100 BEGIN FRAME \"Typing\", 100, 40, 200, 400, 300 LOGINPUT "
                         "BEGIN ENTRYFIELD \"\", 110, 10, 10, 200, 20 FOCUS END END\n";
-  pid_t app = gDesk->Spawn("pmapp", {tpl, "--log", log});
+  pid_t app = g_desk->Spawn("pmapp", {tpl, "--log", log});
   for (int i = 0; i < 500; ++i) {
     std::ifstream in(log);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -141,10 +141,10 @@ void BM_Type1000(benchmark::State &st) {
   double total = 0;
   for (auto _ : st) {
     static int run = 0;
-    std::string log = gDesk->tempDir() + "/type" + std::to_string(run++) + ".log";
+    std::string log = g_desk->tempDir() + "/type" + std::to_string(run++) + ".log";
     pid_t app = StartTyping(log);
     auto t0 = std::chrono::steady_clock::now();
-    pid_t in = gDesk->Spawn("pminput", {"type", text});
+    pid_t in = g_desk->Spawn("pminput", {"type", text});
     while (Typed(log) < 1000) {
       if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(30)) {
         st.SkipWithError("the characters did not all arrive");
@@ -155,8 +155,8 @@ void BM_Type1000(benchmark::State &st) {
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     st.SetIterationTime(secs);
     total += secs;
-    gDesk->Wait(in, 5000);
-    gDesk->Kill(app);
+    g_desk->Wait(in, 5000);
+    g_desk->Kill(app);
   }
   st.counters["chars/s"] = 1000.0 * (double)st.iterations() / total;
 }
@@ -179,13 +179,13 @@ void BM_Type1000IntoField(benchmark::State &st) {
   double total = 0;
   for (auto _ : st) {
     static int run = 0;
-    std::string log = gDesk->tempDir() + "/field" + std::to_string(run++) + ".log";
+    std::string log = g_desk->tempDir() + "/field" + std::to_string(run++) + ".log";
     pid_t app = StartTyping(log);
     HWND field = FieldOf(log);
     WinSendMsg(field, EM_SETTEXTLIMIT, MPFROMSHORT(2000), MPVOID);
     std::string got(1001, '\0');
     auto t0 = std::chrono::steady_clock::now();
-    pid_t in = gDesk->Spawn("pminput", {"type", text});
+    pid_t in = g_desk->Spawn("pminput", {"type", text});
     for (;;) {
       if (WinQueryWindowTextLength(field) >= 1000) {
         got.resize((size_t)WinQueryWindowText(field, (LONG)got.size(), got.data()));
@@ -198,8 +198,8 @@ void BM_Type1000IntoField(benchmark::State &st) {
     if (got != text) st.SkipWithError("the field does not hold the typed text");
     st.SetIterationTime(secs);
     total += secs;
-    gDesk->Wait(in, 5000);
-    gDesk->Kill(app);
+    g_desk->Wait(in, 5000);
+    g_desk->Kill(app);
   }
   st.counters["chars/s"] = 1000.0 * (double)st.iterations() / total;
 }
@@ -210,16 +210,16 @@ BENCHMARK(BM_Type1000IntoField)->Iterations(3)->Unit(benchmark::kMillisecond)->U
 int main(int argc, char **argv) {
   pmtest::Desktop desk(pmtest::Desktop::Options{{}, false});
   if (!desk.ok()) { fprintf(stderr, "%s\n", desk.error().c_str()); return 1; }
-  gDesk = &desk;
+  g_desk = &desk;
   setenv("PMDESK", desk.name().c_str(), 1);
-  gHab = WinInitialize(0);
-  if (!gHab || !WinCreateMsgQueue(gHab, 0)) return 1;
-  WinRegisterClass(gHab, "InputBench", CountProc, 0, 0);
-  gWin = WinCreateWindow(HWND_DESKTOP, "InputBench", "Bench", WS_VISIBLE, 0, 0, 100, 100, NULLHANDLE,
+  g_hab = WinInitialize(0);
+  if (!g_hab || !WinCreateMsgQueue(g_hab, 0)) return 1;
+  WinRegisterClass(g_hab, "InputBench", CountProc, 0, 0);
+  g_win = WinCreateWindow(HWND_DESKTOP, "InputBench", "Bench", WS_VISIBLE, 0, 0, 100, 100, NULLHANDLE,
                          HWND_TOP, 1, nullptr, nullptr);
-  if (!gWin) return 1;
-  WinSetActiveWindow(HWND_DESKTOP, gWin);
-  WinSetFocus(HWND_DESKTOP, gWin);
+  if (!g_win) return 1;
+  WinSetActiveWindow(HWND_DESKTOP, g_win);
+  WinSetFocus(HWND_DESKTOP, g_win);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

@@ -29,17 +29,17 @@ using namespace plat;
 
 namespace {
 
-std::mutex gMu;
-std::map<uintptr_t, size_t> gPrivate;   // DosAllocMem blocks
-std::map<HEV, int> gOpenSems;           // semaphores this program has open, with counts
+std::mutex g_mu;
+std::map<uintptr_t, size_t> g_private;   // DosAllocMem blocks
+std::map<HEV, int> g_openSems;           // semaphores this program has open, with counts
 
 // Gives that the daemon granted, as (object, process, flags), while its count of ended holds
-// stood at gGivenAt (of the table gGivenIn). A hold ends only by a free or by the end of its
+// stood at g_givenAt (of the table g_givenIn). A hold ends only by a free or by the end of its
 // holder, and either moves the count: while it stands, every recorded give still holds and
 // giving again would change nothing.
-std::set<std::tuple<uint32_t, PID, ULONG>> gGiven;
-uint32_t gGivenAt = 0;
-const std::atomic<uint32_t> *gGivenIn = nullptr;
+std::set<std::tuple<uint32_t, PID, ULONG>> g_given;
+uint32_t g_givenAt = 0;
+const std::atomic<uint32_t> *g_givenIn = nullptr;
 
 bool InArena(const void *p) {
   uintptr_t a = (uintptr_t)p;
@@ -63,8 +63,8 @@ APIRET ArenaCall(uint32_t op, uint32_t addr, uint32_t size, uint32_t flags, uint
 SemRec *Sem(HEV hev) {
   if (hev <= kSemHandleBase || hev >= kSemHandleBase + kMaxSems) return nullptr;
   {
-    std::lock_guard<std::mutex> g(gMu);
-    if (!gOpenSems.count(hev)) return nullptr;
+    std::lock_guard<std::mutex> g(g_mu);
+    if (!g_openSems.count(hev)) return nullptr;
   }
   SemRec *r = SemAt(hev - kSemHandleBase);
   return r->live ? r : nullptr;
@@ -85,8 +85,8 @@ APIRET SemCall(uint32_t op, const char *name, HEV hev, uint32_t flags, uint32_t 
     return ERROR_NO_DESKTOP;
   if (!r.err && out) {
     *out = r.value;
-    std::lock_guard<std::mutex> g(gMu);
-    gOpenSems[r.value]++;
+    std::lock_guard<std::mutex> g(g_mu);
+    g_openSems[r.value]++;
   }
   return (APIRET)r.err;
 }
@@ -126,18 +126,18 @@ APIRET APIENTRY DosGiveSharedMem(PVOID pb, PID pid, ULONG flag) {
   auto key = std::make_tuple((uint32_t)(uintptr_t)pb, pid, flag);
   uint32_t at = ended->load(std::memory_order_acquire);   // before the request: errs on the safe side
   {
-    std::lock_guard<std::mutex> g(gMu);
-    if (gGivenIn != ended || gGivenAt != at) {
-      gGiven.clear();
-      gGivenIn = ended;
-      gGivenAt = at;
+    std::lock_guard<std::mutex> g(g_mu);
+    if (g_givenIn != ended || g_givenAt != at) {
+      g_given.clear();
+      g_givenIn = ended;
+      g_givenAt = at;
     }
-    if (gGiven.count(key)) return NO_ERROR;
+    if (g_given.count(key)) return NO_ERROR;
   }
   APIRET rc = ArenaCall(proto::ARENA_GIVE, (uint32_t)(uintptr_t)pb, 0, flag, pid, nullptr, nullptr);
   if (rc == NO_ERROR) {
-    std::lock_guard<std::mutex> g(gMu);
-    if (gGivenIn == ended && gGivenAt == at) gGiven.insert(key);
+    std::lock_guard<std::mutex> g(g_mu);
+    if (g_givenIn == ended && g_givenAt == at) g_given.insert(key);
   }
   return rc;
 }
@@ -152,8 +152,8 @@ APIRET APIENTRY DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag) {
   size_t size = ((size_t)cb + kPage - 1) / kPage * kPage;
   void *p = mmap(nullptr, size, prot, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return ERROR_NOT_ENOUGH_MEMORY;
-  std::lock_guard<std::mutex> g(gMu);
-  gPrivate[(uintptr_t)p] = size;
+  std::lock_guard<std::mutex> g(g_mu);
+  g_private[(uintptr_t)p] = size;
   *ppb = p;
   return NO_ERROR;
 }
@@ -161,11 +161,11 @@ APIRET APIENTRY DosAllocMem(PPVOID ppb, ULONG cb, ULONG flag) {
 APIRET APIENTRY DosFreeMem(PVOID pb) {
   if (InArena(pb))
     return ArenaCall(proto::ARENA_FREE, (uint32_t)(uintptr_t)pb, 0, 0, 0, nullptr, nullptr);
-  std::lock_guard<std::mutex> g(gMu);
-  auto it = gPrivate.find((uintptr_t)pb);
-  if (it == gPrivate.end()) return ERROR_INVALID_ADDRESS;
+  std::lock_guard<std::mutex> g(g_mu);
+  auto it = g_private.find((uintptr_t)pb);
+  if (it == g_private.end()) return ERROR_INVALID_ADDRESS;
   munmap(pb, it->second);
-  gPrivate.erase(it);
+  g_private.erase(it);
   return NO_ERROR;
 }
 
@@ -177,9 +177,9 @@ APIRET APIENTRY DosQueryMem(PVOID pb, PULONG pcb, PULONG pFlag) {
     if (!rc) { *pcb = size; *pFlag = fl; }
     return rc;
   }
-  std::lock_guard<std::mutex> g(gMu);
-  auto it = gPrivate.upper_bound((uintptr_t)pb);
-  if (it == gPrivate.begin()) return ERROR_INVALID_ADDRESS;
+  std::lock_guard<std::mutex> g(g_mu);
+  auto it = g_private.upper_bound((uintptr_t)pb);
+  if (it == g_private.begin()) return ERROR_INVALID_ADDRESS;
   --it;
   if ((uintptr_t)pb >= it->first + it->second) return ERROR_INVALID_ADDRESS;
   *pcb = (ULONG)(it->first + it->second - (uintptr_t)pb);
@@ -202,10 +202,10 @@ APIRET APIENTRY DosOpenEventSem(PCSZ pszName, PHEV phev) {
 
 APIRET APIENTRY DosCloseEventSem(HEV hev) {
   {
-    std::lock_guard<std::mutex> g(gMu);
-    auto it = gOpenSems.find(hev);
-    if (it == gOpenSems.end()) return ERROR_INVALID_HANDLE;
-    if (--it->second == 0) gOpenSems.erase(it);
+    std::lock_guard<std::mutex> g(g_mu);
+    auto it = g_openSems.find(hev);
+    if (it == g_openSems.end()) return ERROR_INVALID_HANDLE;
+    if (--it->second == 0) g_openSems.erase(it);
   }
   proto::SemReq rq{{proto::SEM_CLOSE, sizeof rq}, hev, 0, 0, 0};
   int32_t e = SimpleRequest(&rq, sizeof rq);

@@ -19,16 +19,16 @@ namespace {
 
 constexpr const char *kFontDir = "/usr/share/fonts/truetype/dejavu/";
 
-std::mutex gMu;
-FT_Library gLib = nullptr;
-std::map<std::string, std::unique_ptr<Font>> gFonts;
-int gCodePage = 850;
-uint32_t gUnicode[256];
-bool gMapped = false;
+std::mutex g_mu;
+FT_Library g_lib = nullptr;
+std::map<std::string, std::unique_ptr<Font>> g_fonts;
+int g_codePage = 850;
+uint32_t g_unicode[256];
+bool g_mapped = false;
 
 void MapCodePage() {
-  for (int i = 0; i < 256; i++) gUnicode[i] = (uint32_t)i;
-  std::string cp = "CP" + std::to_string(gCodePage);
+  for (int i = 0; i < 256; i++) g_unicode[i] = (uint32_t)i;
+  std::string cp = "CP" + std::to_string(g_codePage);
   iconv_t cd = iconv_open("UTF-32LE", cp.c_str());
   if (cd != (iconv_t)-1) {
     for (int i = 128; i < 256; i++) {
@@ -36,12 +36,12 @@ void MapCodePage() {
       uint32_t out = 0;
       char *ip = &in, *op = reinterpret_cast<char *>(&out);
       size_t il = 1, ol = 4;
-      if (iconv(cd, &ip, &il, &op, &ol) != (size_t)-1 && ol == 0) gUnicode[i] = out;
+      if (iconv(cd, &ip, &il, &op, &ol) != (size_t)-1 && ol == 0) g_unicode[i] = out;
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     iconv_close(cd);
   }
-  gMapped = true;
+  g_mapped = true;
 }
 
 std::string Lower(std::string s) {
@@ -49,16 +49,16 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// Loads the font for a face name and point size; called with gMu held.
+// Loads the font for a face name and point size; called with g_mu held.
 std::unique_ptr<Font> Load(const std::string &face, int points) {
-  if (!gLib && FT_Init_FreeType(&gLib)) return nullptr;
+  if (!g_lib && FT_Init_FreeType(&g_lib)) return nullptr;
   std::string l = Lower(face);
   bool mono = l.find("mono") != std::string::npos || l.find("courier") != std::string::npos;
   bool bold = l.find("bold") != std::string::npos;
   std::string file = std::string(kFontDir) + (mono ? "DejaVuSansMono" : "DejaVuSans") +
                      (bold ? "-Bold" : "") + ".ttf";
   FT_Face f = nullptr;
-  if (FT_New_Face(gLib, file.c_str(), 0, &f)) return nullptr;
+  if (FT_New_Face(g_lib, file.c_str(), 0, &f)) return nullptr;
   auto font = std::make_unique<Font>();
   font->face = std::string(mono ? "DejaVu Sans Mono" : "DejaVu Sans") + (bold ? " Bold" : "");
   font->points = points;
@@ -78,7 +78,7 @@ std::unique_ptr<Font> Load(const std::string &face, int points) {
 const Glyph *Render(const Font &font, uint8_t ch) {
   auto *f = static_cast<FT_Face>(font.ftFace);
   auto *g = new Glyph;
-  if (!FT_Load_Char(f, gUnicode[ch], FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) {
+  if (!FT_Load_Char(f, g_unicode[ch], FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) {
     FT_GlyphSlot s = f->glyph;
     g->left = s->bitmap_left;
     g->top = s->bitmap_top;
@@ -107,9 +107,9 @@ void Finish(Font &font) {
 }  // namespace
 
 void SetCodePage(int cp) {
-  std::lock_guard<std::mutex> g(gMu);
-  if (!gFonts.empty()) return;   // fonts in use keep the code page they were made with
-  gCodePage = cp;
+  std::lock_guard<std::mutex> g(g_mu);
+  if (!g_fonts.empty()) return;   // fonts in use keep the code page they were made with
+  g_codePage = cp;
   MapCodePage();
 }
 
@@ -123,14 +123,14 @@ const Font *FindFont(const std::string &nameSize) {
     face = nameSize.substr(dot + 1);
   }
   std::string key = std::to_string(points) + "." + Lower(face);
-  std::lock_guard<std::mutex> g(gMu);
-  if (!gMapped) MapCodePage();
-  auto it = gFonts.find(key);
-  if (it != gFonts.end()) return it->second.get();
+  std::lock_guard<std::mutex> g(g_mu);
+  if (!g_mapped) MapCodePage();
+  auto it = g_fonts.find(key);
+  if (it != g_fonts.end()) return it->second.get();
   auto f = Load(face, points);
   if (!f) return nullptr;
   Finish(*f);
-  return (gFonts[key] = std::move(f)).get();
+  return (g_fonts[key] = std::move(f)).get();
 }
 
 const Font *DefaultFont() { return FindFont("10.System Proportional"); }

@@ -14,33 +14,33 @@ namespace gpi {
 
 namespace {
 
-std::recursive_mutex gMu;
-std::map<HPS, std::unique_ptr<PS>> gPS;
-std::map<HDC, std::unique_ptr<DC>> gDC;
-std::map<HRGN, std::unique_ptr<Region>> gRgn;
-std::map<HBITMAP, std::unique_ptr<Bitmap>> gBmp;
-uint32_t gNext = 1;
-Surface gScreen;
-bool gHasScreen = false;
-int gDefW = 1024, gDefH = 768, gDefBits = 24;
+std::recursive_mutex g_mu;
+std::map<HPS, std::unique_ptr<PS>> g_ps;
+std::map<HDC, std::unique_ptr<DC>> g_dc;
+std::map<HRGN, std::unique_ptr<Region>> g_rgn;
+std::map<HBITMAP, std::unique_ptr<Bitmap>> g_bmp;
+uint32_t g_next = 1;
+Surface g_screen;
+bool g_hasScreen = false;
+int g_defW = 1024, g_defH = 768, g_defBits = 24;
 
 template <class T>
 T *Find(std::map<LHANDLE, std::unique_ptr<T>> &m, LHANDLE h, ERRORID err) {
-  std::lock_guard<std::recursive_mutex> g(gMu);
+  std::lock_guard<std::recursive_mutex> g(g_mu);
   auto it = m.find(h);
   if (it == m.end()) { plat::SetError(err); return nullptr; }
   return it->second.get();
 }
 
 // Handles of the kinds differ in their top byte so that one cannot pass for another.
-LHANDLE NewHandle(uint32_t kind) { return kind << 24 | (gNext++ & 0xFFFFFF); }
+LHANDLE NewHandle(uint32_t kind) { return kind << 24 | (g_next++ & 0xFFFFFF); }
 
 const uint32_t kDefaultColors[16] = {
     0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
     0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC};
 
 // System colours, SYSCLR_HELPHILITE (-10) first, down to SYSCLR_SHADOWHILITEBGND (-50).
-uint32_t gSys[41] = {
+uint32_t g_sys[41] = {
     0xFFFF00,  // -10 help highlight
     0x000080,  // -11 help text
     0xFFFFFF,  // -12 help background
@@ -90,69 +90,69 @@ const uint32_t *DefaultColors() { return kDefaultColors; }
 
 uint32_t SysColorRgb(LONG c) {
   if (c > SYSCLR_HELPHILITE || c < SYSCLR_SHADOWHILITEBGND) return 0;
-  return gSys[SYSCLR_HELPHILITE - c];
+  return g_sys[SYSCLR_HELPHILITE - c];
 }
 
 void SetSysColor(LONG c, uint32_t rgb) {
-  if (c <= SYSCLR_HELPHILITE && c >= SYSCLR_SHADOWHILITEBGND) gSys[SYSCLR_HELPHILITE - c] = rgb;
+  if (c <= SYSCLR_HELPHILITE && c >= SYSCLR_SHADOWHILITEBGND) g_sys[SYSCLR_HELPHILITE - c] = rgb;
 }
 
 void AttachScreen(uint8_t *bits, int w, int h, int bitcount) {
-  std::lock_guard<std::recursive_mutex> g(gMu);
-  gScreen.Attach(bits, w, h, bitcount);
-  gHasScreen = bits != nullptr;
+  std::lock_guard<std::recursive_mutex> g(g_mu);
+  g_screen.Attach(bits, w, h, bitcount);
+  g_hasScreen = bits != nullptr;
 }
 
-Surface *Screen() { return gHasScreen ? &gScreen : nullptr; }
+Surface *Screen() { return g_hasScreen ? &g_screen : nullptr; }
 
 void DeviceFormat(int &w, int &h, int &bits) {
-  if (gHasScreen) { w = gScreen.w; h = gScreen.h; bits = gScreen.bits; return; }
-  w = gDefW; h = gDefH; bits = gDefBits;
+  if (g_hasScreen) { w = g_screen.w; h = g_screen.h; bits = g_screen.bits; return; }
+  w = g_defW; h = g_defH; bits = g_defBits;
 }
 
-void SetDefaultDevice(int w, int h, int bits) { gDefW = w; gDefH = h; gDefBits = bits; }
+void SetDefaultDevice(int w, int h, int bits) { g_defW = w; g_defH = h; g_defBits = bits; }
 
-PS *FindPS(HPS h) { return Find(gPS, h, PMERR_INV_HPS); }
-DC *FindDC(HDC h) { return Find(gDC, h, PMERR_INV_HDC); }
-Region *FindRegion(HRGN h) { return Find(gRgn, h, PMERR_INV_HRGN); }
-Bitmap *FindBitmap(HBITMAP h) { return Find(gBmp, h, PMERR_INV_HBITMAP); }
+PS *FindPS(HPS h) { return Find(g_ps, h, PMERR_INV_HPS); }
+DC *FindDC(HDC h) { return Find(g_dc, h, PMERR_INV_HDC); }
+Region *FindRegion(HRGN h) { return Find(g_rgn, h, PMERR_INV_HRGN); }
+Bitmap *FindBitmap(HBITMAP h) { return Find(g_bmp, h, PMERR_INV_HBITMAP); }
 
 HRGN NewRegion(const Region &r) {
-  std::lock_guard<std::recursive_mutex> g(gMu);
+  std::lock_guard<std::recursive_mutex> g(g_mu);
   HRGN h = NewHandle(0x52);
-  gRgn[h] = std::make_unique<Region>(r);
+  g_rgn[h] = std::make_unique<Region>(r);
   return h;
 }
 
 bool DeleteRegion(HRGN h) {
-  std::lock_guard<std::recursive_mutex> g(gMu);
-  for (auto &p : gPS)
+  std::lock_guard<std::recursive_mutex> g(g_mu);
+  for (auto &p : g_ps)
     if (p.second->hasClip && p.second->clipHandle == h) { plat::SetError(PMERR_INV_HRGN); return false; }
-  if (!gRgn.erase(h)) { plat::SetError(PMERR_INV_HRGN); return false; }
+  if (!g_rgn.erase(h)) { plat::SetError(PMERR_INV_HRGN); return false; }
   return true;
 }
 
 HBITMAP NewBitmap(std::unique_ptr<Bitmap> b) {
-  std::lock_guard<std::recursive_mutex> g(gMu);
+  std::lock_guard<std::recursive_mutex> g(g_mu);
   HBITMAP h = NewHandle(0x42);
   b->h = h;
-  gBmp[h] = std::move(b);
+  g_bmp[h] = std::move(b);
   return h;
 }
 
 bool DeleteBitmapObj(HBITMAP h) {
-  std::lock_guard<std::recursive_mutex> g(gMu);
-  auto it = gBmp.find(h);
-  if (it == gBmp.end()) { plat::SetError(PMERR_INV_HBITMAP); return false; }
+  std::lock_guard<std::recursive_mutex> g(g_mu);
+  auto it = g_bmp.find(h);
+  if (it == g_bmp.end()) { plat::SetError(PMERR_INV_HBITMAP); return false; }
   if (it->second->selectedIn) { plat::SetError(PMERR_BITMAP_IS_SELECTED); return false; }
-  gBmp.erase(it);
+  g_bmp.erase(it);
   return true;
 }
 
-std::recursive_mutex &Lock() { return gMu; }
+std::recursive_mutex &Lock() { return g_mu; }
 
 HPS NewWindowPS(HWND hwnd, LONG orgX, LONG orgY, const Region &vis) {
-  std::lock_guard<std::recursive_mutex> g(gMu);
+  std::lock_guard<std::recursive_mutex> g(g_mu);
   auto ps = std::make_unique<PS>();
   ps->h = NewHandle(0x50);
   ps->micro = true;
@@ -161,7 +161,7 @@ HPS NewWindowPS(HWND hwnd, LONG orgX, LONG orgY, const Region &vis) {
   ps->orgY = orgY;
   ps->vis = vis;
   HPS h = ps->h;
-  gPS[h] = std::move(ps);
+  g_ps[h] = std::move(ps);
   return h;
 }
 
@@ -170,12 +170,12 @@ void SetVisRegion(HPS h, const Region &vis) {
 }
 
 void FreePS(HPS h) {
-  std::lock_guard<std::recursive_mutex> g(gMu);
-  auto it = gPS.find(h);
-  if (it == gPS.end()) return;
+  std::lock_guard<std::recursive_mutex> g(g_mu);
+  auto it = g_ps.find(h);
+  if (it == g_ps.end()) return;
   if (it->second->bitmap) it->second->bitmap->selectedIn = 0;
-  for (auto &d : gDC) if (d.second->ps == h) d.second->ps = 0;
-  gPS.erase(it);
+  for (auto &d : g_dc) if (d.second->ps == h) d.second->ps = 0;
+  g_ps.erase(it);
 }
 
 uint32_t Rgb(const PS &ps, LONG c, bool fore) {
@@ -217,21 +217,21 @@ extern "C" {
 
 HDC APIENTRY DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG, PDEVOPENDATA, HDC) {
   if (lType != OD_MEMORY || !pszToken) { plat::SetError(PMERR_INVALID_PARAMETERS); return 0; }
-  std::lock_guard<std::recursive_mutex> g(gMu);
+  std::lock_guard<std::recursive_mutex> g(g_mu);
   auto dc = std::make_unique<DC>();
   dc->h = NewHandle(0x44);
   dc->type = lType;
   HDC h = dc->h;
-  gDC[h] = std::move(dc);
+  g_dc[h] = std::move(dc);
   return h;
 }
 
 HMF APIENTRY DevCloseDC(HDC hdc) {
-  std::lock_guard<std::recursive_mutex> g(gMu);
-  auto it = gDC.find(hdc);
-  if (it == gDC.end()) { plat::SetError(PMERR_INV_HDC); return (HMF)DEV_ERROR; }
+  std::lock_guard<std::recursive_mutex> g(g_mu);
+  auto it = g_dc.find(hdc);
+  if (it == g_dc.end()) { plat::SetError(PMERR_INV_HDC); return (HMF)DEV_ERROR; }
   if (PS *ps = it->second->ps ? FindPS(it->second->ps) : nullptr) ps->hdc = 0;
-  gDC.erase(it);
+  g_dc.erase(it);
   return (HMF)DEV_OK;
 }
 
@@ -265,7 +265,7 @@ BOOL APIENTRY DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG al) {
 }
 
 HPS APIENTRY GpiCreatePS(HAB, HDC hdc, PSIZEL psizl, ULONG fl) {
-  std::lock_guard<std::recursive_mutex> g(gMu);
+  std::lock_guard<std::recursive_mutex> g(g_mu);
   DC *dc = nullptr;
   if (fl & GPIA_ASSOC) {
     if (!(dc = FindDC(hdc))) return 0;
@@ -277,12 +277,12 @@ HPS APIENTRY GpiCreatePS(HAB, HDC hdc, PSIZEL psizl, ULONG fl) {
   if (psizl) ps->size = *psizl;
   if (dc) { ps->hdc = hdc; dc->ps = ps->h; }
   HPS h = ps->h;
-  gPS[h] = std::move(ps);
+  g_ps[h] = std::move(ps);
   return h;
 }
 
 BOOL APIENTRY GpiAssociate(HPS hps, HDC hdc) {
-  std::lock_guard<std::recursive_mutex> g(gMu);
+  std::lock_guard<std::recursive_mutex> g(g_mu);
   PS *ps = FindPS(hps);
   if (!ps || ps->hwnd) return FALSE;
   if (hdc == 0) {
@@ -303,7 +303,7 @@ HDC APIENTRY GpiQueryDevice(HPS hps) {
 }
 
 BOOL APIENTRY GpiDestroyPS(HPS hps) {
-  std::lock_guard<std::recursive_mutex> g(gMu);
+  std::lock_guard<std::recursive_mutex> g(g_mu);
   PS *ps = FindPS(hps);
   if (!ps) return FALSE;
   if (ps->hwnd) { plat::SetError(PMERR_INV_HPS); return FALSE; }   // WinReleasePS frees those

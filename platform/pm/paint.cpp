@@ -21,8 +21,8 @@ namespace {
 
 using gpi::Region;
 
-std::mutex gMu;
-std::map<HWND, Region> gUpdate;   // window coordinates, windows of this program
+std::mutex g_mu;
+std::map<HWND, Region> g_update;   // window coordinates, windows of this program
 
 struct Place {
   HWND hwnd;
@@ -146,8 +146,8 @@ void InvalidateTree(HWND hwnd, Region rgn, bool children, bool paintRemote) {
   if (!r.hmq) return;   // the desktop's own windows: nobody paints them
   if (!Shown(hwnd)) return;
   {
-    std::lock_guard<std::mutex> g(gMu);
-    gUpdate[hwnd].Add(rgn);
+    std::lock_guard<std::mutex> g(g_mu);
+    g_update[hwnd].Add(rgn);
   }
   if (!children && (r.style & WS_CLIPCHILDREN)) return;
   std::vector<std::pair<HWND, RECTL>> kids;
@@ -173,8 +173,8 @@ bool AncestorPending(const Table *t, HWND h) {
   WinRec r;
   int depth = 0;
   for (HWND p = ReadRec(h, r) ? r.parent : 0; p && p != t->hdr.desktop && depth < 128; depth++) {
-    auto it = gUpdate.find(p);
-    if (it != gUpdate.end() && !it->second.Empty()) return true;
+    auto it = g_update.find(p);
+    if (it != g_update.end() && !it->second.Empty()) return true;
     WinRec pr;
     if (!ReadRec(p, pr)) break;
     p = pr.parent;
@@ -326,10 +326,10 @@ bool HandlePaintMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 bool NextPaint(uint32_t hmq, HWND filter, HWND &out) {
   const Table *t = Tab();
   if (!t || !hmq) return false;
-  std::lock_guard<std::mutex> g(gMu);
-  for (auto it = gUpdate.begin(); it != gUpdate.end();) {
+  std::lock_guard<std::mutex> g(g_mu);
+  for (auto it = g_update.begin(); it != g_update.end();) {
     WinRec r;
-    if (!ReadRec(it->first, r)) { it = gUpdate.erase(it); continue; }
+    if (!ReadRec(it->first, r)) { it = g_update.erase(it); continue; }
     if (it->second.Empty() || r.hmq != hmq || (filter && !Under(it->first, filter)) ||
         !Shown(it->first) || AncestorPending(t, it->first)) {
       ++it;
@@ -347,8 +347,8 @@ bool HasPaint(uint32_t hmq) {
 }
 
 void Validated(HWND hwnd) {
-  std::lock_guard<std::mutex> g(gMu);
-  gUpdate.erase(hwnd);
+  std::lock_guard<std::mutex> g(g_mu);
+  g_update.erase(hwnd);
 }
 
 void ForgetUpdate(HWND hwnd) { Validated(hwnd); }
@@ -366,9 +366,9 @@ HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prcl) {
   if (!ReadRec(hwnd, r)) { if (prcl) *prcl = RECTL{0, 0, 0, 0}; Fail(PMERR_INVALID_HWND); return 0; }
   Region upd;
   {
-    std::lock_guard<std::mutex> g(gMu);
-    auto it = gUpdate.find(hwnd);
-    if (it != gUpdate.end()) { upd = it->second; gUpdate.erase(it); }
+    std::lock_guard<std::mutex> g(g_mu);
+    auto it = g_update.find(hwnd);
+    if (it != g_update.end()) { upd = it->second; g_update.erase(it); }
   }
   upd.Intersect(RECTL{0, 0, r.cx, r.cy});
   LONG ox = 0, oy = 0;
@@ -471,14 +471,14 @@ BOOL APIENTRY WinValidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren) {
   if (!ReadRec(h, r)) return Fail(PMERR_INVALID_HWND);
   std::vector<HWND> todo{h};
   RECTL rc = prcl ? *prcl : RECTL{0, 0, r.cx, r.cy};
-  std::lock_guard<std::mutex> g(gMu);
-  auto it = gUpdate.find(h);
-  if (it != gUpdate.end()) {
+  std::lock_guard<std::mutex> g(g_mu);
+  auto it = g_update.find(h);
+  if (it != g_update.end()) {
     it->second.Subtract(rc);
-    if (it->second.Empty()) gUpdate.erase(it);
+    if (it->second.Empty()) g_update.erase(it);
   }
   if (fIncludeChildren)
-    for (auto &[w, rg] : gUpdate)
+    for (auto &[w, rg] : g_update)
       if (w != h && Under(w, h)) {
         RECTL mapped = rc;
         WinMapWindowPoints(h, w, reinterpret_cast<PPOINTL>(&mapped), 2);
@@ -490,9 +490,9 @@ BOOL APIENTRY WinValidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren) {
 BOOL APIENTRY WinQueryUpdateRect(HWND hwnd, PRECTL prcl) {
   HWND h = RealHwnd(hwnd);
   if (!WinIsWindow(0, h)) return Fail(PMERR_INVALID_HWND);
-  std::lock_guard<std::mutex> g(gMu);
-  auto it = gUpdate.find(h);
-  RECTL box = it == gUpdate.end() ? RECTL{0, 0, 0, 0} : it->second.Box();
+  std::lock_guard<std::mutex> g(g_mu);
+  auto it = g_update.find(h);
+  RECTL box = it == g_update.end() ? RECTL{0, 0, 0, 0} : it->second.Box();
   if (prcl) *prcl = box;
   return !gpi::EmptyRect(box);
 }

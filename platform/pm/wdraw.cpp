@@ -24,13 +24,13 @@ namespace plat {
 
 namespace {
 
-std::mutex gPresMu;
-std::map<HWND, std::map<ULONG, std::vector<uint8_t>>> gPres;
+std::mutex g_presMu;
+std::map<HWND, std::map<ULONG, std::vector<uint8_t>>> g_pres;
 
 bool FindPres(HWND h, ULONG id, std::vector<uint8_t> &out) {
-  std::lock_guard<std::mutex> g(gPresMu);
-  auto w = gPres.find(h);
-  if (w == gPres.end()) return false;
+  std::lock_guard<std::mutex> g(g_presMu);
+  auto w = g_pres.find(h);
+  if (w == g_pres.end()) return false;
   auto p = w->second.find(id);
   if (p == w->second.end()) return false;
   out = p->second;
@@ -56,8 +56,8 @@ bool IsIndexId(ULONG id) {
 }  // namespace
 
 void ForgetPresParams(HWND h) {
-  std::lock_guard<std::mutex> g(gPresMu);
-  gPres.erase(h);
+  std::lock_guard<std::mutex> g(g_presMu);
+  g_pres.erase(h);
 }
 
 void ApplyWindowFont(HWND hwnd, HPS hps) {
@@ -286,9 +286,9 @@ BOOL APIENTRY WinSetPresParam(HWND hwnd, ULONG id, ULONG cb, PVOID p) {
   if (!ReadRec(hwnd, r) || r.pid != (uint32_t)getpid()) return Fail(PMERR_INVALID_HWND);
   if (!id || cb > 256 || (cb && !p)) return Fail(PMERR_INVALID_PARAMETERS);
   {
-    std::lock_guard<std::mutex> g(gPresMu);
+    std::lock_guard<std::mutex> g(g_presMu);
     const auto *b = static_cast<const uint8_t *>(p);
-    gPres[hwnd][id] = std::vector<uint8_t>(b, b + cb);
+    g_pres[hwnd][id] = std::vector<uint8_t>(b, b + cb);
   }
   WinSendMsg(hwnd, WM_PRESPARAMCHANGED, MPFROMLONG(id), MPVOID);
   WinInvalidateRect(hwnd, nullptr, TRUE);
@@ -298,9 +298,9 @@ BOOL APIENTRY WinSetPresParam(HWND hwnd, ULONG id, ULONG cb, PVOID p) {
 BOOL APIENTRY WinRemovePresParam(HWND hwnd, ULONG id) {
   hwnd = RealHwnd(hwnd);
   {
-    std::lock_guard<std::mutex> g(gPresMu);
-    auto w = gPres.find(hwnd);
-    if (w == gPres.end() || !w->second.erase(id)) return FALSE;
+    std::lock_guard<std::mutex> g(g_presMu);
+    auto w = g_pres.find(hwnd);
+    if (w == g_pres.end() || !w->second.erase(id)) return FALSE;
   }
   WinSendMsg(hwnd, WM_PRESPARAMCHANGED, MPFROMLONG(id), MPVOID);
   WinInvalidateRect(hwnd, nullptr, TRUE);

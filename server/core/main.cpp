@@ -29,11 +29,11 @@
                            FCF_MAXBUTTON | FCF_SHELLPOSITION)
 static_assert(KIRV_FRAME_FLAGS == 0x043B, "frame flags of the server window");
 
-static Server gServer;
-static const char *gConnectionName = DEFAULT_NAME;
-static HWND gClientWindow;      /* written by the main thread, read by the worker at its end */
-static TID gWorkerTid;
-static int gWorkerFailed;
+static Server g_server;
+static const char *g_connectionName = DEFAULT_NAME;
+static HWND g_clientWindow;      /* written by the main thread, read by the worker at its end */
+static TID g_workerTid;
+static int g_workerFailed;
 
 static const char aHelpText[] =
     "usage: kirv [CONNECTION-NAME]\n"
@@ -65,7 +65,7 @@ static int UsageError(const char *what)
     return 2;
 }
 
-/* Reads the command line: 0 to go on (gConnectionName set), else the exit code. */
+/* Reads the command line: 0 to go on (g_connectionName set), else the exit code. */
 static int ParseCommandLine(int argc, char **argv, int *done)
 {
     static const struct option aOption[] = {
@@ -99,7 +99,7 @@ static int ParseCommandLine(int argc, char **argv, int *done)
         if (argv[i][0] == '-')
             return UsageError("a connection name may not start with '-'");
     if (left == 1) {
-        gConnectionName = argv[optind];
+        g_connectionName = argv[optind];
         if (argv[optind][0] == 0)
             return UsageError("the connection name is empty");
         if (strlen(argv[optind]) > 8)
@@ -118,7 +118,7 @@ static int ParseCommandLine(int argc, char **argv, int *done)
 static void PostFinalQuit(void)
 {
     HWND client;
-    while ((client = __atomic_load_n(&gClientWindow, __ATOMIC_ACQUIRE)) == NULLHANDLE)
+    while ((client = __atomic_load_n(&g_clientWindow, __ATOMIC_ACQUIRE)) == NULLHANDLE)
         DosSleep(10);
     WinPostMsg(client, WM_QUIT, MPVOID, MPVOID);
 }
@@ -173,12 +173,12 @@ static void ReportOpenFailure(void)
             why = aOpenCause[i].text;
     if (fb->msgNo == DAM_INVALID_FILE && fb->cause1 == MATCH_LINE) {
         fprintf(stderr, "kirv: cannot offer the session '%.8s': line %u of the names file is "
-                        "malformed (message %u)\n", gConnectionName, (unsigned)fb->cause2,
+                        "malformed (message %u)\n", g_connectionName, (unsigned)fb->cause2,
                 (unsigned)fb->msgNo);
         return;
     }
     fprintf(stderr, "kirv: cannot offer the session '%.8s': %s (message %u, cause %u)\n",
-            gConnectionName, why, (unsigned)fb->msgNo, (unsigned)fb->cause2);
+            g_connectionName, why, (unsigned)fb->msgNo, (unsigned)fb->cause2);
 }
 
 /* The one line a supervisor or a script may wait for, on standard error so that stdout stays
@@ -201,7 +201,7 @@ static VOID APIENTRY Worker(ULONG_PTR arg)
     sv->shared = (char *)shared;
     memset(sv->shared, 0, SHARED_TEXT_SIZE);
     DASetListenHook(ReportReady, nullptr);
-    if (CommOpen(&sv->session, gConnectionName, COMM_MODE_LISTEN, 0) != COMM_OK) {
+    if (CommOpen(&sv->session, g_connectionName, COMM_MODE_LISTEN, 0) != COMM_OK) {
         ReportOpenFailure();
         DosExit(EXIT_PROCESS, 1);
     }
@@ -219,10 +219,10 @@ static MRESULT EXPENTRY KirvWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM 
 {
     switch (msg) {
     case WM_CREATE:
-        if (DosCreateThread(&gWorkerTid, Worker, (ULONG_PTR)&gServer, CREATE_READY,
+        if (DosCreateThread(&g_workerTid, Worker, (ULONG_PTR)&g_server, CREATE_READY,
                             WORKER_STACK) != NO_ERROR) {
             /* A server without its worker would serve nothing: refuse the window. */
-            gWorkerFailed = 1;
+            g_workerFailed = 1;
             return (MRESULT)TRUE;
         }
         break;
@@ -252,7 +252,7 @@ int main(int argc, char **argv)
                         "pmdesk --name NAME --exec kirv [connection-name]\n");
         return 1;
     }
-    gServer.hab = hab;
+    g_server.hab = hab;
     char why[256];
     if (PlaybackImport(why, sizeof why) != 0) {
         fprintf(stderr, "kirv: %s; the server does not start without it.\n", why);
@@ -271,13 +271,13 @@ int main(int argc, char **argv)
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, KIRV_CLASS, nullptr, 0,
                                     NULLHANDLE, RESOURCE_ID, &client);
     if (frame == NULLHANDLE || client == NULLHANDLE) {
-        fprintf(stderr, gWorkerFailed ? "kirv: the worker thread could not be started\n"
+        fprintf(stderr, g_workerFailed ? "kirv: the worker thread could not be started\n"
                                       : "kirv: the server window could not be created\n");
         WinDestroyMsgQueue(hmq);
         WinTerminate(hab);
         return 1;
     }
-    __atomic_store_n(&gClientWindow, client, __ATOMIC_RELEASE);
+    __atomic_store_n(&g_clientWindow, client, __ATOMIC_RELEASE);
     QMSG qmsg;
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
         WinDispatchMsg(hab, &qmsg);

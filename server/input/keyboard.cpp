@@ -14,9 +14,9 @@
 #define KBD_DEVICE "KBD$"
 
 static CharKeyEntry aCharKey[256];
-static int gTableBuilt;
-static HFILE gKbd;              /* open for the rest of the run */
-static ULONG gCodePage;
+static int g_tableBuilt;
+static HFILE g_kbd;              /* open for the rest of the run */
+static ULONG g_codePage;
 
 /* One translation by the keyboard device: scan code scan in the shift-state word state. */
 static int DeviceTranslate(void *ctx, uint8_t scan, uint16_t state, uint8_t *ch)
@@ -33,9 +33,9 @@ static int DeviceTranslate(void *ctx, uint8_t scan, uint16_t state, uint8_t *ch)
     kt.fsDD = 0;
     kt.fsXlate = 1;
     kt.fsShift = 0;
-    ULONG cp = gCodePage, cbParm = sizeof cp, cbData = sizeof kt;
+    ULONG cp = g_codePage, cbParm = sizeof cp, cbData = sizeof kt;
     *ch = 0;
-    if (DosDevIOCtl(gKbd, IOCTL_KEYBOARD, KBD_XLATESCAN, &cp, sizeof cp, &cbParm, &kt,
+    if (DosDevIOCtl(g_kbd, IOCTL_KEYBOARD, KBD_XLATESCAN, &cp, sizeof cp, &cbParm, &kt,
                     sizeof kt, &cbData) != NO_ERROR)
         return 1;   /* no translation: nothing learnt from this keystroke */
     *ch = kt.chChar;
@@ -46,23 +46,23 @@ static int DeviceTranslate(void *ctx, uint8_t scan, uint16_t state, uint8_t *ch)
  * translate leaves it without keystrokes: every character is then typed with scan code 0. */
 static const CharKeyEntry *CharKeys(void)
 {
-    if (gTableBuilt)
+    if (g_tableBuilt)
         return aCharKey;
-    gTableBuilt = 1;
+    g_tableBuilt = 1;
     for (int c = 0; c < 256; c++) {
         memset(&aCharKey[c], 0, sizeof aCharKey[c]);
         aCharKey[c].ch = (uint8_t)c;
     }
     ULONG action = 0;
-    if (DosOpen(KBD_DEVICE, &gKbd, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+    if (DosOpen(KBD_DEVICE, &g_kbd, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
                 OPEN_ACCESS_READONLY | OPEN_SHARE_DENYREADWRITE | OPEN_FLAGS_FAIL_ON_ERROR,
                 nullptr) != NO_ERROR)
         return aCharKey;
     ULONG parm = 0, cbParm = sizeof parm, cbData = 14;
     USHORT cpInfo[7] = {14, 0, 0, 0, 0, 0, 0};
-    DosDevIOCtl(gKbd, IOCTL_KEYBOARD, KBD_GETCODEPAGEID, &parm, sizeof parm, &cbParm, cpInfo,
+    DosDevIOCtl(g_kbd, IOCTL_KEYBOARD, KBD_GETCODEPAGEID, &parm, sizeof parm, &cbParm, cpInfo,
                 sizeof cpInfo, &cbData);
-    gCodePage = cpInfo[1];
+    g_codePage = cpInfo[1];
     BuildCharKeyTable(aCharKey, DeviceTranslate, nullptr);
     return aCharKey;
 }

@@ -19,10 +19,10 @@
 #define PLAY_STEP_MS       100
 
 static const char aModuleName[] = "KIRVDLL";   /* the server's own copy of the name */
-static PlaybackArea *gArea;                    /* the area, at the address of RMTQMSG */
-static PlayRecord *gRecords;                   /* what RMTQMSG points at */
-static PFN gPlayHook;                          /* KEYPLAYHOOKPROC */
-static HAB gClockHab;
+static PlaybackArea *g_area;                    /* the area, at the address of RMTQMSG */
+static PlayRecord *g_records;                   /* what RMTQMSG points at */
+static PFN g_playHook;                          /* KEYPLAYHOOKPROC */
+static HAB g_clockHab;
 
 int PlaybackImport(char *why, size_t cbWhy)
 {
@@ -41,37 +41,37 @@ int PlaybackImport(char *why, size_t cbWhy)
                              "and 2 (RMTQMSG)", aModuleName);
         return 1;
     }
-    gPlayHook = hook;
-    gArea = (PlaybackArea *)(void *)item;
-    gRecords = (PlayRecord *)(uintptr_t)gArea->rmtqmsg;
+    g_playHook = hook;
+    g_area = (PlaybackArea *)(void *)item;
+    g_records = (PlayRecord *)(uintptr_t)g_area->rmtqmsg;
     return 0;
 }
 
 PlayRecord *PlaybackRecords(Server *sv)
 {
-    gClockHab = sv->hab;
-    return gRecords;
+    g_clockHab = sv->hab;
+    return g_records;
 }
 
 uint32_t PlaybackClock(void)
 {
-    return WinGetCurrentTime(gClockHab);
+    return WinGetCurrentTime(g_clockHab);
 }
 
 static uint32_t Playing(void)
 {
-    return __atomic_load_n(&gArea->playing, __ATOMIC_ACQUIRE);
+    return __atomic_load_n(&g_area->playing, __ATOMIC_ACQUIRE);
 }
 
 void PlaySequence(Server *sv)
 {
     HMODULE hmod = 0;
     DosQueryModuleHandle(aModuleName, &hmod);
-    __atomic_store_n(&gArea->restartPending, 1, __ATOMIC_RELEASE);
-    __atomic_store_n(&gArea->playing, 1, __ATOMIC_RELEASE);
-    if (!WinSetHook(sv->hab, NULLHANDLE, HK_JOURNALPLAYBACK, gPlayHook, hmod)) {
+    __atomic_store_n(&g_area->restartPending, 1, __ATOMIC_RELEASE);
+    __atomic_store_n(&g_area->playing, 1, __ATOMIC_RELEASE);
+    if (!WinSetHook(sv->hab, NULLHANDLE, HK_JOURNALPLAYBACK, g_playHook, hmod)) {
         /* Not installed (another program's playback hook holds the system): nothing plays. */
-        __atomic_store_n(&gArea->playing, 0, __ATOMIC_RELEASE);
+        __atomic_store_n(&g_area->playing, 0, __ATOMIC_RELEASE);
         return;
     }
     DosSleep(PLAY_FIRST_WAIT_MS);
@@ -79,8 +79,8 @@ void PlaySequence(Server *sv)
         if (Playing() == 1)
             DosSleep(PLAY_STEP_MS);
     if (Playing() == 1) {
-        WinReleaseHook(sv->hab, NULLHANDLE, HK_JOURNALPLAYBACK, gPlayHook, hmod);
-        __atomic_store_n(&gArea->restartPending, 1, __ATOMIC_RELEASE);
-        __atomic_store_n(&gArea->playing, 0, __ATOMIC_RELEASE);
+        WinReleaseHook(sv->hab, NULLHANDLE, HK_JOURNALPLAYBACK, g_playHook, hmod);
+        __atomic_store_n(&g_area->restartPending, 1, __ATOMIC_RELEASE);
+        __atomic_store_n(&g_area->playing, 0, __ATOMIC_RELEASE);
     }
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::map<std::string, std::string> gVars;
+std::map<std::string, std::string> g_vars;
 
 }  // namespace
 
@@ -28,7 +28,7 @@ extern "C" APIRET APIENTRY RexxVariablePool(PSHVBLOCK block)
         std::string name(block->shvname.strptr, block->shvname.strlength);
         for (char& c : name)
             c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-        gVars[name] = std::string(block->shvvalue.strptr, block->shvvalue.strlength);
+        g_vars[name] = std::string(block->shvvalue.strptr, block->shvvalue.strlength);
         block->shvret = RXSHV_OK;
     }
     return RXSHV_OK;
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CurrentSession = FuzzSession(FuzzStream(data + 2, size - 2), COMM_SIDE_CLIENT, &peer);
     if (CurrentSession == nullptr)
         return 0;
-    gVars.clear();
+    g_vars.clear();
     RXSTRING argv[8];
     ULONG argc = cmd->maxArgs;
     for (ULONG i = 0; i < argc; i++)
@@ -66,11 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     if (result.strptr != buf)
         free(result.strptr);
-    auto count = gVars.find("S.0");
-    if (count != gVars.end() && !count->second.empty()) {
+    auto count = g_vars.find("S.0");
+    if (count != g_vars.end() && !count->second.empty()) {
         unsigned long n = strtoul(count->second.c_str(), nullptr, 10);
         unsigned long stored = 0;
-        for (auto& v : gVars)
+        for (auto& v : g_vars)
             stored += v.first.rfind("S.", 0) == 0 && v.first != "S.0";
         if (n > stored)
             abort();   // a loop over S.0 would run past what is there

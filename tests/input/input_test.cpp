@@ -513,21 +513,21 @@ TEST_F(InputTest, BadInput) {
 
 namespace {
 
-std::vector<ULONG> gSent, gInputScans;
-std::string gDispatched;
+std::vector<ULONG> g_sent, g_inputScans;
+std::string g_dispatched;
 
 MRESULT EXPENTRY KeyProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CHAR && !(SHORT1FROMMP(mp1) & KC_KEYUP) && (SHORT1FROMMP(mp1) & KC_CHAR)) {
-    gDispatched += (char)SHORT1FROMMP(mp2);
+    g_dispatched += (char)SHORT1FROMMP(mp2);
     return (MRESULT)TRUE;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
-VOID APIENTRY SendHook(HAB, PSMHSTRUCT smh, BOOL) { gSent.push_back(smh->msg); }
+VOID APIENTRY SendHook(HAB, PSMHSTRUCT smh, BOOL) { g_sent.push_back(smh->msg); }
 BOOL APIENTRY FilterHook(HAB, PQMSG q, ULONG msgf) { return q->msg == WM_USER + 2 && msgf == MSGF_DIALOGBOX; }
 BOOL APIENTRY InputHook(HAB, PQMSG q, ULONG) {
   if (q->msg != WM_CHAR) return FALSE;
-  gInputScans.push_back(CHAR4FROMMP(q->mp1));
+  g_inputScans.push_back(CHAR4FROMMP(q->mp1));
   return CHAR4FROMMP(q->mp1) == 48;   // the b key goes no further
 }
 template <class F>
@@ -555,8 +555,8 @@ TEST(InputQueue, QueueHooksAndKeyState) {
   ASSERT_TRUE(WinSetHook(hab, HMQ_CURRENT, HK_INPUT, AsPfn(&InputHook), 0));
 
   WinSendMsg(w, WM_USER + 1, 0, 0);
-  ASSERT_EQ(gSent.size(), 1u);
-  EXPECT_EQ(gSent[0], (ULONG)WM_USER + 1);
+  ASSERT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_sent[0], (ULONG)WM_USER + 1);
   QMSG q{};
   q.msg = WM_USER + 2;
   EXPECT_TRUE(WinCallMsgFilter(hab, &q, MSGF_DIALOGBOX));
@@ -564,7 +564,7 @@ TEST(InputQueue, QueueHooksAndKeyState) {
   EXPECT_FALSE(WinCallMsgFilter(hab, &q, MSGF_DIALOGBOX));
 
   auto pump = [&](size_t chars) {
-    for (int i = 0; i < 300 && gDispatched.size() < chars; ++i) {
+    for (int i = 0; i < 300 && g_dispatched.size() < chars; ++i) {
       while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -572,14 +572,14 @@ TEST(InputQueue, QueueHooksAndKeyState) {
   };
   ASSERT_EQ(desk.Wait(desk.Spawn("pminput", {"down", "42", "type", "abc"}), 5000), 0);
   pump(2);
-  EXPECT_EQ(gDispatched, "AC");   // Shift held; b discarded by the input hook
-  EXPECT_EQ(std::count(gInputScans.begin(), gInputScans.end(), 48u), 2);
+  EXPECT_EQ(g_dispatched, "AC");   // Shift held; b discarded by the input hook
+  EXPECT_EQ(std::count(g_inputScans.begin(), g_inputScans.end(), 48u), 2);
   EXPECT_TRUE(WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000);
   EXPECT_TRUE(WinGetPhysKeyState(HWND_DESKTOP, 42) & 0x8000);
   EXPECT_NE(WinQueryMsgTime(hab), 0u);
   ASSERT_EQ(desk.Wait(desk.Spawn("pminput", {"up", "42", "type", "d"}), 5000), 0);
   pump(3);
-  EXPECT_EQ(gDispatched, "ACd");
+  EXPECT_EQ(g_dispatched, "ACd");
   EXPECT_FALSE(WinGetKeyState(HWND_DESKTOP, VK_SHIFT) & 0x8000);
   EXPECT_FALSE(WinGetPhysKeyState(HWND_DESKTOP, 42) & 0x8000);
 

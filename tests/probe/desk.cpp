@@ -39,13 +39,13 @@ constexpr ULONG PM_DIE = WM_USER + 4;
 constexpr ULONG PM_SLOW = WM_USER + 5;
 constexpr ULONG PM_WHO = WM_USER + 7;
 
-HAB gHab;
-std::mutex gLogMu;
-std::vector<std::string> gLog;
+HAB g_hab;
+std::mutex g_logMu;
+std::vector<std::string> g_log;
 
 void Log(const std::string &e) {
-  std::lock_guard<std::mutex> g(gLogMu);
-  gLog.push_back(e);
+  std::lock_guard<std::mutex> g(g_logMu);
+  g_log.push_back(e);
 }
 
 std::string Hex(ULONG v) {
@@ -277,7 +277,7 @@ std::string CmdEnabled(PROBE_ARGS) {
 
 std::string CmdIswin(PROBE_ARGS) {
   std::string a;
-  in >> a; return std::to_string(WinIsWindow(gHab, H(a)));
+  in >> a; return std::to_string(WinIsWindow(g_hab, H(a)));
 }
 
 std::string CmdShow(PROBE_ARGS) {
@@ -371,10 +371,10 @@ std::string CmdSendwrite(PROBE_ARGS) {
 }
 
 std::string CmdLog(PROBE_ARGS) {
-  std::lock_guard<std::mutex> lk(gLogMu);
+  std::lock_guard<std::mutex> lk(g_logMu);
   std::string out;
-  for (auto &s : gLog) out += (out.empty() ? "" : " | ") + s;
-  gLog.clear();
+  for (auto &s : g_log) out += (out.empty() ? "" : " | ") + s;
+  g_log.clear();
   return out.empty() ? "-" : out;
 }
 
@@ -459,12 +459,12 @@ std::string CmdSemclose(PROBE_ARGS) {
 
 std::string CmdTimer(PROBE_ARGS) {
   std::string a, b, d;
-  in >> a >> b >> d; return std::to_string(WinStartTimer(gHab, H(a), Num(b), Num(d)));
+  in >> a >> b >> d; return std::to_string(WinStartTimer(g_hab, H(a), Num(b), Num(d)));
 }
 
 std::string CmdStoptimer(PROBE_ARGS) {
   std::string a, b;
-  in >> a >> b; return std::to_string(WinStopTimer(gHab, H(a), Num(b)));
+  in >> a >> b; return std::to_string(WinStopTimer(g_hab, H(a), Num(b)));
 }
 
 std::string CmdProcess(PROBE_ARGS) {
@@ -490,7 +490,7 @@ std::string CmdLogevent(PROBE_ARGS) {
 }
 
 std::string CmdTime(PROBE_ARGS) {
-  return std::to_string(WinGetCurrentTime(gHab));
+  return std::to_string(WinGetCurrentTime(g_hab));
 }
 
 std::string CmdSysval(PROBE_ARGS) {
@@ -499,7 +499,7 @@ std::string CmdSysval(PROBE_ARGS) {
 }
 
 std::string CmdDesktop(PROBE_ARGS) {
-  return Hex(WinQueryDesktopWindow(gHab, 0)) + " " + Hex(WinQueryObjectWindow(HWND_DESKTOP));
+  return Hex(WinQueryDesktopWindow(g_hab, 0)) + " " + Hex(WinQueryObjectWindow(HWND_DESKTOP));
 }
 
 std::string CmdPtr(PROBE_ARGS) {
@@ -524,7 +524,7 @@ std::string CmdSleep(PROBE_ARGS) {
 }
 
 std::string CmdError(PROBE_ARGS) {
-  return Hex(WinGetLastError(gHab));
+  return Hex(WinGetLastError(g_hab));
 }
 
 std::string CmdExit(PROBE_ARGS) {
@@ -659,12 +659,12 @@ MRESULT EXPENTRY CmdProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 int probe::DeskMain(int argc, char **argv) {
   bool idle = argc > 1 && strcmp(argv[1], "--idle") == 0;   // no commands: only the loop
-  gHab = WinInitialize(0);
-  if (!gHab) { printf("no desktop\n"); return 2; }
-  HMQ hmq = WinCreateMsgQueue(gHab, 0);
+  g_hab = WinInitialize(0);
+  if (!g_hab) { printf("no desktop\n"); return 2; }
+  HMQ hmq = WinCreateMsgQueue(g_hab, 0);
   if (!hmq) { printf("no queue\n"); return 2; }
-  WinRegisterClass(gHab, "Probe", ProbeProc, 0, 8);
-  WinRegisterClass(gHab, "ProbeCmd", CmdProc, 0, 0);
+  WinRegisterClass(g_hab, "Probe", ProbeProc, 0, 8);
+  WinRegisterClass(g_hab, "ProbeCmd", CmdProc, 0, 0);
   HWND cmd = WinCreateWindow(HWND_OBJECT, "ProbeCmd", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, 0, 0);
   if (!idle) std::thread([cmd] {
     std::string line;
@@ -676,7 +676,7 @@ int probe::DeskMain(int argc, char **argv) {
   printf("ready %d\n", (int)getpid());
   fflush(stdout);
   QMSG q;
-  while (WinGetMsg(gHab, &q, 0, 0, 0)) WinDispatchMsg(gHab, &q);
-  probe::LeaveDesktop(gHab, hmq);
+  while (WinGetMsg(g_hab, &q, 0, 0, 0)) WinDispatchMsg(g_hab, &q);
+  probe::LeaveDesktop(g_hab, hmq);
   return 0;
 }

@@ -26,8 +26,8 @@ namespace kirvrun {
 
 namespace {
 
-volatile sig_atomic_t gStop = 0;   // SIGINT, SIGTERM or SIGHUP came: stop everything
-void OnStop(int sig) { gStop = sig; }
+volatile sig_atomic_t g_stop = 0;   // SIGINT, SIGTERM or SIGHUP came: stop everything
+void OnStop(int sig) { g_stop = sig; }
 
 // Beyond its time-out a script's desktop gets this long to end on its own (the inside part
 // takes the evidence and stops the script; the servers may take 10 s to listen, the evidence
@@ -388,7 +388,7 @@ void Suite::Stop()
   if (tty_)
     fputs("\r\033[K", stdout);
   fprintf(stderr, "kirvrun: stopped by %s; %zu of %zu scripts had finished\n",
-          SignalName(gStop).c_str(), done_, scripts_.size());
+          SignalName(g_stop).c_str(), done_, scripts_.size());
 }
 
 // The failures (and with --verbose the passing scripts too), each with its output and the
@@ -441,7 +441,7 @@ int Suite::Run()
   }
 
   start_ = Now();
-  while ((next_ < scripts_.size() || !running_.empty()) && !gStop) {
+  while ((next_ < scripts_.size() || !running_.empty()) && !g_stop) {
     while (running_.size() < static_cast<size_t>(o_.jobs) && next_ < scripts_.size())
       Start(next_++);
     bool changed = false;
@@ -458,9 +458,9 @@ int Suite::Run()
     if (!running_.empty())
       usleep(20000);
   }
-  if (gStop) {
+  if (g_stop) {
     Stop();
-    return 128 + gStop;
+    return 128 + g_stop;
   }
   double wall = Now() - start_;
   Summary(wall);
