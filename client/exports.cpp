@@ -8,8 +8,16 @@
 
 extern "C" {
 
-KIRV_HANDLER(CONTROLFN)     { return ControlFn(name, argc, argv, queue, result); }
-KIRV_HANDLER(KIRVLOADFUNCS) { return KIRVLoadFuncs(name, argc, argv, queue, result); }
-KIRV_HANDLER(KIRVDROPFUNCS) { return KIRVDropFuncs(name, argc, argv, queue, result); }
-
+KIRV_HANDLER(CONTROLFN)
+{
+    return ControlFn(name, argc, argv, queue, result);
+}
+KIRV_HANDLER(KIRVLOADFUNCS)
+{
+    return KIRVLoadFuncs(name, argc, argv, queue, result);
+}
+KIRV_HANDLER(KIRVDROPFUNCS)
+{
+    return KIRVDropFuncs(name, argc, argv, queue, result);
+}
 }

@@ -13,6 +13,7 @@
 #include "comm.h"
 
 /* Text of the trace line before a call, by operation number. */
+// clang-format off
 static const char *const CallTexts[] = {
     "Calling DAOpen from ",              /* COMM_OP_OPEN */
     "Calling DAClose from ",             /* COMM_OP_CLOSE */
@@ -22,6 +23,7 @@ static const char *const CallTexts[] = {
     "Calling DAIdentifyResource from ",  /* COMM_OP_IDENTIFY */
     "Calling DATerminateResource from "  /* COMM_OP_TERMINATE */
 };
+// clang-format on
 
 static void TraceBefore(const CommSession *s, int op)
 {
@@ -69,8 +71,8 @@ static uint16_t CallClose(CommSession *s)
 static uint16_t CallWrite(CommSession *s)
 {
     TraceBefore(s, COMM_OP_WRITE);
-    uint16_t rc = DAWrite(s->handle, s->buffer, s->length, s->options, &s->exchangeValue,
-                          &s->feedback);
+    uint16_t rc =
+        DAWrite(s->handle, s->buffer, s->length, s->options, &s->exchangeValue, &s->feedback);
     CommTrace(s, COMM_OP_WRITE);
     return rc;
 }
@@ -100,7 +102,7 @@ static uint16_t CallRead(CommSession *s)
         s->state = COMM_STATE_SEND;
         CallClose(s);
     } else if (CodeIs(status, DA_STATUS_CLOSED)) {
-        CommReadFailure = s->feedback;   /* why the partner is gone, before the close's own */
+        CommReadFailure = s->feedback; /* why the partner is gone, before the close's own */
         CallClose(s);
     }
     return rc;

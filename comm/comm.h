@@ -24,48 +24,48 @@ extern "C" {
 #endif
 
 /* SessionState */
-#define COMM_STATE_OPEN     0
-#define COMM_STATE_RECEIVE  2   /* turn-taking role: the partner sends */
-#define COMM_STATE_CLOSED   3
-#define COMM_STATE_SEND     4   /* turn-taking role: we send */
+#define COMM_STATE_OPEN    0
+#define COMM_STATE_RECEIVE 2 /* turn-taking role: the partner sends */
+#define COMM_STATE_CLOSED  3
+#define COMM_STATE_SEND    4 /* turn-taking role: we send */
 
 /* SessionRole */
-#define COMM_ROLE_NORMAL    0
-#define COMM_ROLE_TURNS     2
+#define COMM_ROLE_NORMAL 0
+#define COMM_ROLE_TURNS  2
 
 /* Side (read only by the trace) */
-#define COMM_SIDE_CLIENT    0
-#define COMM_SIDE_SERVER    2
+#define COMM_SIDE_CLIENT 0
+#define COMM_SIDE_SERVER 2
 
 /* Modes of CommOpen */
-#define COMM_MODE_CALL          0   /* calling side, normal role: the client */
-#define COMM_MODE_CALL_TURNS    1
-#define COMM_MODE_LISTEN        2   /* listening side, normal role: the server */
-#define COMM_MODE_LISTEN_TURNS  3
+#define COMM_MODE_CALL         0 /* calling side, normal role: the client */
+#define COMM_MODE_CALL_TURNS   1
+#define COMM_MODE_LISTEN       2 /* listening side, normal role: the server */
+#define COMM_MODE_LISTEN_TURNS 3
 
 /* Results of the wrapper operations */
-#define COMM_OK          0
-#define COMM_MORE        4    /* the buffer is full; the rest of the message waits */
-#define COMM_NO_SESSION  8    /* no session, closed session, occupied slot, close not done */
-#define COMM_FAILED      12   /* the library call failed, or a read brought no data */
-#define COMM_NO_MEMORY   20   /* no memory for a session, or no send turn */
-#define COMM_BAD_MODE    24   /* unknown open mode */
+#define COMM_OK         0
+#define COMM_MORE       4  /* the buffer is full; the rest of the message waits */
+#define COMM_NO_SESSION 8  /* no session, closed session, occupied slot, close not done */
+#define COMM_FAILED     12 /* the library call failed, or a read brought no data */
+#define COMM_NO_MEMORY  20 /* no memory for a session, or no send turn */
+#define COMM_BAD_MODE   24 /* unknown open mode */
 
 /* Operation numbers of CommCall and CommTrace */
-#define COMM_OP_OPEN       0
-#define COMM_OP_CLOSE      1
-#define COMM_OP_READ       2
-#define COMM_OP_WRITE      3
-#define COMM_OP_WAIT       4
-#define COMM_OP_IDENTIFY   5
-#define COMM_OP_TERMINATE  6
+#define COMM_OP_OPEN      0
+#define COMM_OP_CLOSE     1
+#define COMM_OP_READ      2
+#define COMM_OP_WRITE     3
+#define COMM_OP_WAIT      4
+#define COMM_OP_IDENTIFY  5
+#define COMM_OP_TERMINATE 6
 
 /* Flags of CommRead */
-#define COMM_READ_PASS_EXCHANGE   0x01   /* pass *exchange into the read */
-#define COMM_READ_RETURN_EXCHANGE 0x10   /* hand a returned exchange value back, do not answer it */
+#define COMM_READ_PASS_EXCHANGE   0x01 /* pass *exchange into the read */
+#define COMM_READ_RETURN_EXCHANGE 0x10 /* hand a returned exchange value back, do not answer it */
 /* Flags of CommWrite */
-#define COMM_WRITE_PASS_EXCHANGE   0x1000  /* pass *exchange into the write */
-#define COMM_WRITE_RETURN_EXCHANGE 0x100   /* ask for the exchange value back */
+#define COMM_WRITE_PASS_EXCHANGE   0x1000 /* pass *exchange into the write */
+#define COMM_WRITE_RETURN_EXCHANGE 0x100  /* ask for the exchange value back */
 
 /* Option values the wrapper puts into the options field */
 #define COMM_OPT_OPEN_CALL      0x8000
@@ -79,21 +79,21 @@ extern "C" {
 
 /* The record of one open connection; fields in this order. */
 typedef struct CommSession {
-    char          name[DA_NAME_LEN + 1]; /* first 8 characters of the name, NUL-padded */
-    uint8_t       state;                 /* COMM_STATE_* */
-    void         *buffer;                /* data area of the current read or write */
-    uint32_t      length;                /* bytes to write, or most bytes the read may place */
-    char          statusReceived[4];     /* status of the last read, or zero */
-    char          whatReceived[4];       /* "WCCP", "WCIC" or zero */
-    uint32_t      receivedLength;        /* bytes placed by the last read call */
-    uint32_t      exchangeValue;         /* passed into and out of DARead and DAWrite */
-    uint32_t      eventValue;            /* output of DAWaitOnEvent; not used */
-    uint16_t      eventWord;             /* output of DAWaitOnEvent; not used */
-    uint16_t      options;               /* option bits for the next library call */
-    DaFeedback    feedback;              /* filled by every library call */
-    uint32_t      handle;                /* connection handle from DAOpen */
-    uint16_t      role;                  /* COMM_ROLE_* */
-    uint8_t       side;                  /* COMM_SIDE_* */
+    char name[DA_NAME_LEN + 1]; /* first 8 characters of the name, NUL-padded */
+    uint8_t state;              /* COMM_STATE_* */
+    void *buffer;               /* data area of the current read or write */
+    uint32_t length;            /* bytes to write, or most bytes the read may place */
+    char statusReceived[4];     /* status of the last read, or zero */
+    char whatReceived[4];       /* "WCCP", "WCIC" or zero */
+    uint32_t receivedLength;    /* bytes placed by the last read call */
+    uint32_t exchangeValue;     /* passed into and out of DARead and DAWrite */
+    uint32_t eventValue;        /* output of DAWaitOnEvent; not used */
+    uint16_t eventWord;         /* output of DAWaitOnEvent; not used */
+    uint16_t options;           /* option bits for the next library call */
+    DaFeedback feedback;        /* filled by every library call */
+    uint32_t handle;            /* connection handle from DAOpen */
+    uint16_t role;              /* COMM_ROLE_* */
+    uint8_t side;               /* COMM_SIDE_* */
 } CommSession;
 
 /* The trace flag of this module: 0 off, otherwise on. Written by every CommOpen. */

@@ -92,7 +92,7 @@ void ProtoSendReply(CommSession *s, uint16_t code, const char *text)
     uint32_t len;
     const char *msg = ReplyText(code, text, &len);
     if (msg != nullptr)
-        ProtoSendValueN(s, msg, len);   /* an empty text still goes out, as one byte 0x00 */
+        ProtoSendValueN(s, msg, len); /* an empty text still goes out, as one byte 0x00 */
 }
 
 void ProtoSendCount(CommSession *s, uint32_t count)
@@ -205,7 +205,7 @@ uint16_t ProtoSendRequestN(CommSession *s, uint32_t command, uint32_t argCount,
         size_t n = a == nullptr ? 0 : lens != nullptr ? lens[i] : strlen(a);
         if (n == 0)
             CommWrite(s, &empty, 1, 0, nullptr);
-        else   /* sent whole; the server keeps the first 255 bytes */
+        else /* sent whole; the server keeps the first 255 bytes */
             CommWrite(s, a, (uint32_t)(n > DA_MAX_MESSAGE ? DA_MAX_MESSAGE : n), 0, nullptr);
     }
     return COMM_OK;

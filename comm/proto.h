@@ -27,8 +27,8 @@ extern "C" {
 #endif
 
 /* Results of ProtoReadRequest */
-#define PROTO_REQUEST_OK   0
-#define PROTO_REQUEST_END  1   /* the header read failed or was malformed: end the session */
+#define PROTO_REQUEST_OK  0
+#define PROTO_REQUEST_END 1 /* the header read failed or was malformed: end the session */
 
 /* ---- Both sides ---- */
 

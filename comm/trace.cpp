@@ -16,9 +16,10 @@ uint16_t CommTraceFlag = 0;
  * value that the rows above do not hold. */
 typedef struct NamePair {
     const char *name;
-    uint32_t    value;
+    uint32_t value;
 } NamePair;
 
+// clang-format off
 static const NamePair aSeverityNames[] = {
     { "RETURN_CODE_OK",       0 },
     { "RETURN_CODE_WARNING",  1 },
@@ -26,7 +27,9 @@ static const NamePair aSeverityNames[] = {
     { "RETURN_CODE_ERROR",    3 },
     { "**UNKNOWN**",          0 }
 };
+// clang-format on
 
+// clang-format off
 static const NamePair aMessageNames[] = {
     { "DAM_INVALID_COMM_HANDLE",        9020 },
     { "DAM_ERROR_CONNECT_NAME",         9024 },
@@ -71,7 +74,9 @@ static const NamePair aMessageNames[] = {
     { "DAM_BAD_SYMBOLIC_NAME",          3007 },
     { "**UNKNOWN**",                    0 }
 };
+// clang-format on
 
+// clang-format off
 static const NamePair aPrimaryNames[] = {
     { "AP_OK",                        0x0000 },
     { "AP_PARAMETER_CHECK",           0x0100 },
@@ -106,7 +111,9 @@ static const NamePair aPrimaryNames[] = {
     { "AP_INVALID_VERB",              0xFFFF },
     { "**UNKNOWN**",                  0 }
 };
+// clang-format on
 
+// clang-format off
 static const NamePair aSecondaryNames[] = {
     { "AP_TRANS_PGM_NOT_AVAIL_NO_RETRY", 0x00004C08 },
     { "AP_BAD_TP_ID",                    0x01000000 },
@@ -180,7 +187,9 @@ static const NamePair aSecondaryNames[] = {
     { "AP_SEND_DATA_INVALID_TYPE",       0xF4000000 },
     { "**UNKNOWN**",                     0 }
 };
+// clang-format on
 
+// clang-format off
 static const NamePair aVerbNames[] = {
     { "ALLOCATE",                   1 },
     { "CONFIRM",                    3 },
@@ -241,6 +250,7 @@ static const NamePair aVerbNames[] = {
     { "DELETE_USERID_PASSWORD",     89 },
     { "**UNKNOWN**",                0 }
 };
+// clang-format on
 
 #define TABLE_ROWS(t) (sizeof(t) / sizeof((t)[0]))
 
@@ -279,6 +289,7 @@ const char *CommVerbName(uint32_t verb)
 }
 
 /* Label of the block after a call, by operation number. */
+// clang-format off
 static const char *const CallLabels[] = {
     "DAOpen : ",              /* COMM_OP_OPEN */
     "DAClose : ",             /* COMM_OP_CLOSE */
@@ -288,6 +299,7 @@ static const char *const CallLabels[] = {
     "DAIdentifyResource : ",  /* COMM_OP_IDENTIFY */
     "DATerminateResource : "  /* COMM_OP_TERMINATE */
 };
+// clang-format on
 
 void CommTrace(const CommSession *s, int op)
 {

@@ -10,8 +10,8 @@
 #include <string.h>
 
 const CommandEntry CommandTable[COMMAND_COUNT] = {
-#define KIRV_COMMAND(number, id, name, min, max, kind, group, flags, buttons) \
-    { number, name, min, max, kind, group, flags, buttons },
+#define KIRV_COMMAND(number, id, name, min, max, kind, group, flags, buttons)                      \
+    {number, name, min, max, kind, group, flags, buttons},
 #include "commands.def"
 #undef KIRV_COMMAND
 };

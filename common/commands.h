@@ -20,34 +20,34 @@ extern "C" {
 
 /* What follows a successful reply. */
 enum ResultKind {
-    RESULT_NONE  = 0,   /* nothing */
-    RESULT_VALUE = 1,   /* one value, into a variable */
-    RESULT_LIST  = 2,   /* a list, into a stem */
-    RESULT_BULK  = 3    /* bulk data ended by the EndMarker, into a local file */
+    RESULT_NONE = 0,  /* nothing */
+    RESULT_VALUE = 1, /* one value, into a variable */
+    RESULT_LIST = 2,  /* a list, into a stem */
+    RESULT_BULK = 3   /* bulk data ended by the EndMarker, into a local file */
 };
 
 /* Handler groups of the server: one handler function per group (server/core/loop.cpp). */
 enum CmdGroup {
-    GRP_NONE = 0,       /* no handler: reply 25 */
-    GRP_SELECT,         /* start a program, select and query windows */
-    GRP_TIMING,         /* time-out and response time */
-    GRP_BUTTONS,        /* buttons and static texts */
-    GRP_ENTRY,          /* entry fields and multi-line edits */
-    GRP_LIST,           /* list boxes and combo boxes */
-    GRP_SPIN,           /* spin buttons */
-    GRP_CONTAINER,      /* containers and notebooks */
-    GRP_MENU,           /* menus */
-    GRP_KEYBOARD,       /* key playback */
-    GRP_POINTER,        /* mouse and pointer placement */
-    GRP_IMAGE,          /* window image and file transfer */
-    GRP_DESKTOP,        /* clipboard and desktop lock */
+    GRP_NONE = 0,  /* no handler: reply 25 */
+    GRP_SELECT,    /* start a program, select and query windows */
+    GRP_TIMING,    /* time-out and response time */
+    GRP_BUTTONS,   /* buttons and static texts */
+    GRP_ENTRY,     /* entry fields and multi-line edits */
+    GRP_LIST,      /* list boxes and combo boxes */
+    GRP_SPIN,      /* spin buttons */
+    GRP_CONTAINER, /* containers and notebooks */
+    GRP_MENU,      /* menus */
+    GRP_KEYBOARD,  /* key playback */
+    GRP_POINTER,   /* mouse and pointer placement */
+    GRP_IMAGE,     /* window image and file transfer */
+    GRP_DESKTOP,   /* clipboard and desktop lock */
     GRP_COUNT
 };
 
 /* Flags of the server's command loop. */
-#define CF_EXEMPT    0x01   /* runs without a valid current window */
-#define CF_KEEPSNAP  0x02   /* does not rebuild the window snapshot */
-#define CF_NOWAIT    0x04   /* skips the wait-pointer wait */
+#define CF_EXEMPT   0x01 /* runs without a valid current window */
+#define CF_KEEPSNAP 0x02 /* does not rebuild the window snapshot */
+#define CF_NOWAIT   0x04 /* skips the wait-pointer wait */
 
 /* Button kinds of the style filter. */
 enum CmdButtons { BTN_ANY = 0, BTN_PUSH, BTN_CHECK, BTN_RADIO };
@@ -62,14 +62,14 @@ enum CommandNumber {
 
 /* One row of CommandTable. */
 typedef struct CommandEntry {
-    uint16_t    number;   /* the command number, equal to the row index */
-    const char *name;     /* the function name a script calls (exact comparison) */
-    uint16_t    minArgs;  /* fewest script arguments */
-    uint16_t    maxArgs;  /* most script arguments, the result name included */
-    uint32_t    kind;     /* ResultKind */
-    uint8_t     group;    /* CmdGroup */
-    uint8_t     flags;    /* CF_ bits */
-    uint8_t     buttons;  /* CmdButtons */
+    uint16_t number;  /* the command number, equal to the row index */
+    const char *name; /* the function name a script calls (exact comparison) */
+    uint16_t minArgs; /* fewest script arguments */
+    uint16_t maxArgs; /* most script arguments, the result name included */
+    uint32_t kind;    /* ResultKind */
+    uint8_t group;    /* CmdGroup */
+    uint8_t flags;    /* CF_ bits */
+    uint8_t buttons;  /* CmdButtons */
 } CommandEntry;
 
 extern const CommandEntry CommandTable[COMMAND_COUNT];

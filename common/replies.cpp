@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <string.h>
 
+// clang-format off
 const ReplyEntry ReplyTable[] = {
     /* code                rule                    default text */
     { RC_OK,               REPLY_TEXT_NONE,        nullptr },
@@ -17,6 +18,7 @@ const ReplyEntry ReplyTable[] = {
     { RC_NO_WINDOW,        REPLY_TEXT_FIXED,       TEXT_NO_WINDOW },
     { RC_UNKNOWN_COMMAND,  REPLY_TEXT_FIXED,       TEXT_VERSION_MISMATCH },
 };
+// clang-format on
 
 const unsigned ReplyTableSize = sizeof ReplyTable / sizeof ReplyTable[0];
 

@@ -40,8 +40,9 @@ static void ReleaseSelf(PlaybackArea *pa, void *ctx)
                    (PFN)(void (*)(void))KEYPLAYHOOKPROC, hmod);
 }
 
-extern "C" __attribute__((visibility("default"))) ULONG APIENTRY
-KEYPLAYHOOKPROC(HAB hab, BOOL fSkip, QMSG32 *pqmsg)
+extern "C" __attribute__((visibility("default"))) ULONG APIENTRY KEYPLAYHOOKPROC(HAB hab,
+                                                                                 BOOL fSkip,
+                                                                                 QMSG32 *pqmsg)
 {
     PlaybackArea *pa = Area();
     if (pa == nullptr || pqmsg == nullptr)
@@ -67,8 +68,9 @@ KEYPLAYHOOKPROC(HAB hab, BOOL fSkip, QMSG32 *pqmsg)
 
 /* The message filter hook: opens the semaphore once for all processes (the flag is shared),
  * and answers a WM_CHAR with a beep and a post. Installed by none of the deliverables. */
-extern "C" __attribute__((visibility("default"))) BOOL APIENTRY
-CHECKMSGFILTERHOOKPROC(HAB hab, PQMSG pqmsg, ULONG msgf)
+extern "C" __attribute__((visibility("default"))) BOOL APIENTRY CHECKMSGFILTERHOOKPROC(HAB hab,
+                                                                                       PQMSG pqmsg,
+                                                                                       ULONG msgf)
 {
     (void)hab;
     (void)msgf;
@@ -95,6 +97,7 @@ static const MODEXPORT aExports[] = {
     {2, MODEXP_DATA, "RMTQMSG", offsetof(PlaybackArea, rmtqmsg)},
     {3, MODEXP_PROC, "CHECKMSGFILTERHOOKPROC", 0},
 };
-static const MODDATA aData = {sizeof(PlaybackArea), &kPlaybackAreaInit,
-                              sizeof kPlaybackAreaInit, aRelocs, 1, (PVOID *)&pArea};
+static const MODDATA aData = {
+    sizeof(PlaybackArea), &kPlaybackAreaInit, sizeof kPlaybackAreaInit, aRelocs, 1,
+    (PVOID *)&pArea};
 MODULE_DEFINITION = {PLAY_MODULE_NAME, "KIRV Key simulation", aExports, 3, &aData};

@@ -13,40 +13,40 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#define PLAY_RECORDS     82           /* records of the message array */
+#define PLAY_RECORDS     82 /* records of the message array */
 #define PLAY_AREA_SIZE   2704
 #define PLAY_MODULE_NAME "KIRVDLL"
 #define PLAY_SEM_NAME    "\\SEM32\\KIRV.SEM"
 
 /* One queue-message record, the system's 32-byte form. */
 struct PlayRecord {
-    uint32_t hwnd;      /* not written by the server, not read by the hook */
-    uint32_t msg;       /* 0 marks the end of the sequence */
+    uint32_t hwnd; /* not written by the server, not read by the hook */
+    uint32_t msg;  /* 0 marks the end of the sequence */
     uint32_t mp1;
     uint32_t mp2;
-    uint32_t time;      /* ms: the system time at which the server completed the record */
-    int32_t x;          /* pointer position: not used */
+    uint32_t time; /* ms: the system time at which the server completed the record */
+    int32_t x;     /* pointer position: not used */
     int32_t y;
     uint32_t reserved;
 };
 
 struct PlaybackArea {
-    uint32_t rmtqmsg;           /* address of msgs[0]: the exported item RMTQMSG */
-    uint32_t restartPending;    /* 1: the next hook call starts a playback from record 0 */
-    uint32_t semUnopened;       /* 1: the filter hook has not opened the semaphore yet */
-    char moduleName[8];         /* "KIRVDLL" */
-    char semName[16];           /* "\SEM32\KIRV.SEM" */
+    uint32_t rmtqmsg;        /* address of msgs[0]: the exported item RMTQMSG */
+    uint32_t restartPending; /* 1: the next hook call starts a playback from record 0 */
+    uint32_t semUnopened;    /* 1: the filter hook has not opened the semaphore yet */
+    char moduleName[8];      /* "KIRVDLL" */
+    char semName[16];        /* "\SEM32\KIRV.SEM" */
     uint8_t reserved1[12];
-    uint16_t current;           /* index of the record being played */
+    uint16_t current; /* index of the record being played */
     uint16_t reserved2;
-    uint32_t currentStamp;      /* the server's time stamp of the current record */
-    uint32_t playTime;          /* system time at which the current record is due */
-    int32_t lag;                /* ms by which playback is behind, made up from later waits */
-    uint32_t releaseTime;       /* system time at which the record handed over last goes */
-    uint32_t hmod;              /* the library's module handle, looked up on self-release */
-    uint32_t hev;               /* the event semaphore opened by the filter hook */
+    uint32_t currentStamp; /* the server's time stamp of the current record */
+    uint32_t playTime;     /* system time at which the current record is due */
+    int32_t lag;           /* ms by which playback is behind, made up from later waits */
+    uint32_t releaseTime;  /* system time at which the record handed over last goes */
+    uint32_t hmod;         /* the library's module handle, looked up on self-release */
+    uint32_t hev;          /* the event semaphore opened by the filter hook */
     PlayRecord msgs[PLAY_RECORDS];
-    uint32_t playing;           /* 1 from the start of a playback until the hook releases */
+    uint32_t playing; /* 1 from the start of a playback until the hook releases */
 };
 
 static_assert(sizeof(PlayRecord) == 32, "queue-message record");

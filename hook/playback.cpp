@@ -11,12 +11,22 @@
 #include <string.h>
 
 const PlaybackArea kPlaybackAreaInit = {
-    (uint32_t)offsetof(PlaybackArea, msgs),     /* RMTQMSG, relocated to an address */
-    1,                                          /* restart pending */
-    1,                                          /* semaphore unopened */
+    (uint32_t)offsetof(PlaybackArea, msgs), /* RMTQMSG, relocated to an address */
+    1,                                      /* restart pending */
+    1,                                      /* semaphore unopened */
     PLAY_MODULE_NAME,
     PLAY_SEM_NAME,
-    {}, 0, 0, 0, 0, 0, 0, 0, 0, {}, 0,
+    {},
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    {},
+    0,
 };
 
 /* Record i of the array; an index past the array reads as an end record, so that a sequence

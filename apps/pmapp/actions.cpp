@@ -14,8 +14,10 @@
 namespace pmapp {
 
 void Host::RunHandler(const Handler &h, Instance *inst) {
-  if (h.afterMs > 0) StartTimer(h, inst);
-  else RunAction(h.action, inst, static_cast<uint16_t>(h.id));
+  if (h.afterMs > 0)
+    StartTimer(h, inst);
+  else
+    RunAction(h.action, inst, static_cast<uint16_t>(h.id));
 }
 
 void Host::RunAction(const Action &a, Instance *inst, uint16_t commandId) {
@@ -26,21 +28,19 @@ void Host::RunAction(const Action &a, Instance *inst, uint16_t commandId) {
       auto it = inst->controls.find(static_cast<uint16_t>(id));
       if (it != inst->controls.end()) return it->second;
     }
-    Error("line " + std::to_string(a.line) + ": window " + std::to_string(win) + " has no control " +
-          std::to_string(id));
+    Error("line " + std::to_string(a.line) + ": window " + std::to_string(win) +
+          " has no control " + std::to_string(id));
     return NULLHANDLE;
   };
   switch (a.kind) {
-    case ActionKind::Open:
-      Open(a.target, a.mode, inst);
-      break;
+    case ActionKind::Open: Open(a.target, a.mode, inst); break;
     case ActionKind::Close:
-      if (a.hasTarget) CloseAll(a.target);
-      else if (inst) Close(inst, inst->w->dialog ? (commandId ? commandId : DID_CANCEL) : 0);
+      if (a.hasTarget)
+        CloseAll(a.target);
+      else if (inst)
+        Close(inst, inst->w->dialog ? (commandId ? commandId : DID_CANCEL) : 0);
       break;
-    case ActionKind::Quit:
-      Quit();
-      break;
+    case ActionKind::Quit: Quit(); break;
     case ActionKind::Enable:
     case ActionKind::Disable:
       if (HWND h = control(a.target)) WinEnableWindow(h, a.kind == ActionKind::Enable);
@@ -66,8 +66,9 @@ void Host::RunAction(const Action &a, Instance *inst, uint16_t commandId) {
     case ActionKind::Maximize:
     case ActionKind::Restore: {
       if (!inst || inst->closed) break;
-      ULONG fl = a.kind == ActionKind::Minimize ? SWP_MINIMIZE
-               : a.kind == ActionKind::Maximize ? SWP_MAXIMIZE : SWP_RESTORE;
+      ULONG fl = a.kind == ActionKind::Minimize   ? SWP_MINIMIZE
+                 : a.kind == ActionKind::Maximize ? SWP_MAXIMIZE
+                                                  : SWP_RESTORE;
       WinSetWindowPos(inst->frame, NULLHANDLE, 0, 0, 0, 0, fl);
       CheckState(inst->frame);
       break;
@@ -86,15 +87,18 @@ void Host::RunAction(const Action &a, Instance *inst, uint16_t commandId) {
       break;
     case ActionKind::Dismiss:
       if (!inst) break;
-      for (HWND p : std::vector<HWND>(inst->popups)) WinSendMsg(p, MM_ENDMENUMODE, MPFROMSHORT(TRUE), MPVOID);
+      for (HWND p : std::vector<HWND>(inst->popups))
+        WinSendMsg(p, MM_ENDMENUMODE, MPFROMSHORT(TRUE), MPVOID);
       break;
     case ActionKind::CheckItem:
     case ActionKind::EnableItem:
     case ActionKind::DisableItem: {
       if (!inst || inst->closed) break;
       auto id = static_cast<uint16_t>(a.target);
-      if (a.kind == ActionKind::CheckItem) inst->itemChecked[id] = a.value != 0;
-      else inst->itemDisabled[id] = a.kind == ActionKind::DisableItem;
+      if (a.kind == ActionKind::CheckItem)
+        inst->itemChecked[id] = a.value != 0;
+      else
+        inst->itemDisabled[id] = a.kind == ActionKind::DisableItem;
       if (HWND bar = WinWindowFromID(inst->frame, FID_MENU)) ApplyItemStates(inst, bar);
       for (HWND p : inst->popups) ApplyItemStates(inst, p);
       break;
@@ -102,8 +106,7 @@ void Host::RunAction(const Action &a, Instance *inst, uint16_t commandId) {
     case ActionKind::Log:
       Write(LogLine(Now(), "LOG").Field("win", win).Text("text", a.text));
       break;
-    case ActionKind::Nothing:
-      break;
+    case ActionKind::Nothing: break;
   }
 }
 
@@ -118,7 +121,8 @@ void Host::ApplyItemStates(Instance *inst, HWND menu) {
 void Host::ShowPopup(Instance *inst, uint32_t menuId, int line) {
   HWND menu = WinLoadMenu(HWND_OBJECT, NULLHANDLE, menuId);
   if (!menu) {
-    Error("line " + std::to_string(line) + ": POPUP " + std::to_string(menuId) + ": the menu cannot be made");
+    Error("line " + std::to_string(line) + ": POPUP " + std::to_string(menuId) +
+          ": the menu cannot be made");
     return;
   }
   ApplyItemStates(inst, menu);
@@ -128,7 +132,8 @@ void Host::ShowPopup(Instance *inst, uint32_t menuId, int line) {
   WinQueryPointerPos(HWND_DESKTOP, &pt);
   if (!WinPopupMenu(HWND_DESKTOP, inst->client, menu, pt.x, pt.y, 0,
                     PU_HCONSTRAIN | PU_VCONSTRAIN | PU_MOUSEBUTTON1 | PU_KEYBOARD)) {
-    Error("line " + std::to_string(line) + ": POPUP " + std::to_string(menuId) + ": the menu cannot be shown");
+    Error("line " + std::to_string(line) + ": POPUP " + std::to_string(menuId) +
+          ": the menu cannot be shown");
     inst->popups.pop_back();
     WinDestroyWindow(menu);
   }
@@ -136,7 +141,9 @@ void Host::ShowPopup(Instance *inst, uint32_t menuId, int line) {
 
 void Host::MenuShown(Instance *inst, MPARAM mp1, MPARAM mp2, bool open) {
   HWND menu = HWNDFROMMP(mp2);
-  Write(LogLine(Now(), "MENU").Field("win", WinId(inst)).Field(open ? "open" : "close", SHORT1FROMMP(mp1))
+  Write(LogLine(Now(), "MENU")
+            .Field("win", WinId(inst))
+            .Field(open ? "open" : "close", SHORT1FROMMP(mp1))
             .Field("hwnd", menu));
   if (open) return;
   auto it = std::find(inst->popups.begin(), inst->popups.end(), menu);

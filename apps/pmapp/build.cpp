@@ -24,7 +24,8 @@ void AddItems(pm::DlgItem &parent, const std::vector<Control> &list, USHORT &ind
   for (const Control &c : list) {
     ++index;
     if (c.focus && focus == DLGT_NOFOCUS) focus = index;
-    pm::DlgItem &item = parent.Add(pm::DlgControl(c.cls, c.text, c.id, c.x, c.y, c.cx, c.cy, c.style));
+    pm::DlgItem &item =
+        parent.Add(pm::DlgControl(c.cls, c.text, c.id, c.x, c.y, c.cx, c.cy, c.style));
     AddItems(item, c.children, index, focus);
   }
 }
@@ -45,15 +46,19 @@ void Host::RegisterResources() {
     std::vector<pm::MenuDef> items;
     for (const MenuItem &mi : m.items) items.push_back(Def(mi));
     std::vector<BYTE> block = pm::BuildMenuTemplate(items);
-    if (!PlatRegisterMenuTemplate(NULLHANDLE, m.id, reinterpret_cast<const MENUTEMPLATE *>(block.data())))
-      Error("menu " + std::to_string(m.id) + " (line " + std::to_string(m.line) + ") cannot be registered");
+    if (!PlatRegisterMenuTemplate(NULLHANDLE, m.id,
+                                  reinterpret_cast<const MENUTEMPLATE *>(block.data())))
+      Error("menu " + std::to_string(m.id) + " (line " + std::to_string(m.line) +
+            ") cannot be registered");
   }
   for (const AccelTable &a : tpl_.accels) {
     std::vector<ACCEL> entries;
     for (const Accel &e : a.entries) entries.push_back(ACCEL{e.flags, e.key, e.cmd});
     std::vector<BYTE> block = pm::BuildAccelTable(entries);
-    if (!PlatRegisterAccelTable(NULLHANDLE, a.id, reinterpret_cast<const ACCELTABLE *>(block.data())))
-      Error("accelerator table " + std::to_string(a.id) + " (line " + std::to_string(a.line) + ") cannot be registered");
+    if (!PlatRegisterAccelTable(NULLHANDLE, a.id,
+                                reinterpret_cast<const ACCELTABLE *>(block.data())))
+      Error("accelerator table " + std::to_string(a.id) + " (line " + std::to_string(a.line) +
+            ") cannot be registered");
   }
 }
 
@@ -70,7 +75,8 @@ bool Host::BuildFrame(Instance &inst) {
   inst.client = client ? client : frame;
   if (client) WinSetWindowPtr(client, QWL_USER, &inst);
   WinSetWindowUShort(frame, QWS_ID, w.id);
-  if (!(fcf & FCF_SHELLPOSITION)) WinSetWindowPos(frame, NULLHANDLE, w.x, w.y, w.cx, w.cy, SWP_MOVE | SWP_SIZE);
+  if (!(fcf & FCF_SHELLPOSITION))
+    WinSetWindowPos(frame, NULLHANDLE, w.x, w.y, w.cx, w.cy, SWP_MOVE | SWP_SIZE);
   if (inst.owner) WinSetOwner(frame, inst.owner);
   WatchWindow(frame, &inst, 0, true, ClassKind::Other);
   if (!CreateControls(inst, w.controls, inst.client, inst.client)) {
@@ -82,7 +88,8 @@ bool Host::BuildFrame(Instance &inst) {
   return true;
 }
 
-bool Host::CreateControls(Instance &inst, const std::vector<Control> &list, HWND parent, HWND owner) {
+bool Host::CreateControls(Instance &inst, const std::vector<Control> &list, HWND parent,
+                          HWND owner) {
   for (const Control &c : list) {
     // HWND_BOTTOM keeps template order as stacking order, as the dialog manager does.
     HWND h = WinCreateWindow(parent, c.cls.c_str(), c.text.c_str(), c.style, c.x, c.y, c.cx, c.cy,
@@ -99,11 +106,13 @@ bool Host::CreateControls(Instance &inst, const std::vector<Control> &list, HWND
 
 bool Host::BuildDialog(Instance &inst, HWND parent) {
   const Window &w = *inst.w;
-  pm::DlgItem d = pm::DlgFrame(w.title, w.id, w.x, w.y, w.cx, w.cy, w.style & ~WS_VISIBLE, w.frameFlags);
+  pm::DlgItem d =
+      pm::DlgFrame(w.title, w.id, w.x, w.y, w.cx, w.cy, w.style & ~WS_VISIBLE, w.frameFlags);
   USHORT index = 0, focus = DLGT_NOFOCUS;
   AddItems(d, w.controls, index, focus);
   std::vector<BYTE> block = pm::BuildDlgTemplate(d, focus);
-  HWND dlg = WinCreateDlg(parent, inst.owner, DialogProc, reinterpret_cast<const DLGTEMPLATE *>(block.data()), &inst);
+  HWND dlg = WinCreateDlg(parent, inst.owner, DialogProc,
+                          reinterpret_cast<const DLGTEMPLATE *>(block.data()), &inst);
   if (!dlg) return false;
   inst.frame = inst.client = dlg;
   if ((w.frameFlags & FCF_MENU) && !WinLoadMenu(dlg, NULLHANDLE, w.templateId))
@@ -115,7 +124,8 @@ bool Host::BuildDialog(Instance &inst, HWND parent) {
 
 void Host::FillControls(Instance &inst, const std::vector<Control> &list, HWND parent) {
   std::vector<HWND> kids;
-  for (HWND h = WinQueryWindow(parent, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) kids.push_back(h);
+  for (HWND h = WinQueryWindow(parent, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+    kids.push_back(h);
   std::vector<bool> used(kids.size(), false);
   for (const Control &c : list) {
     HWND found = NULLHANDLE;
@@ -149,42 +159,57 @@ void Host::Fill(Instance &inst, const Control &c, HWND hwnd) {
     case ClassKind::ListBox:
     case ClassKind::ComboBox:
       if (c.items.empty()) break;
-      if (!real) { unavailable("ITEM"); break; }
+      if (!real) {
+        unavailable("ITEM");
+        break;
+      }
       for (const std::string &item : c.items)
         WinSendMsg(hwnd, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item.c_str()));
       if (c.select) WinSendMsg(hwnd, LM_SELECTITEM, MPFROMSHORT(*c.select), MPFROMSHORT(TRUE));
       break;
     case ClassKind::SpinButton:
       if (c.items.empty() && !c.limits && !c.value) break;
-      if (!real) { unavailable("the values"); break; }
+      if (!real) {
+        unavailable("the values");
+        break;
+      }
       if (!c.items.empty()) {
         std::vector<const char *> values;
         for (const std::string &item : c.items) values.push_back(item.c_str());
         inst.arrays.push_back(std::move(values));
-        WinSendMsg(hwnd, SPBM_SETARRAY, MPFROMP(inst.arrays.back().data()), MPFROMLONG(c.items.size()));
+        WinSendMsg(hwnd, SPBM_SETARRAY, MPFROMP(inst.arrays.back().data()),
+                   MPFROMLONG(c.items.size()));
         if (c.select) WinSendMsg(hwnd, SPBM_SETCURRENTVALUE, MPFROMLONG(*c.select), MPVOID);
       } else {
-        if (c.limits) WinSendMsg(hwnd, SPBM_SETLIMITS, MPFROMLONG(c.limits->second), MPFROMLONG(c.limits->first));
+        if (c.limits)
+          WinSendMsg(hwnd, SPBM_SETLIMITS, MPFROMLONG(c.limits->second),
+                     MPFROMLONG(c.limits->first));
         if (c.value) WinSendMsg(hwnd, SPBM_SETCURRENTVALUE, MPFROMLONG(*c.value), MPVOID);
       }
       break;
     case ClassKind::Container:
       if (c.items.empty() && !c.view) break;
-      if (!real) { unavailable("ITEM"); break; }
+      if (!real) {
+        unavailable("ITEM");
+        break;
+      }
       FillContainer(c, hwnd);
       break;
     case ClassKind::Notebook:
       if (c.pages.empty()) break;
-      if (!real) { unavailable("PAGE"); break; }
+      if (!real) {
+        unavailable("PAGE");
+        break;
+      }
       pages = FillNotebook(c, hwnd);
       break;
-    default:
-      break;
+    default: break;
   }
   WatchWindow(hwnd, &inst, c.id, false, c.kind);
   if (real && (c.kind == ClassKind::ListBox || c.kind == ClassKind::ComboBox)) {
     Watch *w = Watched(hwnd);
-    w->select = static_cast<int16_t>(SHORT1FROMMR(WinSendMsg(hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
+    w->select = static_cast<int16_t>(
+        SHORT1FROMMR(WinSendMsg(hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
   }
   if (real && c.kind == ClassKind::Container) Watched(hwnd)->select = FirstSelectedRecord(hwnd);
   if (c.kind == ClassKind::Notebook) Watched(hwnd)->pages = std::move(pages);
@@ -198,10 +223,11 @@ void Host::FillContainer(const Control &c, HWND hwnd) {
     WinSendMsg(hwnd, CM_SETCNRINFO, MPFROMP(&info), MPFROMLONG(CMA_FLWINDOWATTR));
   }
   if (c.items.empty()) return;
-  auto *first = static_cast<RECORDCORE *>(PVOIDFROMMR(
-      WinSendMsg(hwnd, CM_ALLOCRECORD, MPFROMLONG(sizeof(RecordData)), MPFROMLONG(c.items.size()))));
+  auto *first = static_cast<RECORDCORE *>(PVOIDFROMMR(WinSendMsg(
+      hwnd, CM_ALLOCRECORD, MPFROMLONG(sizeof(RecordData)), MPFROMLONG(c.items.size()))));
   if (!first) {
-    Error("ITEM of CONTAINER " + std::to_string(c.id) + At(c) + ": the records cannot be allocated");
+    Error("ITEM of CONTAINER " + std::to_string(c.id) + At(c) +
+          ": the records cannot be allocated");
     return;
   }
   // The texts are the template's, which lives as long as the program.
@@ -213,12 +239,13 @@ void Host::FillContainer(const Control &c, HWND hwnd) {
     reinterpret_cast<RecordData *>(r + 1)->index = i;
     if (c.select && *c.select == i) selected = r;
   }
-  RECORDINSERT ri{sizeof ri, reinterpret_cast<PRECORDCORE>(CMA_END), nullptr, TRUE, CMA_TOP,
-                  static_cast<ULONG>(c.items.size())};
+  RECORDINSERT ri{sizeof ri, reinterpret_cast<PRECORDCORE>(CMA_END), nullptr, TRUE,
+                  CMA_TOP,   static_cast<ULONG>(c.items.size())};
   if (!WinSendMsg(hwnd, CM_INSERTRECORD, MPFROMP(first), MPFROMP(&ri)))
     Error("ITEM of CONTAINER " + std::to_string(c.id) + At(c) + ": the records cannot be inserted");
   if (selected)
-    WinSendMsg(hwnd, CM_SETRECORDEMPHASIS, MPFROMP(selected), MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
+    WinSendMsg(hwnd, CM_SETRECORDEMPHASIS, MPFROMP(selected),
+               MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
 }
 
 std::vector<ULONG> Host::FillNotebook(const Control &c, HWND hwnd) {
@@ -228,7 +255,8 @@ std::vector<ULONG> Host::FillNotebook(const Control &c, HWND hwnd) {
                                      MPFROM2SHORT(BKA_MAJOR | BKA_AUTOPAGESIZE, BKA_LAST)));
     Instance *page = id ? OpenPage(p.dialogId, hwnd) : nullptr;
     if (!id || !page) {
-      Error("PAGE of NOTEBOOK " + std::to_string(c.id) + " (line " + std::to_string(p.line) + ") cannot be built");
+      Error("PAGE of NOTEBOOK " + std::to_string(c.id) + " (line " + std::to_string(p.line) +
+            ") cannot be built");
       continue;
     }
     ids.push_back(id);

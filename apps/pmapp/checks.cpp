@@ -26,13 +26,14 @@ class Checker {
     for (const Window &w : tpl_.windows) {
       auto [it, fresh] = windowIds.emplace(w.templateId, w.templateLine);
       if (!fresh)
-        return Fail(w.templateLine, "template id " + std::to_string(w.templateId) + " is already used at line " +
-                                std::to_string(it->second));
+        return Fail(w.templateLine, "template id " + std::to_string(w.templateId) +
+                                        " is already used at line " + std::to_string(it->second));
     }
     for (const Menu &m : tpl_.menus) {
       auto [it, fresh] = menuIds.emplace(m.id, m.line);
       if (!fresh)
-        return Fail(m.line, "menu id " + std::to_string(m.id) + " is already used at line " + std::to_string(it->second));
+        return Fail(m.line, "menu id " + std::to_string(m.id) + " is already used at line " +
+                                std::to_string(it->second));
       std::set<uint16_t> itemIds;
       if (!MenuIds(m.items, itemIds)) return false;
     }
@@ -42,13 +43,17 @@ class Checker {
       if (w.owner) {
         const Window *o = tpl_.FindWindow(*w.owner);
         int line = w.ownerLine;
-        if (!o) return Fail(line, "OWNER names template " + std::to_string(*w.owner) + ", which is not defined");
+        if (!o)
+          return Fail(
+              line, "OWNER names template " + std::to_string(*w.owner) + ", which is not defined");
         if (o == &w) return Fail(line, "a window cannot own itself");
       }
       if ((w.frameFlags & FCF_MENU) && !tpl_.FindMenu(w.templateId))
-        return Fail(w.line, "FCF_MENU is given but there is no MENU " + std::to_string(w.templateId));
+        return Fail(w.line,
+                    "FCF_MENU is given but there is no MENU " + std::to_string(w.templateId));
       if ((w.frameFlags & FCF_ACCELTABLE) && !tpl_.FindAccel(w.templateId))
-        return Fail(w.line, "FCF_ACCELTABLE is given but there is no ACCELTABLE " + std::to_string(w.templateId));
+        return Fail(w.line, "FCF_ACCELTABLE is given but there is no ACCELTABLE " +
+                                std::to_string(w.templateId));
       for (const Handler &h : w.handlers)
         if (!CheckAction(h.action, &w)) return false;
       if (!CheckControls(w, w.controls)) return false;
@@ -70,7 +75,8 @@ class Checker {
   bool MenuIds(const std::vector<MenuItem> &items, std::set<uint16_t> &ids) {
     for (const MenuItem &mi : items) {
       if (!mi.separator && !ids.insert(mi.id).second)
-        return Fail(mi.line, "menu item id " + std::to_string(mi.id) + " is used twice in this menu");
+        return Fail(mi.line,
+                    "menu item id " + std::to_string(mi.id) + " is used twice in this menu");
       if (!MenuIds(mi.items, ids)) return false;
     }
     return true;
@@ -97,19 +103,25 @@ class Checker {
         if (numericSpin)
           return Fail(c.selectLine, "SELECT needs ITEM values; a numeric spin button takes VALUE");
         if (static_cast<size_t>(*c.select) >= count)
-          return Fail(c.selectLine, "SELECT " + std::to_string(*c.select) + " but the control has " +
-                                               std::to_string(count) + " items");
+          return Fail(c.selectLine, "SELECT " + std::to_string(*c.select) +
+                                        " but the control has " + std::to_string(count) + " items");
       }
       if (c.value) {
-        if (count > 0) return Fail(c.valueLine, "VALUE is for numeric spin buttons; this one has ITEM values");
+        if (count > 0)
+          return Fail(c.valueLine, "VALUE is for numeric spin buttons; this one has ITEM values");
         if (c.limits && (*c.value < c.limits->first || *c.value > c.limits->second))
           return Fail(c.valueLine, "VALUE " + std::to_string(*c.value) + " is outside the LIMITS");
       }
-      if (c.limits && count > 0) return Fail(c.line, "a spin button has either LIMITS or ITEM values");
+      if (c.limits && count > 0)
+        return Fail(c.line, "a spin button has either LIMITS or ITEM values");
       for (const Page &p : c.pages) {
         const Window *d = tpl_.FindWindow(p.dialogId);
-        if (!d) return Fail(p.line, "PAGE names template " + std::to_string(p.dialogId) + ", which is not defined");
-        if (!d->dialog) return Fail(p.line, "PAGE needs a DLGTEMPLATE; " + std::to_string(p.dialogId) + " is a WINDOWTEMPLATE");
+        if (!d)
+          return Fail(p.line, "PAGE names template " + std::to_string(p.dialogId) +
+                                  ", which is not defined");
+        if (!d->dialog)
+          return Fail(p.line, "PAGE needs a DLGTEMPLATE; " + std::to_string(p.dialogId) +
+                                  " is a WINDOWTEMPLATE");
         if (d == &w) return Fail(p.line, "a page cannot show the window it is in");
       }
       for (const Handler &h : c.handlers)
@@ -141,52 +153,68 @@ class Checker {
     switch (a.kind) {
       case ActionKind::Open: {
         if (!tpl_.FindWindow(a.target))
-          return Fail(a.line, "OPEN names template " + std::to_string(a.target) + ", which is not defined");
+          return Fail(a.line,
+                      "OPEN names template " + std::to_string(a.target) + ", which is not defined");
         const Window *t = tpl_.FindWindow(a.target);
         if (!t->dialog && a.mode == OpenMode::Modal)
-          return Fail(a.line, "OPEN " + std::to_string(a.target) + " MODAL: only dialogs run modal");
+          return Fail(a.line,
+                      "OPEN " + std::to_string(a.target) + " MODAL: only dialogs run modal");
         return true;
       }
       case ActionKind::Close:
         if (a.hasTarget && !tpl_.FindWindow(a.target))
-          return Fail(a.line, "CLOSE names template " + std::to_string(a.target) + ", which is not defined");
-        if (!a.hasTarget && noWindow) return Fail(a.line, "CLOSE without an id needs a window; ON START has none");
+          return Fail(a.line, "CLOSE names template " + std::to_string(a.target) +
+                                  ", which is not defined");
+        if (!a.hasTarget && noWindow)
+          return Fail(a.line, "CLOSE without an id needs a window; ON START has none");
         return true;
       case ActionKind::Popup:
         if (!tpl_.FindMenu(a.target))
-          return Fail(a.line, "POPUP names menu " + std::to_string(a.target) + ", which is not defined");
+          return Fail(a.line,
+                      "POPUP names menu " + std::to_string(a.target) + ", which is not defined");
         if (noWindow) return Fail(a.line, "POPUP needs a window; ON START has none");
         return true;
-      case ActionKind::Enable: case ActionKind::Disable: case ActionKind::Show: case ActionKind::Hide:
-      case ActionKind::SetText: case ActionKind::SetCheck: {
-        if (noWindow) return Fail(a.line, "this action works on a control of its window; ON START has none");
+      case ActionKind::Enable:
+      case ActionKind::Disable:
+      case ActionKind::Show:
+      case ActionKind::Hide:
+      case ActionKind::SetText:
+      case ActionKind::SetCheck: {
+        if (noWindow)
+          return Fail(a.line, "this action works on a control of its window; ON START has none");
         if (!windowKnown || w == nullptr) return true;
         if (a.kind == ActionKind::SetText && a.target == 0) return true;
         const Control *c = FindControl(*w, static_cast<uint16_t>(a.target));
         if (!c)
-          return Fail(a.line, "window " + std::to_string(w->templateId) + " has no control " + std::to_string(a.target));
+          return Fail(a.line, "window " + std::to_string(w->templateId) + " has no control " +
+                                  std::to_string(a.target));
         if (a.kind == ActionKind::SetCheck && c->kind != ClassKind::Button)
-          return Fail(a.line, "SETCHECK needs a button; control " + std::to_string(a.target) + " is not one");
+          return Fail(a.line, "SETCHECK needs a button; control " + std::to_string(a.target) +
+                                  " is not one");
         return true;
       }
-      case ActionKind::CheckItem: case ActionKind::EnableItem: case ActionKind::DisableItem: {
-        if (noWindow) return Fail(a.line, "this action works on the menus of its window; ON START has none");
+      case ActionKind::CheckItem:
+      case ActionKind::EnableItem:
+      case ActionKind::DisableItem: {
+        if (noWindow)
+          return Fail(a.line, "this action works on the menus of its window; ON START has none");
         bool known = false;
         for (const Menu &m : tpl_.menus)
-          if (FindMenuItem(m.items, static_cast<uint16_t>(a.target)) || FindSubmenu(m.items, static_cast<uint16_t>(a.target)))
+          if (FindMenuItem(m.items, static_cast<uint16_t>(a.target)) ||
+              FindSubmenu(m.items, static_cast<uint16_t>(a.target)))
             known = true;
         if (!known) return Fail(a.line, "no menu has an item " + std::to_string(a.target));
         return true;
       }
       case ActionKind::Dismiss:
-      case ActionKind::Minimize: case ActionKind::Maximize: case ActionKind::Restore:
+      case ActionKind::Minimize:
+      case ActionKind::Maximize:
+      case ActionKind::Restore:
         if (noWindow) return Fail(a.line, "this action works on its window; ON START has none");
         return true;
-      default:
-        return true;
+      default: return true;
     }
   }
-
 
  private:
   bool Fail(int line, std::string msg) {

@@ -21,8 +21,8 @@ class LogLine {
  public:
   LogLine(uint32_t time, std::string_view event);
   LogLine &Field(std::string_view name, int64_t value);
-  LogLine &Word(std::string_view name, std::string_view value);   // unquoted
-  LogLine &Text(std::string_view name, std::string_view value);   // quoted
+  LogLine &Word(std::string_view name, std::string_view value);  // unquoted
+  LogLine &Text(std::string_view name, std::string_view value);  // quoted
   const std::string &str() const { return line_; }
 
  private:

@@ -109,10 +109,10 @@ int Host::Run() {
     code = 3;
   }
   if (code == 0) {
-    timerWindow_ = WinCreateWindow(HWND_OBJECT, kTimerClass, "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP,
-                                   0, nullptr, nullptr);
+    timerWindow_ = WinCreateWindow(HWND_OBJECT, kTimerClass, "", 0, 0, 0, 0, 0, NULLHANDLE,
+                                   HWND_TOP, 0, nullptr, nullptr);
     if (!timerWindow_) Error("the timer window cannot be created: AFTER does not work");
-    std::set<uint32_t> deferred;   // window templates an ON START opens
+    std::set<uint32_t> deferred;  // window templates an ON START opens
     for (const Handler &h : tpl_.startHandlers)
       if (h.action.kind == ActionKind::Open) deferred.insert(h.action.target);
     for (const Window &w : tpl_.windows) {
@@ -141,7 +141,10 @@ int Host::Run() {
   for (auto &inst : instances_) {
     if (!inst->frame || (!lost && !WinIsWindow(hab_, inst->frame))) continue;
     if (!inst->closed)
-      Write(LogLine(Now(), "CLOSE").Field("win", inst->w->templateId).Field("hwnd", inst->frame).Field("result", 0));
+      Write(LogLine(Now(), "CLOSE")
+                .Field("win", inst->w->templateId)
+                .Field("hwnd", inst->frame)
+                .Field("result", 0));
     inst->closed = true;
     if (!lost) WinDestroyWindow(inst->frame);
   }
@@ -161,7 +164,8 @@ bool Host::DesktopAnswers() {
 void Host::Quit() {
   if (quitting_) return;
   quitting_ = true;
-  if (!WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID)) WinPostQueueMsg(hmq_, WM_QUIT, MPVOID, MPVOID);
+  if (!WinPostMsg(NULLHANDLE, WM_QUIT, MPVOID, MPVOID))
+    WinPostQueueMsg(hmq_, WM_QUIT, MPVOID, MPVOID);
 }
 
 void Host::MainClosed() {
@@ -185,12 +189,19 @@ Instance *Host::Open(uint32_t templateId, OpenMode mode, Instance *opener) {
   inst->mode = !w->dialog ? Mode::Main : mode == OpenMode::Modeless ? Mode::Modeless : Mode::Modal;
   if (w->owner) {
     for (auto &o : instances_)
-      if (o->w->templateId == *w->owner && !o->closed && o->frame) { inst->owner = o->frame; break; }
+      if (o->w->templateId == *w->owner && !o->closed && o->frame) {
+        inst->owner = o->frame;
+        break;
+      }
   } else if (w->dialog) {
-    if (opener && !opener->closed) inst->owner = opener->frame;
+    if (opener && !opener->closed)
+      inst->owner = opener->frame;
     else
       for (auto &o : instances_)
-        if (o->mode == Mode::Main && !o->closed && o->frame) { inst->owner = o->frame; break; }
+        if (o->mode == Mode::Main && !o->closed && o->frame) {
+          inst->owner = o->frame;
+          break;
+        }
   }
   bool built = w->dialog ? BuildDialog(*inst, HWND_DESKTOP) : BuildFrame(*inst);
   if (!built) {
@@ -204,7 +215,10 @@ Instance *Host::Open(uint32_t templateId, OpenMode mode, Instance *opener) {
     ULONG result = WinProcessDlg(inst->frame);
     if (!inst->closed) {
       inst->closed = true;
-      Write(LogLine(Now(), "CLOSE").Field("win", w->templateId).Field("hwnd", inst->frame).Field("result", result));
+      Write(LogLine(Now(), "CLOSE")
+                .Field("win", w->templateId)
+                .Field("hwnd", inst->frame)
+                .Field("result", result));
     }
     if (WinIsWindow(hab_, inst->frame)) WinDestroyWindow(inst->frame);
   }
@@ -236,7 +250,10 @@ void Host::ShowInstance(Instance &inst) {
     WinSetActiveWindow(HWND_DESKTOP, inst.frame);
     for (auto &[id, hwnd] : inst.controls) {
       const Control *c = FindControl(w, id);
-      if (c && c->focus) { WinSetFocus(HWND_DESKTOP, hwnd); break; }
+      if (c && c->focus) {
+        WinSetFocus(HWND_DESKTOP, hwnd);
+        break;
+      }
     }
   }
   for (const Handler &h : w.handlers)
@@ -246,15 +263,19 @@ void Host::ShowInstance(Instance &inst) {
 void Host::Close(Instance *inst, uint32_t result) {
   if (!inst || inst->closed) return;
   inst->closed = true;
-  Write(LogLine(Now(), "CLOSE").Field("win", inst->w->templateId).Field("hwnd", inst->frame).Field("result", result));
+  Write(LogLine(Now(), "CLOSE")
+            .Field("win", inst->w->templateId)
+            .Field("hwnd", inst->frame)
+            .Field("result", result));
   std::vector<HWND> popups;
   popups.swap(inst->popups);
-  for (HWND p : popups) WinDestroyWindow(p);   // its pop-up menus go with it
+  for (HWND p : popups) WinDestroyWindow(p);  // its pop-up menus go with it
   if (inst->mode == Mode::Modal) {
-    WinDismissDlg(inst->frame, result);   // the loop in Open() ends and destroys it
+    WinDismissDlg(inst->frame, result);  // the loop in Open() ends and destroys it
   } else {
     WinShowWindow(inst->frame, FALSE);
-    if (!timerWindow_ || !WinPostMsg(timerWindow_, WM_PMAPP_DESTROY, MPFROMHWND(inst->frame), MPVOID))
+    if (!timerWindow_ ||
+        !WinPostMsg(timerWindow_, WM_PMAPP_DESTROY, MPFROMHWND(inst->frame), MPVOID))
       WinDestroyWindow(inst->frame);
   }
   if (inst->mode == Mode::Main) MainClosed();
@@ -282,7 +303,8 @@ void Host::WatchWindow(HWND hwnd, Instance *inst, uint16_t id, bool frame, Class
   w.frame = frame;
   w.kind = kind;
   w.text = WindowText(hwnd);
-  if (kind == ClassKind::Button) w.check = LONGFROMMR(WinSendMsg(hwnd, BM_QUERYCHECK, MPVOID, MPVOID));
+  if (kind == ClassKind::Button)
+    w.check = LONGFROMMR(WinSendMsg(hwnd, BM_QUERYCHECK, MPVOID, MPVOID));
   if (frame) w.state = FrameState(hwnd);
   watched_[hwnd] = w;
   // Dialog frames are watched from the dialog procedure; everything else through a subclass.
@@ -302,7 +324,8 @@ void Host::CheckButtons(Instance *inst) {
     int state = static_cast<int>(LONGFROMMR(WinSendMsg(hwnd, BM_QUERYCHECK, MPVOID, MPVOID)));
     if (state == w->check) continue;
     w->check = state;
-    Write(LogLine(Now(), "CHECK").Field("win", WinId(inst)).Field("id", w->id).Field("state", state));
+    Write(
+        LogLine(Now(), "CHECK").Field("win", WinId(inst)).Field("id", w->id).Field("state", state));
   }
 }
 
@@ -312,7 +335,10 @@ void Host::CheckText(HWND hwnd) {
   std::string text = WindowText(hwnd);
   if (text == w->text) return;
   w->text = text;
-  Write(LogLine(Now(), "TEXT").Field("win", WinId(w->inst)).Field("id", w->frame ? 0 : w->id).Text("text", text));
+  Write(LogLine(Now(), "TEXT")
+            .Field("win", WinId(w->inst))
+            .Field("id", w->frame ? 0 : w->id)
+            .Text("text", text));
 }
 
 void Host::CheckState(HWND frame) {
@@ -328,16 +354,18 @@ void Host::CheckState(HWND frame) {
 void Host::CheckSelection(HWND hwnd) {
   Watch *w = Watched(hwnd);
   if (!w) return;
-  int sel = static_cast<int16_t>(SHORT1FROMMR(WinSendMsg(hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
+  int sel = static_cast<int16_t>(
+      SHORT1FROMMR(WinSendMsg(hwnd, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
   if (sel == w->select) return;
   w->select = sel;
-  Write(LogLine(Now(), "SELECT").Field("win", WinId(w->inst)).Field("id", w->id).Field("item", sel));
+  Write(
+      LogLine(Now(), "SELECT").Field("win", WinId(w->inst)).Field("id", w->id).Field("item", sel));
 }
 
 // The index of a container's first selected record, -1 for none.
 int FirstSelectedRecord(HWND cnr) {
-  auto *r = static_cast<RECORDCORE *>(PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST),
-                                                             MPFROMSHORT(CRA_SELECTED))));
+  auto *r = static_cast<RECORDCORE *>(PVOIDFROMMR(
+      WinSendMsg(cnr, CM_QUERYRECORDEMPHASIS, MPFROMLONG(CMA_FIRST), MPFROMSHORT(CRA_SELECTED))));
   return r ? reinterpret_cast<const RecordData *>(r + 1)->index : -1;
 }
 
@@ -346,17 +374,21 @@ void Host::CheckRecordSelection(HWND hwnd, const NOTIFYRECORDEMPHASIS &ne) {
   if (!w || !(ne.fEmphasisMask & CRA_SELECTED) || !ne.pRecord) return;
   int index = reinterpret_cast<const RecordData *>(ne.pRecord + 1)->index;
   int sel = w->select;
-  if (ne.pRecord->flRecordAttr & CRA_SELECTED) sel = index;
-  else if (index == w->select) sel = FirstSelectedRecord(hwnd);
+  if (ne.pRecord->flRecordAttr & CRA_SELECTED)
+    sel = index;
+  else if (index == w->select)
+    sel = FirstSelectedRecord(hwnd);
   if (sel == w->select) return;
   w->select = sel;
-  Write(LogLine(Now(), "SELECT").Field("win", WinId(w->inst)).Field("id", w->id).Field("item", sel));
+  Write(
+      LogLine(Now(), "SELECT").Field("win", WinId(w->inst)).Field("id", w->id).Field("item", sel));
 }
 
 void Host::CheckPage(HWND hwnd) {
   Watch *w = Watched(hwnd);
   if (!w) return;
-  ULONG top = LONGFROMMR(WinSendMsg(hwnd, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_TOP, 0)));
+  ULONG top =
+      LONGFROMMR(WinSendMsg(hwnd, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_TOP, 0)));
   auto it = std::find(w->pages.begin(), w->pages.end(), top);
   int page = it == w->pages.end() ? -1 : static_cast<int>(it - w->pages.begin());
   Write(LogLine(Now(), "PAGE").Field("win", WinId(w->inst)).Field("id", w->id).Field("page", page));
@@ -370,7 +402,10 @@ bool Host::Command(Instance *inst, uint16_t id, uint16_t source) {
   if (source == CMDSRC_PUSHBUTTON || source == CMDSRC_OTHER) {
     const Control *c = FindControl(w, id);
     if (c && c->kind == ClassKind::Button)
-      for (const Handler &h : c->handlers) { RunHandler(h, inst); any = true; }
+      for (const Handler &h : c->handlers) {
+        RunHandler(h, inst);
+        any = true;
+      }
   }
   if (source == CMDSRC_MENU) {
     std::vector<uint32_t> menus;
@@ -380,12 +415,18 @@ bool Host::Command(Instance *inst, uint16_t id, uint16_t source) {
       const Menu *menu = tpl_.FindMenu(m);
       const MenuItem *item = menu ? FindMenuItem(menu->items, id) : nullptr;
       if (!item) continue;
-      for (const Handler &h : item->handlers) { RunHandler(h, inst); any = true; }
+      for (const Handler &h : item->handlers) {
+        RunHandler(h, inst);
+        any = true;
+      }
       break;
     }
   }
   for (const Handler &h : w.handlers)
-    if (h.event == EventKind::Command && h.id == id) { RunHandler(h, inst); any = true; }
+    if (h.event == EventKind::Command && h.id == id) {
+      RunHandler(h, inst);
+      any = true;
+    }
   return any;
 }
 
@@ -427,8 +468,7 @@ void Host::Notify(Instance *inst, uint16_t id, uint16_t code, MPARAM data) {
     case ClassKind::SpinButton:
       if (code == SPBN_CHANGE) CheckText(hwnd);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -450,7 +490,7 @@ void Host::TimerFired(ULONG id) {
   if (it == timers_.end()) return;
   Pending p = it->second;
   timers_.erase(it);
-  if (p.inst && p.inst->closed) return;   // its window is gone: nothing left to act on
+  if (p.inst && p.inst->closed) return;  // its window is gone: nothing left to act on
   RunAction(p.h->action, p.inst, static_cast<uint16_t>(p.h->id));
 }
 

@@ -30,32 +30,32 @@ enum class Mode { Main, Modeless, Modal };
 struct Instance {
   const Window *w = nullptr;
   Mode mode = Mode::Main;
-  HWND frame = NULLHANDLE;     // the frame: the dialog itself, or the frame of a FRAME
-  HWND client = NULLHANDLE;    // FRAME: the client window holding the controls; dialog: frame
+  HWND frame = NULLHANDLE;   // the frame: the dialog itself, or the frame of a FRAME
+  HWND client = NULLHANDLE;  // FRAME: the client window holding the controls; dialog: frame
   HWND owner = NULLHANDLE;
-  std::map<uint16_t, HWND> controls;   // by id (the first, for ids used twice)
-  std::vector<HWND> order;             // every control, in template order
-  std::vector<std::vector<const char *>> arrays;   // spin button values, kept while it lives
-  uint32_t popupMenu = 0;              // the menu the last POPUP showed
-  std::vector<HWND> popups;            // pop-up menus on display (destroyed when they close)
-  std::map<uint16_t, bool> itemChecked;    // CHECKITEM, ENABLEITEM, DISABLEITEM so far: applied
-  std::map<uint16_t, bool> itemDisabled;   // to the menu bar at once and to each pop-up shown
-  bool closed = false;         // CLOSE was logged; the windows are gone or going
-  bool page = false;           // a notebook page: opened and closed with its notebook, unlogged
+  std::map<uint16_t, HWND> controls;              // by id (the first, for ids used twice)
+  std::vector<HWND> order;                        // every control, in template order
+  std::vector<std::vector<const char *>> arrays;  // spin button values, kept while it lives
+  uint32_t popupMenu = 0;                         // the menu the last POPUP showed
+  std::vector<HWND> popups;               // pop-up menus on display (destroyed when they close)
+  std::map<uint16_t, bool> itemChecked;   // CHECKITEM, ENABLEITEM, DISABLEITEM so far: applied
+  std::map<uint16_t, bool> itemDisabled;  // to the menu bar at once and to each pop-up shown
+  bool closed = false;                    // CLOSE was logged; the windows are gone or going
+  bool page = false;  // a notebook page: opened and closed with its notebook, unlogged
 };
 
 // What the subclass procedure knows of a watched window.
 struct Watch {
   PFNWP old = nullptr;
   Instance *inst = nullptr;
-  uint16_t id = 0;             // control id; 0 for the frame of the instance
+  uint16_t id = 0;  // control id; 0 for the frame of the instance
   bool frame = false;
   ClassKind kind = ClassKind::Other;
-  int check = -1;              // last check state seen (buttons)
-  std::string text;            // last text seen
-  int state = 0;               // frames: 0 normal, 1 minimized, 2 maximized
-  int select = -2;             // last selected item seen (list and combo boxes, containers)
-  std::vector<ULONG> pages;    // notebooks: the page ids, in PAGE order
+  int check = -1;            // last check state seen (buttons)
+  std::string text;          // last text seen
+  int state = 0;             // frames: 0 normal, 1 minimized, 2 maximized
+  int select = -2;           // last selected item seen (list and combo boxes, containers)
+  std::vector<ULONG> pages;  // notebooks: the page ids, in PAGE order
 };
 
 class Host {
@@ -101,7 +101,7 @@ class Host {
   // Containers: a SELECT line for the record that became selected, or, when the record last
   // logged lost its selection, for the first record still selected (-1: none).
   void CheckRecordSelection(HWND hwnd, const NOTIFYRECORDEMPHASIS &ne);
-  void CheckPage(HWND hwnd);              // notebooks: a PAGE line for the page on top
+  void CheckPage(HWND hwnd);  // notebooks: a PAGE line for the page on top
 
   Watch *Watched(HWND hwnd);
   void WatchWindow(HWND hwnd, Instance *inst, uint16_t id, bool frame, ClassKind kind);
@@ -143,7 +143,7 @@ class Host {
   HWND timerWindow_ = NULLHANDLE;
   std::vector<std::unique_ptr<Instance>> instances_;
   std::unordered_map<HWND, Watch> watched_;
-  std::map<std::string, bool> classes_;      // class -> the desktop has it (false: ours)
+  std::map<std::string, bool> classes_;  // class -> the desktop has it (false: ours)
   // A timed action. Instances live until the program ends (closed ones are marked), so the
   // pointer stays good after its window is gone.
   struct Pending {

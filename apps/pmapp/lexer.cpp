@@ -20,15 +20,20 @@ class Lexer {
       : s_(text), out_(out), err_(err) {}
 
   bool Run() {
-    bool lineStart = true;   // only blanks seen since the last line end
+    bool lineStart = true;  // only blanks seen since the last line end
     bool inDefine = false;
     while (true) {
       // Blanks and comments; a line end closes a #define.
       while (pos_ < s_.size()) {
         char c = s_[pos_];
         if (c == '\n') {
-          if (inDefine) { Push(TokenKind::EndDefine, ""); inDefine = false; }
-          ++line_; ++pos_; lineStart = true;
+          if (inDefine) {
+            Push(TokenKind::EndDefine, "");
+            inDefine = false;
+          }
+          ++line_;
+          ++pos_;
+          lineStart = true;
         } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
           ++pos_;
         } else if (s_.substr(pos_, 2) == "//") {
@@ -37,7 +42,8 @@ class Lexer {
           int startLine = line_;
           size_t end = s_.find("*/", pos_ + 2);
           if (end == std::string_view::npos) return Fail(startLine, "comment is not closed");
-          for (size_t i = pos_; i < end; ++i) if (s_[i] == '\n') ++line_;
+          for (size_t i = pos_; i < end; ++i)
+            if (s_[i] == '\n') ++line_;
           pos_ = end + 2;
         } else {
           break;
@@ -52,7 +58,8 @@ class Lexer {
         while (pos_ < s_.size() && IsWordChar(s_[pos_])) ++pos_;
         std::string_view directive = s_.substr(start, pos_ - start);
         if (directive != "define")
-          return Fail(line_, "directive #" + std::string(directive) + " is not supported (only #define)");
+          return Fail(line_,
+                      "directive #" + std::string(directive) + " is not supported (only #define)");
         while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) ++pos_;
         start = pos_;
         if (pos_ >= s_.size() || !IsWordStart(s_[pos_])) return Fail(line_, "#define needs a name");
@@ -67,20 +74,33 @@ class Lexer {
         size_t start = pos_;
         while (pos_ < s_.size() && IsWordChar(s_[pos_])) ++pos_;
         std::string w(s_.substr(start, pos_ - start));
-        if (w == "BEGIN") Push(TokenKind::Begin, w);
-        else if (w == "END") Push(TokenKind::End, w);
-        else Push(TokenKind::Word, w);
+        if (w == "BEGIN")
+          Push(TokenKind::Begin, w);
+        else if (w == "END")
+          Push(TokenKind::End, w);
+        else
+          Push(TokenKind::Word, w);
       } else if (std::isdigit(static_cast<unsigned char>(c)) ||
-                 (c == '-' && pos_ + 1 < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_ + 1])))) {
+                 (c == '-' && pos_ + 1 < s_.size() &&
+                  std::isdigit(static_cast<unsigned char>(s_[pos_ + 1])))) {
         if (!Number()) return false;
       } else if (c == '"') {
         if (!String()) return false;
-      } else if (c == ',') { ++pos_; Push(TokenKind::Comma, ","); }
-      else if (c == '|') { ++pos_; Push(TokenKind::Pipe, "|"); }
-      else if (c == '{') { ++pos_; Push(TokenKind::Begin, "{"); }
-      else if (c == '}') { ++pos_; Push(TokenKind::End, "}"); }
-      else {
-        std::string shown = std::isprint(static_cast<unsigned char>(c)) ? std::string(1, c) : "\\x" + Hex(c);
+      } else if (c == ',') {
+        ++pos_;
+        Push(TokenKind::Comma, ",");
+      } else if (c == '|') {
+        ++pos_;
+        Push(TokenKind::Pipe, "|");
+      } else if (c == '{') {
+        ++pos_;
+        Push(TokenKind::Begin, "{");
+      } else if (c == '}') {
+        ++pos_;
+        Push(TokenKind::End, "}");
+      } else {
+        std::string shown =
+            std::isprint(static_cast<unsigned char>(c)) ? std::string(1, c) : "\\x" + Hex(c);
         return Fail(line_, "unexpected character '" + shown + "'");
       }
     }
@@ -109,21 +129,34 @@ class Lexer {
   bool Number() {
     size_t start = pos_;
     bool negative = false;
-    if (s_[pos_] == '-') { negative = true; ++pos_; }
+    if (s_[pos_] == '-') {
+      negative = true;
+      ++pos_;
+    }
     int base = 10;
-    if (s_.substr(pos_, 2) == "0x" || s_.substr(pos_, 2) == "0X") { base = 16; pos_ += 2; }
+    if (s_.substr(pos_, 2) == "0x" || s_.substr(pos_, 2) == "0X") {
+      base = 16;
+      pos_ += 2;
+    }
     uint64_t v = 0;
     size_t digits = 0;
     while (pos_ < s_.size()) {
       char c = s_[pos_];
       int d;
-      if (c >= '0' && c <= '9') d = c - '0';
-      else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-      else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-      else break;
+      if (c >= '0' && c <= '9')
+        d = c - '0';
+      else if (base == 16 && c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+      else if (base == 16 && c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
+      else
+        break;
       v = v * base + d;
-      if (v > 0xFFFFFFFFull) return Fail(line_, "number " + std::string(s_.substr(start, pos_ + 1 - start)) + "... is too large");
-      ++digits; ++pos_;
+      if (v > 0xFFFFFFFFull)
+        return Fail(line_, "number " + std::string(s_.substr(start, pos_ + 1 - start)) +
+                               "... is too large");
+      ++digits;
+      ++pos_;
     }
     if (pos_ < s_.size() && (s_[pos_] == 'L' || s_[pos_] == 'l')) ++pos_;
     if (digits == 0 || (pos_ < s_.size() && IsWordChar(s_[pos_]))) {
@@ -137,26 +170,45 @@ class Lexer {
 
   bool String() {
     int startLine = line_;
-    ++pos_;   // opening quote
+    ++pos_;  // opening quote
     std::string text;
     while (true) {
       if (pos_ >= s_.size()) return Fail(startLine, "string is not closed");
       char c = s_[pos_];
       if (c == '\n') return Fail(startLine, "string is not closed at the end of the line");
       if (c == '"') {
-        if (pos_ + 1 < s_.size() && s_[pos_ + 1] == '"') { text += '"'; pos_ += 2; continue; }
+        if (pos_ + 1 < s_.size() && s_[pos_ + 1] == '"') {
+          text += '"';
+          pos_ += 2;
+          continue;
+        }
         ++pos_;
         break;
       }
       if (c == '\\' && pos_ + 1 < s_.size()) {
         char e = s_[pos_ + 1];
         switch (e) {
-          case '"': text += '"'; pos_ += 2; continue;
-          case '\\': text += '\\'; pos_ += 2; continue;
-          case 'n': text += '\n'; pos_ += 2; continue;
-          case 't': text += '\t'; pos_ += 2; continue;
-          case 'r': text += '\r'; pos_ += 2; continue;
-          default: break;   // any other backslash stays as it is
+          case '"':
+            text += '"';
+            pos_ += 2;
+            continue;
+          case '\\':
+            text += '\\';
+            pos_ += 2;
+            continue;
+          case 'n':
+            text += '\n';
+            pos_ += 2;
+            continue;
+          case 't':
+            text += '\t';
+            pos_ += 2;
+            continue;
+          case 'r':
+            text += '\r';
+            pos_ += 2;
+            continue;
+          default: break;  // any other backslash stays as it is
         }
       }
       text += c;

@@ -17,8 +17,8 @@ enum class TokenKind { Word, Number, String, Comma, Pipe, Begin, End, Define, En
 
 struct Token {
   TokenKind kind = TokenKind::Eof;
-  std::string text;     // Word and Define: the name; String: the decoded bytes; others: as written
-  int64_t number = 0;   // Number
+  std::string text;    // Word and Define: the name; String: the decoded bytes; others: as written
+  int64_t number = 0;  // Number
   int line = 0;
 };
 

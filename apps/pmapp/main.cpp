@@ -53,11 +53,13 @@ int main(int argc, char **argv) {
   const char *file = nullptr;
   const char *log = nullptr;
   bool check = false;
+  // clang-format off
   static const option kOptions[] = {
       {"template", required_argument, nullptr, 't'}, {"log", required_argument, nullptr, 'l'},
       {"check", no_argument, nullptr, 'c'},          {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},        {nullptr, 0, nullptr, 0},
   };
+  // clang-format on
   opterr = 0;
   int c;
   while ((c = getopt_long(argc, argv, ":hV", kOptions, nullptr)) != -1) {

@@ -14,10 +14,26 @@
 namespace pmapp {
 
 enum class ActionKind {
-  Open, Close, Quit, Enable, Disable, Show, Hide, SetText, SetCheck,
-  Minimize, Maximize, Restore, WaitPointer, Popup, Log, Nothing,
-  CheckItem, EnableItem, DisableItem,   // a menu item's state, in every menu of the window
-  Dismiss,                             // the window's pop-up menus go, as when the user leaves them
+  Open,
+  Close,
+  Quit,
+  Enable,
+  Disable,
+  Show,
+  Hide,
+  SetText,
+  SetCheck,
+  Minimize,
+  Maximize,
+  Restore,
+  WaitPointer,
+  Popup,
+  Log,
+  Nothing,
+  CheckItem,
+  EnableItem,
+  DisableItem,  // a menu item's state, in every menu of the window
+  Dismiss,      // the window's pop-up menus go, as when the user leaves them
 };
 
 enum class OpenMode { Default, Modal, Modeless };
@@ -25,26 +41,36 @@ enum class OpenMode { Default, Modal, Modeless };
 struct Action {
   ActionKind kind = ActionKind::Nothing;
   int line = 0;
-  bool hasTarget = false;      // OPEN, CLOSE id, ENABLE ..., POPUP: the id below is given
-  uint32_t target = 0;         // template, control or menu id
+  bool hasTarget = false;  // OPEN, CLOSE id, ENABLE ..., POPUP: the id below is given
+  uint32_t target = 0;     // template, control or menu id
   OpenMode mode = OpenMode::Default;
-  std::string text;            // SETTEXT, LOG
-  int32_t value = 0;           // SETCHECK and CHECKITEM state, WAITPOINTER milliseconds
+  std::string text;   // SETTEXT, LOG
+  int32_t value = 0;  // SETCHECK and CHECKITEM state, WAITPOINTER milliseconds
 };
 
 enum class EventKind { Start, Show, Close, Command, Click };
 
 struct Handler {
   EventKind event = EventKind::Start;
-  uint32_t id = 0;             // EventKind::Command: the command id
-  uint32_t afterMs = 0;        // 0: at once
+  uint32_t id = 0;       // EventKind::Command: the command id
+  uint32_t afterMs = 0;  // 0: at once
   Action action;
   int line = 0;
 };
 
 // What a control is, by its class: decides which attributes fit.
-enum class ClassKind { Button, Static, EntryField, Mle, ListBox, ComboBox, SpinButton,
-                       Container, Notebook, Other };
+enum class ClassKind {
+  Button,
+  Static,
+  EntryField,
+  Mle,
+  ListBox,
+  ComboBox,
+  SpinButton,
+  Container,
+  Notebook,
+  Other
+};
 
 struct Page {
   std::string tab;
@@ -53,8 +79,8 @@ struct Page {
 };
 
 struct Control {
-  std::string statement;       // "PUSHBUTTON", "CONTROL", ... as written
-  std::string cls;             // class name as the desktop reports it ("#3", "WMSWCLISTC")
+  std::string statement;  // "PUSHBUTTON", "CONTROL", ... as written
+  std::string cls;        // class name as the desktop reports it ("#3", "WMSWCLISTC")
   ClassKind kind = ClassKind::Other;
   std::string text;
   uint16_t id = 0;
@@ -67,30 +93,30 @@ struct Control {
   std::optional<int32_t> check;
   std::optional<std::pair<int32_t, int32_t>> limits;  // low, high
   std::optional<int32_t> value;
-  std::optional<uint32_t> view;    // container: CNRINFO.flWindowAttr (CV_ and CA_ bits)
-  int selectLine = 0, valueLine = 0;   // lines of SELECT and VALUE, for later checks
+  std::optional<uint32_t> view;       // container: CNRINFO.flWindowAttr (CV_ and CA_ bits)
+  int selectLine = 0, valueLine = 0;  // lines of SELECT and VALUE, for later checks
   std::vector<Page> pages;
   bool focus = false;
-  std::vector<Handler> handlers;   // ON CLICK
-  std::vector<Control> children;   // CONTROL/WINDOW with a body of its own
+  std::vector<Handler> handlers;  // ON CLICK
+  std::vector<Control> children;  // CONTROL/WINDOW with a body of its own
 };
 
 struct Window {
-  bool dialog = false;         // DLGTEMPLATE/DIALOG, else WINDOWTEMPLATE/FRAME
+  bool dialog = false;  // DLGTEMPLATE/DIALOG, else WINDOWTEMPLATE/FRAME
   uint32_t templateId = 0;
   std::string title;
   uint16_t id = 0;
   int16_t x = 0, y = 0, cx = 0, cy = 0;
   uint32_t style = 0;
   uint32_t frameFlags = 0;
-  std::optional<uint32_t> owner;   // template id
+  std::optional<uint32_t> owner;  // template id
   int ownerLine = 0;
   bool minimized = false, maximized = false;
-  bool logInput = false;           // LOGINPUT: CHAR and BUTTON lines for its windows
-  std::vector<Handler> handlers;   // ON COMMAND, ON CLOSE, ON SHOW
+  bool logInput = false;          // LOGINPUT: CHAR and BUTTON lines for its windows
+  std::vector<Handler> handlers;  // ON COMMAND, ON CLOSE, ON SHOW
   std::vector<Control> controls;
-  int templateLine = 0;   // the WINDOWTEMPLATE/DLGTEMPLATE statement
-  int line = 0;           // the FRAME/DIALOG statement
+  int templateLine = 0;  // the WINDOWTEMPLATE/DLGTEMPLATE statement
+  int line = 0;          // the FRAME/DIALOG statement
 };
 
 struct MenuItem {
@@ -100,8 +126,8 @@ struct MenuItem {
   uint16_t id = 0;
   uint16_t style = 0;
   uint16_t attributes = 0;
-  std::vector<MenuItem> items;     // SUBMENU contents
-  std::vector<Handler> handlers;   // ON CLICK
+  std::vector<MenuItem> items;    // SUBMENU contents
+  std::vector<Handler> handlers;  // ON CLICK
   int line = 0;
 };
 
@@ -127,7 +153,7 @@ struct AccelTable {
 };
 
 struct Template {
-  std::vector<Window> windows;     // in file order
+  std::vector<Window> windows;  // in file order
   std::vector<Menu> menus;
   std::vector<AccelTable> accels;
   std::vector<Handler> startHandlers;

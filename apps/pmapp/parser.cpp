@@ -21,11 +21,12 @@ namespace {
 // and its default style (CONTROL and WINDOW: used only when no style is given).
 struct ControlStatement {
   const char *keyword;
-  const char *cls;        // nullptr: given by the statement
+  const char *cls;  // nullptr: given by the statement
   bool hasText;
   uint32_t defaultStyle;
 };
 
+// clang-format off
 const ControlStatement kControlStatements[] = {
     {"CONTROL",         nullptr,       true,  WS_VISIBLE},
     {"WINDOW",          nullptr,       true,  WS_VISIBLE},
@@ -47,6 +48,7 @@ const ControlStatement kControlStatements[] = {
     {"CONTAINER",       WC_CONTAINER,  false, CCS_SINGLESEL | WS_TABSTOP | WS_VISIBLE},
     {"NOTEBOOK",        WC_NOTEBOOK,   false, BKS_BACKPAGESBR | BKS_MAJORTABRIGHT | WS_TABSTOP | WS_VISIBLE},
 };
+// clang-format on
 
 // Class names and the kind of control they are.
 struct ClassKindRow {
@@ -54,6 +56,7 @@ struct ClassKindRow {
   ClassKind kind;
 };
 
+// clang-format off
 const ClassKindRow kClassKinds[] = {
     {WC_BUTTON, ClassKind::Button},        {WC_STATIC, ClassKind::Static},
     {WC_ENTRYFIELD, ClassKind::EntryField}, {WC_MLE, ClassKind::Mle},
@@ -61,6 +64,7 @@ const ClassKindRow kClassKinds[] = {
     {WC_SPINBUTTON, ClassKind::SpinButton}, {WC_CONTAINER, ClassKind::Container},
     {WC_NOTEBOOK, ClassKind::Notebook},
 };
+// clang-format on
 
 ClassKind KindOfClass(const std::string &cls) {
   for (const ClassKindRow &r : kClassKinds)
@@ -71,17 +75,19 @@ ClassKind KindOfClass(const std::string &cls) {
 // Words that begin a statement, an attribute or an action, or are operands of one: a word of
 // this list is never read as a symbolic name.
 const char *const kKeywords[] = {
-    "WINDOWTEMPLATE", "DLGTEMPLATE", "MENU", "ON", "FRAME", "DIALOG", "SUBMENU", "MENUITEM",
-    "SEPARATOR", "OWNER", "MINIMIZED", "MAXIMIZED", "TASKLIST", "ITEM", "SELECT", "CHECK",
-    "LIMITS", "VALUE", "PAGE", "FOCUS", "VIEW", "OPEN", "CLOSE", "QUIT", "ENABLE", "DISABLE", "SHOW",
-    "HIDE", "SETTEXT", "SETCHECK", "MINIMIZE", "MAXIMIZE", "RESTORE", "WAITPOINTER", "POPUP",
-    "LOG", "NOTHING", "AFTER", "MODAL", "MODELESS", "START", "COMMAND", "CLICK", "NOT",
-    "ACCELTABLE", "CHECKITEM", "ENABLEITEM", "DISABLEITEM", "DISMISS",
-    "LOGINPUT",
+    "WINDOWTEMPLATE", "DLGTEMPLATE", "MENU",       "ON",          "FRAME",      "DIALOG",
+    "SUBMENU",        "MENUITEM",    "SEPARATOR",  "OWNER",       "MINIMIZED",  "MAXIMIZED",
+    "TASKLIST",       "ITEM",        "SELECT",     "CHECK",       "LIMITS",     "VALUE",
+    "PAGE",           "FOCUS",       "VIEW",       "OPEN",        "CLOSE",      "QUIT",
+    "ENABLE",         "DISABLE",     "SHOW",       "HIDE",        "SETTEXT",    "SETCHECK",
+    "MINIMIZE",       "MAXIMIZE",    "RESTORE",    "WAITPOINTER", "POPUP",      "LOG",
+    "NOTHING",        "AFTER",       "MODAL",      "MODELESS",    "START",      "COMMAND",
+    "CLICK",          "NOT",         "ACCELTABLE", "CHECKITEM",   "ENABLEITEM", "DISABLEITEM",
+    "DISMISS",        "LOGINPUT",
 };
 
-const char *const kLoadOptions[] = {"LOADONCALL", "MOVEABLE", "DISCARDABLE", "PRELOAD", "FIXED",
-                                    "PURE", "IMPURE"};
+const char *const kLoadOptions[] = {"LOADONCALL", "MOVEABLE", "DISCARDABLE", "PRELOAD",
+                                    "FIXED",      "PURE",     "IMPURE"};
 
 template <size_t N>
 bool InList(const char *const (&list)[N], std::string_view w) {
@@ -102,7 +108,7 @@ bool IsKeyword(std::string_view w) {
 
 // A style expression: the or of its terms, and the bits that NOT terms remove.
 struct Expr {
-  int64_t value = 0;      // a single term keeps its sign; several terms are or-ed as 32 bits
+  int64_t value = 0;  // a single term keeps its sign; several terms are or-ed as 32 bits
   uint32_t removed = 0;
   bool hasTerms = false;  // at least one term that is not NOT
   bool hasNot = false;
@@ -149,7 +155,8 @@ class Parser {
     int &depth_;
   };
   bool TooDeep(int beginLine) {
-    return Fail(beginLine, "BEGIN blocks are nested deeper than " + std::to_string(kMaxNesting) + " levels");
+    return Fail(beginLine,
+                "BEGIN blocks are nested deeper than " + std::to_string(kMaxNesting) + " levels");
   }
 
   bool Fail(int line, std::string msg) {
@@ -160,7 +167,10 @@ class Parser {
   bool Fail(const Token &at, std::string msg) { return Fail(at.line, std::move(msg)); }
 
   bool Comma(const char *after) {
-    if (Peek().kind == TokenKind::Comma) { Next(); return true; }
+    if (Peek().kind == TokenKind::Comma) {
+      Next();
+      return true;
+    }
     return Fail(Peek(), std::string("expected ',' after ") + after + ", found " + Describe(Peek()));
   }
 
@@ -168,7 +178,8 @@ class Parser {
   bool Term(Expr &e, const char *what) {
     const Token &t = Next();
     if (t.kind == TokenKind::Number) {
-      e.value = e.terms == 0 ? t.number : (static_cast<uint32_t>(e.value) | static_cast<uint32_t>(t.number));
+      e.value = e.terms == 0 ? t.number
+                             : (static_cast<uint32_t>(e.value) | static_cast<uint32_t>(t.number));
       e.hasTerms = true;
       ++e.terms;
       return true;
@@ -194,13 +205,24 @@ class Parser {
   }
 
   bool NameValue(const Token &t, int64_t &v, const char *what) {
-    if (t.kind == TokenKind::Number) { v = t.number; return true; }
-    if (t.kind != TokenKind::Word) return Fail(t, std::string("expected ") + what + ", found " + Describe(t));
+    if (t.kind == TokenKind::Number) {
+      v = t.number;
+      return true;
+    }
+    if (t.kind != TokenKind::Word)
+      return Fail(t, std::string("expected ") + what + ", found " + Describe(t));
     auto d = defines_.find(t.text);
-    if (d != defines_.end()) { v = d->second; return true; }
+    if (d != defines_.end()) {
+      v = d->second;
+      return true;
+    }
     uint32_t u;
-    if (LookupNumber(t.text, u)) { v = u; return true; }
-    if (IsKeyword(t.text)) return Fail(t, std::string("expected ") + what + ", found " + Describe(t));
+    if (LookupNumber(t.text, u)) {
+      v = u;
+      return true;
+    }
+    if (IsKeyword(t.text))
+      return Fail(t, std::string("expected ") + what + ", found " + Describe(t));
     return Fail(t, "unknown name '" + t.text + "'");
   }
 
@@ -257,7 +279,8 @@ class Parser {
   // One or more adjacent strings, joined.
   bool String(std::string &s, const char *what) {
     if (Peek().kind != TokenKind::String)
-      return Fail(Peek(), std::string("expected ") + what + " (a string), found " + Describe(Peek()));
+      return Fail(Peek(),
+                  std::string("expected ") + what + " (a string), found " + Describe(Peek()));
     s = Next().text;
     while (Peek().kind == TokenKind::String) s += Next().text;
     return true;
@@ -275,7 +298,8 @@ class Parser {
     const Token &t = Peek();
     if (t.kind == TokenKind::Define) return Define();
     if (t.kind != TokenKind::Word)
-      return Fail(t, "expected WINDOWTEMPLATE, DLGTEMPLATE, MENU, ACCELTABLE or ON, found " + Describe(t));
+      return Fail(
+          t, "expected WINDOWTEMPLATE, DLGTEMPLATE, MENU, ACCELTABLE or ON, found " + Describe(t));
     if (t.text == "WINDOWTEMPLATE" || t.text == "DLGTEMPLATE") return WindowTemplate();
     if (t.text == "MENU") return MenuTemplate();
     if (t.text == "ACCELTABLE") return AccelTemplate();
@@ -314,8 +338,12 @@ class Parser {
   }
 
   bool ExpectBegin(const char *what) {
-    if (Peek().kind == TokenKind::Begin) { Next(); return true; }
-    return Fail(Peek(), std::string("expected BEGIN after ") + what + ", found " + Describe(Peek()));
+    if (Peek().kind == TokenKind::Begin) {
+      Next();
+      return true;
+    }
+    return Fail(Peek(),
+                std::string("expected BEGIN after ") + what + ", found " + Describe(Peek()));
   }
 
   bool WindowTemplate() {
@@ -329,7 +357,8 @@ class Parser {
     if (!ExpectBegin(dialog ? "DLGTEMPLATE id" : "WINDOWTEMPLATE id")) return false;
     const char *inner = dialog ? "DIALOG" : "FRAME";
     if (!PeekWord(inner))
-      return Fail(Peek(), std::string(kw.text) + " must hold a " + inner + " statement, found " + Describe(Peek()));
+      return Fail(Peek(), std::string(kw.text) + " must hold a " + inner + " statement, found " +
+                              Describe(Peek()));
     if (!WindowStatement(w)) return false;
     if (Peek().kind != TokenKind::End)
       return Fail(Peek(), std::string("expected END of ") + kw.text + " " +
@@ -392,7 +421,8 @@ class Parser {
     }
     if (t.text == "MINIMIZED" || t.text == "MAXIMIZED") {
       Next();
-      if (w.minimized || w.maximized) return Fail(t, "a window is either MINIMIZED or MAXIMIZED, once");
+      if (w.minimized || w.maximized)
+        return Fail(t, "a window is either MINIMIZED or MAXIMIZED, once");
       (t.text == "MINIMIZED" ? w.minimized : w.maximized) = true;
       return true;
     }
@@ -432,10 +462,13 @@ class Parser {
   bool Body(Window &w, std::vector<Control> &list, int beginLine) {
     Level level(depth_);
     if (level.Deep()) return TooDeep(beginLine);
-    size_t last = SIZE_MAX;   // index in list of the control that attributes apply to
+    size_t last = SIZE_MAX;  // index in list of the control that attributes apply to
     while (true) {
       const Token &t = Peek();
-      if (t.kind == TokenKind::End) { Next(); return true; }
+      if (t.kind == TokenKind::End) {
+        Next();
+        return true;
+      }
       if (t.kind == TokenKind::Eof)
         return Fail(t, "BEGIN at line " + std::to_string(beginLine) + " is not closed by END");
       if (t.kind == TokenKind::Begin) {
@@ -464,14 +497,16 @@ class Parser {
         continue;
       }
       if (t.text == "ON")
-        return Fail(Peek(1), "ON " + Peek(1).text + " is not an event here (windows: COMMAND, CLOSE, SHOW; "
-                             "buttons: CLICK; the top level: START)");
+        return Fail(Peek(1), "ON " + Peek(1).text +
+                                 " is not an event here (windows: COMMAND, CLOSE, SHOW; "
+                                 "buttons: CLICK; the top level: START)");
       return Fail(t, "unknown statement '" + t.text + "'");
     }
   }
 
   bool IsControlAttribute(const Token &t) const {
-    static const char *const attrs[] = {"ITEM", "SELECT", "CHECK", "LIMITS", "VALUE", "PAGE", "FOCUS", "VIEW"};
+    static const char *const attrs[] = {"ITEM",  "SELECT", "CHECK", "LIMITS",
+                                        "VALUE", "PAGE",   "FOCUS", "VIEW"};
     if (InList(attrs, t.text)) return true;
     return t.text == "ON" && Peek(1).kind == TokenKind::Word && Peek(1).text == "CLICK";
   }
@@ -519,9 +554,12 @@ class Parser {
 
   bool ControlAttribute(Control &c) {
     const Token &t = Next();
-    auto unfit = [&]() { return Fail(t, t.text + " is not an attribute of " + c.statement +
-                                            (c.statement == "CONTROL" || c.statement == "WINDOW"
-                                                 ? " of class \"" + c.cls + "\"" : std::string())); };
+    auto unfit = [&]() {
+      return Fail(t, t.text + " is not an attribute of " + c.statement +
+                         (c.statement == "CONTROL" || c.statement == "WINDOW"
+                              ? " of class \"" + c.cls + "\""
+                              : std::string()));
+    };
     bool lists = c.kind == ClassKind::ListBox || c.kind == ClassKind::ComboBox ||
                  c.kind == ClassKind::SpinButton || c.kind == ClassKind::Container;
     if (t.text == "ITEM") {
@@ -552,7 +590,9 @@ class Parser {
       if (!Number(lo, "the lower limit", INT32_MIN, INT32_MAX) || !Comma("the lower limit") ||
           !Number(hi, "the upper limit", INT32_MIN, INT32_MAX))
         return false;
-      if (lo > hi) return Fail(t, "the lower limit " + std::to_string(lo) + " is above the upper limit " + std::to_string(hi));
+      if (lo > hi)
+        return Fail(t, "the lower limit " + std::to_string(lo) + " is above the upper limit " +
+                           std::to_string(hi));
       c.limits = std::make_pair(static_cast<int32_t>(lo), static_cast<int32_t>(hi));
       return true;
     }
@@ -586,7 +626,7 @@ class Parser {
       return true;
     }
     // ON CLICK
-    Next();   // CLICK
+    Next();  // CLICK
     if (c.kind != ClassKind::Button) return Fail(t, "ON CLICK is not an event of " + c.statement);
     Handler h;
     h.event = EventKind::Click;
@@ -615,7 +655,10 @@ class Parser {
     if (level.Deep()) return TooDeep(beginLine);
     while (true) {
       const Token &t = Peek();
-      if (t.kind == TokenKind::End) { Next(); return true; }
+      if (t.kind == TokenKind::End) {
+        Next();
+        return true;
+      }
       if (t.kind == TokenKind::Eof)
         return Fail(t, "BEGIN at line " + std::to_string(beginLine) + " is not closed by END");
       if (t.kind == TokenKind::Word && (t.text == "MENUITEM" || t.text == "SUBMENU")) {
@@ -630,7 +673,8 @@ class Parser {
           items.push_back(std::move(mi));
           continue;
         }
-        if (!String(mi.text, "the item text") || !Comma("the item text") || !Id16(mi.id, "the item id"))
+        if (!String(mi.text, "the item text") || !Comma("the item text") ||
+            !Id16(mi.id, "the item id"))
           return false;
         mi.style = mi.submenu ? (MIS_TEXT | MIS_SUBMENU) : MIS_TEXT;
         if (Peek().kind == TokenKind::Comma) {
@@ -646,7 +690,8 @@ class Parser {
         }
         while (PeekWord("ON")) {
           const Token &on = Next();
-          if (!PeekWord("CLICK")) return Fail(Peek(), "a menu item has only ON CLICK, found " + Describe(Peek()));
+          if (!PeekWord("CLICK"))
+            return Fail(Peek(), "a menu item has only ON CLICK, found " + Describe(Peek()));
           Next();
           if (mi.submenu) return Fail(on, "ON CLICK belongs to MENUITEM, not SUBMENU");
           Handler h;
@@ -679,16 +724,25 @@ class Parser {
     if (!TemplateId(a.id, "an accelerator table id")) return false;
     SkipLoadOptions();
     if (!ExpectBegin("ACCELTABLE id")) return false;
-    struct Option { const char *word; uint16_t flag; };
+    struct Option {
+      const char *word;
+      uint16_t flag;
+    };
+    // clang-format off
     static const Option options[] = {
         {"CHAR", AF_CHAR},       {"VIRTUALKEY", AF_VIRTUALKEY}, {"SCANCODE", AF_SCANCODE},
         {"SHIFT", AF_SHIFT},     {"CONTROL", AF_CONTROL},       {"ALT", AF_ALT},
         {"LONEKEY", AF_LONEKEY}, {"SYSCOMMAND", AF_SYSCOMMAND}, {"HELP", AF_HELP},
     };
+    // clang-format on
     while (true) {
       const Token &t = Peek();
-      if (t.kind == TokenKind::End) { Next(); break; }
-      if (t.kind == TokenKind::Eof) return Fail(t, "BEGIN at line " + std::to_string(kw.line) + " is not closed by END");
+      if (t.kind == TokenKind::End) {
+        Next();
+        break;
+      }
+      if (t.kind == TokenKind::Eof)
+        return Fail(t, "BEGIN at line " + std::to_string(kw.line) + " is not closed by END");
       Accel e;
       e.line = t.line;
       if (t.kind == TokenKind::String) {
@@ -697,7 +751,8 @@ class Parser {
           e.flags |= AF_CONTROL;
           key = key.substr(1);
         }
-        if (key.size() != 1) return Fail(t, "an accelerator key is one character, found \"" + key + "\"");
+        if (key.size() != 1)
+          return Fail(t, "an accelerator key is one character, found \"" + key + "\"");
         e.key = static_cast<unsigned char>(key[0]);
         e.flags |= AF_CHAR;
       } else {
@@ -712,12 +767,19 @@ class Parser {
         const Option *found = nullptr;
         for (const Option &opt : options)
           if (o.kind == TokenKind::Word && o.text == opt.word) found = &opt;
-        if (!found) return Fail(o, "expected an accelerator option (CHAR, VIRTUALKEY, SCANCODE, SHIFT, CONTROL, ALT, LONEKEY, SYSCOMMAND, HELP), found " + Describe(o));
+        if (!found)
+          return Fail(o,
+                      "expected an accelerator option (CHAR, VIRTUALKEY, SCANCODE, SHIFT, CONTROL, "
+                      "ALT, LONEKEY, SYSCOMMAND, HELP), found " +
+                          Describe(o));
         e.flags |= found->flag;
       }
-      if ((e.flags & (AF_VIRTUALKEY | AF_SCANCODE)) && (e.flags & AF_CHAR) && t.kind != TokenKind::String)
-        return Fail(t, "an accelerator key is a character, a virtual key or a scan code, not two of them");
-      if (t.kind != TokenKind::String && !(e.flags & (AF_VIRTUALKEY | AF_SCANCODE))) e.flags |= AF_CHAR;
+      if ((e.flags & (AF_VIRTUALKEY | AF_SCANCODE)) && (e.flags & AF_CHAR) &&
+          t.kind != TokenKind::String)
+        return Fail(
+            t, "an accelerator key is a character, a virtual key or a scan code, not two of them");
+      if (t.kind != TokenKind::String && !(e.flags & (AF_VIRTUALKEY | AF_SCANCODE)))
+        e.flags |= AF_CHAR;
       a.entries.push_back(e);
     }
     out_.accels.push_back(std::move(a));
@@ -738,18 +800,28 @@ class Parser {
     const Token &t = Next();
     a.line = t.line;
     if (t.kind != TokenKind::Word) return Fail(t, "expected an action, found " + Describe(t));
-    struct Row { const char *word; ActionKind kind; };
+    struct Row {
+      const char *word;
+      ActionKind kind;
+    };
+    // clang-format off
     static const Row simple[] = {
         {"QUIT", ActionKind::Quit},         {"MINIMIZE", ActionKind::Minimize},
         {"MAXIMIZE", ActionKind::Maximize}, {"RESTORE", ActionKind::Restore},
         {"NOTHING", ActionKind::Nothing},   {"DISMISS", ActionKind::Dismiss},
     };
+    // clang-format on
     for (const Row &r : simple)
-      if (t.text == r.word) { a.kind = r.kind; return true; }
+      if (t.text == r.word) {
+        a.kind = r.kind;
+        return true;
+      }
+    // clang-format off
     static const Row withControl[] = {
         {"ENABLE", ActionKind::Enable}, {"DISABLE", ActionKind::Disable},
         {"SHOW", ActionKind::Show},     {"HIDE", ActionKind::Hide},
     };
+    // clang-format on
     for (const Row &r : withControl) {
       if (t.text == r.word) {
         a.kind = r.kind;
@@ -764,8 +836,13 @@ class Parser {
       a.kind = ActionKind::Open;
       a.hasTarget = true;
       if (!TemplateId(a.target, "the template id to open")) return false;
-      if (PeekWord("MODAL")) { Next(); a.mode = OpenMode::Modal; }
-      else if (PeekWord("MODELESS")) { Next(); a.mode = OpenMode::Modeless; }
+      if (PeekWord("MODAL")) {
+        Next();
+        a.mode = OpenMode::Modal;
+      } else if (PeekWord("MODELESS")) {
+        Next();
+        a.mode = OpenMode::Modeless;
+      }
       return true;
     }
     if (t.text == "CLOSE") {
@@ -780,7 +857,8 @@ class Parser {
       a.kind = ActionKind::SetText;
       a.hasTarget = true;
       uint16_t id;
-      if (!Id16(id, "the control id") || !Comma("the control id") || !String(a.text, "the new text"))
+      if (!Id16(id, "the control id") || !Comma("the control id") ||
+          !String(a.text, "the new text"))
         return false;
       a.target = id;
       return true;
@@ -790,14 +868,16 @@ class Parser {
       a.hasTarget = true;
       uint16_t id;
       int64_t v;
-      if (!Id16(id, "the control id") || !Comma("the control id") || !Number(v, "the check state", 0, 2))
+      if (!Id16(id, "the control id") || !Comma("the control id") ||
+          !Number(v, "the check state", 0, 2))
         return false;
       a.target = id;
       a.value = static_cast<int32_t>(v);
       return true;
     }
     static const Row onItem[] = {
-        {"CHECKITEM", ActionKind::CheckItem}, {"ENABLEITEM", ActionKind::EnableItem},
+        {"CHECKITEM", ActionKind::CheckItem},
+        {"ENABLEITEM", ActionKind::EnableItem},
         {"DISABLEITEM", ActionKind::DisableItem},
     };
     for (const Row &r : onItem) {
@@ -838,7 +918,7 @@ class Parser {
   Template &out_;
   ParseError &err_;
   std::map<std::string, int64_t> defines_;
-  int depth_ = 0;   // BEGIN blocks open around the current token
+  int depth_ = 0;  // BEGIN blocks open around the current token
 };
 
 }  // namespace

@@ -38,11 +38,16 @@ void LogControl(Instance *inst, MPARAM mp1) {
 }
 
 void LogFocus(Instance *inst, HWND hwnd, uint16_t id) {
-  g_host->Write(LogLine(g_host->Now(), "FOCUS").Field("win", WinId(inst)).Field("id", id).Field("hwnd", hwnd));
+  g_host->Write(LogLine(g_host->Now(), "FOCUS")
+                    .Field("win", WinId(inst))
+                    .Field("id", id)
+                    .Field("hwnd", hwnd));
 }
 
 void LogActivation(Instance *inst, HWND frame, bool active) {
-  g_host->Write(LogLine(g_host->Now(), active ? "ACTIVATE" : "DEACTIVATE").Field("win", WinId(inst)).Field("hwnd", frame));
+  g_host->Write(LogLine(g_host->Now(), active ? "ACTIVATE" : "DEACTIVATE")
+                    .Field("win", WinId(inst))
+                    .Field("hwnd", frame));
 }
 
 // LOGINPUT: the keys and mouse buttons that reach a window of the instance (id 0 for the frame
@@ -52,22 +57,33 @@ void LogInput(Instance *inst, HWND hwnd, uint16_t id, ULONG msg, MPARAM mp1, MPA
   if (msg == WM_CHAR) {
     char flags[8];
     snprintf(flags, sizeof flags, "0x%04X", SHORT1FROMMP(mp1));
-    g_host->Write(LogLine(g_host->Now(), "CHAR").Field("win", WinId(inst)).Field("id", id)
-                      .Field("hwnd", hwnd).Word("flags", flags)
-                      .Field("repeat", CHAR3FROMMP(mp1)).Field("scan", CHAR4FROMMP(mp1))
-                      .Field("char", SHORT1FROMMP(mp2)).Field("vk", SHORT2FROMMP(mp2)));
+    g_host->Write(LogLine(g_host->Now(), "CHAR")
+                      .Field("win", WinId(inst))
+                      .Field("id", id)
+                      .Field("hwnd", hwnd)
+                      .Word("flags", flags)
+                      .Field("repeat", CHAR3FROMMP(mp1))
+                      .Field("scan", CHAR4FROMMP(mp1))
+                      .Field("char", SHORT1FROMMP(mp2))
+                      .Field("vk", SHORT2FROMMP(mp2)));
     return;
   }
   static const char *const kButtons[] = {"WM_BUTTON1DOWN", "WM_BUTTON1UP", "WM_BUTTON1DBLCLK",
                                          "WM_BUTTON2DOWN", "WM_BUTTON2UP", "WM_BUTTON2DBLCLK",
                                          "WM_BUTTON3DOWN", "WM_BUTTON3UP", "WM_BUTTON3DBLCLK"};
   if (msg >= WM_BUTTON1DOWN && msg <= WM_BUTTON3DBLCLK)
-    g_host->Write(LogLine(g_host->Now(), "BUTTON").Field("win", WinId(inst)).Field("id", id)
-                      .Field("hwnd", hwnd).Word("msg", kButtons[msg - WM_BUTTON1DOWN])
-                      .Field("x", (SHORT)SHORT1FROMMP(mp1)).Field("y", (SHORT)SHORT2FROMMP(mp1)));
+    g_host->Write(LogLine(g_host->Now(), "BUTTON")
+                      .Field("win", WinId(inst))
+                      .Field("id", id)
+                      .Field("hwnd", hwnd)
+                      .Word("msg", kButtons[msg - WM_BUTTON1DOWN])
+                      .Field("x", (SHORT)SHORT1FROMMP(mp1))
+                      .Field("y", (SHORT)SHORT2FROMMP(mp1)));
 }
 
-bool IsInput(ULONG msg) { return msg == WM_CHAR || (msg >= WM_BUTTON1DOWN && msg <= WM_BUTTON3DBLCLK); }
+bool IsInput(ULONG msg) {
+  return msg == WM_CHAR || (msg >= WM_BUTTON1DOWN && msg <= WM_BUTTON3DBLCLK);
+}
 
 bool HasCloseHandler(const Window &w) {
   for (const Handler &h : w.handlers)
@@ -83,7 +99,7 @@ void RunCloseHandlers(Instance *inst) {
 }  // namespace
 
 MRESULT EXPENTRY Host::ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  if (msg == WM_PAINT) {   // the client area in the window colour; controls paint themselves
+  if (msg == WM_PAINT) {  // the client area in the window colour; controls paint themselves
     RECTL rcl, all;
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rcl);
     WinQueryWindowRect(hwnd, &all);
@@ -104,16 +120,16 @@ MRESULT EXPENTRY Host::ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       g_host->Notify(inst, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2);
       return MRFROMLONG(0);
     case WM_CLOSE:
-      if (HasCloseHandler(*inst->w)) RunCloseHandlers(inst);
-      else g_host->Close(inst, 0);
+      if (HasCloseHandler(*inst->w))
+        RunCloseHandlers(inst);
+      else
+        g_host->Close(inst, 0);
       return MRFROMLONG(0);
     case WM_SETFOCUS:
       if (SHORT1FROMMP(mp2)) LogFocus(inst, hwnd, 0);
       break;
     case WM_INITMENU:
-    case WM_MENUEND:
-      g_host->MenuShown(inst, mp1, mp2, msg == WM_INITMENU);
-      break;
+    case WM_MENUEND: g_host->MenuShown(inst, mp1, mp2, msg == WM_INITMENU); break;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -143,19 +159,17 @@ MRESULT EXPENTRY Host::DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       g_host->Notify(inst, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), mp2);
       return MRFROMLONG(0);
     case WM_CLOSE:
-      if (HasCloseHandler(*inst->w)) RunCloseHandlers(inst);
-      else g_host->Close(inst, DID_CANCEL);
+      if (HasCloseHandler(*inst->w))
+        RunCloseHandlers(inst);
+      else
+        g_host->Close(inst, DID_CANCEL);
       return MRFROMLONG(0);
-    case WM_ACTIVATE:
-      LogActivation(inst, hwnd, SHORT1FROMMP(mp1) != 0);
-      break;
+    case WM_ACTIVATE: LogActivation(inst, hwnd, SHORT1FROMMP(mp1) != 0); break;
     case WM_SETFOCUS:
       if (SHORT1FROMMP(mp2)) LogFocus(inst, hwnd, 0);
       break;
     case WM_INITMENU:
-    case WM_MENUEND:
-      g_host->MenuShown(inst, mp1, mp2, msg == WM_INITMENU);
-      break;
+    case WM_MENUEND: g_host->MenuShown(inst, mp1, mp2, msg == WM_INITMENU); break;
     case WM_SIZE: {
       MRESULT r = WinDefDlgProc(hwnd, msg, mp1, mp2);
       g_host->CheckState(hwnd);
@@ -170,7 +184,10 @@ MRESULT EXPENTRY Host::DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       MRESULT r = WinDefDlgProc(hwnd, msg, mp1, mp2);
       if (!inst->closed && inst->mode != Mode::Modal && !inst->page) {
         inst->closed = true;
-        g_host->Write(LogLine(g_host->Now(), "CLOSE").Field("win", WinId(inst)).Field("hwnd", hwnd).Field("result", 0));
+        g_host->Write(LogLine(g_host->Now(), "CLOSE")
+                          .Field("win", WinId(inst))
+                          .Field("hwnd", hwnd)
+                          .Field("result", 0));
       }
       g_host->Unwatch(hwnd);
       return r;
@@ -186,7 +203,7 @@ MRESULT EXPENTRY Host::WatchProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Instance *inst = w->inst;
   bool frame = w->frame;
   uint16_t id = w->id;
-  if (IsInput(msg)) LogInput(inst, hwnd, id, msg, mp1, mp2);   // frames and controls
+  if (IsInput(msg)) LogInput(inst, hwnd, id, msg, mp1, mp2);  // frames and controls
   switch (msg) {
     case WM_ACTIVATE:
       if (frame) LogActivation(inst, hwnd, SHORT1FROMMP(mp1) != 0);
@@ -205,7 +222,10 @@ MRESULT EXPENTRY Host::WatchProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       MRESULT r = old(hwnd, msg, mp1, mp2);
       if (frame && !inst->closed && !inst->page) {
         inst->closed = true;
-        g_host->Write(LogLine(g_host->Now(), "CLOSE").Field("win", WinId(inst)).Field("hwnd", hwnd).Field("result", 0));
+        g_host->Write(LogLine(g_host->Now(), "CLOSE")
+                          .Field("win", WinId(inst))
+                          .Field("hwnd", hwnd)
+                          .Field("result", 0));
         if (inst->mode == Mode::Main) g_host->MainClosed();
       }
       g_host->Unwatch(hwnd);
@@ -214,12 +234,8 @@ MRESULT EXPENTRY Host::WatchProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
   MRESULT r = old(hwnd, msg, mp1, mp2);
   switch (msg) {
-    case WM_SETWINDOWPARAMS:
-      g_host->CheckText(hwnd);
-      break;
-    case BM_SETCHECK:
-      g_host->CheckButtons(inst);
-      break;
+    case WM_SETWINDOWPARAMS: g_host->CheckText(hwnd); break;
+    case BM_SETCHECK: g_host->CheckButtons(inst); break;
     case WM_SIZE:
       if (frame) g_host->CheckState(hwnd);
       break;
@@ -230,13 +246,8 @@ MRESULT EXPENTRY Host::WatchProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 MRESULT EXPENTRY Host::TimerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!g_host) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
-    case WM_TIMER:
-      g_host->TimerFired(LONGFROMMP(mp1));
-      return MRFROMLONG(0);
-    case WM_PMAPP_DESTROY:
-      WinDestroyWindow(HWNDFROMMP(mp1));
-      return MRFROMLONG(0);
-
+    case WM_TIMER: g_host->TimerFired(LONGFROMMP(mp1)); return MRFROMLONG(0);
+    case WM_PMAPP_DESTROY: WinDestroyWindow(HWNDFROMMP(mp1)); return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -19,9 +19,8 @@ MRESULT EXPENTRY FolderWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMLONG(0);
       }
       return MRFROMLONG(0);
-    case WM_CLOSE:
-      return MRFROMLONG(0);  // the desktop folder stays as long as the desktop
-    case WM_PAINT: {   // the desktop background, one colour
+    case WM_CLOSE: return MRFROMLONG(0);  // the desktop folder stays as long as the desktop
+    case WM_PAINT: {                      // the desktop background, one colour
       RECTL rcl, all;
       HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rcl);
       WinQueryWindowRect(hwnd, &all);

@@ -33,7 +33,7 @@ MRESULT EXPENTRY LockWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 void shell::LockDesktop(HAB hab) {
-  if (plat::DesktopLocked()) return;   // a lock command while locked changes nothing
+  if (plat::DesktopLocked()) return;  // a lock command while locked changes nothing
   static bool registered = false;
   if (!registered && !WinRegisterClass(hab, kLockClass, LockWndProc, 0, 0)) return;
   registered = true;
@@ -42,5 +42,5 @@ void shell::LockDesktop(HAB hab) {
   HWND lock = WinCreateWindow(HWND_DESKTOP, kLockClass, "Desktop locked", WS_VISIBLE, 0, 0, cx, cy,
                               NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
   if (!lock) return;
-  if (!plat::LockDesktop(lock)) WinDestroyWindow(lock);   // refused: locked, or no password
+  if (!plat::LockDesktop(lock)) WinDestroyWindow(lock);  // refused: locked, or no password
 }

@@ -39,13 +39,20 @@ int Usage(const std::string &what) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  static const option kOptions[] = {
-      {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0}};
+  static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, 'V'},
+                                    {nullptr, 0, nullptr, 0}};
   opterr = 0;
   int c;
   while ((c = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1) {
-    if (c == 'h') { std::fputs(kHelp, stdout); return 0; }
-    if (c == 'V') { std::printf("pmshell %s\n", KIRV_RELEASE); return 0; }
+    if (c == 'h') {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (c == 'V') {
+      std::printf("pmshell %s\n", KIRV_RELEASE);
+      return 0;
+    }
     return Usage(std::string("unknown option '") + argv[optind - 1] + "'");
   }
   if (optind < argc) return Usage(std::string("unexpected argument '") + argv[optind] + "'");
@@ -70,8 +77,10 @@ int main(int argc, char **argv) {
   // The last steps of the set-up: the desktop reports itself ready once the shell owns the
   // desktop window and the folder is bottom-most (the desktop then keeps it below every other
   // window, whatever programs do with the stacking order).
-  if (!plat::ClaimDesktopWindow()) std::fprintf(stderr, "pmshell: cannot take over the desktop window\n");
-  if (!plat::SetBottomMost(folder)) std::fprintf(stderr, "pmshell: cannot keep the folder at the bottom\n");
+  if (!plat::ClaimDesktopWindow())
+    std::fprintf(stderr, "pmshell: cannot take over the desktop window\n");
+  if (!plat::SetBottomMost(folder))
+    std::fprintf(stderr, "pmshell: cannot keep the folder at the bottom\n");
   QMSG qmsg;
   while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
   if (WinIsWindow(hab, folder)) WinDestroyWindow(folder);

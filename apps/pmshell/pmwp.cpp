@@ -10,7 +10,8 @@
 
 extern "C" BOOL APIENTRY WinUnlockSystem(HAB, PSZ pszPassword) {
   if (!pszPassword) return FALSE;
-  return plat::UnlockDesktop(std::string_view(pszPassword, std::strlen(pszPassword))) ? TRUE : FALSE;
+  return plat::UnlockDesktop(std::string_view(pszPassword, std::strlen(pszPassword))) ? TRUE
+                                                                                      : FALSE;
 }
 
 PLAT_EXPORT_ORDINAL(282, WinUnlockSystem);

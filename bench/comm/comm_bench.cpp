@@ -36,8 +36,8 @@
 namespace {
 
 constexpr long kBulkBytes = 100L * 1000 * 1000;
-constexpr size_t kRequestBytes = 30;   // framed header (12) and two 5-byte arguments (9 + 9)
-constexpr size_t kReplyBytes = 14;     // framed code "0" (5) and a 5-byte value (9)
+constexpr size_t kRequestBytes = 30; // framed header (12) and two 5-byte arguments (9 + 9)
+constexpr size_t kReplyBytes = 14;   // framed code "0" (5) and a 5-byte value (9)
 
 int FreePort()
 {
@@ -46,8 +46,8 @@ int FreePort()
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof sa;
-    bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    bind(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa);
+    getsockname(fd, reinterpret_cast<sockaddr *>(&sa), &len);
     close(fd);
     return ntohs(sa.sin_port);
 }
@@ -60,11 +60,11 @@ bool TcpPair(int sv[2])
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof sa;
-    if (bind(ls, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(ls, 1) != 0 ||
-        getsockname(ls, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+    if (bind(ls, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0 || listen(ls, 1) != 0 ||
+        getsockname(ls, reinterpret_cast<sockaddr *>(&sa), &len) != 0)
         return false;
     sv[0] = socket(AF_INET, SOCK_STREAM, 0);
-    if (connect(sv[0], reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0)
+    if (connect(sv[0], reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0)
         return false;
     sv[1] = accept(ls, nullptr, nullptr);
     close(ls);
@@ -85,12 +85,12 @@ struct Runtime {
         mkdir(run.c_str(), 0700);
         std::string names = dir + "/names";
         std::string key = dir + "/bench.key";
-        FILE* k = fopen(key.c_str(), "w");
+        FILE *k = fopen(key.c_str(), "w");
         for (int i = 0; i < 32; i++)
             fputc(rand() & 0xFF, k);
         fclose(k);
         chmod(key.c_str(), 0600);
-        FILE* f = fopen(names.c_str(), "w");
+        FILE *f = fopen(names.c_str(), "w");
         fprintf(f, "BENCHT tcp:127.0.0.1:%d key=bench.key\n", FreePort());
         fclose(f);
         setenv("DACOMM_RUNTIME_DIR", run.c_str(), 1);
@@ -103,7 +103,7 @@ struct Runtime {
     }
 };
 
-bool SendAll(int fd, const char* p, size_t n)
+bool SendAll(int fd, const char *p, size_t n)
 {
     while (n > 0) {
         ssize_t r = send(fd, p, n, MSG_NOSIGNAL);
@@ -117,7 +117,7 @@ bool SendAll(int fd, const char* p, size_t n)
     return true;
 }
 
-bool RecvAll(int fd, char* p, size_t n)
+bool RecvAll(int fd, char *p, size_t n)
 {
     while (n > 0) {
         ssize_t r = recv(fd, p, n, 0);
@@ -204,11 +204,11 @@ double RawCopyOnce()
 
 // The server side: answers each request with code 0 and its first argument; a request with
 // command 3 is answered with the bulk stream instead.
-const char* const kNames[] = {"BENCH", "BENCHT"};   // local; TCP (TLS)
+const char *const kNames[] = {"BENCH", "BENCHT"}; // local; TCP (TLS)
 
 int CommServer(int which)
 {
-    CommSession* s = nullptr;
+    CommSession *s = nullptr;
     if (CommOpen(&s, kNames[which], COMM_MODE_LISTEN, 0) != COMM_OK)
         return 1;
     ProtoSendGreeting(s);
@@ -233,10 +233,10 @@ int CommServer(int which)
 }
 
 // Starts the server child and opens the client session (retrying until it listens).
-CommSession* StartComm(pid_t* pid, int which = 0)
+CommSession *StartComm(pid_t *pid, int which = 0)
 {
     *pid = Child(CommServer, which);
-    CommSession* s = nullptr;
+    CommSession *s = nullptr;
     for (int i = 0; i < 2000 && CommOpen(&s, kNames[which], COMM_MODE_CALL, 0) != COMM_OK; i++)
         usleep(1000);
     if (s != nullptr) {
@@ -249,7 +249,7 @@ CommSession* StartComm(pid_t* pid, int which = 0)
 
 // RoundTrip (which 0: Unix socket floor, local session) and TcpRoundTrip (which 1: TCP floor,
 // TLS session).
-void RoundTrips(benchmark::State& state, int which)
+void RoundTrips(benchmark::State &state, int which)
 {
     int sv[2];
     if (which == 0)
@@ -261,13 +261,13 @@ void RoundTrips(benchmark::State& state, int which)
     pid_t raw = Child([](int fd) { return RawEcho(fd); }, sv[1], sv[0]);
     close(sv[1]);
     pid_t server;
-    CommSession* s = StartComm(&server, which);
+    CommSession *s = StartComm(&server, which);
     if (s == nullptr) {
         state.SkipWithError("no session");
     } else {
-        constexpr int kBatch = 50;   // short batches, so that both see the same load
+        constexpr int kBatch = 50; // short batches, so that both see the same load
         char req[kRequestBytes] = {}, rep[kReplyBytes];
-        const char* args[] = {"WIN01", "CTRL2"};
+        const char *args[] = {"WIN01", "CTRL2"};
         char buf[PROTO_READ_SIZE];
         uint32_t len;
         double rawSec = 0, commSec = 0;
@@ -300,13 +300,19 @@ void RoundTrips(benchmark::State& state, int which)
     Reap(server);
 }
 
-void RoundTrip(benchmark::State& state) { RoundTrips(state, 0); }
-void TcpRoundTrip(benchmark::State& state) { RoundTrips(state, 1); }
+void RoundTrip(benchmark::State &state)
+{
+    RoundTrips(state, 0);
+}
+void TcpRoundTrip(benchmark::State &state)
+{
+    RoundTrips(state, 1);
+}
 
-void Bulk(benchmark::State& state)
+void Bulk(benchmark::State &state)
 {
     pid_t server;
-    CommSession* s = StartComm(&server);
+    CommSession *s = StartComm(&server);
     if (s == nullptr) {
         state.SkipWithError("no session");
         Reap(server);
@@ -323,8 +329,8 @@ void Bulk(benchmark::State& state)
         long got = 0;
         ProtoReceiveData(
             s,
-            [](void* ctx, const char*, uint32_t n) {
-                *static_cast<long*>(ctx) += n;
+            [](void *ctx, const char *, uint32_t n) {
+                *static_cast<long *>(ctx) += n;
                 return 0;
             },
             &got, nullptr);
@@ -348,9 +354,9 @@ BENCHMARK(RoundTrip)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(4
 BENCHMARK(TcpRoundTrip)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 BENCHMARK(Bulk)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     signal(SIGPIPE, SIG_IGN);
     Runtime runtime;

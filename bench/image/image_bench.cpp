@@ -30,7 +30,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Sec(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Sec(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
 
 double Median(std::vector<double> v)
 {
@@ -109,7 +112,7 @@ std::string Template()
     return t;
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {
@@ -174,8 +177,9 @@ int main()
     }
     double imageRate = image / Median(times) / 1e6, workRate = image / (Median(times) - look) / 1e6;
     printf("raw socket copy of %zu bytes     %8.1f MB/s\n", image, rawImage);
-    printf("SAVE_IMAGE 1024 x 768 x 24 (%zu bytes) %6.1f ms, %8.1f MB/s = %5.1f %% of the raw copy\n",
-           image, 1000 * Median(times), imageRate, 100 * imageRate / rawImage);
+    printf(
+        "SAVE_IMAGE 1024 x 768 x 24 (%zu bytes) %6.1f ms, %8.1f MB/s = %5.1f %% of the raw copy\n",
+        image, 1000 * Median(times), imageRate, 100 * imageRate / rawImage);
     printf("  less the loop's 50 ms look (%.1f ms)  %6.1f ms, %8.1f MB/s = %5.1f %% (goal 25 %%)\n",
            1000 * look, 1000 * (Median(times) - look), workRate, 100 * workRate / rawImage);
     client.Close();
@@ -201,8 +205,8 @@ int main()
         WinUpdateWindow(fifty);
         paint.push_back(Sec(Clock::now() - t0));
     }
-    printf("repaint of a dialog of 50 controls   %8.2f ms (median of %zu)\n",
-           1000 * Median(paint), paint.size());
+    printf("repaint of a dialog of 50 controls   %8.2f ms (median of %zu)\n", 1000 * Median(paint),
+           paint.size());
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
     EndProgram(app);

@@ -28,7 +28,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Us(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+double Us(Clock::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
 
 double Median(std::vector<double> v)
 {
@@ -38,8 +41,9 @@ double Median(std::vector<double> v)
 
 std::string Template()
 {
-    std::string t = "WINDOWTEMPLATE 100\nBEGIN\n  FRAME \"Bench Containers\", 100, 10, 10, 900, 700\n  BEGIN\n"
-                    "    CONTAINER 201, 10, 10, 400, 600\n";
+    std::string t =
+        "WINDOWTEMPLATE 100\nBEGIN\n  FRAME \"Bench Containers\", 100, 10, 10, 900, 700\n  BEGIN\n"
+        "    CONTAINER 201, 10, 10, 400, 600\n";
     for (int i = 1; i <= 10000; i++) {
         char line[40];
         snprintf(line, sizeof line, "      ITEM \"Record %05d\"\n", i);
@@ -52,8 +56,7 @@ std::string Template()
     return t;
 }
 
-template <class F>
-double Time(int rounds, F f)
+template <class F> double Time(int rounds, F f)
 {
     std::vector<double> t;
     for (int i = 0; i < rounds; i++) {
@@ -78,7 +81,7 @@ HWND FindFrame(const char *title)
     return found;
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {
@@ -112,7 +115,8 @@ int main()
     client.Call(1, {"Bench Containers", "20"});
     double select = Time(kRounds, [&] { client.Call(45, {"1", "Record 09999"}, 0); }) - sleep50;
     double tabs = Time(kRounds, [&] { client.Call(63, {"1"}, 2); }) - sleep50;
-    printf("CONTAINER_SELECTITEM by text via kirv    %9.1f us less the look (10,000 records)\n", select);
+    printf("CONTAINER_SELECTITEM by text via kirv    %9.1f us less the look (10,000 records)\n",
+           select);
     printf("NOTEBOOK_QUERY_TABS via kirv             %9.1f us less the look (50 pages)\n", tabs);
     client.Close();
     WaitProgram(kirv, 5000);
@@ -122,7 +126,8 @@ int main()
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
     char *shared = nullptr;
-    DosAllocSharedMem((PPVOID)&shared, nullptr, SHARED_TEXT_SIZE, PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE);
+    DosAllocSharedMem((PPVOID)&shared, nullptr, SHARED_TEXT_SIZE,
+                      PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE);
     HWND frame = FindFrame("Bench Containers");
     HWND client2 = WinWindowFromID(frame, FID_CLIENT);
     HWND cnr = WinWindowFromID(client2, 201), book = WinWindowFromID(client2, 301);
@@ -146,7 +151,8 @@ int main()
         BOOKTEXT *bt = (BOOKTEXT *)shared;
         *bt = BOOKTEXT{base + 8, 200};
         for (int walk = 0; walk < 2; walk++) {
-            ULONG page = LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, MPVOID, MPFROM2SHORT(BKA_FIRST, 0)));
+            ULONG page =
+                LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, MPVOID, MPFROM2SHORT(BKA_FIRST, 0)));
             for (; page != 0; page = LONGFROMMR(WinSendMsg(book, BKM_QUERYPAGEID, MPFROMLONG(page),
                                                            MPFROM2SHORT(BKA_NEXT, 0))))
                 WinSendMsg(book, BKM_QUERYTABTEXT, MPFROMLONG(page), MPFROMP(bt));

@@ -30,7 +30,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Us(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+double Us(Clock::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
 
 double Median(std::vector<double> v)
 {
@@ -40,17 +43,22 @@ double Median(std::vector<double> v)
 
 std::string MenuTemplate()
 {
-    std::string t = "MENU 100\nBEGIN\n  SUBMENU \"~File\", 10\n  BEGIN\n    MENUITEM \"~Open\", 11\n  END\n"
-                    "  SUBMENU \"~Big\", 20\n  BEGIN\n";
+    std::string t =
+        "MENU 100\nBEGIN\n  SUBMENU \"~File\", 10\n  BEGIN\n    MENUITEM \"~Open\", 11\n  END\n"
+        "  SUBMENU \"~Big\", 20\n  BEGIN\n";
     for (int i = 1; i <= 30; i++)
         t += "    MENUITEM \"Item " + std::to_string(i) + "\\tCtrl+" + std::to_string(i) + "\", " +
              std::to_string(100 + i) + "\n";
-    t += "  END\nEND\nWINDOWTEMPLATE 100\nBEGIN\n  FRAME \"Menus\", 100, 10, 10, 600, 400, WS_VISIBLE,"
+    t += "  END\nEND\nWINDOWTEMPLATE 100\nBEGIN\n  FRAME \"Menus\", 100, 10, 10, 600, 400, "
+         "WS_VISIBLE,"
          " FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU\nEND\n";
     return t;
 }
 
-MRESULT Msg(HWND h, ULONG m, MPARAM a, MPARAM b = MPVOID) { return WinSendMsg(h, m, a, b); }
+MRESULT Msg(HWND h, ULONG m, MPARAM a, MPARAM b = MPVOID)
+{
+    return WinSendMsg(h, m, a, b);
+}
 
 // The menu messages of the path walk, sent from here: the item of the level whose text starts
 // with want (after "~" are dropped), and its sub-menu through MM_QUERYITEM.
@@ -128,7 +136,7 @@ bool OpenPair(const std::string &name, CommSession **server, CommSession **clien
     return ok && *server != nullptr;
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {
@@ -161,7 +169,12 @@ int main()
     }
     printf("the loop's 50 ms look, measured          %9.1f us (mean of 20)\n", sleep50);
 
-    struct { uint32_t cmd; const char *name; std::vector<std::string> args; int kind; } cmds[] = {
+    struct {
+        uint32_t cmd;
+        const char *name;
+        std::vector<std::string> args;
+        int kind;
+    } cmds[] = {
         {CMD_MENU_SELECT, "MENU_SELECT Big/Item 30", {"Big", "Item 30"}, 0},
         {CMD_MENU_QUERY_ALL, "MENU_QUERY_ALL Big (30)", {"Big"}, 2},
     };
@@ -184,7 +197,8 @@ int main()
             t.push_back(Us(Clock::now() - t0));
         }
         viaKirv[c] = Median(t) - sleep50;
-        printf("%-24s via kirv, less the look: %8.1f us (median of %d)\n", cmds[c].name, viaKirv[c], kRounds);
+        printf("%-24s via kirv, less the look: %8.1f us (median of %d)\n", cmds[c].name, viaKirv[c],
+               kRounds);
     }
     client.Close();
     WaitProgram(kirv, 5000);
@@ -194,7 +208,8 @@ int main()
     sv.hab = WinInitialize(0);
     sv.hmq = WinCreateMsgQueue(sv.hab, 0);
     PVOID shared = nullptr;
-    DosAllocSharedMem(&shared, nullptr, SHARED_TEXT_SIZE, PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE);
+    DosAllocSharedMem(&shared, nullptr, SHARED_TEXT_SIZE,
+                      PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE);
     sv.shared = (char *)shared;
     CommSession *peer = nullptr;
     if (sv.shared == nullptr || !OpenPair("KBMIN1", &sv.session, &peer)) {
@@ -207,7 +222,7 @@ int main()
     memset(sv.args, 0, sizeof sv.args);
     strcpy(sv.args[0], "Menus");
     sv.argCount = 1;
-    ServeRequest(&sv, CMD_SELECT_WINDOW, 0);   // gives the shared buffer to pmapp
+    ServeRequest(&sv, CMD_SELECT_WINDOW, 0); // gives the shared buffer to pmapp
     for (size_t c = 0; c < 2; c++) {
         std::vector<double> t;
         for (int i = 0; i < kInRounds; i++) {
@@ -219,7 +234,8 @@ int main()
             ServeRequest(&sv, cmds[c].cmd, 0);
             t.push_back(Us(Clock::now() - t0));
         }
-        printf("%-24s in-process, no look:     %8.1f us (median of %d)\n", cmds[c].name, Median(t), kInRounds);
+        printf("%-24s in-process, no look:     %8.1f us (median of %d)\n", cmds[c].name, Median(t),
+               kInRounds);
     }
     HWND frame = sv.ws.current;
     std::vector<double> sel, list;
@@ -233,7 +249,8 @@ int main()
     }
     double direct[2] = {Median(sel), Median(list)};
     for (size_t c = 0; c < 2; c++)
-        printf("%-24s menu messages sent directly: %8.1f us (median of %d); via kirv / direct = %.2f (goal <= 2)\n",
+        printf("%-24s menu messages sent directly: %8.1f us (median of %d); via kirv / direct = "
+               "%.2f (goal <= 2)\n",
                cmds[c].name, direct[c], kInRounds, viaKirv[c] / direct[c]);
 
     CommClose(&sv.session);

@@ -24,7 +24,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double Median(std::vector<double> v)
 {
@@ -53,7 +56,7 @@ BEGIN
 END
 )";
 
-}  // namespace
+} // namespace
 
 int main()
 {
@@ -104,14 +107,16 @@ int main()
         auto t0 = Clock::now();
         client.Call(CMD_MOUSE, {"CLICK", "1"});
         click.push_back(Ms(Clock::now() - t0));
-        while (CountLines(ReadFile(log), "msg=WM_BUTTON1UP") <= before && Ms(Clock::now() - t0) < 10000)
+        while (CountLines(ReadFile(log), "msg=WM_BUTTON1UP") <= before &&
+               Ms(Clock::now() - t0) < 10000)
             usleep(500);
         clickLogged.push_back(Ms(Clock::now() - t0));
-        usleep(300000);   // no double click
+        usleep(300000); // no double click
     }
     printf("MOUSE CLICK: reply %7.1f ms, release logged %7.1f ms (medians of %d)\n", Median(click),
            Median(clickLogged), kRounds);
-    printf("minimum the commands allow: 50 ms look + 100 ms after the hook is installed = 150 ms\n");
+    printf(
+        "minimum the commands allow: 50 ms look + 100 ms after the hook is installed = 150 ms\n");
     client.Close();
     WaitProgram(kirv, 5000);
     EndProgram(kirv);

@@ -205,8 +205,8 @@ pid_t StartReference(const std::string &name)
 }
 
 struct Reference {
-    double total;   // median round trip seen by the client
-    double slept;   // median of the sleeps as measured inside the server
+    double total; // median round trip seen by the client
+    double slept; // median of the sleeps as measured inside the server
 };
 
 Reference MeasureReference(const std::string &name, int rounds)
@@ -242,8 +242,9 @@ Reference MeasureReference(const std::string &name, int rounds)
 // Window 102 "Lists": an entry field, a list box of ten items and a combo box of 1,000.
 std::string ListsTemplate()
 {
-    std::string t = "WINDOWTEMPLATE 102\nBEGIN\n  FRAME \"Lists\", 102, 10, 10, 600, 400\n  BEGIN\n"
-                    "    ENTRYFIELD \"field\", 10, 10, 350, 200, 20\n    LISTBOX 20, 10, 200, 200, 100\n";
+    std::string t =
+        "WINDOWTEMPLATE 102\nBEGIN\n  FRAME \"Lists\", 102, 10, 10, 600, 400\n  BEGIN\n"
+        "    ENTRYFIELD \"field\", 10, 10, 350, 200, 20\n    LISTBOX 20, 10, 200, 200, 100\n";
     for (int i = 0; i < 10; i++)
         t += "      ITEM \"list item " + std::to_string(i) + "\"\n";
     t += "    COMBOBOX \"\", 30, 250, 100, 200, 200\n";
@@ -253,7 +254,8 @@ std::string ListsTemplate()
 }
 
 // Median time of one call of the command through the real server.
-double ViaServer(TestClient &client, uint32_t cmd, const std::vector<std::string> &args, int kind, int rounds)
+double ViaServer(TestClient &client, uint32_t cmd, const std::vector<std::string> &args, int kind,
+                 int rounds)
 {
     std::vector<double> t;
     for (int i = 0; i < rounds; i++) {
@@ -264,7 +266,7 @@ double ViaServer(TestClient &client, uint32_t cmd, const std::vector<std::string
     return Median(t);
 }
 
-}  // namespace
+} // namespace
 
 int main()
 {
@@ -286,7 +288,7 @@ int main()
     pid_t refPid = StartReference("KBREF1");
     Reference ref = MeasureReference("KBREF1", kLookRounds);
     if (ref.total < 0)
-        kill(refPid, SIGKILL);   // never called: it still waits for its caller
+        kill(refPid, SIGKILL); // never called: it still waits for its caller
     waitpid(refPid, nullptr, 0);
     double refBeyond = ref.total - kLookUs;
     printf("reference server: nominal %8.1f us, overshoot inside it %6.1f us, beyond the "
@@ -324,14 +326,17 @@ int main()
     }
     client.Call(1, {"Fifty", "20"});
     // Each of these makes one look of the loop (SELECT_WINDOW finds its window at once).
-    struct { uint32_t cmd; const char *name; std::vector<std::string> args; int kind; } cmds[] = {
-        {1, "SELECT_WINDOW", {"Fifty", "20"}, 0},
-        {7, "QUERY_TITLE", {}, 1},
-        {8, "PUSHBUTTON_QUERY_ALL", {}, 2},
-        {6, "PUSHBUTTON_CLICK", {"B39"}, 0},
+    struct {
+        uint32_t cmd;
+        const char *name;
+        std::vector<std::string> args;
+        int kind;
+    } cmds[] = {
+        {1, "SELECT_WINDOW", {"Fifty", "20"}, 0}, {7, "QUERY_TITLE", {}, 1},
+        {8, "PUSHBUTTON_QUERY_ALL", {}, 2},       {6, "PUSHBUTTON_CLICK", {"B39"}, 0},
         {25, "CHECKBOX_CLICK", {"C0"}, 0},
     };
-    std::vector<double> beyond, inproc;   // per row of cmds
+    std::vector<double> beyond, inproc; // per row of cmds
     printf("%-22s %9s %9s %9s %9s %7s %9s\n", "via kirv (median of 40)", "total", "nominal",
            "beyond", "reference", "ratio", "kirv cpu");
     for (const auto &c : cmds) {
@@ -370,7 +375,8 @@ int main()
     double comboAll = ViaServer(client, 35, {"1"}, 2, 10) - kLookUs;
     printf("LISTBOX_QUERY_TEXT     via kirv, beyond the nominal look: %8.1f us\n", listText);
     printf("ENTRYFIELD_SET_TEXT    via kirv, beyond the nominal look: %8.1f us\n", setText);
-    printf("COMBOBOX_QUERY_ALL_TEXT of 1,000 items via kirv, beyond the nominal look: %8.1f ms (goal < 50 ms)\n",
+    printf("COMBOBOX_QUERY_ALL_TEXT of 1,000 items via kirv, beyond the nominal look: %8.1f ms "
+           "(goal < 50 ms)\n",
            comboAll / 1000);
     client.Close();
     WaitProgram(kirv, 5000);
@@ -381,8 +387,8 @@ int main()
     sv.hab = WinInitialize(0);
     sv.hmq = WinCreateMsgQueue(sv.hab, 0);
     PVOID shared = nullptr;
-    DosAllocSharedMem(&shared, nullptr, SHARED_TEXT_SIZE, PAG_READ | PAG_WRITE | PAG_COMMIT |
-                      OBJ_GIVEABLE);
+    DosAllocSharedMem(&shared, nullptr, SHARED_TEXT_SIZE,
+                      PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE);
     sv.shared = (char *)shared;
     CommSession *peer = nullptr;
     if (sv.shared == nullptr || !OpenPair("KBIN1", &sv.session, &peer)) {
@@ -468,9 +474,12 @@ int main()
             u.push_back(Us(Clock::now() - t0));
         }
         double msg = Median(t), setMsg = Median(u);
-        printf("LM_QUERYITEMCOUNT to pmapp's list box and back %8.1f us (median of %d)\n", msg, kRounds);
-        printf("WinSetWindowText of pmapp's entry field        %8.1f us (median of %d; the field stores\n"
-               "    the text in the desktop, pmapp logs CONTROL and TEXT lines)\n", setMsg, kRounds);
+        printf("LM_QUERYITEMCOUNT to pmapp's list box and back %8.1f us (median of %d)\n", msg,
+               kRounds);
+        printf("WinSetWindowText of pmapp's entry field        %8.1f us (median of %d; the field "
+               "stores\n"
+               "    the text in the desktop, pmapp logs CONTROL and TEXT lines)\n",
+               setMsg, kRounds);
         printf("goal LISTBOX_QUERY_TEXT (2 messages):  <= %8.1f us\n", 1.5 * raw + 2 * msg);
         printf("goal ENTRYFIELD_SET_TEXT (1 message):  <= %8.1f us\n", 1.5 * raw + setMsg);
         const uint32_t listCmds[] = {18, 10};
@@ -485,7 +494,8 @@ int main()
                 ServeRequest(&sv, listCmds[k], 0);
                 u.push_back(Us(Clock::now() - t0));
             }
-            printf("%-22s in-process, no look: %8.1f us (median of %d)\n", listNames[k], Median(u), kRounds);
+            printf("%-22s in-process, no look: %8.1f us (median of %d)\n", listNames[k], Median(u),
+                   kRounds);
         }
     }
 
@@ -506,8 +516,7 @@ int main()
         WindowSearch(&sv, "#3", &any, sv.ws.current, nullptr, &l, 0);
         buttons.push_back(Us(Clock::now() - t0));
         if (i == 0)
-            printf("1,000-control window: %u buttons kept by a search for \"#3\"\n",
-                   CandCount(&l));
+            printf("1,000-control window: %u buttons kept by a search for \"#3\"\n", CandCount(&l));
         CandRelease(&l);
     }
     printf("search of 1,000 controls, titles read, none kept %8.1f us (median of 50)\n",
@@ -515,7 +524,7 @@ int main()
     printf("search of 1,000 controls, 600 buttons kept       %8.1f us (median of 50)\n",
            Median(buttons));
 
-    CommClose(&sv.session);     // the drain's next read fails and it ends
+    CommClose(&sv.session); // the drain's next read fails and it ends
     drain.join();
     CommClose(&peer);
     CandRelease(&sv.ws.snapshot);

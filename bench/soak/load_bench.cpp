@@ -53,12 +53,12 @@ std::string Template()
 
 struct Site {
     PrivateDesktop desk;
-    std::string name;   // desktop name
+    std::string name; // desktop name
     pid_t app = -1, kirv = -1, script = -1;
     int code = -1;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -93,8 +93,9 @@ int main(int argc, char **argv)
         }
         std::string conn = "KLD" + std::to_string(i);
         std::string pre = tmp.File(std::to_string(i));
-        s->app = SpawnProgram({BinDir() + "/pmapp", tmp.File("load.tpl"), "--log", pre + ".app.log"},
-                              s->name, pre + ".app.out");
+        s->app =
+            SpawnProgram({BinDir() + "/pmapp", tmp.File("load.tpl"), "--log", pre + ".app.log"},
+                         s->name, pre + ".app.out");
         s->kirv = SpawnProgram({BinDir() + "/kirv", conn}, s->name, pre + ".kirv.out");
         s->script = SpawnProgram({"/usr/bin/env", "regina", tmp.File("load.rex"), conn}, "",
                                  pre + ".rex.out");
@@ -106,7 +107,8 @@ int main(int argc, char **argv)
             s->code = WaitProgram(s->script, 120000);
         passed += s->code == 0;
         if (s->code != 0)
-            fprintf(stderr, "load_bench: the script of %s ended with %d\n", s->name.c_str(), s->code);
+            fprintf(stderr, "load_bench: the script of %s ended with %d\n", s->name.c_str(),
+                    s->code);
     }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     for (auto &s : sites) {
@@ -126,6 +128,7 @@ int main(int argc, char **argv)
         }
     }
     printf("load: %d desktops, each with kirv, pmapp and a script: %d passed, %.1f s, %d processes "
-           "left behind\n", count, passed, secs, left);
+           "left behind\n",
+           count, passed, secs, left);
     return passed == count && left == 0 ? 0 : 1;
 }

@@ -34,7 +34,7 @@ std::vector<pid_t> AllPids()
     return out;
 }
 
-}  // namespace
+} // namespace
 
 long RssKiB(pid_t pid)
 {

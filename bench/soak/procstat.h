@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-long RssKiB(pid_t pid);         // VmRSS, -1 when the process is gone
-int FdCount(pid_t pid);         // entries of /proc/PID/fd, -1 when the process is gone
-pid_t DaemonOf(const std::string &desktop);   // the pmdesk serving --name desktop, or -1
+long RssKiB(pid_t pid);                     // VmRSS, -1 when the process is gone
+int FdCount(pid_t pid);                     // entries of /proc/PID/fd, -1 when the process is gone
+pid_t DaemonOf(const std::string &desktop); // the pmdesk serving --name desktop, or -1
 // Processes whose environment names the desktop (PMDESK=desktop), and the daemon itself.
 std::vector<pid_t> ProcessesOf(const std::string &desktop);

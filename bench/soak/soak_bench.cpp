@@ -52,7 +52,7 @@ Sample Take(const pid_t pids[3])
     return s;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -77,7 +77,8 @@ int main(int argc, char **argv)
     std::string tpl = tmp.File("soak.tpl");
     WriteFile(tpl, Template());
     std::string log = tmp.File("app.log");
-    pid_t app = SpawnProgram({BinDir() + "/pmapp", tpl, "--log", log}, deskName, tmp.File("app.out"));
+    pid_t app =
+        SpawnProgram({BinDir() + "/pmapp", tpl, "--log", log}, deskName, tmp.File("app.out"));
     std::string name = "KSOAK1";
     pid_t kirv = SpawnProgram({BinDir() + "/kirv", name}, deskName, tmp.File("kirv.out"));
     TestClient client;
@@ -96,7 +97,7 @@ int main(int argc, char **argv)
     };
     const Cmd other[] = {{7, {}, 1}, {8, {}, 2}, {6, {"B7"}, 0}};
     const Cmd pointer = {59, {"BL"}, 0};
-    Reply sel = client.Call(1, {"Soak", "20"});   // SELECT_WINDOW: the current window
+    Reply sel = client.Call(1, {"Soak", "20"}); // SELECT_WINDOW: the current window
     if (sel.code != "0") {
         fprintf(stderr, "soak_bench: SELECT_WINDOW answered %s\n", sel.code.c_str());
         return 1;
@@ -125,12 +126,13 @@ int main(int argc, char **argv)
 
     printf("soak: %ld commands (half of them 59%s) in one session, %.0f s, %ld failed\n", total,
            pointerCode == "25" ? ", answered 25: no handler in this build" : "", secs, failed);
-    printf("%-8s %12s %12s %12s %6s %6s %6s  %s\n", "process", "RSS start", "RSS middle",
-           "RSS end", "fd st", "fd mid", "fd end", "verdict");
+    printf("%-8s %12s %12s %12s %6s %6s %6s  %s\n", "process", "RSS start", "RSS middle", "RSS end",
+           "fd st", "fd mid", "fd end", "verdict");
     bool flat = failed == 0;
     for (int i = 0; i < 3; i++) {
         long margin = 2048 + start.rss[i] / 20;
-        bool ok = end.rss[i] >= 0 && end.rss[i] - start.rss[i] <= margin && end.fds[i] == start.fds[i];
+        bool ok =
+            end.rss[i] >= 0 && end.rss[i] - start.rss[i] <= margin && end.fds[i] == start.fds[i];
         flat = flat && ok;
         printf("%-8s %9ld KiB %9ld KiB %9ld KiB %6d %6d %6d  %s\n", kWho[i], start.rss[i],
                middle.rss[i], end.rss[i], start.fds[i], middle.fds[i], end.fds[i],

@@ -25,18 +25,18 @@ extern "C" {
 
 /* Feedback block; byte offsets are part of the interface (integers little-endian). */
 typedef struct DaFeedback {
-    uint16_t severity;      /* offset 0: DA_SEV_* */
-    uint16_t msgNo;         /* offset 2: DAM_* message number, 0 when there is nothing to say */
-    uint8_t  reserved[8];   /* offset 4: not used by callers */
-    uint32_t cause0;        /* offset 12: for DAM_APPC_ERROR the primary return code */
-    uint32_t cause1;        /* offset 16: for DAM_APPC_ERROR the secondary return code */
-    uint32_t cause2;        /* offset 20: for DAM_APPC_ERROR the verb code; errno elsewhere */
+  uint16_t severity;   /* offset 0: DA_SEV_* */
+  uint16_t msgNo;      /* offset 2: DAM_* message number, 0 when there is nothing to say */
+  uint8_t reserved[8]; /* offset 4: not used by callers */
+  uint32_t cause0;     /* offset 12: for DAM_APPC_ERROR the primary return code */
+  uint32_t cause1;     /* offset 16: for DAM_APPC_ERROR the secondary return code */
+  uint32_t cause2;     /* offset 20: for DAM_APPC_ERROR the verb code; errno elsewhere */
 } DaFeedback;
 
-#define DA_SEV_OK        0
-#define DA_SEV_WARNING   1
-#define DA_SEV_ERROR_OK  2   /* error, but the connection is still usable */
-#define DA_SEV_ERROR     3
+#define DA_SEV_OK       0
+#define DA_SEV_WARNING  1
+#define DA_SEV_ERROR_OK 2 /* error, but the connection is still usable */
+#define DA_SEV_ERROR    3
 
 /* Length of a connection name; longer names are cut, shorter ones end at the first NUL. */
 #define DA_NAME_LEN 8
@@ -46,67 +46,67 @@ typedef struct DaFeedback {
 #define DA_MAX_MESSAGE (1024u * 1024u)
 
 /* Option bits. */
-#define DA_OPT_CALL          0x8000  /* DAOpen: calling side (absent: listening side) */
-#define DA_OPT_READ_WAIT     0x8000  /* DARead: ordinary read (the library always waits) */
-#define DA_OPT_CONFIRM       0x4000  /* DAWrite: answer to a confirmation request */
-#define DA_OPT_EXCHANGE_BACK 0x2000  /* DAWrite: hand the exchange value back */
-#define DA_OPT_WOE           0x8000  /* DAWaitOnEvent */
+#define DA_OPT_CALL          0x8000 /* DAOpen: calling side (absent: listening side) */
+#define DA_OPT_READ_WAIT     0x8000 /* DARead: ordinary read (the library always waits) */
+#define DA_OPT_CONFIRM       0x4000 /* DAWrite: answer to a confirmation request */
+#define DA_OPT_EXCHANGE_BACK 0x2000 /* DAWrite: hand the exchange value back */
+#define DA_OPT_WOE           0x8000 /* DAWaitOnEvent */
 
 /* What received: how the bytes placed by a DARead relate to the message. */
-#define DA_WHAT_COMPLETE    "WCCP"   /* the bytes placed end the message */
-#define DA_WHAT_INCOMPLETE  "WCIC"   /* the message goes on in the next DARead */
+#define DA_WHAT_COMPLETE   "WCCP" /* the bytes placed end the message */
+#define DA_WHAT_INCOMPLETE "WCIC" /* the message goes on in the next DARead */
 
 /* Status received: what a DARead learned about the conversation. */
-#define DA_STATUS_CONFIRM_WAIT  "WCCW"   /* partner asks for confirmation, then it is our turn */
-#define DA_STATUS_WAIT_RECEIVE  "WCWR"   /* our turn to send */
-#define DA_STATUS_ERROR         "WCER"   /* partner reported an error; we receive */
-#define DA_STATUS_CONFIRM_CLOSE "WCCC"   /* partner asks for confirmation, then closes */
-#define DA_STATUS_CLOSED        "WCCL"   /* the partner closed or the connection broke */
+#define DA_STATUS_CONFIRM_WAIT  "WCCW" /* partner asks for confirmation, then it is our turn */
+#define DA_STATUS_WAIT_RECEIVE  "WCWR" /* our turn to send */
+#define DA_STATUS_ERROR         "WCER" /* partner reported an error; we receive */
+#define DA_STATUS_CONFIRM_CLOSE "WCCC" /* partner asks for confirmation, then closes */
+#define DA_STATUS_CLOSED        "WCCL" /* the partner closed or the connection broke */
 
 /* Message numbers of the feedback block. */
 enum DaMessage {
-    DAM_NONE                        = 0,
-    DAM_INVALID_COMM_HANDLE         = 9020,
-    DAM_ERROR_CONNECT_NAME          = 9024,
-    DAM_FEEDBACK_ACCESS_ERROR       = 9025,
-    DAM_PARM_ACCESS_ERROR           = 9026,
-    DAM_INVALID_OPTION_PARM         = 9027,
-    DAM_OPTION_CONFLICT             = 9028,
-    DAM_BUFFER_LENGTH_ZERO          = 9029,
-    DAM_ALREADY_IDENTIFIED          = 1411,
-    DAM_NO_RESOURCE_IDENTIFIED      = 1412,
-    DAM_NOT_IDENTIFIED              = 1413,
-    DAM_NO_EVENTS_REQUESTED         = 1414,
-    DAM_WOE_ALREADY_IN_PROGRESS     = 1416,
-    DAM_NO_CONNECTIONS_ACTIVE       = 1417,
-    DAM_OPEN_TIMED_OUT              = 1418,
-    DAM_CLOSED_MAY_REUSE            = 1419,
-    DAM_INVALID_REUSE               = 1420,
-    DAM_STATE_CHECK                 = 1421,
-    DAM_CLOSE_NOT_CONFIRMED         = 1422,
-    DAM_OUT_OF_MEMORY               = 2022,
-    DAM_MODULE_LOAD_FAILED          = 2023,
-    DAM_QUERY_PROC_ADDR_FAILED      = 2024,
-    DAM_ERROR_STARTING_PARTNER      = 2025,
-    DAM_SYSTEM_RESOURCE_ERROR       = 2026,
-    DAM_PARTNER_CLOSED              = 2027,
-    DAM_NON_DA_PARTNER              = 2028,
-    DAM_CODEPAGE_PAIRING_ERROR      = 2029,
-    DAM_CHARACTER_TABLE_ERROR       = 2030,
-    DAM_CHARACTER_CONVERSION_ERROR  = 2031,
-    DAM_PROFILE_MISMATCH            = 2032,
-    DAM_APPC_ERROR                  = 2100,
-    DAM_NAMED_PIPE_ERROR            = 2200,
-    DAM_NETBIOS_ERROR               = 2300,
-    DAM_SHORT_ON_NETBIOS_RESOURCES  = 2301,
-    DAM_FAIL_SECURITY               = 2302,
-    DAM_INVALID_FILE_OKAY           = 3001,
-    DAM_INVALID_FILE                = 3002,
-    DAM_ENTRY_NOT_FOUND             = 3003,
-    DAM_MEMORY_ERROR                = 3004,
-    DAM_DATA_WRITE_ERROR            = 3005,
-    DAM_DATA_READ_ERROR             = 3006,
-    DAM_BAD_SYMBOLIC_NAME           = 3007
+  DAM_NONE = 0,
+  DAM_INVALID_COMM_HANDLE = 9020,
+  DAM_ERROR_CONNECT_NAME = 9024,
+  DAM_FEEDBACK_ACCESS_ERROR = 9025,
+  DAM_PARM_ACCESS_ERROR = 9026,
+  DAM_INVALID_OPTION_PARM = 9027,
+  DAM_OPTION_CONFLICT = 9028,
+  DAM_BUFFER_LENGTH_ZERO = 9029,
+  DAM_ALREADY_IDENTIFIED = 1411,
+  DAM_NO_RESOURCE_IDENTIFIED = 1412,
+  DAM_NOT_IDENTIFIED = 1413,
+  DAM_NO_EVENTS_REQUESTED = 1414,
+  DAM_WOE_ALREADY_IN_PROGRESS = 1416,
+  DAM_NO_CONNECTIONS_ACTIVE = 1417,
+  DAM_OPEN_TIMED_OUT = 1418,
+  DAM_CLOSED_MAY_REUSE = 1419,
+  DAM_INVALID_REUSE = 1420,
+  DAM_STATE_CHECK = 1421,
+  DAM_CLOSE_NOT_CONFIRMED = 1422,
+  DAM_OUT_OF_MEMORY = 2022,
+  DAM_MODULE_LOAD_FAILED = 2023,
+  DAM_QUERY_PROC_ADDR_FAILED = 2024,
+  DAM_ERROR_STARTING_PARTNER = 2025,
+  DAM_SYSTEM_RESOURCE_ERROR = 2026,
+  DAM_PARTNER_CLOSED = 2027,
+  DAM_NON_DA_PARTNER = 2028,
+  DAM_CODEPAGE_PAIRING_ERROR = 2029,
+  DAM_CHARACTER_TABLE_ERROR = 2030,
+  DAM_CHARACTER_CONVERSION_ERROR = 2031,
+  DAM_PROFILE_MISMATCH = 2032,
+  DAM_APPC_ERROR = 2100,
+  DAM_NAMED_PIPE_ERROR = 2200,
+  DAM_NETBIOS_ERROR = 2300,
+  DAM_SHORT_ON_NETBIOS_RESOURCES = 2301,
+  DAM_FAIL_SECURITY = 2302,
+  DAM_INVALID_FILE_OKAY = 3001,
+  DAM_INVALID_FILE = 3002,
+  DAM_ENTRY_NOT_FOUND = 3003,
+  DAM_MEMORY_ERROR = 3004,
+  DAM_DATA_WRITE_ERROR = 3005,
+  DAM_DATA_READ_ERROR = 3006,
+  DAM_BAD_SYMBOLIC_NAME = 3007
 };
 
 /*

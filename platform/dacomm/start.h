@@ -17,17 +17,17 @@
 namespace dacomm {
 
 // The hook Listen calls once its socket accepts callers (DASetListenHook).
-void SetListenHook(void (*hook)(const char* name, const char* where, void* arg), void* arg);
+void SetListenHook(void (*hook)(const char *name, const char *where, void *arg), void *arg);
 
 // Listens under name and returns the connection of the first caller that passes the start
 // sequence, or nullptr with f set.
-std::unique_ptr<Conn> Listen(const std::string& name, const Route& route, Failure& f);
+std::unique_ptr<Conn> Listen(const std::string &name, const Route &route, Failure &f);
 
 // Connects to the listener of name, or nullptr with f set.
-std::unique_ptr<Conn> Call(const std::string& name, const Route& route, Failure& f);
+std::unique_ptr<Conn> Call(const std::string &name, const Route &route, Failure &f);
 
 // Removes the stale socket of name when no listener holds it. Returns false (f set) when a live
 // listener holds the name or the directory is unusable.
-bool RemoveStale(const std::string& name, Failure& f);
+bool RemoveStale(const std::string &name, Failure &f);
 
 }  // namespace dacomm

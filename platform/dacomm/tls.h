@@ -21,29 +21,29 @@ namespace dacomm {
 constexpr size_t kPskLen = 32;
 
 // Derives the PSK from the key file's bytes.
-void DerivePsk(const std::vector<unsigned char>& key, unsigned char psk[kPskLen]);
+void DerivePsk(const std::vector<unsigned char> &key, unsigned char psk[kPskLen]);
 
 // A TLS object for fd (non-blocking during the handshake), listener or caller side. psk must
 // stay valid until the handshake has ended (TlsStep returned 1 or -1). nullptr on failure.
-SSL* TlsNew(int fd, bool listener, const unsigned char* psk);
+SSL *TlsNew(int fd, bool listener, const unsigned char *psk);
 
 // One step of the handshake. Returns 1 when it is complete, 0 when it waits (*events is POLLIN
 // or POLLOUT), -1 when it failed (*msgNo: DAM_FAIL_SECURITY when the peer refused our key or we
 // refused its key, DAM_PARTNER_CLOSED when it hung up, DAM_NON_DA_PARTNER when it does not
 // speak TLS with us).
-int TlsStep(SSL* ssl, short* events, uint16_t* msgNo);
+int TlsStep(SSL *ssl, short *events, uint16_t *msgNo);
 
 // Reads into buf (blocking socket). >0 bytes read, 0 the partner closed, -1 the stream was
 // broken (a record failed its integrity check, or a protocol error).
-long TlsRead(SSL* ssl, unsigned char* buf, size_t len);
+long TlsRead(SSL *ssl, unsigned char *buf, size_t len);
 
 // Writes all of data (blocking socket). False when the connection is broken.
-bool TlsWrite(SSL* ssl, const unsigned char* data, size_t len);
+bool TlsWrite(SSL *ssl, const unsigned char *data, size_t len);
 
 // True when bytes already read from the socket wait in the TLS object.
-bool TlsHasPending(SSL* ssl);
+bool TlsHasPending(SSL *ssl);
 
 // Frees the TLS object (the socket is closed by its owner).
-void TlsFree(SSL* ssl);
+void TlsFree(SSL *ssl);
 
 }  // namespace dacomm

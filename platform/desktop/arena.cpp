@@ -78,7 +78,7 @@ std::string SettingsText(const Settings &s) {
   return out;
 }
 
-constexpr uint32_t kBackground = 0x008080;   // until the shell paints the desktop
+constexpr uint32_t kBackground = 0x008080;  // until the shell paints the desktop
 
 std::string Upper(std::string s) {
   for (char &c : s) c = (char)toupper((unsigned char)c);
@@ -90,13 +90,19 @@ std::string Upper(std::string s) {
 bool Desktop::Init(std::string &err) {
   tableFd_ = memfd_create("pmdesk-table", MFD_CLOEXEC);
   arenaFd_ = memfd_create("pmdesk-arena", MFD_CLOEXEC);
-  if (tableFd_ < 0 || arenaFd_ < 0) { err = "memfd_create failed"; return false; }
+  if (tableFd_ < 0 || arenaFd_ < 0) {
+    err = "memfd_create failed";
+    return false;
+  }
   if (ftruncate(tableFd_, plat::kTableBytes) || ftruncate(arenaFd_, plat::kArenaBytes)) {
     err = "cannot size the shared table or arena";
     return false;
   }
   void *p = mmap(nullptr, plat::kTableBytes, PROT_READ | PROT_WRITE, MAP_SHARED, tableFd_, 0);
-  if (p == MAP_FAILED) { err = "cannot map the window table"; return false; }
+  if (p == MAP_FAILED) {
+    err = "cannot map the window table";
+    return false;
+  }
   t_ = static_cast<plat::Table *>(p);
   void *a = mmap(reinterpret_cast<void *>(plat::kArenaBase), plat::kArenaBytes,
                  PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED_NOREPLACE, arenaFd_, 0);
@@ -105,7 +111,10 @@ bool Desktop::Init(std::string &err) {
     return false;
   }
   std::string st = SettingsText(set_);
-  if (st.size() >= plat::kSettingsMax) { err = "settings too long"; return false; }
+  if (st.size() >= plat::kSettingsMax) {
+    err = "settings too long";
+    return false;
+  }
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   t_->hdr.magic = plat::kTableMagic;
@@ -123,7 +132,8 @@ bool Desktop::Init(std::string &err) {
     plat::WinRec &r = t_->wins[slot];
     r.hwnd = plat::MakeHwnd(0, slot);
     r.style = WS_VISIBLE;
-    r.cx = cx; r.cy = cy;
+    r.cx = cx;
+    r.cy = cy;
     r.pid = r.tid = (uint32_t)getpid();
     snprintf(r.cls, sizeof r.cls, "%s", cls);
     return r.hwnd;
@@ -133,7 +143,8 @@ bool Desktop::Init(std::string &err) {
   t_->wins[2].style = 0;
   // the screen, right after the semaphores, filled with the desktop's background colour
   uint64_t line = ((uint64_t)set_.depth * (uint64_t)set_.screenX + 31) / 32 * 4;
-  uint64_t screenBytes = (line * (uint64_t)set_.screenY + plat::kPage - 1) / plat::kPage * plat::kPage;
+  uint64_t screenBytes =
+      (line * (uint64_t)set_.screenY + plat::kPage - 1) / plat::kPage * plat::kPage;
   if (screenBytes > plat::kArenaBytes / 2) {
     err = "the screen is too large for the shared arena at this depth";
     return false;
@@ -166,7 +177,8 @@ int32_t Desktop::Alloc(uint32_t pid, uint32_t size, uint32_t flags, const std::s
     key = Upper(name);
     if (key.rfind("\\SHAREMEM\\", 0) != 0 || key.size() == 10) return ERROR_INVALID_NAME;
     if ((flags & (OBJ_GIVEABLE | OBJ_GETTABLE))) return ERROR_INVALID_PARAMETER;
-    for (auto &o : objs_) if (o.second.name == key) return ERROR_ALREADY_EXISTS;
+    for (auto &o : objs_)
+      if (o.second.name == key) return ERROR_ALREADY_EXISTS;
   }
   uint64_t want = ((uint64_t)size + plat::kPage - 1) / plat::kPage * plat::kPage;
   for (auto it = free_.begin(); it != free_.end(); ++it) {
@@ -213,7 +225,7 @@ int32_t Desktop::Give(uint32_t pid, uint32_t addr, uint32_t toPid) {
   if (it == objs_.end()) return ERROR_INVALID_ADDRESS;
   if (!it->second.users.count(pid)) return ERROR_ACCESS_DENIED;
   if (!(it->second.flags & OBJ_GIVEABLE)) return ERROR_ACCESS_DENIED;
-  if (!ProcessKnown(toPid)) return 303;   // ERROR_INVALID_PROCID
+  if (!ProcessKnown(toPid)) return 303;  // ERROR_INVALID_PROCID
   if (!it->second.users.count(toPid)) it->second.users.insert(toPid);
   return NO_ERROR;
 }
@@ -237,7 +249,7 @@ int32_t Desktop::Free(uint32_t pid, uint32_t addr) {
   if (u == it->second.users.end()) return ERROR_ACCESS_DENIED;
   // one free takes the process's whole hold
   it->second.users.erase(pid);
-  t_->hdr.holdsEnded.fetch_add(1, std::memory_order_release);   // see DosGiveSharedMem
+  t_->hdr.holdsEnded.fetch_add(1, std::memory_order_release);  // see DosGiveSharedMem
   if (it->second.users.empty()) {
     uint32_t off = addr - (uint32_t)plat::kArenaBase, size = it->second.size;
     objs_.erase(it);
@@ -268,7 +280,8 @@ int32_t Desktop::SemCreate(uint32_t pid, const std::string &name, uint32_t flags
   if (!name.empty()) {
     key = Upper(name);
     if (key.rfind("\\SEM32\\", 0) != 0 || key.size() == 7) return ERROR_INVALID_NAME;
-    for (auto &s : sems_) if (s.second.name == key) return ERROR_DUPLICATE_NAME;
+    for (auto &s : sems_)
+      if (s.second.name == key) return ERROR_DUPLICATE_NAME;
   }
   if (flags & ~DC_SEM_SHARED) return ERROR_INVALID_FLAG;
   for (uint32_t n = 0; n < plat::kMaxSems; n++) {
@@ -336,10 +349,12 @@ void Desktop::RemoveProcess(uint32_t pid) {
 void Desktop::DropProcess(uint32_t pid) {
   ClipDropProcess(pid);
   std::vector<uint32_t> held;
-  for (auto &o : objs_) if (o.second.users.count(pid)) held.push_back(o.first);
+  for (auto &o : objs_)
+    if (o.second.users.count(pid)) held.push_back(o.first);
   for (uint32_t a : held) Free(pid, a);
   std::vector<uint32_t> sems;
-  for (auto &s : sems_) if (s.second.opens.count(pid)) sems.push_back(s.first);
+  for (auto &s : sems_)
+    if (s.second.opens.count(pid)) sems.push_back(s.first);
   for (uint32_t idx : sems) {
     sems_[idx].opens.erase(pid);
     if (sems_[idx].opens.empty()) {

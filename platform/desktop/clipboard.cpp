@@ -25,8 +25,8 @@ namespace pmdesk {
 
 namespace {
 
-constexpr uint32_t kClipHolder = 0;           // the arena holder that stands for the clipboard
-constexpr int kFreeTries = 5;                 // wrong passwords before the delay starts
+constexpr uint32_t kClipHolder = 0;  // the arena holder that stands for the clipboard
+constexpr int kFreeTries = 5;        // wrong passwords before the delay starts
 constexpr uint64_t kMaxDelayMs = 30000;
 
 // Equal strings, in a time that depends on their lengths only.
@@ -90,7 +90,7 @@ int32_t Desktop::ClipEmpty(const Client &c, uint32_t tid, uint32_t &owner) {
 int32_t Desktop::ClipSet(const Client &c, const proto::ClipReq &rq) {
   if (!IsOpener(c, rq.tid)) return PMERR_CLIPBOARD_NOT_OPEN;
   bool pointer = (rq.flags & CFI_POINTER) != 0, handle = (rq.flags & CFI_HANDLE) != 0;
-  if (rq.fmt == 0 || pointer == handle) return PMERR_INVALID_FLAG;   // exactly one of the two
+  if (rq.fmt == 0 || pointer == handle) return PMERR_INVALID_FLAG;  // exactly one of the two
   if (rq.flags & CFI_POINTER) {
     auto it = objs_.find(rq.data);
     if (it == objs_.end() || !it->second.users.count(c.pid)) return PMERR_INVALID_PARAMETERS;
@@ -99,7 +99,8 @@ int32_t Desktop::ClipSet(const Client &c, const proto::ClipReq &rq) {
     return PMERR_INVALID_PARAMETERS;
   }
   auto old = clip_.items.find(rq.fmt);
-  if (old != clip_.items.end() && old->second.data == rq.data && old->second.flags == rq.flags) return 0;
+  if (old != clip_.items.end() && old->second.data == rq.data && old->second.flags == rq.flags)
+    return 0;
   if (rq.flags & CFI_POINTER) {
     // The memory passes to the clipboard: the setter's hold becomes the clipboard's.
     ArenaObj &o = objs_[rq.data];
@@ -107,12 +108,14 @@ int32_t Desktop::ClipSet(const Client &c, const proto::ClipReq &rq) {
     o.users.insert(kClipHolder);
   }
   ClipItem previous = old != clip_.items.end() ? old->second : ClipItem{};
-  clip_.items[rq.fmt] = ClipItem{rq.data, rq.flags & (CFI_POINTER | CFI_HANDLE | CFI_OWNERFREE | CFI_OWNERDISPLAY)};
-  ClipRelease(previous);   // after the new item is in: the same memory set again stays
+  clip_.items[rq.fmt] =
+      ClipItem{rq.data, rq.flags & (CFI_POINTER | CFI_HANDLE | CFI_OWNERFREE | CFI_OWNERDISPLAY)};
+  ClipRelease(previous);  // after the new item is in: the same memory set again stays
   return 0;
 }
 
-int32_t Desktop::ClipQuery(const Client &c, uint32_t tid, uint32_t fmt, uint32_t &data, uint32_t &flags) const {
+int32_t Desktop::ClipQuery(const Client &c, uint32_t tid, uint32_t fmt, uint32_t &data,
+                           uint32_t &flags) const {
   if (!IsOpener(c, tid)) return PMERR_CLIPBOARD_NOT_OPEN;
   auto it = clip_.items.find(fmt);
   if (it == clip_.items.end()) return PMERR_RESOURCE_NOT_FOUND;
@@ -150,8 +153,9 @@ void Desktop::ClipDropProcess(uint32_t pid) {
 int32_t Desktop::Lock(uint32_t h, const Client &c) {
   const plat::WinRec &desk = Rec(t_->hdr.desktop);
   const plat::WinRec &r = Rec(h);
-  if (!c.hmq || desk.hmq != c.hmq || r.hmq != c.hmq || r.parent != t_->hdr.desktop) return PMERR_INVALID_HWND;
-  if (lock_.locked) return PMERR_INVALID_PARAMETERS;   // locked already: the first lock window stays
+  if (!c.hmq || desk.hmq != c.hmq || r.hmq != c.hmq || r.parent != t_->hdr.desktop)
+    return PMERR_INVALID_HWND;
+  if (lock_.locked) return PMERR_INVALID_PARAMETERS;  // locked already: the first lock window stays
   if (LockPassword().empty()) {
     // No password, no lock: a lock nobody could lift, or one any empty password lifts, is none.
     Log(c.pid, "LOCK REFUSED no lock password is set");
@@ -175,7 +179,8 @@ std::string Desktop::LockPassword() const {
   return line;
 }
 
-int32_t Desktop::Unlock(const Client &c, const std::string &password, uint32_t &window, uint32_t &waitMs) {
+int32_t Desktop::Unlock(const Client &c, const std::string &password, uint32_t &window,
+                        uint32_t &waitMs) {
   uint64_t now = NowMs();
   if (lock_.failures >= kFreeTries && now < lock_.nextTry) {
     waitMs = (uint32_t)(lock_.nextTry - now);
@@ -202,7 +207,7 @@ int32_t Desktop::Unlock(const Client &c, const std::string &password, uint32_t &
 void Desktop::KeepLockOnTop() {
   if (!lock_.locked) return;
   if (!Valid(lock_.window) || Rec(lock_.window).parent != t_->hdr.desktop) {
-    lock_.window = 0;   // the shell took its window down (or ended): still locked, nothing to raise
+    lock_.window = 0;  // the shell took its window down (or ended): still locked, nothing to raise
     return;
   }
   plat::WinRec &desk = Rec(t_->hdr.desktop);

@@ -29,14 +29,14 @@ class Input;
 struct Settings {
   std::string name = "default";
   int screenX = 1024, screenY = 768;
-  int depth = 24;                  // bits per pel of the screen: 8, 16 or 24
+  int depth = 24;  // bits per pel of the screen: 8, 16 or 24
   int dblclk = 500;
   int codepage = 850;
   std::string keyboard = "us";
   std::string drives = "C=/";
   std::string lockFile;
   std::string eventLog;
-  std::vector<std::pair<std::string, std::string>> extra;   // --set key=value
+  std::vector<std::pair<std::string, std::string>> extra;  // --set key=value
 };
 
 // pmdesk --screenshot: the screen of desktop `name` (or where window `hwnd` is, when not null)
@@ -52,48 +52,48 @@ std::string ApplySettingsText(Settings &s, const std::string &text);
 
 struct Client {
   int fd = -1;
-  uint32_t kind = 0;     // proto::Kind, 0 before HELLO
+  uint32_t kind = 0;  // proto::Kind, 0 before HELLO
   uint32_t pid = 0, tid = 0;
-  uint32_t hmq = 0;      // queue connections
+  uint32_t hmq = 0;  // queue connections
 };
 
 struct ArenaObj {
   uint32_t size = 0;
   uint32_t flags = 0;
-  std::string name;      // upper-cased, empty when unnamed
-  std::multiset<uint32_t> users;   // processes that have it (one entry per get/alloc)
+  std::string name;               // upper-cased, empty when unnamed
+  std::multiset<uint32_t> users;  // processes that have it (one entry per get/alloc)
 };
 
 struct SemObj {
   std::string name;
   bool shared = false;
-  std::map<uint32_t, int> opens;   // pid -> open count
+  std::map<uint32_t, int> opens;  // pid -> open count
 };
 
 // One format's data on the clipboard.
 struct ClipItem {
-  uint32_t data = 0;     // arena address (CFI_POINTER) or handle (CFI_HANDLE)
-  uint32_t flags = 0;    // CFI_ bits
+  uint32_t data = 0;   // arena address (CFI_POINTER) or handle (CFI_HANDLE)
+  uint32_t flags = 0;  // CFI_ bits
 };
 
 struct Clipboard {
   bool open = false;
-  uint32_t pid = 0, tid = 0;             // the opener
-  uint32_t owner = 0;                    // WinSetClipbrdOwner; told on empty
-  std::map<uint32_t, ClipItem> items;    // format -> data
+  uint32_t pid = 0, tid = 0;           // the opener
+  uint32_t owner = 0;                  // WinSetClipbrdOwner; told on empty
+  std::map<uint32_t, ClipItem> items;  // format -> data
 };
 
 struct LockState {
   bool locked = false;
-  uint32_t window = 0;                   // the shell's lock window
-  int failures = 0;                      // wrong passwords in a row
-  uint64_t nextTry = 0;                  // ms of the steady clock before which a try is refused
+  uint32_t window = 0;   // the shell's lock window
+  int failures = 0;      // wrong passwords in a row
+  uint64_t nextTry = 0;  // ms of the steady clock before which a try is refused
 };
 
 class Desktop {
  public:
   explicit Desktop(const Settings &s) : set_(s) {}
-  bool Init(std::string &err);        // table, arena, desktop and object windows
+  bool Init(std::string &err);  // table, arena, desktop and object windows
   plat::Table *table() { return t_; }
   int tableFd() const { return tableFd_; }
   int arenaFd() const { return arenaFd_; }
@@ -142,13 +142,14 @@ class Desktop {
                     uint32_t &hev);
   int32_t SemOpen(uint32_t pid, const std::string &name, uint32_t hev, uint32_t &out);
   int32_t SemClose(uint32_t pid, uint32_t hev);
-  void DropProcess(uint32_t pid);     // releases what the process held
+  void DropProcess(uint32_t pid);  // releases what the process held
   // clipboard.cpp: the clipboard (requests of its opener, a thread tid of the caller) and the lock
   int32_t ClipOpen(const Client &c, uint32_t tid);
   int32_t ClipClose(const Client &c, uint32_t tid);
   int32_t ClipEmpty(const Client &c, uint32_t tid, uint32_t &owner);
   int32_t ClipSet(const Client &c, const proto::ClipReq &rq);
-  int32_t ClipQuery(const Client &c, uint32_t tid, uint32_t fmt, uint32_t &data, uint32_t &flags) const;
+  int32_t ClipQuery(const Client &c, uint32_t tid, uint32_t fmt, uint32_t &data,
+                    uint32_t &flags) const;
   uint32_t ClipNextFormat(uint32_t fmt) const;
   int32_t ClipSetOwner(const Client &c, uint32_t tid, uint32_t hwnd);
   uint32_t ClipOwner() const { return clip_.owner; }
@@ -156,7 +157,7 @@ class Desktop {
   int32_t Unlock(const Client &c, const std::string &password, uint32_t &window, uint32_t &waitMs);
   bool Locked() const { return lock_.locked; }
   uint32_t LockWindow() const { return lock_.window; }
-  void KeepLockOnTop();               // after every change: the lock window back on top
+  void KeepLockOnTop();  // after every change: the lock window back on top
   bool ProcessKnown(uint32_t pid) const { return processes_.count(pid) != 0; }
   void AddProcess(uint32_t pid) { processes_[pid]++; }
   void RemoveProcess(uint32_t pid);
@@ -165,9 +166,9 @@ class Desktop {
   Input *input = nullptr;
   bool IsVisible(uint32_t h) const { return Visible(h); }
   uint32_t TopLevel(uint32_t h) const { return TopLevelOf(h); }
-  void SetPhysKey(uint8_t scan, uint8_t state);   // the table's physKeys
-  void SetHookMask(uint32_t mask);                // the table's hooks
-  int64_t Clock() const;                          // WinGetCurrentTime's clock, ms
+  void SetPhysKey(uint8_t scan, uint8_t state);  // the table's physKeys
+  void SetHookMask(uint32_t mask);               // the table's hooks
+  int64_t Clock() const;                         // WinGetCurrentTime's clock, ms
 
   // ---- event log ----
   // Keeps the last kMaxEvents lines; a line's text is cut to kMaxEventText bytes, so that no
@@ -195,12 +196,12 @@ class Desktop {
   void FixFocusAfterLoss(proto::FocusChange &fc);
   void StoreText(plat::WinRec &r, const char *text, uint32_t len);
   bool Visible(uint32_t h) const;
-  void KeepBottomMost();              // after every change: the marked windows back down
+  void KeepBottomMost();  // after every change: the marked windows back down
   bool IsOpener(const Client &c, uint32_t tid) const;
   void ClipRelease(const ClipItem &item);
   void ClipDropProcess(uint32_t pid);
-  bool ClipReadable(uint32_t pid, uint32_t base) const;   // clipboard data its opener reads
-  std::string LockPassword() const;   // "" when none is set
+  bool ClipReadable(uint32_t pid, uint32_t base) const;  // clipboard data its opener reads
+  std::string LockPassword() const;                      // "" when none is set
 
   Settings set_;
   plat::Table *t_ = nullptr;
@@ -208,13 +209,13 @@ class Desktop {
   uint32_t serial_[plat::kMaxWindows] = {};
   uint32_t nextSlot_ = 3;
   uint32_t queueSerial_[plat::kMaxQueues] = {};
-  std::unordered_map<uint32_t, std::string> longText_;   // texts longer than the record holds
-  std::map<uint32_t, int> processes_;                    // pid -> connections
-  std::vector<uint32_t> bottomMost_;                     // marked windows, lowest last
+  std::unordered_map<uint32_t, std::string> longText_;  // texts longer than the record holds
+  std::map<uint32_t, int> processes_;                   // pid -> connections
+  std::vector<uint32_t> bottomMost_;                    // marked windows, lowest last
   // arena
-  std::map<uint32_t, uint32_t> free_;                    // offset -> bytes
-  std::map<uint32_t, ArenaObj> objs_;                    // address -> object
-  std::map<uint32_t, SemObj> sems_;                      // record index -> semaphore
+  std::map<uint32_t, uint32_t> free_;  // offset -> bytes
+  std::map<uint32_t, ArenaObj> objs_;  // address -> object
+  std::map<uint32_t, SemObj> sems_;    // record index -> semaphore
   uint32_t nextSem_ = 1;
   std::deque<std::string> events_;
   int cascade_ = 0;

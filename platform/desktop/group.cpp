@@ -42,7 +42,7 @@ bool GroupOf(pid_t pid, pid_t &pgrp, char &state) {
   size_t n = fread(buf, 1, sizeof buf - 1, f);
   fclose(f);
   buf[n] = 0;
-  const char *p = strrchr(buf, ')');   // the name in parentheses may hold anything
+  const char *p = strrchr(buf, ')');  // the name in parentheses may hold anything
   int ppid = 0, pg = 0;
   if (!p || sscanf(p + 1, " %c %d %d", &state, &ppid, &pg) != 3) return false;
   pgrp = pg;

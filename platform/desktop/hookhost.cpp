@@ -38,7 +38,7 @@ bool BaseOf(const std::string &path, uintptr_t &base) {
   void *h = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
   struct link_map *lm = nullptr;
   if (!h || dlinfo(h, RTLD_DI_LINKMAP, &lm) != 0 || !lm) return false;
-  dlclose(h);   // DosLoadModule holds it
+  dlclose(h);  // DosLoadModule holds it
   base = lm->l_addr;
   bases[path] = base;
   return true;
@@ -61,9 +61,17 @@ const char kHelp[] =
 
 int main(int argc, char **argv) {
   if (argc > 1) {
-    if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) { fputs(kHelp, stdout); return 0; }
-    if (strcmp(argv[1], "--version") == 0 || strcmp(argv[1], "-V") == 0) { printf("pmhookhost %s\n", KIRV_RELEASE); return 0; }
-    fprintf(stderr, "pmhookhost: unexpected argument '%s'\nusage: pmhookhost\nTry 'pmhookhost --help'.\n", argv[1]);
+    if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {
+      fputs(kHelp, stdout);
+      return 0;
+    }
+    if (strcmp(argv[1], "--version") == 0 || strcmp(argv[1], "-V") == 0) {
+      printf("pmhookhost %s\n", KIRV_RELEASE);
+      return 0;
+    }
+    fprintf(stderr,
+            "pmhookhost: unexpected argument '%s'\nusage: pmhookhost\nTry 'pmhookhost --help'.\n",
+            argv[1]);
     return 2;
   }
   HAB hab = WinInitialize(0);
@@ -71,7 +79,7 @@ int main(int argc, char **argv) {
     HookCall c;
     ssize_t n = recv(plat::hookhost::kFd, &c, sizeof c, 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n != (ssize_t)sizeof c) return 0;   // the daemon has gone
+    if (n != (ssize_t)sizeof c) return 0;  // the daemon has gone
     c.path[sizeof c.path - 1] = 0;
     HookAnswer a{};
     a.seq = c.seq;

@@ -25,8 +25,8 @@ namespace {
 const char *TypeName(int type) {
   switch (type) {
     case HK_JOURNALPLAYBACK: return "HK_JOURNALPLAYBACK";
-    case HK_JOURNALRECORD:   return "HK_JOURNALRECORD";
-    default:                 return "hook";
+    case HK_JOURNALRECORD: return "HK_JOURNALRECORD";
+    default: return "hook";
   }
 }
 }  // namespace
@@ -62,9 +62,9 @@ int32_t Hooks::Release(int type, const std::string &path, uint64_t offset) {
 
 void Hooks::ReleaseOf(uint32_t pid) {
   size_t before = hooks_.size();
-  hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(),
-                              [&](const Hook &h) { return h.pid == pid; }),
-               hooks_.end());
+  hooks_.erase(
+      std::remove_if(hooks_.begin(), hooks_.end(), [&](const Hook &h) { return h.pid == pid; }),
+      hooks_.end());
   if (hooks_.size() != before) Publish();
 }
 
@@ -94,10 +94,10 @@ bool Hooks::Start() {
     return false;
   }
   if (p == 0) {
-    dup2(sv[1], plat::hookhost::kFd);   // dup2 clears close-on-exec
+    dup2(sv[1], plat::hookhost::kFd);  // dup2 clears close-on-exec
     sigset_t none;
     sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);   // the daemon's signals are blocked for its signalfd
+    sigprocmask(SIG_SETMASK, &none, nullptr);  // the daemon's signals are blocked for its signalfd
     signal(SIGPIPE, SIG_DFL);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     setenv("PMDESK", d_.settings().name.c_str(), 1);
@@ -113,7 +113,7 @@ bool Hooks::Start() {
 }
 
 void Hooks::Stop() {
-  if (pid_ > 0) kill(pid_, SIGKILL);   // reaped by the loop's SIGCHLD handling
+  if (pid_ > 0) kill(pid_, SIGKILL);  // reaped by the loop's SIGCHLD handling
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   pid_ = -1;
@@ -137,7 +137,7 @@ void Hooks::Call(const Hook &h, uint32_t skip, const QMSG32 &msg, Done done) {
 void Hooks::SendNext() {
   while (!calls_.empty() && !calls_.front().sent) {
     Pending &p = calls_.front();
-    if (!Installed(p.hookId)) {   // released while waiting its turn
+    if (!Installed(p.hookId)) {  // released while waiting its turn
       Done done = std::move(p.done);
       calls_.pop_front();
       HookAnswer a{};

@@ -29,8 +29,8 @@ struct Hook {
   int type = 0;
   std::string path;
   uint64_t offset = 0;
-  uint32_t pid = 0;       // the program that installed it
-  uint32_t id = 0;        // the desktop's number for it
+  uint32_t pid = 0;  // the program that installed it
+  uint32_t id = 0;   // the desktop's number for it
 };
 
 class Hooks {
@@ -42,7 +42,7 @@ class Hooks {
 
   int32_t Set(int type, const std::string &path, uint64_t offset, uint32_t pid);
   int32_t Release(int type, const std::string &path, uint64_t offset);
-  void ReleaseOf(uint32_t pid);       // a program ended: its hooks go
+  void ReleaseOf(uint32_t pid);  // a program ended: its hooks go
   // The installed hook of a type (the most recent), or nullptr.
   const Hook *Find(int type) const;
   bool Installed(uint32_t id) const;
@@ -52,10 +52,10 @@ class Hooks {
   void Call(const Hook &h, uint32_t skip, const QMSG32 &msg, Done done);
   bool Busy() const { return !calls_.empty(); }
 
-  int fd() const { return fd_; }      // watch for reading; -1 when no process runs
-  void Readable();                    // an answer (or the end of the process)
-  int WaitMs(int64_t now) const;      // until the running call's deadline, -1 for none
-  void Tick(int64_t now);             // ends a call that ran out of time
+  int fd() const { return fd_; }  // watch for reading; -1 when no process runs
+  void Readable();                // an answer (or the end of the process)
+  int WaitMs(int64_t now) const;  // until the running call's deadline, -1 for none
+  void Tick(int64_t now);         // ends a call that ran out of time
 
  private:
   struct Pending {
@@ -66,11 +66,11 @@ class Hooks {
     int64_t deadline = 0;
     bool sent = false;
   };
-  bool Start();                       // the hook process
+  bool Start();  // the hook process
   void Stop();
   void SendNext();
-  void Fail(const char *why);         // the running call failed: release its hook
-  void Publish();                     // the table's hook mask
+  void Fail(const char *why);  // the running call failed: release its hook
+  void Publish();              // the table's hook mask
 
   Desktop &d_;
   std::string hostPath_;

@@ -19,7 +19,7 @@ using plat::WinRec;
 namespace {
 // The first message of each button: DOWN, UP and DBLCLK follow one another.
 uint32_t ButtonBase(int button) { return WM_BUTTON1DOWN + 3u * (uint32_t)(button - 1); }
-constexpr size_t kMaxOut = 100000;   // messages waiting for full queues, at most
+constexpr size_t kMaxOut = 100000;  // messages waiting for full queues, at most
 uint32_t Pack(int32_t x, int32_t y) { return (uint32_t)(uint16_t)x | (uint32_t)(uint16_t)y << 16; }
 }  // namespace
 
@@ -48,17 +48,10 @@ void Input::Device(const proto::InputEvent &e) {
 
 void Input::Take(const proto::InputEvent &e, uint32_t time) {
   switch (e.kind) {
-    case proto::kKeyEvent:
-      Key(e.scan, e.up != 0, 0, time);
-      break;
-    case proto::kMoveEvent:
-      Move(e.x, e.y, time);
-      break;
-    case proto::kButtonEvent:
-      Button(e.button, e.up != 0, e.x, e.y, time);
-      break;
-    default:
-      break;
+    case proto::kKeyEvent: Key(e.scan, e.up != 0, 0, time); break;
+    case proto::kMoveEvent: Move(e.x, e.y, time); break;
+    case proto::kButtonEvent: Button(e.button, e.up != 0, e.x, e.y, time); break;
+    default: break;
   }
 }
 
@@ -76,7 +69,7 @@ void Input::Drain() {
 
 void Input::Key(uint8_t scan, bool up, uint16_t held, uint32_t time) {
   plat::kbd::CharMsg m;
-  if (!kbd_->Key(scan, up, held, m)) return;   // no key of this keyboard
+  if (!kbd_->Key(scan, up, held, m)) return;  // no key of this keyboard
   d_.SetPhysKey(scan, (uint8_t)((kbd_->IsDown(scan) ? 0x80 : 0) | (kbd_->IsToggled(scan) ? 1 : 0)));
   PostChar(m.mp1(), m.mp2(), time);
   Record(WM_CHAR, m.mp1(), m.mp2(), time);
@@ -134,7 +127,8 @@ uint32_t Input::WindowAt(int32_t x, int32_t y, bool &blocked) const {
 
 void Input::ToWindow(uint32_t hwnd, int32_t &x, int32_t &y) const {
   const plat::Table *t = d_.table();
-  for (uint32_t p = hwnd; p && p != t->hdr.desktop && d_.Valid(p); p = t->wins[plat::SlotOf(p)].parent) {
+  for (uint32_t p = hwnd; p && p != t->hdr.desktop && d_.Valid(p);
+       p = t->wins[plat::SlotOf(p)].parent) {
     x -= t->wins[plat::SlotOf(p)].x;
     y -= t->wins[plat::SlotOf(p)].y;
   }
@@ -150,7 +144,8 @@ void Input::Move(int32_t x, int32_t y, uint32_t time) {
   Record(WM_MOUSEMOVE, Pack(x, y), 0, time);
   if (!target || blocked) return;
   ToWindow(target, x, y);
-  Post(target, WM_MOUSEMOVE, Pack(x, y), (uint32_t)(uint16_t)HT_NORMAL | (uint32_t)KeyFlags() << 16, time);
+  Post(target, WM_MOUSEMOVE, Pack(x, y), (uint32_t)(uint16_t)HT_NORMAL | (uint32_t)KeyFlags() << 16,
+       time);
 }
 
 void Input::Button(int button, bool up, int32_t x, int32_t y, uint32_t time) {
@@ -183,7 +178,7 @@ void Input::Button(int button, bool up, int32_t x, int32_t y, uint32_t time) {
                std::abs(x - lastDownX_) <= cx && std::abs(y - lastDownY_) <= cy;
     if (dbl) {
       msg = base + 2;
-      lastButton_ = 0;   // a third press starts over
+      lastButton_ = 0;  // a third press starts over
     } else {
       lastButton_ = button;
       lastDownTime_ = time;
@@ -222,7 +217,7 @@ void Input::FlushOut() {
   while (!out_.empty()) {
     Out &o = out_.front();
     int fd = queueFd ? queueFd(o.hmq) : -1;
-    if (fd < 0) {   // the queue has gone
+    if (fd < 0) {  // the queue has gone
       out_.pop_front();
       continue;
     }
@@ -233,7 +228,7 @@ void Input::FlushOut() {
       out_.pop_front();
       continue;
     }
-    if (errno != EAGAIN && errno != EWOULDBLOCK) {   // broken: the loop drops it
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {  // broken: the loop drops it
       out_.pop_front();
       continue;
     }
@@ -243,7 +238,7 @@ void Input::FlushOut() {
       continue;
     }
     if (!stallSince_) stallSince_ = now;
-    if (now - stallSince_ < kHungMs) return;   // wait for the queue
+    if (now - stallSince_ < kHungMs) return;  // wait for the queue
     hung_ = o.hmq;
     stallSince_ = 0;
     d_.Log(0, "queue " + std::to_string(o.hmq) + " does not read its input for " +
@@ -287,9 +282,9 @@ void Input::Played(const QMSG32 &m) {
     if (!scan && (flags & KC_VIRTUALKEY)) {
       // A modifier named by its virtual key alone is that modifier's (left) key.
       switch (m.mp2 >> 16) {
-        case VK_SHIFT:   scan = 42; break;
-        case VK_CTRL:    scan = 29; break;
-        case VK_ALT:     scan = 56; break;
+        case VK_SHIFT: scan = 42; break;
+        case VK_CTRL: scan = 29; break;
+        case VK_ALT: scan = 56; break;
         case VK_ALTGRAF: scan = 94; break;
         default: break;
       }
@@ -298,7 +293,8 @@ void Input::Played(const QMSG32 &m) {
     if ((flags & KC_SCANCODE) && scan) {
       plat::kbd::CharMsg c;
       if (kbd_->Key(scan, (flags & KC_KEYUP) != 0, flags & (KC_SHIFT | KC_CTRL | KC_ALT), c)) {
-        d_.SetPhysKey(scan, (uint8_t)((kbd_->IsDown(scan) ? 0x80 : 0) | (kbd_->IsToggled(scan) ? 1 : 0)));
+        d_.SetPhysKey(scan,
+                      (uint8_t)((kbd_->IsDown(scan) ? 0x80 : 0) | (kbd_->IsToggled(scan) ? 1 : 0)));
         PostChar(c.mp1(), c.mp2(), time);
         return;
       }
@@ -311,7 +307,7 @@ void Input::Played(const QMSG32 &m) {
     Move(x, y, time);
   } else if (m.msg >= WM_BUTTON1DOWN && m.msg <= WM_BUTTON3DBLCLK) {
     int button = (int)(m.msg - WM_BUTTON1DOWN) / 3 + 1;
-    int which = (int)(m.msg - WM_BUTTON1DOWN) % 3;   // 0 down, 1 up, 2 double click: a press
+    int which = (int)(m.msg - WM_BUTTON1DOWN) % 3;  // 0 down, 1 up, 2 double click: a press
     Button(button, which == 1, x, y, time);
   }
 }
@@ -348,7 +344,7 @@ void Input::Run() {
   if (play_ == Play::kWaiting && now >= playDue_) {
     if (playMsg_.msg) Played(playMsg_);
     const Hook *h = hooks_.Find(HK_JOURNALPLAYBACK);
-    if (!h || h->id != playHook_) {   // released by the delivery's consequences
+    if (!h || h->id != playHook_) {  // released by the delivery's consequences
       play_ = Play::kIdle;
     } else {
       play_ = Play::kSkipping;
@@ -358,8 +354,10 @@ void Input::Run() {
     }
   }
   if (play_ == Play::kIdle) {
-    if (hooks_.Find(HK_JOURNALPLAYBACK)) Fetch();
-    else if (!held_.empty()) Drain();
+    if (hooks_.Find(HK_JOURNALPLAYBACK))
+      Fetch();
+    else if (!held_.empty())
+      Drain();
   }
 }
 
@@ -371,7 +369,7 @@ int Input::WaitMs() const {
     if (w < 0 || v < w) w = (int)v;
   };
   if (play_ == Play::kWaiting) less(playDue_ - now);
-  if (!out_.empty()) less(2);   // a full queue: try again soon
+  if (!out_.empty()) less(2);  // a full queue: try again soon
   if (play_ == Play::kIdle && (hooks_.Find(HK_JOURNALPLAYBACK) || !held_.empty())) less(0);
   return w;
 }

@@ -59,11 +59,11 @@ class Input {
   void ProcessGone(uint32_t pid);
 
   Hooks &hooks() { return hooks_; }
-  void Run();                         // does what is due now
-  int WaitMs() const;                 // until something is due, -1 for nothing
+  void Run();          // does what is due now
+  int WaitMs() const;  // until something is due, -1 for nothing
 
  private:
-  void Take(const proto::InputEvent &e, uint32_t time);     // one event, now
+  void Take(const proto::InputEvent &e, uint32_t time);  // one event, now
   void Key(uint8_t scan, bool up, uint16_t held, uint32_t time);
   void Played(const QMSG32 &m);
   void Move(int32_t x, int32_t y, uint32_t time);
@@ -77,7 +77,7 @@ class Input {
   bool Enabled(uint32_t hwnd) const;
   uint16_t KeyFlags() const;
 
-  void FlushOut();                    // sends what waits in out_
+  void FlushOut();  // sends what waits in out_
 
   // playback
   void Fetch();
@@ -87,16 +87,16 @@ class Input {
     uint32_t hmq;
     std::string packet;
   };
-  std::deque<Out> out_;                     // translated messages not yet sent
-  int64_t stallSince_ = 0;                  // the head of out_ could not be sent since then
-  uint32_t hung_ = 0;                       // a queue found hung (until it reads again)
+  std::deque<Out> out_;     // translated messages not yet sent
+  int64_t stallSince_ = 0;  // the head of out_ could not be sent since then
+  uint32_t hung_ = 0;       // a queue found hung (until it reads again)
 
   Desktop &d_;
   Hooks hooks_;
   std::unique_ptr<plat::kbd::Layout> layout_;
   std::unique_ptr<plat::kbd::CodePage> cp_;
   std::unique_ptr<plat::kbd::Keyboard> kbd_;
-  std::deque<proto::InputEvent> held_;     // device events waiting for the end of playback
+  std::deque<proto::InputEvent> held_;  // device events waiting for the end of playback
   enum class Play { kIdle, kFetching, kWaiting, kSkipping } play_ = Play::kIdle;
   uint32_t playHook_ = 0;
   QMSG32 playMsg_{};

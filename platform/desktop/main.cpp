@@ -106,7 +106,8 @@ int StopDesktop(const std::string &name) {
   sa.sun_family = AF_UNIX;
   memcpy(sa.sun_path, a.data(), a.size());
   int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-  if (fd < 0 || connect(fd, (sockaddr *)&sa, (socklen_t)(offsetof(sockaddr_un, sun_path) + a.size()))) {
+  if (fd < 0 ||
+      connect(fd, (sockaddr *)&sa, (socklen_t)(offsetof(sockaddr_un, sun_path) + a.size()))) {
     fprintf(stderr, "pmdesk: no desktop %s\n", name.c_str());
     return 1;
   }
@@ -129,7 +130,8 @@ int StopDesktop(const std::string &name) {
   // the hello answer carries the table and the arena; they are not wanted here
   for (cmsghdr *cm = CMSG_FIRSTHDR(&mh); ok && cm; cm = CMSG_NXTHDR(&mh, cm))
     if (cm->cmsg_type == SCM_RIGHTS)
-      for (size_t k = 0; k < (cm->cmsg_len - CMSG_LEN(0)) / sizeof(int); k++) close(((int *)CMSG_DATA(cm))[k]);
+      for (size_t k = 0; k < (cm->cmsg_len - CMSG_LEN(0)) / sizeof(int); k++)
+        close(((int *)CMSG_DATA(cm))[k]);
   ok = ok && send(fd, &stop, sizeof stop, MSG_NOSIGNAL) == (ssize_t)sizeof stop &&
        recv(fd, buf, sizeof buf, 0) > 0;
   while (ok && recv(fd, buf, sizeof buf, 0) > 0) {}
@@ -200,34 +202,51 @@ int main(int argc, char **argv) {
   bool shell = true;
   int readyFd = -1;
   std::vector<std::string> exec;
-  std::vector<std::pair<std::string, std::string>> opts;   // applied after the settings file
+  std::vector<std::pair<std::string, std::string>> opts;  // applied after the settings file
   std::string settingsFile;
   bool named = false;
   enum {
-    kName = 256, kNoShell, kReadyFd, kSettings, kSet, kExec, kCheck, kStop, kClipboard,
-    kScreenshot, kWindow, kSetting,   // kSetting + k: the k-th of kSettingOpts
+    kName = 256,
+    kNoShell,
+    kReadyFd,
+    kSettings,
+    kSet,
+    kExec,
+    kCheck,
+    kStop,
+    kClipboard,
+    kScreenshot,
+    kWindow,
+    kSetting,  // kSetting + k: the k-th of kSettingOpts
   };
+  // clang-format off
   static const struct { const char *opt; const char *key; } kSettingOpts[] = {
       {"screen", "screen"},     {"depth", "depth"},       {"dblclk", "dblclk"},
       {"codepage", "codepage"}, {"keyboard", "keyboard"},
       {"drives", "drives"},     {"lock-password-file", "lockfile"},
       {"event-log", "eventlog"},
   };
+  // clang-format on
   std::vector<option> longopts = {
-      {"name", required_argument, nullptr, kName},       {"no-shell", no_argument, nullptr, kNoShell},
-      {"ready-fd", required_argument, nullptr, kReadyFd}, {"settings", required_argument, nullptr, kSettings},
-      {"set", required_argument, nullptr, kSet},         {"exec", required_argument, nullptr, kExec},
-      {"check", required_argument, nullptr, kCheck},     {"stop", required_argument, nullptr, kStop},
+      {"name", required_argument, nullptr, kName},
+      {"no-shell", no_argument, nullptr, kNoShell},
+      {"ready-fd", required_argument, nullptr, kReadyFd},
+      {"settings", required_argument, nullptr, kSettings},
+      {"set", required_argument, nullptr, kSet},
+      {"exec", required_argument, nullptr, kExec},
+      {"check", required_argument, nullptr, kCheck},
+      {"stop", required_argument, nullptr, kStop},
       {"clipboard", required_argument, nullptr, kClipboard},
       {"screenshot", required_argument, nullptr, kScreenshot},
       {"window", required_argument, nullptr, kWindow},
-      {"help", no_argument, nullptr, 'h'},               {"version", no_argument, nullptr, 'V'},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
   };
   for (size_t k = 0; k < sizeof kSettingOpts / sizeof kSettingOpts[0]; k++)
     longopts.push_back({kSettingOpts[k].opt, required_argument, nullptr, kSetting + (int)k});
   longopts.push_back({nullptr, 0, nullptr, 0});
 
-  int mode = 0;                 // kCheck, kStop, kClipboard, kScreenshot, or 0: run a desktop
+  int mode = 0;  // kCheck, kStop, kClipboard, kScreenshot, or 0: run a desktop
   std::string modeName;
   const char *window = nullptr;
   opterr = 0;
@@ -236,11 +255,16 @@ int main(int argc, char **argv) {
     switch (c) {
       case 'h': fputs(kHelp, stdout); return 0;
       case 'V': printf("pmdesk %s\n", KIRV_RELEASE); return 0;
-      case kName: s.name = optarg; named = true; break;
+      case kName:
+        s.name = optarg;
+        named = true;
+        break;
       case kNoShell: shell = false; break;
       case kReadyFd:
         readyFd = ReadyFd(optarg);
-        if (readyFd < 0) return Usage(std::string("--ready-fd needs the number of an open descriptor, not '") + optarg + "'");
+        if (readyFd < 0)
+          return Usage(std::string("--ready-fd needs the number of an open descriptor, not '") +
+                       optarg + "'");
         break;
       case kSettings: settingsFile = optarg; break;
       case kSet: {
@@ -255,7 +279,10 @@ int main(int argc, char **argv) {
         for (int k = optind; k < argc; k++) exec.push_back(argv[k]);
         optind = argc;
         break;
-      case kCheck: case kStop: case kClipboard: case kScreenshot:
+      case kCheck:
+      case kStop:
+      case kClipboard:
+      case kScreenshot:
         if (mode != 0) return Usage("only one of --check, --stop, --clipboard, --screenshot");
         mode = c;
         modeName = optarg;
@@ -281,8 +308,10 @@ int main(int argc, char **argv) {
       return StopDesktop(modeName);
     case kScreenshot:
       // FILE stops the option scan, so a --window after it is read here.
-      if (rest.size() == 3 && rest[1] == "--window" && !window) window = argv[argc - 1];
-      else if (rest.size() != 1) return Usage("--screenshot wants NAME FILE.png [--window HWND]");
+      if (rest.size() == 3 && rest[1] == "--window" && !window)
+        window = argv[argc - 1];
+      else if (rest.size() != 1)
+        return Usage("--screenshot wants NAME FILE.png [--window HWND]");
       return pmdesk::Screenshot(modeName, rest[0], window);
     case kClipboard: {
       if (rest.size() > 1) return Usage("--clipboard takes a name and at most one text");
@@ -296,10 +325,10 @@ int main(int argc, char **argv) {
       perror("pmdesk: pmclip");
       return 3;
     }
-    default:
-      break;
+    default: break;
   }
-  if (!rest.empty()) return Usage("unexpected argument '" + rest[0] + "' (a program to run goes after --exec)");
+  if (!rest.empty())
+    return Usage("unexpected argument '" + rest[0] + "' (a program to run goes after --exec)");
   if (!named || !ValidName(s.name)) {
     fprintf(stderr, "pmdesk: --name NAME is needed (letters, digits, '.', '_', '-')\n");
     return 2;
@@ -308,11 +337,17 @@ int main(int argc, char **argv) {
     std::string text;
     std::string err = pmdesk::ReadSettingsFile(settingsFile, text);
     if (err.empty()) err = pmdesk::ApplySettingsText(s, text);
-    if (!err.empty()) { fprintf(stderr, "pmdesk: %s\n", err.c_str()); return 2; }
+    if (!err.empty()) {
+      fprintf(stderr, "pmdesk: %s\n", err.c_str());
+      return 2;
+    }
   }
   for (auto &kv : opts) {
     std::string err = pmdesk::ApplySetting(s, kv.first, kv.second);
-    if (!err.empty()) { fprintf(stderr, "pmdesk: %s\n", err.c_str()); return 2; }
+    if (!err.empty()) {
+      fprintf(stderr, "pmdesk: %s\n", err.c_str());
+      return 2;
+    }
   }
 
   sigset_t mask, old;
@@ -354,7 +389,7 @@ int main(int argc, char **argv) {
   int code = 0;
   pmdesk::RunServer(d, listener, sigfd, readyFd, shellPid, exec.empty() ? nullptr : StartExec,
                     &start, execPid, code);
-  close(listener);   // programs still connected see the desktop go away
+  close(listener);  // programs still connected see the desktop go away
   pmdesk::EndGroup(execPid);
   pmdesk::EndGroup(shellPid);
   return code;

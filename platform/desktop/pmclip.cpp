@@ -39,13 +39,20 @@ int Usage(const std::string &what) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  static const option kOptions[] = {
-      {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0}};
+  static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, 'V'},
+                                    {nullptr, 0, nullptr, 0}};
   opterr = 0;
   int c;
   while ((c = getopt_long(argc, argv, "+hV", kOptions, nullptr)) != -1) {
-    if (c == 'h') { std::fputs(kHelp, stdout); return 0; }
-    if (c == 'V') { std::printf("pmclip %s\n", KIRV_RELEASE); return 0; }
+    if (c == 'h') {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (c == 'V') {
+      std::printf("pmclip %s\n", KIRV_RELEASE);
+      return 0;
+    }
     return Usage(std::string("unknown option '") + argv[optind - 1] + "'");
   }
   if (argc - optind > 1) return Usage("at most one text");

@@ -96,7 +96,11 @@ void Stroke1(const Stroke &s) {
 bool Decode(const std::string &s, std::vector<char32_t> &out) {
   for (size_t i = 0; i < s.size();) {
     unsigned char c = (unsigned char)s[i];
-    int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    int n = c < 0x80             ? 1
+            : (c & 0xE0) == 0xC0 ? 2
+            : (c & 0xF0) == 0xE0 ? 3
+            : (c & 0xF8) == 0xF0 ? 4
+                                 : 0;
     if (!n || i + n > s.size()) return false;
     char32_t u = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
     for (int k = 1; k < n; ++k) {
@@ -147,16 +151,26 @@ int Usage(const char *what = nullptr) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  static const option kOptions[] = {
-      {"desktop", required_argument, nullptr, 'd'}, {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},       {nullptr, 0, nullptr, 0}};
+  static const option kOptions[] = {{"desktop", required_argument, nullptr, 'd'},
+                                    {"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, 'V'},
+                                    {nullptr, 0, nullptr, 0}};
   opterr = 0;
   int c;
   // '+': the actions stop the option scan, so their own arguments are never taken as options.
   while ((c = getopt_long(argc, argv, "+:hV", kOptions, nullptr)) != -1) {
-    if (c == 'h') { fputs(kHelp, stdout); return 0; }
-    if (c == 'V') { printf("pminput %s\n", KIRV_RELEASE); return 0; }
-    if (c == 'd') { setenv("PMDESK", optarg, 1); continue; }
+    if (c == 'h') {
+      fputs(kHelp, stdout);
+      return 0;
+    }
+    if (c == 'V') {
+      printf("pminput %s\n", KIRV_RELEASE);
+      return 0;
+    }
+    if (c == 'd') {
+      setenv("PMDESK", optarg, 1);
+      continue;
+    }
     if (c == ':') return Usage("--desktop needs a value");
     return Usage((std::string("unknown option '") + argv[optind - 1] + "'").c_str());
   }
@@ -178,7 +192,8 @@ int main(int argc, char **argv) {
   auto need = [&](int k) { return i + k < argc; };
   auto button = [&](int &b) {
     b = 1;
-    if (need(1) && argv[i + 1][0] >= '1' && argv[i + 1][0] <= '3' && !argv[i + 1][1]) b = argv[++i][0] - '0';
+    if (need(1) && argv[i + 1][0] >= '1' && argv[i + 1][0] <= '3' && !argv[i + 1][1])
+      b = argv[++i][0] - '0';
   };
   for (; i < argc; ++i) {
     std::string a = argv[i];
@@ -191,7 +206,8 @@ int main(int argc, char **argv) {
       for (char32_t c : text) {
         std::vector<Stroke> strokes;
         if (!typist.Strokes(c, strokes)) {
-          fprintf(stderr, "pminput: the layout %s has no key for U+%04X\n", layoutName.c_str(), (unsigned)c);
+          fprintf(stderr, "pminput: the layout %s has no key for U+%04X\n", layoutName.c_str(),
+                  (unsigned)c);
           return 1;
         }
         for (const Stroke &s : strokes) Stroke1(s);
@@ -202,11 +218,18 @@ int main(int argc, char **argv) {
       for (size_t plus; (plus = name.find('+')) != std::string::npos && plus + 1 < name.size();) {
         std::string m = name.substr(0, plus);
         for (auto &ch : m) ch = (char)tolower((unsigned char)ch);
-        if (m == "shift") mods |= plat::kbd::kLeftShift;
-        else if (m == "ctrl") mods |= plat::kbd::kLeftCtrl;
-        else if (m == "alt") mods |= plat::kbd::kLeftAlt;
-        else if (m == "altgr") mods |= plat::kbd::kRightAlt;
-        else { fprintf(stderr, "pminput: unknown modifier %s\n", m.c_str()); return 1; }
+        if (m == "shift")
+          mods |= plat::kbd::kLeftShift;
+        else if (m == "ctrl")
+          mods |= plat::kbd::kLeftCtrl;
+        else if (m == "alt")
+          mods |= plat::kbd::kLeftAlt;
+        else if (m == "altgr")
+          mods |= plat::kbd::kRightAlt;
+        else {
+          fprintf(stderr, "pminput: unknown modifier %s\n", m.c_str());
+          return 1;
+        }
         name = name.substr(plus + 1);
       }
       uint32_t sym = xkb_keysym_from_name(name.c_str(), XKB_KEYSYM_NO_FLAGS);
@@ -242,7 +265,10 @@ int main(int argc, char **argv) {
         }
       }
     } else if (a == "sleep" && need(1)) {
-      if (!Flush()) { fprintf(stderr, "pminput: the desktop refused the input\n"); return 3; }
+      if (!Flush()) {
+        fprintf(stderr, "pminput: the desktop refused the input\n");
+        return 3;
+      }
       usleep((useconds_t)atoi(argv[++i]) * 1000);
     } else {
       return Usage();

@@ -29,13 +29,13 @@ using namespace plat::proto;
 // ---- the rules, from deskproto.h ------------------------------------------------------------
 
 struct HwndField {
-  uint32_t offset;   // into the record
+  uint32_t offset;  // into the record
   HwndCheck check;
 };
 
 struct Rule {
   uint32_t op;
-  uint32_t size;     // of the record: exact, or at least that much when a tail may follow
+  uint32_t size;  // of the record: exact, or at least that much when a tail may follow
   Tail tail;
   Conn conn;
   HwndField hwnd[2];
@@ -67,13 +67,13 @@ const Rule *RuleOf(uint32_t op) {
 // One request being answered: who sent it, its bytes, its tail, and the means to answer it.
 struct Call {
   Desktop &d;
-  Client &who;            // the connection it came on
+  Client &who;  // the connection it came on
   uint32_t op;
-  const char *p;          // the request, handle fields already real
+  const char *p;  // the request, handle fields already real
   size_t n;
-  const char *tail;       // what follows the record
+  const char *tail;  // what follows the record
   size_t tailLen;
-  std::string name;       // the tail of a kName request
+  std::string name;  // the tail of a kName request
   bool &stopAsked;
 
   template <Op kOp>
@@ -88,8 +88,10 @@ struct Call {
   typename Request<kOp>::Answer Start() const {
     using R = typename Request<kOp>::Answer;
     R r{};
-    if constexpr (std::is_same_v<R, Reply>) r.h = {kOp, sizeof r};
-    else r.r.h = {kOp, sizeof r};
+    if constexpr (std::is_same_v<R, Reply>)
+      r.h = {kOp, sizeof r};
+    else
+      r.r.h = {kOp, sizeof r};
     return r;
   }
 
@@ -128,12 +130,15 @@ bool CheckHwnd(Desktop &d, char *f, HwndCheck check) {
   uint32_t h;
   memcpy(&h, f, sizeof h);
   if (check != kHwndExact) {
-    if (h == HWND_DESKTOP) h = d.table()->hdr.desktop;
-    else if (h == HWND_OBJECT) h = d.table()->hdr.object;
+    if (h == HWND_DESKTOP)
+      h = d.table()->hdr.desktop;
+    else if (h == HWND_OBJECT)
+      h = d.table()->hdr.object;
     memcpy(f, &h, sizeof h);
   }
   switch (check) {
-    case kNoHwnd: case kHwndMapped: return true;
+    case kNoHwnd:
+    case kHwndMapped: return true;
     case kHwndOrNull: return h == 0 || d.Valid(h);
     default: return d.Valid(h);
   }
@@ -149,7 +154,7 @@ template <>
 bool On<HELLO>(Call &c) {
   Hello m = c.Rec<HELLO>();
   if (m.kind != kProcess && m.kind != kQueue) return false;
-  if (m.pid != c.who.pid) return false;   // a program speaks for itself only
+  if (m.pid != c.who.pid) return false;  // a program speaks for itself only
   c.who.kind = m.kind;
   c.who.tid = m.tid;
   c.d.AddProcess(c.who.pid);
@@ -262,7 +267,7 @@ bool On<SET_POINTER>(Call &c) {
 template <>
 bool On<SET_CAPTURE>(Call &c) {
   c.d.SetCapture(c.Rec<SET_CAPTURE>().hwnd);
-  return c.Send(c.Start<SET_CAPTURE>());   // focus and activation stay as they are
+  return c.Send(c.Start<SET_CAPTURE>());  // focus and activation stay as they are
 }
 
 template <>
@@ -374,7 +379,8 @@ bool On<RELEASE_HOOK>(Call &c) {
 template <>
 bool On<INPUT>(Call &c) {
   InputReq rq = c.Rec<INPUT>();
-  if (rq.count > kMaxInputEvents || c.tailLen != (size_t)rq.count * sizeof(InputEvent)) return false;
+  if (rq.count > kMaxInputEvents || c.tailLen != (size_t)rq.count * sizeof(InputEvent))
+    return false;
   std::vector<InputEvent> evs(rq.count);
   if (rq.count) memcpy(evs.data(), c.tail, c.tailLen);
   for (const InputEvent &e : evs) {
@@ -387,14 +393,21 @@ bool On<INPUT>(Call &c) {
 }
 
 // A later stage of the desktop.
-template <> bool On<PAINT>(Call &c) { return c.Answer(PMERR_NOT_IMPLEMENTED); }
+template <>
+bool On<PAINT>(Call &c) {
+  return c.Answer(PMERR_NOT_IMPLEMENTED);
+}
 
 // The clipboard and the lock (clipboard.cpp).
 template <>
-bool On<CLIP_OPEN>(Call &c) { return c.Answer(c.d.ClipOpen(c.who, c.Rec<CLIP_OPEN>().tid)); }
+bool On<CLIP_OPEN>(Call &c) {
+  return c.Answer(c.d.ClipOpen(c.who, c.Rec<CLIP_OPEN>().tid));
+}
 
 template <>
-bool On<CLIP_CLOSE>(Call &c) { return c.Answer(c.d.ClipClose(c.who, c.Rec<CLIP_CLOSE>().tid)); }
+bool On<CLIP_CLOSE>(Call &c) {
+  return c.Answer(c.d.ClipClose(c.who, c.Rec<CLIP_CLOSE>().tid));
+}
 
 template <>
 bool On<CLIP_EMPTY>(Call &c) {
@@ -404,7 +417,9 @@ bool On<CLIP_EMPTY>(Call &c) {
 }
 
 template <>
-bool On<CLIP_SET>(Call &c) { return c.Answer(c.d.ClipSet(c.who, c.Rec<CLIP_SET>())); }
+bool On<CLIP_SET>(Call &c) {
+  return c.Answer(c.d.ClipSet(c.who, c.Rec<CLIP_SET>()));
+}
 
 template <>
 bool On<CLIP_QUERY>(Call &c) {
@@ -419,7 +434,9 @@ bool On<CLIP_QUERY>(Call &c) {
 }
 
 template <>
-bool On<CLIP_ENUM>(Call &c) { return c.Answer(0, c.d.ClipNextFormat(c.Rec<CLIP_ENUM>().fmt)); }
+bool On<CLIP_ENUM>(Call &c) {
+  return c.Answer(0, c.d.ClipNextFormat(c.Rec<CLIP_ENUM>().fmt));
+}
 
 template <>
 bool On<CLIP_OWNER>(Call &c) {
@@ -429,7 +446,9 @@ bool On<CLIP_OWNER>(Call &c) {
 }
 
 template <>
-bool On<SET_LOCK>(Call &c) { return c.Answer(c.d.Lock(c.Rec<SET_LOCK>().hwnd, c.who)); }
+bool On<SET_LOCK>(Call &c) {
+  return c.Answer(c.d.Lock(c.Rec<SET_LOCK>().hwnd, c.who));
+}
 
 template <>
 bool On<UNLOCK>(Call &c) {

@@ -13,9 +13,9 @@
 namespace pmdesk {
 
 enum class Served {
-  kAnswered,   // answered (with a result or an error); the connection goes on
-  kRefused,    // wrong size, unknown operation or wrong connection: drop it
-  kFailed,     // the handler found the request broken, or the answer could not be sent (errno)
+  kAnswered,  // answered (with a result or an error); the connection goes on
+  kRefused,   // wrong size, unknown operation or wrong connection: drop it
+  kFailed,    // the handler found the request broken, or the answer could not be sent (errno)
 };
 
 // Answers the request p (n bytes, n <= kMaxPacket) that came on c. p is changed in place: its

@@ -50,7 +50,8 @@ int Join(const std::string &name, int &tableFd, int &arenaFd) {
   mh.msg_control = cbuf;
   mh.msg_controllen = sizeof cbuf;
   tableFd = arenaFd = -1;
-  if (send(fd, &h, sizeof h, MSG_NOSIGNAL) != (ssize_t)sizeof h || recvmsg(fd, &mh, MSG_CMSG_CLOEXEC) <= 0) {
+  if (send(fd, &h, sizeof h, MSG_NOSIGNAL) != (ssize_t)sizeof h ||
+      recvmsg(fd, &mh, MSG_CMSG_CLOEXEC) <= 0) {
     close(fd);
     return -1;
   }
@@ -59,7 +60,10 @@ int Join(const std::string &name, int &tableFd, int &arenaFd) {
     if (cm->cmsg_type == SCM_RIGHTS)
       for (size_t k = 0; k < (cm->cmsg_len - CMSG_LEN(0)) / sizeof(int) && n < 4; k++)
         got[n++] = ((int *)CMSG_DATA(cm))[k];
-  if (n >= 2) { tableFd = got[0]; arenaFd = got[1]; }
+  if (n >= 2) {
+    tableFd = got[0];
+    arenaFd = got[1];
+  }
   for (int k = 2; k < n; k++) close(got[k]);
   return fd;
 }
@@ -97,7 +101,10 @@ int Screenshot(const std::string &name, const std::string &file, const char *win
         if (!w) return false;
         RECTL box{0, 0, w->cx, w->cy};
         for (const plat::WinRec *p = w; p; p = plat::RecOf(t, p->parent)) {
-          box.xLeft += p->x; box.xRight += p->x; box.yBottom += p->y; box.yTop += p->y;
+          box.xLeft += p->x;
+          box.xRight += p->x;
+          box.yBottom += p->y;
+          box.yTop += p->y;
           const plat::WinRec *up = plat::RecOf(t, p->parent);
           if (!up) break;
           box.xLeft = std::max<LONG>(box.xLeft, 0);
@@ -116,8 +123,10 @@ int Screenshot(const std::string &name, const std::string &file, const char *win
     }
     if (err.empty())
       err = gpi::WritePng(s, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom, file);
-    if (!err.empty()) fprintf(stderr, "pmdesk: %s\n", err.c_str());
-    else rc = 0;
+    if (!err.empty())
+      fprintf(stderr, "pmdesk: %s\n", err.c_str());
+    else
+      rc = 0;
   }
   if (bits != MAP_FAILED) munmap(bits, t->hdr.screenBytes);
   if (t != MAP_FAILED) munmap(const_cast<plat::Table *>(t), plat::kTableBytes);

@@ -115,7 +115,10 @@ struct Loop {
       mh.msg_controllen = sizeof cbuf;
       ssize_t r = recvmsg(fd, &mh, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
       if (r < 0 && (errno == EAGAIN || errno == EINTR)) return;
-      if (r <= 0) { Drop(fd, nullptr); return; }
+      if (r <= 0) {
+        Drop(fd, nullptr);
+        return;
+      }
       // no descriptors are accepted from programs
       for (cmsghdr *cm = CMSG_FIRSTHDR(&mh); cm; cm = CMSG_NXTHDR(&mh, cm)) {
         if (cm->cmsg_level == SOL_SOCKET && cm->cmsg_type == SCM_RIGHTS) {
@@ -165,7 +168,7 @@ int RunServer(Desktop &d, int listener, int sigfd, int readyFd, pid_t shellPid,
       return -1;
     };
   }
-  int hookFd = -1;   // the hook process's socket, as registered with epoll
+  int hookFd = -1;  // the hook process's socket, as registered with epoll
   L.ep = epoll_create1(EPOLL_CLOEXEC);
   epoll_event ev{};
   ev.events = EPOLLIN;
@@ -210,14 +213,18 @@ int RunServer(Desktop &d, int listener, int sigfd, int readyFd, pid_t shellPid,
       }
     }
     epoll_event evs[64];
-    int wait = ready ? -1 : (int)std::max<int64_t>(1, std::min<int64_t>(100, kShellWaitMs - elapsedMs()));
+    int wait =
+        ready ? -1 : (int)std::max<int64_t>(1, std::min<int64_t>(100, kShellWaitMs - elapsedMs()));
     if (d.input) {
       int iw = d.input->WaitMs();
       if (iw >= 0 && (wait < 0 || iw < wait)) wait = iw;
     }
     int n = epoll_wait(L.ep, evs, 64, wait);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) { exitCode = 1; break; }
+    if (n < 0) {
+      exitCode = 1;
+      break;
+    }
     bool stop = false;
     for (int i = 0; i < n; i++) {
       int fd = evs[i].data.fd;
@@ -232,7 +239,7 @@ int RunServer(Desktop &d, int listener, int sigfd, int readyFd, pid_t shellPid,
             int st;
             pid_t p;
             while ((p = waitpid(-1, &st, WNOHANG)) > 0) {
-              if (p == shellPid && !ready) sayReady();   // the desktop goes on without a shell
+              if (p == shellPid && !ready) sayReady();  // the desktop goes on without a shell
               if (p == execPid && execPid > 0) {
                 exitCode = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
                 stop = true;

@@ -29,8 +29,10 @@ std::string ReadSettingsFile(const std::string &path, std::string &text) {
   if (fd < 0) return "cannot read " + path + ": " + strerror(errno);
   struct stat st;
   std::string err;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) err = path + " is not a regular file";
-  else if (st.st_size > kMaxSettingsFile) err = path + " is larger than 1 MiB";
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    err = path + " is not a regular file";
+  else if (st.st_size > kMaxSettingsFile)
+    err = path + " is larger than 1 MiB";
   char chunk[4096];
   while (err.empty()) {
     ssize_t n = read(fd, chunk, sizeof chunk);
@@ -69,10 +71,22 @@ std::string ApplySetting(Settings &s, const std::string &key, const std::string 
   }
   if (key == "dblclk") return num(s.dblclk, 1, 60000);
   if (key == "codepage") return num(s.codepage, 1, 65535);
-  if (key == "keyboard") { s.keyboard = v; return ""; }
-  if (key == "drives") { s.drives = v; return ""; }
-  if (key == "lockfile") { s.lockFile = v; return ""; }
-  if (key == "eventlog") { s.eventLog = v; return ""; }
+  if (key == "keyboard") {
+    s.keyboard = v;
+    return "";
+  }
+  if (key == "drives") {
+    s.drives = v;
+    return "";
+  }
+  if (key == "lockfile") {
+    s.lockFile = v;
+    return "";
+  }
+  if (key == "eventlog") {
+    s.eventLog = v;
+    return "";
+  }
   if (key == "name") return "the name is given with --name";
   if (key.empty() || key.find_first_of("=\n") != std::string::npos ||
       v.find('\n') != std::string::npos)

@@ -41,8 +41,14 @@ uint32_t Desktop::NewHandle() {
 void Desktop::Unlink(WinRec &r) {
   if (!r.parent) return;
   WinRec &p = Rec(r.parent);
-  if (r.prev) Rec(r.prev).next = r.next; else p.top = r.next;
-  if (r.next) Rec(r.next).prev = r.prev; else p.bottom = r.prev;
+  if (r.prev)
+    Rec(r.prev).next = r.next;
+  else
+    p.top = r.next;
+  if (r.next)
+    Rec(r.next).prev = r.prev;
+  else
+    p.bottom = r.prev;
   r.next = r.prev = 0;
   r.parent = 0;
 }
@@ -51,7 +57,10 @@ void Desktop::LinkTop(WinRec &p, WinRec &r) {
   r.parent = p.hwnd;
   r.prev = 0;
   r.next = p.top;
-  if (p.top) Rec(p.top).prev = r.hwnd; else p.bottom = r.hwnd;
+  if (p.top)
+    Rec(p.top).prev = r.hwnd;
+  else
+    p.bottom = r.hwnd;
   p.top = r.hwnd;
 }
 
@@ -59,7 +68,10 @@ void Desktop::LinkBottom(WinRec &p, WinRec &r) {
   r.parent = p.hwnd;
   r.next = 0;
   r.prev = p.bottom;
-  if (p.bottom) Rec(p.bottom).next = r.hwnd; else p.top = r.hwnd;
+  if (p.bottom)
+    Rec(p.bottom).next = r.hwnd;
+  else
+    p.top = r.hwnd;
   p.bottom = r.hwnd;
 }
 
@@ -68,7 +80,10 @@ void Desktop::LinkBelow(WinRec &s, WinRec &r) {
   r.parent = p.hwnd;
   r.prev = s.hwnd;
   r.next = s.next;
-  if (s.next) Rec(s.next).prev = r.hwnd; else p.bottom = r.hwnd;
+  if (s.next)
+    Rec(s.next).prev = r.hwnd;
+  else
+    p.bottom = r.hwnd;
   s.next = r.hwnd;
 }
 
@@ -77,23 +92,41 @@ void Desktop::StoreText(WinRec &r, const char *text, uint32_t len) {
   memcpy(r.text, text, n);
   r.text[n] = 0;
   r.textLen = len;
-  if (len > n) longText_[r.hwnd].assign(text, len); else longText_.erase(r.hwnd);
+  if (len > n)
+    longText_[r.hwnd].assign(text, len);
+  else
+    longText_.erase(r.hwnd);
 }
 
 uint32_t Desktop::Create(const proto::CreateReq &rq, const char *text, uint32_t len,
                          const Client &owner, int32_t &err) {
   uint32_t parent = rq.parent;
-  if (!Valid(parent)) { err = PMERR_INVALID_HWND; return 0; }
-  if (rq.owner && !Valid(rq.owner)) { err = PMERR_INVALID_HWND; return 0; }
-  if (rq.cbWords > plat::kWordsMax) { err = PMERR_PARAMETER_OUT_OF_RANGE; return 0; }
-  if (rq.cx < 0 || rq.cy < 0) { err = PMERR_PARAMETER_OUT_OF_RANGE; return 0; }
+  if (!Valid(parent)) {
+    err = PMERR_INVALID_HWND;
+    return 0;
+  }
+  if (rq.owner && !Valid(rq.owner)) {
+    err = PMERR_INVALID_HWND;
+    return 0;
+  }
+  if (rq.cbWords > plat::kWordsMax) {
+    err = PMERR_PARAMETER_OUT_OF_RANGE;
+    return 0;
+  }
+  if (rq.cx < 0 || rq.cy < 0) {
+    err = PMERR_PARAMETER_OUT_OF_RANGE;
+    return 0;
+  }
   uint32_t behind = rq.behind;
   if (behind != HWND_TOP && behind != HWND_BOTTOM &&
       (!Valid(behind) || Rec(behind).parent != parent)) {
     behind = HWND_TOP;
   }
   uint32_t h = NewHandle();
-  if (!h) { err = PMERR_INVALID_PARAMETERS; return 0; }
+  if (!h) {
+    err = PMERR_INVALID_PARAMETERS;
+    return 0;
+  }
   WriteScope ws(*this);
   WinRec &r = Rec(h);
   memset(&r, 0, sizeof r);
@@ -101,15 +134,23 @@ uint32_t Desktop::Create(const proto::CreateReq &rq, const char *text, uint32_t 
   r.owner = rq.owner;
   r.style = rq.style;
   r.id = rq.id;
-  r.x = rq.x; r.y = rq.y; r.cx = rq.cx; r.cy = rq.cy;
-  r.hmq = owner.hmq; r.pid = owner.pid; r.tid = owner.tid;
+  r.x = rq.x;
+  r.y = rq.y;
+  r.cx = rq.cx;
+  r.cy = rq.cy;
+  r.hmq = owner.hmq;
+  r.pid = owner.pid;
+  r.tid = owner.tid;
   r.cbWords = rq.cbWords;
   memcpy(r.cls, rq.cls, sizeof r.cls);
   r.cls[sizeof r.cls - 1] = 0;
   StoreText(r, text, len);
-  if (behind == HWND_BOTTOM) LinkBottom(Rec(parent), r);
-  else if (behind == HWND_TOP) LinkTop(Rec(parent), r);
-  else LinkBelow(Rec(behind), r);
+  if (behind == HWND_BOTTOM)
+    LinkBottom(Rec(parent), r);
+  else if (behind == HWND_TOP)
+    LinkTop(Rec(parent), r);
+  else
+    LinkBelow(Rec(behind), r);
   err = 0;
   return h;
 }
@@ -138,7 +179,7 @@ bool Desktop::IsDescendant(uint32_t h, uint32_t anc) const {
 
 uint32_t Desktop::TopLevelOf(uint32_t h) const {
   uint32_t desk = t_->hdr.desktop;
-  for (uint32_t p = h; p && p != desk; ) {
+  for (uint32_t p = h; p && p != desk;) {
     uint32_t up = t_->wins[plat::SlotOf(p)].parent;
     if (up == desk) return p;
     p = up;
@@ -159,7 +200,10 @@ void Desktop::FixFocusAfterLoss(proto::FocusChange &fc) {
   } else {
     uint32_t next = 0;
     for (uint32_t c = Rec(t_->hdr.desktop).top; c; c = Rec(c).next) {
-      if ((Rec(c).style & WS_VISIBLE) && !(Rec(c).style & WS_DISABLED)) { next = c; break; }
+      if ((Rec(c).style & WS_VISIBLE) && !(Rec(c).style & WS_DISABLED)) {
+        next = c;
+        break;
+      }
     }
     t_->hdr.active = next;
     uint32_t f = next ? Rec(next).focusSave : 0;
@@ -188,11 +232,17 @@ void Desktop::Raise(uint32_t top) {
   for (uint32_t c = desk.bottom; c; c = Rec(c).prev) {
     if (c == top) continue;
     for (uint32_t o = Rec(c).owner; o; o = Valid(o) ? Rec(o).owner : 0) {
-      if (o == top) { owned.push_back(c); break; }
+      if (o == top) {
+        owned.push_back(c);
+        break;
+      }
       if (o == c) break;
     }
   }
-  for (uint32_t c : owned) { Unlink(Rec(c)); LinkTop(desk, Rec(c)); }
+  for (uint32_t c : owned) {
+    Unlink(Rec(c));
+    LinkTop(desk, Rec(c));
+  }
 }
 
 void Desktop::ActivateInner(uint32_t top, uint32_t focus) {
@@ -211,10 +261,12 @@ void Desktop::ActivateInner(uint32_t top, uint32_t focus) {
 int32_t Desktop::Activate(uint32_t h, proto::FocusChange &fc) {
   fc = {t_->hdr.active, t_->hdr.active, t_->hdr.focus, t_->hdr.focus};
   uint32_t top = TopLevelOf(h);
-  if (!top) return PMERR_INVALID_HWND;   // the desktop itself, object windows
+  if (!top) return PMERR_INVALID_HWND;  // the desktop itself, object windows
   WriteScope ws(*this);
-  if (top != t_->hdr.active) ActivateInner(top, 0);
-  else Raise(top);
+  if (top != t_->hdr.active)
+    ActivateInner(top, 0);
+  else
+    Raise(top);
   fc.newActive = t_->hdr.active;
   fc.newFocus = t_->hdr.focus;
   return 0;
@@ -243,7 +295,10 @@ int32_t Desktop::SetPos(const proto::SetPosReq &rq, proto::PosReply &rep) {
   WinRec &r = Rec(h);
   uint32_t fl = rq.fl;
   rep.oldStyle = r.style;
-  rep.ox = r.x; rep.oy = r.y; rep.ocx = r.cx; rep.ocy = r.cy;
+  rep.ox = r.x;
+  rep.oy = r.y;
+  rep.ocx = r.cx;
+  rep.ocy = r.cy;
   rep.oldState = r.state;
   rep.fc = {t_->hdr.active, t_->hdr.active, t_->hdr.focus, t_->hdr.focus};
   if ((fl & SWP_SIZE) && (rq.cx < 0 || rq.cy < 0) &&
@@ -260,7 +315,12 @@ int32_t Desktop::SetPos(const proto::SetPosReq &rq, proto::PosReply &rep) {
   }
   WriteScope ws(*this);
   if (fl & (SWP_MINIMIZE | SWP_MAXIMIZE | SWP_RESTORE)) {
-    auto save = [&] { r.rx = r.x; r.ry = r.y; r.rcx = r.cx; r.rcy = r.cy; };
+    auto save = [&] {
+      r.rx = r.x;
+      r.ry = r.y;
+      r.rcx = r.cx;
+      r.rcy = r.cy;
+    };
     if (fl & SWP_MINIMIZE) {
       if (!r.state) save();
       r.state = SWP_MINIMIZE;
@@ -271,45 +331,75 @@ int32_t Desktop::SetPos(const proto::SetPosReq &rq, proto::PosReply &rep) {
       if (!r.state) save();
       r.state = SWP_MAXIMIZE;
       const WinRec &p = Rec(r.parent ? r.parent : t_->hdr.desktop);
-      r.x = 0; r.y = 0; r.cx = p.cx; r.cy = p.cy;
+      r.x = 0;
+      r.y = 0;
+      r.cx = p.cx;
+      r.cy = p.cy;
       r.style = (r.style | WS_MAXIMIZED) & ~WS_MINIMIZED;
     } else if (r.state) {
-      r.x = r.rx; r.y = r.ry; r.cx = r.rcx; r.cy = r.rcy;
+      r.x = r.rx;
+      r.y = r.ry;
+      r.cx = r.rcx;
+      r.cy = r.rcy;
       r.state = 0;
       r.style &= ~(WS_MINIMIZED | WS_MAXIMIZED);
     }
   } else {
-    if (fl & SWP_MOVE) { r.x = rq.x; r.y = rq.y; }
-    if (fl & SWP_SIZE) { r.cx = rq.cx; r.cy = rq.cy; }
+    if (fl & SWP_MOVE) {
+      r.x = rq.x;
+      r.y = rq.y;
+    }
+    if (fl & SWP_SIZE) {
+      r.cx = rq.cx;
+      r.cy = rq.cy;
+    }
   }
   if (fl & SWP_SHOW) r.style |= WS_VISIBLE;
   if (fl & SWP_HIDE) r.style &= ~WS_VISIBLE;
   if ((fl & SWP_ZORDER) && r.parent) {
     WinRec &p = Rec(r.parent);
-    if (behind == HWND_TOP) { Unlink(r); LinkTop(p, r); }
-    else if (behind == HWND_BOTTOM) { Unlink(r); LinkBottom(p, r); }
-    else { Unlink(r); LinkBelow(Rec(behind), r); }
+    if (behind == HWND_TOP) {
+      Unlink(r);
+      LinkTop(p, r);
+    } else if (behind == HWND_BOTTOM) {
+      Unlink(r);
+      LinkBottom(p, r);
+    } else {
+      Unlink(r);
+      LinkBelow(Rec(behind), r);
+    }
   }
   if (fl & SWP_ACTIVATE) {
     uint32_t top = TopLevelOf(h);
-    if (top && top != t_->hdr.active) ActivateInner(top, 0);
-    else if (top) Raise(top);
+    if (top && top != t_->hdr.active)
+      ActivateInner(top, 0);
+    else if (top)
+      Raise(top);
   }
   // A window that was hidden, or that lost its place in the active window, gives up the
   // activation and the focus.
   if ((fl & (SWP_HIDE | SWP_DEACTIVATE)) && t_->hdr.active && IsDescendant(t_->hdr.active, h)) {
     if (fl & SWP_DEACTIVATE) {
       // move it below its siblings so that another window becomes the topmost candidate
-      if (r.parent == t_->hdr.desktop) { Unlink(r); LinkBottom(Rec(t_->hdr.desktop), r); }
+      if (r.parent == t_->hdr.desktop) {
+        Unlink(r);
+        LinkBottom(Rec(t_->hdr.desktop), r);
+      }
     }
     t_->hdr.active = 0;
     FixFocusAfterLoss(rep.fc);
-    if (t_->hdr.active == h && (fl & SWP_DEACTIVATE)) { t_->hdr.active = 0; t_->hdr.focus = 0; }
+    if (t_->hdr.active == h && (fl & SWP_DEACTIVATE)) {
+      t_->hdr.active = 0;
+      t_->hdr.focus = 0;
+    }
   } else if ((fl & SWP_HIDE) && t_->hdr.focus && IsDescendant(t_->hdr.focus, h)) {
     t_->hdr.focus = t_->hdr.active;
   }
   rep.newStyle = r.style;
-  rep.nx = r.x; rep.ny = r.y; rep.ncx = r.cx; rep.ncy = r.cy;
+  rep.nx = r.x;
+  rep.ny = r.y;
+  rep.ncx = r.cx;
+  rep.ncy = r.cy;
   rep.newState = r.state;
   rep.fc.newActive = t_->hdr.active;
   rep.fc.newFocus = t_->hdr.focus;
@@ -322,9 +412,13 @@ int32_t Desktop::SetBits(uint32_t h, int32_t index, uint32_t data, uint32_t mask
   fc = {t_->hdr.active, t_->hdr.active, t_->hdr.focus, t_->hdr.focus};
   WriteScope ws(*this);
   uint32_t *field;
-  if (index == QWL_STYLE) field = &r.style;
-  else if (index == QWS_ID) { field = &r.id; mask &= 0xFFFF; }
-  else return PMERR_PARAMETER_OUT_OF_RANGE;
+  if (index == QWL_STYLE)
+    field = &r.style;
+  else if (index == QWS_ID) {
+    field = &r.id;
+    mask &= 0xFFFF;
+  } else
+    return PMERR_PARAMETER_OUT_OF_RANGE;
   oldv = *field;
   *field = (*field & ~mask) | (data & mask);
   newv = *field;
@@ -356,20 +450,20 @@ std::string Desktop::Text(uint32_t h) {
 
 int32_t Desktop::SetWords(const proto::SetWordsReq &rq) {
   WinRec &r = Rec(rq.hwnd);
-  uint32_t limit = r.cbWords < 8 ? 8 : r.cbWords;   // QWL_USER always holds a pointer
+  uint32_t limit = r.cbWords < 8 ? 8 : r.cbWords;  // QWL_USER always holds a pointer
   if (limit > plat::kWordsMax) limit = plat::kWordsMax;
   if ((rq.size != 2 && rq.size != 4 && rq.size != 8) || rq.offset > limit ||
       rq.size > limit - rq.offset)
     return PMERR_PARAMETER_OUT_OF_RANGE;
   WriteScope ws(*this);
-  memcpy(r.words + rq.offset, &rq.value, rq.size);   // little-endian: the low bytes
+  memcpy(r.words + rq.offset, &rq.value, rq.size);  // little-endian: the low bytes
   return 0;
 }
 
 int32_t Desktop::SetParent(uint32_t h, uint32_t parent, proto::FocusChange &fc) {
   fc = {t_->hdr.active, t_->hdr.active, t_->hdr.focus, t_->hdr.focus};
   if (h == t_->hdr.desktop || h == t_->hdr.object) return PMERR_INVALID_HWND;
-  if (IsDescendant(parent, h)) return PMERR_INVALID_PARAMETERS;   // would make a cycle
+  if (IsDescendant(parent, h)) return PMERR_INVALID_PARAMETERS;  // would make a cycle
   WriteScope ws(*this);
   WinRec &r = Rec(h);
   Unlink(r);
@@ -428,7 +522,9 @@ void Desktop::SetCapture(uint32_t h) {
 void Desktop::ClaimDesktop(const Client &c) {
   WriteScope ws(*this);
   WinRec &d = Rec(t_->hdr.desktop);
-  d.hmq = c.hmq; d.pid = c.pid; d.tid = c.tid;
+  d.hmq = c.hmq;
+  d.pid = c.pid;
+  d.tid = c.tid;
   t_->hdr.shellPid = c.pid;
 }
 
@@ -448,7 +544,7 @@ void Desktop::KeepBottomMost() {
   for (size_t i = 0; i < bottomMost_.size();) {
     uint32_t h = bottomMost_[i];
     if (!Valid(h) || Rec(h).parent != t_->hdr.desktop) {
-      bottomMost_.erase(bottomMost_.begin() + (long)i);   // destroyed, or no longer top-level
+      bottomMost_.erase(bottomMost_.begin() + (long)i);  // destroyed, or no longer top-level
       continue;
     }
     WinRec &desk = Rec(t_->hdr.desktop);
@@ -469,7 +565,8 @@ uint32_t Desktop::AddQueue(const Client &c, const char *addr, uint32_t addrLen) 
     queueSerial_[s]++;
     q.hmq = ((queueSerial_[s] & 0xFFFFF) << 10 | s) & 0x7FFFFFFF;
     if (q.hmq == 0) q.hmq = s;
-    q.pid = c.pid; q.tid = c.tid;
+    q.pid = c.pid;
+    q.tid = c.tid;
     q.addrLen = addrLen;
     memcpy(q.addr, addr, addrLen);
     return q.hmq;
@@ -499,7 +596,12 @@ void Desktop::DropQueue(uint32_t hmq, int32_t shown[4]) {
         DestroyTree(r.hwnd);
     }
     WinRec &d = Rec(t_->hdr.desktop);
-    if (d.hmq == hmq) { d.hmq = 0; d.pid = t_->hdr.daemonPid; d.tid = t_->hdr.daemonPid; t_->hdr.shellPid = 0; }
+    if (d.hmq == hmq) {
+      d.hmq = 0;
+      d.pid = t_->hdr.daemonPid;
+      d.tid = t_->hdr.daemonPid;
+      t_->hdr.shellPid = 0;
+    }
     plat::QueueRec *q = &t_->queues[hmq & (plat::kMaxQueues - 1)];
     if (q->hmq == hmq) memset(q, 0, sizeof *q);
     FixFocusAfterLoss(fc);

@@ -32,16 +32,16 @@ struct Keyboard {
 };
 
 std::mutex g_lock;
-Keyboard *g_kbd = nullptr;                          // loaded on the first open, kept
+Keyboard *g_kbd = nullptr;  // loaded on the first open, kept
 std::map<HFILE, std::unique_ptr<plat::kbd::Translator>> &g_handles =
     *new std::map<HFILE, std::unique_ptr<plat::kbd::Translator>>;
 HFILE g_next = kFirstDevice;
 
-bool LoadKeyboard() {   // caller holds g_lock
+bool LoadKeyboard() {  // caller holds g_lock
   if (g_kbd) return true;
   std::string layout = plat::DesktopSetting("keyboard");
   std::string page = plat::DesktopSetting("codepage");
-  if (layout.empty() || page.empty()) return false;   // not on a desktop
+  if (layout.empty() || page.empty()) return false;  // not on a desktop
   auto k = std::make_unique<Keyboard>();
   std::string err;
   k->layout = plat::kbd::Layout::Open(layout, err);
@@ -76,8 +76,8 @@ bool CloseDevice(HFILE h) {
 }  // namespace dos
 
 APIRET APIENTRY DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
-                            ULONG cbParmLenMax, PULONG pcbParmLen, PVOID pData,
-                            ULONG cbDataLenMax, PULONG pcbDataLen) {
+                            ULONG cbParmLenMax, PULONG pcbParmLen, PVOID pData, ULONG cbDataLenMax,
+                            PULONG pcbDataLen) {
   std::lock_guard<std::mutex> g(g_lock);
   auto it = g_handles.find(hDevice);
   if (it == g_handles.end()) return ERROR_INVALID_HANDLE;
@@ -86,8 +86,13 @@ APIRET APIENTRY DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID
     case KBD_XLATESCAN: {
       if (!pData || cbDataLenMax < sizeof(plat::kbd::TransRecord)) return ERROR_INVALID_PARAMETER;
       uint32_t codepage = 0;
-      if (pParams && cbParmLenMax >= 4) memcpy(&codepage, pParams, 4);
-      else if (pParams && cbParmLenMax >= 2) { uint16_t c; memcpy(&c, pParams, 2); codepage = c; }
+      if (pParams && cbParmLenMax >= 4)
+        memcpy(&codepage, pParams, 4);
+      else if (pParams && cbParmLenMax >= 2) {
+        uint16_t c;
+        memcpy(&c, pParams, 2);
+        codepage = c;
+      }
       plat::kbd::TransRecord rec;
       memcpy(&rec, pData, sizeof rec);
       if (!it->second->Translate(rec, (int)(codepage & 0xFFFF))) return ERROR_INVALID_PARAMETER;
@@ -107,7 +112,6 @@ APIRET APIENTRY DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID
       if (pcbParmLen) *pcbParmLen = 0;
       return NO_ERROR;
     }
-    default:
-      return ERROR_INVALID_FUNCTION;
+    default: return ERROR_INVALID_FUNCTION;
   }
 }

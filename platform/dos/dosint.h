@@ -19,9 +19,9 @@ namespace dos {
 
 // Drive letter -> Linux directory; an empty entry is an unmapped drive. Index 0 is A:.
 struct DriveMap {
-    std::array<std::string, 26> root;
-    bool Mapped(int drive) const { return drive >= 1 && drive <= 26 && !root[drive - 1].empty(); }
-    const std::string &Root(int drive) const { return root[drive - 1]; }
+  std::array<std::string, 26> root;
+  bool Mapped(int drive) const { return drive >= 1 && drive <= 26 && !root[drive - 1].empty(); }
+  const std::string &Root(int drive) const { return root[drive - 1]; }
 };
 
 // Parses "C=/;D=/srv/work" (letters in either case, trailing slashes dropped, entries that are
@@ -34,10 +34,10 @@ DOS_EXPORT DriveMap CurrentDriveMap();
 
 // Everything a path translation depends on besides the file system.
 struct PathContext {
-    DriveMap map;
-    int curDrive = 0;                          // drive holding the current directory, 0 = none
-    std::string cwd;                           // Linux current directory
-    std::array<std::string, 26> driveDir;      // other drives' current directories, "WORK/SUB"
+  DriveMap map;
+  int curDrive = 0;                      // drive holding the current directory, 0 = none
+  std::string cwd;                       // Linux current directory
+  std::array<std::string, 26> driveDir;  // other drives' current directories, "WORK/SUB"
 };
 
 // The drive whose root holds `cwd`: `preferred` if it does, else the one with the longest root,

@@ -30,8 +30,8 @@ using namespace plat;
 namespace {
 
 std::mutex g_mu;
-std::map<uintptr_t, size_t> g_private;   // DosAllocMem blocks
-std::map<HEV, int> g_openSems;           // semaphores this program has open, with counts
+std::map<uintptr_t, size_t> g_private;  // DosAllocMem blocks
+std::map<HEV, int> g_openSems;          // semaphores this program has open, with counts
 
 // Gives that the daemon granted, as (object, process, flags), while its count of ended holds
 // stood at g_givenAt (of the table g_givenIn). A hold ends only by a free or by the end of its
@@ -74,8 +74,7 @@ long Futex(std::atomic<uint32_t> *w, int op, uint32_t val, const timespec *ts) {
   return syscall(SYS_futex, reinterpret_cast<uint32_t *>(w), op, val, ts, nullptr, 0);
 }
 
-APIRET SemCall(uint32_t op, const char *name, HEV hev, uint32_t flags, uint32_t state,
-               HEV *out) {
+APIRET SemCall(uint32_t op, const char *name, HEV hev, uint32_t flags, uint32_t state, HEV *out) {
   if (!Connected()) return ERROR_NO_DESKTOP;
   proto::SemReq rq{{op, sizeof rq}, hev, flags, state, 0};
   size_t nl = name ? strlen(name) : 0;
@@ -124,7 +123,8 @@ APIRET APIENTRY DosGiveSharedMem(PVOID pb, PID pid, ULONG flag) {
   const std::atomic<uint32_t> *ended = ArenaHoldsEnded();
   if (!ended) return ERROR_NO_DESKTOP;
   auto key = std::make_tuple((uint32_t)(uintptr_t)pb, pid, flag);
-  uint32_t at = ended->load(std::memory_order_acquire);   // before the request: errs on the safe side
+  uint32_t at =
+      ended->load(std::memory_order_acquire);  // before the request: errs on the safe side
   {
     std::lock_guard<std::mutex> g(g_mu);
     if (g_givenIn != ended || g_givenAt != at) {
@@ -173,8 +173,12 @@ APIRET APIENTRY DosQueryMem(PVOID pb, PULONG pcb, PULONG pFlag) {
   if (!pcb || !pFlag) return ERROR_INVALID_PARAMETER;
   if (InArena(pb)) {
     uint32_t size = 0, fl = 0;
-    APIRET rc = ArenaCall(proto::ARENA_QUERY, (uint32_t)(uintptr_t)pb, 0, 0, 0, nullptr, &size, &fl);
-    if (!rc) { *pcb = size; *pFlag = fl; }
+    APIRET rc =
+        ArenaCall(proto::ARENA_QUERY, (uint32_t)(uintptr_t)pb, 0, 0, 0, nullptr, &size, &fl);
+    if (!rc) {
+      *pcb = size;
+      *pFlag = fl;
+    }
     return rc;
   }
   std::lock_guard<std::mutex> g(g_mu);
@@ -245,7 +249,10 @@ APIRET APIENTRY DosWaitEventSem(HEV hev, ULONG ulTimeout) {
   if (ulTimeout != SEM_INDEFINITE_WAIT) {
     end.tv_sec += ulTimeout / 1000;
     end.tv_nsec += (long)(ulTimeout % 1000) * 1000000;
-    if (end.tv_nsec >= 1000000000) { end.tv_sec++; end.tv_nsec -= 1000000000; }
+    if (end.tv_nsec >= 1000000000) {
+      end.tv_sec++;
+      end.tv_nsec -= 1000000000;
+    }
   }
   while (!r->posted.load()) {
     if (!r->live) return ERROR_INVALID_HANDLE;
@@ -260,7 +267,7 @@ APIRET APIENTRY DosWaitEventSem(HEV hev, ULONG ulTimeout) {
       rel.tv_nsec = left % 1000000000;
       pts = &rel;
     } else {
-      rel.tv_sec = 1;   // wake now and then to notice a closed semaphore
+      rel.tv_sec = 1;  // wake now and then to notice a closed semaphore
       pts = &rel;
     }
     Futex(&r->posted, FUTEX_WAIT, 0, pts);

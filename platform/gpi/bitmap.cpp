@@ -12,7 +12,9 @@
 #include "gpi.h"
 #include "pmwin.h"
 
-namespace plat { void SetError(ERRORID e); }
+namespace plat {
+void SetError(ERRORID e);
+}
 
 namespace gpi {
 
@@ -93,7 +95,10 @@ uint8_t Nearest16(uint32_t c) {
     long dg = (long)(c >> 8 & 255) - (long)(t[i] >> 8 & 255);
     long db = (long)(c & 255) - (long)(t[i] & 255);
     long d = dr * dr + dg * dg + db * db;
-    if (bestD < 0 || d < bestD) { bestD = d; best = i; }
+    if (bestD < 0 || d < bestD) {
+      bestD = d;
+      best = i;
+    }
   }
   return (uint8_t)best;
 }
@@ -101,7 +106,10 @@ uint8_t Nearest16(uint32_t c) {
 // One line of the bitmap in the external format of `bits`.
 void ExportLine(const Surface &s, int y, int bits, uint8_t *out) {
   int n = LineBytes(s.w, bits);
-  if (bits == s.bits) { memcpy(out, s.Line(y), (size_t)n); return; }
+  if (bits == s.bits) {
+    memcpy(out, s.Line(y), (size_t)n);
+    return;
+  }
   memset(out, 0, (size_t)n);
   for (int x = 0; x < s.w; x++) {
     uint32_t c = s.Get(x, y);
@@ -132,7 +140,10 @@ void ImportLine(Surface &s, int y, const Info &in, const void *info, const uint8
   int tn = TableSize(in);
   for (int i = 0; i < tn; i++) table[i] = TableColor(info, in, i);
   for (int i = tn; i < 256; i++) table[i] = 0;
-  if (in.bits == s.bits && in.bits > 8) { memcpy(s.Line(y), src, (size_t)LineBytes(s.w, s.bits)); return; }
+  if (in.bits == s.bits && in.bits > 8) {
+    memcpy(s.Line(y), src, (size_t)LineBytes(s.w, s.bits));
+    return;
+  }
   for (int x = 0; x < s.w; x++) {
     uint32_t c;
     switch (in.bits) {
@@ -145,7 +156,8 @@ void ImportLine(Surface &s, int y, const Info &in, const void *info, const uint8
         c = ((r << 3) | (r >> 2)) << 16 | ((g << 2) | (g >> 4)) << 8 | ((b << 3) | (b >> 2));
         break;
       }
-      default: c = (uint32_t)src[3 * x] | (uint32_t)src[3 * x + 1] << 8 | (uint32_t)src[3 * x + 2] << 16;
+      default:
+        c = (uint32_t)src[3 * x] | (uint32_t)src[3 * x + 1] << 8 | (uint32_t)src[3 * x + 2] << 16;
     }
     s.Put(x, y, c);
   }
@@ -191,7 +203,10 @@ HBITMAP APIENTRY GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 hdr, ULONG fl, PBYT
                                  PBITMAPINFO2 info) {
   if (hps && !FindPS(hps)) return 0;
   Info in;
-  if (!ReadInfo(hdr, in) || in.planes != 1) { plat::SetError(PMERR_INV_INFO_TABLE); return 0; }
+  if (!ReadInfo(hdr, in) || in.planes != 1) {
+    plat::SetError(PMERR_INV_INFO_TABLE);
+    return 0;
+  }
   if (in.cx <= 0 || in.cy <= 0 || in.cx > 65535 || in.cy > 65535) {
     plat::SetError(PMERR_INV_BITMAP_DIMENSION);
     return 0;
@@ -199,13 +214,23 @@ HBITMAP APIENTRY GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 hdr, ULONG fl, PBYT
   auto b = std::make_unique<Bitmap>();
   b->bitCount = in.bits;
   int store = in.bits == 8 ? 8 : in.bits == 16 ? 16 : 24;
-  if (!b->s.Alloc(in.cx, in.cy, store)) { plat::SetError(PMERR_INV_BITMAP_DIMENSION); return 0; }
+  if (!b->s.Alloc(in.cx, in.cy, store)) {
+    plat::SetError(PMERR_INV_BITMAP_DIMENSION);
+    return 0;
+  }
   if (fl & CBM_INIT) {
     Info src;
-    if (!init || !ReadInfo(info, src)) { plat::SetError(PMERR_INV_INFO_TABLE); return 0; }
-    if (src.cx != in.cx) { plat::SetError(PMERR_INV_INFO_TABLE); return 0; }
+    if (!init || !ReadInfo(info, src)) {
+      plat::SetError(PMERR_INV_INFO_TABLE);
+      return 0;
+    }
+    if (src.cx != in.cx) {
+      plat::SetError(PMERR_INV_INFO_TABLE);
+      return 0;
+    }
     size_t line = (size_t)LineBytes(in.cx, src.bits);
-    for (int y = 0; y < in.cy && y < src.cy; y++) ImportLine(b->s, y, src, info, init + line * (size_t)y);
+    for (int y = 0; y < in.cy && y < src.cy; y++)
+      ImportLine(b->s, y, src, info, init + line * (size_t)y);
   }
   return NewBitmap(std::move(b));
 }
@@ -216,11 +241,17 @@ HBITMAP APIENTRY GpiSetBitmap(HPS hps, HBITMAP hbm) {
   std::lock_guard<std::recursive_mutex> g(Lock());
   PS *ps = FindPS(hps);
   if (!ps) return HBM_ERROR;
-  if (ps->hwnd || !ps->hdc) { plat::SetError(PMERR_INV_HPS); return HBM_ERROR; }
+  if (ps->hwnd || !ps->hdc) {
+    plat::SetError(PMERR_INV_HPS);
+    return HBM_ERROR;
+  }
   Bitmap *b = nullptr;
   if (hbm) {
     if (!(b = FindBitmap(hbm))) return HBM_ERROR;
-    if (b->selectedIn && b->selectedIn != hps) { plat::SetError(PMERR_BITMAP_IS_SELECTED); return HBM_ERROR; }
+    if (b->selectedIn && b->selectedIn != hps) {
+      plat::SetError(PMERR_BITMAP_IS_SELECTED);
+      return HBM_ERROR;
+    }
   }
   HBITMAP old = ps->bitmap ? ps->bitmap->h : 0;
   if (ps->bitmap) ps->bitmap->selectedIn = 0;
@@ -235,14 +266,20 @@ BOOL APIENTRY GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 out) {
   Bitmap *b = FindBitmap(hbm);
   if (!b) return FALSE;
   ULONG cb;
-  if (!out) { plat::SetError(PMERR_INVALID_PARAMETERS); return FALSE; }
+  if (!out) {
+    plat::SetError(PMERR_INVALID_PARAMETERS);
+    return FALSE;
+  }
   memcpy(&cb, out, 4);
   if (cb == sizeof(BITMAPINFOHEADER)) {
     BITMAPINFOHEADER h{12, (USHORT)b->s.w, (USHORT)b->s.h, 1, (USHORT)b->bitCount};
     memcpy(out, &h, sizeof h);
     return TRUE;
   }
-  if (cb < 16 || cb > sizeof(BITMAPINFOHEADER2)) { plat::SetError(PMERR_INV_INFO_TABLE); return FALSE; }
+  if (cb < 16 || cb > sizeof(BITMAPINFOHEADER2)) {
+    plat::SetError(PMERR_INV_INFO_TABLE);
+    return FALSE;
+  }
   BITMAPINFOHEADER2 h{};
   h.cbFix = cb;
   h.cx = (ULONG)b->s.w;
@@ -263,11 +300,20 @@ LONG APIENTRY GpiQueryBitmapBits(HPS hps, LONG start, LONG scans, PBYTE buf, PBI
   Bitmap *b = SelectedBitmap(hps, ps);
   if (!b) return GPI_ALTERROR;
   Info in;
-  if (!ReadInfo(info, in) || in.planes != 1) { plat::SetError(PMERR_INV_INFO_TABLE); return GPI_ALTERROR; }
-  if (start < 0 || scans < 0) { plat::SetError(PMERR_INVALID_PARAMETERS); return GPI_ALTERROR; }
-  if (in.bits == 1) WriteTable(info, in, kMono, 2);
-  else if (in.bits == 4) WriteTable(info, in, DefaultColors(), 16);
-  else if (in.bits == 8) WriteTable(info, in, SystemPalette(), TableSize(in));
+  if (!ReadInfo(info, in) || in.planes != 1) {
+    plat::SetError(PMERR_INV_INFO_TABLE);
+    return GPI_ALTERROR;
+  }
+  if (start < 0 || scans < 0) {
+    plat::SetError(PMERR_INVALID_PARAMETERS);
+    return GPI_ALTERROR;
+  }
+  if (in.bits == 1)
+    WriteTable(info, in, kMono, 2);
+  else if (in.bits == 4)
+    WriteTable(info, in, DefaultColors(), 16);
+  else if (in.bits == 8)
+    WriteTable(info, in, SystemPalette(), TableSize(in));
   if (start >= b->s.h || !buf) return 0;
   LONG n = std::min(scans, b->s.h - start);
   size_t line = (size_t)LineBytes(b->s.w, in.bits);
@@ -280,8 +326,14 @@ LONG APIENTRY GpiSetBitmapBits(HPS hps, LONG start, LONG scans, PBYTE buf, PBITM
   Bitmap *b = SelectedBitmap(hps, ps);
   if (!b) return GPI_ALTERROR;
   Info in;
-  if (!ReadInfo(info, in) || in.planes != 1) { plat::SetError(PMERR_INV_INFO_TABLE); return GPI_ALTERROR; }
-  if (start < 0 || scans < 0 || (scans && !buf)) { plat::SetError(PMERR_INVALID_PARAMETERS); return GPI_ALTERROR; }
+  if (!ReadInfo(info, in) || in.planes != 1) {
+    plat::SetError(PMERR_INV_INFO_TABLE);
+    return GPI_ALTERROR;
+  }
+  if (start < 0 || scans < 0 || (scans && !buf)) {
+    plat::SetError(PMERR_INVALID_PARAMETERS);
+    return GPI_ALTERROR;
+  }
   if (start >= b->s.h) return 0;
   LONG n = std::min(scans, b->s.h - start);
   size_t line = (size_t)LineBytes(b->s.w, in.bits);
@@ -298,11 +350,17 @@ LONG APIENTRY GpiBitBlt(HPS hpsT, HPS hpsS, LONG count, PPOINTL pt, LONG rop, UL
   std::lock_guard<std::recursive_mutex> g(Lock());
   PS *t = FindPS(hpsT);
   if (!t) return GPI_ERROR;
-  if (!pt || count < 2 || count > 4 || rop < 0 || rop > 255) { plat::SetError(PMERR_INVALID_PARAMETERS); return GPI_ERROR; }
+  if (!pt || count < 2 || count > 4 || rop < 0 || rop > 255) {
+    plat::SetError(PMERR_INVALID_PARAMETERS);
+    return GPI_ERROR;
+  }
   bool usesSrc = ((rop >> 2) & 0x33) != (rop & 0x33);
   PS *s = nullptr;
   if (usesSrc) {
-    if (count < 3) { plat::SetError(PMERR_INVALID_PARAMETERS); return GPI_ERROR; }
+    if (count < 3) {
+      plat::SetError(PMERR_INVALID_PARAMETERS);
+      return GPI_ERROR;
+    }
     if (!(s = FindPS(hpsS))) return GPI_ERROR;
   }
   Surface *ts = TargetOf(*t);
@@ -326,7 +384,8 @@ LONG APIENTRY GpiBitBlt(HPS hpsT, HPS hpsS, LONG count, PPOINTL pt, LONG rop, UL
   // a copy, so that overlapping copies read the old pels. src is a view with (0, 0) at the
   // source rectangle's lower left; pels outside the source surface read as black.
   Surface src;
-  bool inPlace = usesSrc && ss != ts && sx0 >= 0 && sy0 >= 0 && sx0 + sw <= ss->w && sy0 + sh <= ss->h;
+  bool inPlace =
+      usesSrc && ss != ts && sx0 >= 0 && sy0 >= 0 && sx0 + sw <= ss->w && sy0 + sh <= ss->h;
   if (inPlace) {
     src.data = ss->Line(sy0) + (size_t)sx0 * (ss->bits / 8);
     src.w = sw;
@@ -341,7 +400,8 @@ LONG APIENTRY GpiBitBlt(HPS hpsT, HPS hpsS, LONG count, PPOINTL pt, LONG rop, UL
       LONG a = std::max<LONG>(0, -sx0), bnd = std::min<LONG>(sw, ss->w - sx0);
       if (a >= bnd) continue;
       int bpp = ss->bits / 8;
-      memcpy(src.Line(y) + (size_t)a * bpp, ss->Line(yy) + (size_t)(sx0 + a) * bpp, (size_t)(bnd - a) * bpp);
+      memcpy(src.Line(y) + (size_t)a * bpp, ss->Line(yy) + (size_t)(sx0 + a) * bpp,
+             (size_t)(bnd - a) * bpp);
     }
   }
   uint32_t pat = Rgb(*t, t->color, true);

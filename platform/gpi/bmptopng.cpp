@@ -49,13 +49,20 @@ int Usage(const std::string &what) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  static const option kOptions[] = {
-      {"help", no_argument, nullptr, 'h'}, {"version", no_argument, nullptr, 'V'}, {nullptr, 0, nullptr, 0}};
+  static const option kOptions[] = {{"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, 'V'},
+                                    {nullptr, 0, nullptr, 0}};
   opterr = 0;
   int c;
   while ((c = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1) {
-    if (c == 'h') { fputs(kHelp, stdout); return 0; }
-    if (c == 'V') { printf("bmptopng %s\n", KIRV_RELEASE); return 0; }
+    if (c == 'h') {
+      fputs(kHelp, stdout);
+      return 0;
+    }
+    if (c == 'V') {
+      printf("bmptopng %s\n", KIRV_RELEASE);
+      return 0;
+    }
     return Usage(std::string("unknown option '") + argv[optind - 1] + "'");
   }
   if (argc - optind != 2) return Usage("two files wanted");
@@ -64,7 +71,7 @@ int main(int argc, char **argv) {
   if (!in) return Fail(std::string("cannot read ") + argv[1]);
   std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   size_t base = 0;
-  if (b.size() >= 14 && U16(b, 0) == 16706) base = 14;   // "BA": the file header follows
+  if (b.size() >= 14 && U16(b, 0) == 16706) base = 14;  // "BA": the file header follows
   if (b.size() < base + 26 || U16(b, base) != 19778 || U32(b, base + 14) != 12)
     return Fail("not a 1.x bitmap file");
   uint32_t bitsAt = U32(b, base + 10);

@@ -7,7 +7,9 @@
 #include "gpi.h"
 #include "pmwin.h"
 
-namespace plat { void SetError(ERRORID e); }
+namespace plat {
+void SetError(ERRORID e);
+}
 
 namespace gpi {
 
@@ -53,8 +55,8 @@ uint32_t Mix(LONG mix, uint32_t s, uint32_t d) {
 bool Plain(LONG mix) { return mix == FM_DEFAULT || mix == FM_OVERPAINT; }
 
 // Pels x0..x1-1 of device line y, cut by the clip rectangles.
-void ClippedSpan(Surface &s, const std::vector<RECTL> &clip, LONG x0, LONG x1, LONG y,
-                 uint32_t rgb, LONG mix) {
+void ClippedSpan(Surface &s, const std::vector<RECTL> &clip, LONG x0, LONG x1, LONG y, uint32_t rgb,
+                 LONG mix) {
   if (mix == FM_LEAVEALONE) return;
   for (const RECTL &c : clip) {
     if (y < c.yBottom || y >= c.yTop) continue;
@@ -84,18 +86,25 @@ void Line(PS &ps, POINTL a, POINTL b) {
   auto clip = ClipRects(ps, *s);
   uint32_t rgb = Rgb(ps, ps.color, true);
   LONG x0 = a.x + ps.orgX, y0 = a.y + ps.orgY, x1 = b.x + ps.orgX, y1 = b.y + ps.orgY;
-  if (y0 == y1) {   // the common case: one span
+  if (y0 == y1) {  // the common case: one span
     ClippedSpan(*s, clip, std::min(x0, x1), std::max(x0, x1) + 1, y0, rgb, ps.mix);
     return;
   }
-  LONG dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  LONG dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1,
+       sy = y0 < y1 ? 1 : -1;
   LONG err = dx + dy;
   for (;;) {
     if (InClip(clip, x0, y0)) s->Put(x0, y0, Mix(ps.mix, rgb, s->Get(x0, y0)));
     if (x0 == x1 && y0 == y1) break;
     LONG e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x0 += sx; }
-    if (e2 <= dx) { err += dx; y0 += sy; }
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
   }
 }
 
@@ -109,7 +118,8 @@ void FillRect(PS &ps, const RECTL &r, uint32_t rgb, LONG mix) {
     RECTL i = IntersectRect(c, d);
     if (EmptyRect(i)) continue;
     for (LONG y = i.yBottom; y < i.yTop; y++) {
-      if (Plain(mix)) s->Span(i.xLeft, i.xRight, y, rgb);
+      if (Plain(mix))
+        s->Span(i.xLeft, i.xRight, y, rgb);
       else if (mix != FM_LEAVEALONE)
         for (LONG x = i.xLeft; x < i.xRight; x++) s->Put(x, y, Mix(mix, rgb, s->Get(x, y)));
     }
@@ -144,8 +154,11 @@ int DrawText(PS &ps, LONG x, LONG y, const char *str, size_t n, uint32_t rgb, LO
       LONG py = base + g.top - 1 - row;
       const uint8_t *bits = g.bits.data() + (size_t)row * g.pitch;
       int col = 0;
-      while (col < g.w) {   // runs of set bits become spans
-        if (!(bits[col >> 3] & (0x80 >> (col & 7)))) { col++; continue; }
+      while (col < g.w) {  // runs of set bits become spans
+        if (!(bits[col >> 3] & (0x80 >> (col & 7)))) {
+          col++;
+          continue;
+        }
         int start = col;
         while (col < g.w && (bits[col >> 3] & (0x80 >> (col & 7)))) col++;
         ClippedSpan(*s, clip, pen + g.left + start, pen + g.left + col, py, rgb, mix);
@@ -165,7 +178,10 @@ extern "C" {
 BOOL APIENTRY GpiMove(HPS hps, PPOINTL p) {
   PS *ps = FindPS(hps);
   if (!ps) return FALSE;
-  if (!p) { plat::SetError(PMERR_INVALID_PARAMETERS); return FALSE; }
+  if (!p) {
+    plat::SetError(PMERR_INVALID_PARAMETERS);
+    return FALSE;
+  }
   ps->pos = *p;
   return TRUE;
 }
@@ -182,7 +198,10 @@ BOOL APIENTRY GpiQueryCurrentPosition(HPS hps, PPOINTL p) {
 LONG APIENTRY GpiLine(HPS hps, PPOINTL p) {
   PS *ps = FindPS(hps);
   if (!ps) return GPI_ERROR;
-  if (!p) { plat::SetError(PMERR_INVALID_PARAMETERS); return GPI_ERROR; }
+  if (!p) {
+    plat::SetError(PMERR_INVALID_PARAMETERS);
+    return GPI_ERROR;
+  }
   Line(*ps, ps->pos, *p);
   ps->pos = *p;
   return GPI_OK;
@@ -191,7 +210,10 @@ LONG APIENTRY GpiLine(HPS hps, PPOINTL p) {
 LONG APIENTRY GpiPolyLine(HPS hps, LONG n, PPOINTL a) {
   PS *ps = FindPS(hps);
   if (!ps) return GPI_ERROR;
-  if (n < 0 || (n && !a)) { plat::SetError(PMERR_INVALID_PARAMETERS); return GPI_ERROR; }
+  if (n < 0 || (n && !a)) {
+    plat::SetError(PMERR_INVALID_PARAMETERS);
+    return GPI_ERROR;
+  }
   for (LONG i = 0; i < n; i++) {
     Line(*ps, ps->pos, a[i]);
     ps->pos = a[i];
@@ -204,7 +226,10 @@ LONG APIENTRY GpiPolyLine(HPS hps, LONG n, PPOINTL a) {
 LONG APIENTRY GpiBox(HPS hps, LONG ctl, PPOINTL p, LONG, LONG) {
   PS *ps = FindPS(hps);
   if (!ps) return GPI_ERROR;
-  if (!p || ctl < DRO_FILL || ctl > DRO_OUTLINEFILL) { plat::SetError(PMERR_INVALID_PARAMETERS); return GPI_ERROR; }
+  if (!p || ctl < DRO_FILL || ctl > DRO_OUTLINEFILL) {
+    plat::SetError(PMERR_INVALID_PARAMETERS);
+    return GPI_ERROR;
+  }
   LONG x0 = std::min(ps->pos.x, p->x), x1 = std::max(ps->pos.x, p->x);
   LONG y0 = std::min(ps->pos.y, p->y), y1 = std::max(ps->pos.y, p->y);
   uint32_t rgb = Rgb(*ps, ps->color, true);
@@ -223,7 +248,10 @@ LONG APIENTRY GpiBox(HPS hps, LONG ctl, PPOINTL p, LONG, LONG) {
 LONG APIENTRY GpiSetPel(HPS hps, PPOINTL p) {
   PS *ps = FindPS(hps);
   if (!ps) return GPI_ERROR;
-  if (!p) { plat::SetError(PMERR_INVALID_PARAMETERS); return GPI_ERROR; }
+  if (!p) {
+    plat::SetError(PMERR_INVALID_PARAMETERS);
+    return GPI_ERROR;
+  }
   PutPel(*ps, p->x, p->y, Rgb(*ps, ps->color, true), ps->mix);
   return GPI_OK;
 }
@@ -234,7 +262,10 @@ LONG APIENTRY GpiQueryPel(HPS hps, PPOINTL p) {
   PS *ps = FindPS(hps);
   if (!ps) return CLR_ERROR;
   Surface *s = TargetOf(*ps);
-  if (!p || !s) { plat::SetError(PMERR_INVALID_PARAMETERS); return CLR_ERROR; }
+  if (!p || !s) {
+    plat::SetError(PMERR_INVALID_PARAMETERS);
+    return CLR_ERROR;
+  }
   LONG x = p->x + ps->orgX, y = p->y + ps->orgY;
   if (x < 0 || y < 0 || x >= s->w || y >= s->h) return CLR_ERROR;
   return GpiQueryColorIndex(hps, 0, (LONG)s->Get(x, y));
@@ -253,7 +284,10 @@ BOOL APIENTRY GpiErase(HPS hps) {
 LONG APIENTRY GpiCharStringAt(HPS hps, PPOINTL p, LONG n, PCCH str) {
   PS *ps = FindPS(hps);
   if (!ps) return GPI_ERROR;
-  if (!p || n < 0 || (n && !str)) { plat::SetError(PMERR_INVALID_PARAMETERS); return GPI_ERROR; }
+  if (!p || n < 0 || (n && !str)) {
+    plat::SetError(PMERR_INVALID_PARAMETERS);
+    return GPI_ERROR;
+  }
   int w = DrawText(*ps, p->x, p->y, str, (size_t)n, Rgb(*ps, ps->color, true), FM_DEFAULT);
   ps->pos = POINTL{p->x + w, p->y};
   return GPI_OK;
@@ -269,12 +303,15 @@ LONG APIENTRY GpiCharString(HPS hps, LONG n, PCCH str) {
 BOOL APIENTRY GpiQueryTextBox(HPS hps, LONG n, PCCH str, LONG count, PPOINTL a) {
   PS *ps = FindPS(hps);
   if (!ps) return FALSE;
-  if (n < 0 || (n && !str) || count < 0 || (count && !a)) { plat::SetError(PMERR_INVALID_PARAMETERS); return FALSE; }
+  if (n < 0 || (n && !str) || count < 0 || (count && !a)) {
+    plat::SetError(PMERR_INVALID_PARAMETERS);
+    return FALSE;
+  }
   const Font *f = FontOf(*ps);
   if (!f) return FALSE;
   LONG w = TextWidth(*f, str, (size_t)n);
-  const POINTL box[TXTBOX_COUNT] = {{0, f->ascent}, {0, -f->descent}, {w, f->ascent},
-                                    {w, -f->descent}, {w, 0}};
+  const POINTL box[TXTBOX_COUNT] = {
+      {0, f->ascent}, {0, -f->descent}, {w, f->ascent}, {w, -f->descent}, {w, 0}};
   for (LONG i = 0; i < count && i < TXTBOX_COUNT; i++) a[i] = box[i];
   return TRUE;
 }
@@ -282,7 +319,10 @@ BOOL APIENTRY GpiQueryTextBox(HPS hps, LONG n, PCCH str, LONG count, PPOINTL a) 
 BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG len, PFONTMETRICS out) {
   PS *ps = FindPS(hps);
   if (!ps) return FALSE;
-  if (len < 0 || (len && !out)) { plat::SetError(PMERR_INVALID_PARAMETERS); return FALSE; }
+  if (len < 0 || (len && !out)) {
+    plat::SetError(PMERR_INVALID_PARAMETERS);
+    return FALSE;
+  }
   const Font *f = FontOf(*ps);
   if (!f) return FALSE;
   FONTMETRICS m{};
@@ -317,7 +357,10 @@ BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG len, PFONTMETRICS out) {
 
 HRGN APIENTRY GpiCreateRegion(HPS hps, LONG n, PRECTL a) {
   if (hps && !FindPS(hps)) return HRGN_ERROR;
-  if (n < 0 || (n && !a)) { plat::SetError(PMERR_INVALID_PARAMETERS); return HRGN_ERROR; }
+  if (n < 0 || (n && !a)) {
+    plat::SetError(PMERR_INVALID_PARAMETERS);
+    return HRGN_ERROR;
+  }
   Region r;
   for (LONG i = 0; i < n; i++) r.Add(a[i]);
   return NewRegion(r);
@@ -328,7 +371,10 @@ BOOL APIENTRY GpiDestroyRegion(HPS, HRGN h) { return DeleteRegion(h) ? TRUE : FA
 BOOL APIENTRY GpiSetRegion(HPS, HRGN h, LONG n, PRECTL a) {
   Region *r = FindRegion(h);
   if (!r) return FALSE;
-  if (n < 0 || (n && !a)) { plat::SetError(PMERR_INVALID_PARAMETERS); return FALSE; }
+  if (n < 0 || (n && !a)) {
+    plat::SetError(PMERR_INVALID_PARAMETERS);
+    return FALSE;
+  }
   r->Clear();
   for (LONG i = 0; i < n; i++) r->Add(a[i]);
   return TRUE;
@@ -399,7 +445,10 @@ LONG APIENTRY GpiSetClipRegion(HPS hps, HRGN h, PHRGN old) {
 LONG APIENTRY GpiIntersectClipRectangle(HPS hps, PRECTL rc) {
   PS *ps = FindPS(hps);
   if (!ps || !rc) return RGN_ERROR;
-  if (!ps->hasClip) { ps->clip = Region(RECTL{-kHuge, -kHuge, kHuge, kHuge}); ps->hasClip = true; }
+  if (!ps->hasClip) {
+    ps->clip = Region(RECTL{-kHuge, -kHuge, kHuge, kHuge});
+    ps->hasClip = true;
+  }
   ps->clip.Intersect(*rc);
   return Complexity(ps->clip);
 }
@@ -407,7 +456,10 @@ LONG APIENTRY GpiIntersectClipRectangle(HPS hps, PRECTL rc) {
 LONG APIENTRY GpiExcludeClipRectangle(HPS hps, PRECTL rc) {
   PS *ps = FindPS(hps);
   if (!ps || !rc) return RGN_ERROR;
-  if (!ps->hasClip) { ps->clip = Region(RECTL{-kHuge, -kHuge, kHuge, kHuge}); ps->hasClip = true; }
+  if (!ps->hasClip) {
+    ps->clip = Region(RECTL{-kHuge, -kHuge, kHuge, kHuge});
+    ps->hasClip = true;
+  }
   ps->clip.Subtract(*rc);
   return Complexity(ps->clip);
 }

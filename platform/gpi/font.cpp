@@ -99,7 +99,10 @@ void Finish(Font &font) {
   const Glyph *x = font.glyphs[(uint8_t)'x'];
   font.xHeight = x->top;
   int sum = 0, n = 0;
-  for (int c = 'a'; c <= 'z'; c++) { sum += font.glyphs[c]->advance; n++; }
+  for (int c = 'a'; c <= 'z'; c++) {
+    sum += font.glyphs[c]->advance;
+    n++;
+  }
   sum += font.glyphs[(uint8_t)' ']->advance;
   font.avgWidth = (sum + (n + 1) / 2) / (n + 1);
 }
@@ -108,7 +111,7 @@ void Finish(Font &font) {
 
 void SetCodePage(int cp) {
   std::lock_guard<std::mutex> g(g_mu);
-  if (!g_fonts.empty()) return;   // fonts in use keep the code page they were made with
+  if (!g_fonts.empty()) return;  // fonts in use keep the code page they were made with
   g_codePage = cp;
   MapCodePage();
 }

@@ -15,22 +15,22 @@
 namespace gpi {
 
 struct Glyph {
-  int left = 0, top = 0;       // from the pen position on the baseline to the bitmap's top left
+  int left = 0, top = 0;  // from the pen position on the baseline to the bitmap's top left
   int w = 0, h = 0, pitch = 0;
   int advance = 0;
-  std::vector<uint8_t> bits;   // 1 bit per pel, most significant bit first, top line first
+  std::vector<uint8_t> bits;  // 1 bit per pel, most significant bit first, top line first
 };
 
 struct Font {
-  std::string face;            // "DejaVu Sans", "DejaVu Sans Mono", ...
+  std::string face;  // "DejaVu Sans", "DejaVu Sans Mono", ...
   int points = 10;
-  int pels = 13;               // em size in pels
-  int ascent = 0, descent = 0; // above and below the baseline
-  int height = 0;              // ascent + descent (+ line gap in external leading)
+  int pels = 13;                // em size in pels
+  int ascent = 0, descent = 0;  // above and below the baseline
+  int height = 0;               // ascent + descent (+ line gap in external leading)
   int lineGap = 0;
   int avgWidth = 0, maxAdvance = 0, xHeight = 0;
   bool mono = false, bold = false;
-  void *ftFace = nullptr;      // FT_Face
+  void *ftFace = nullptr;  // FT_Face
   const Glyph *glyphs[256] = {};
 };
 
@@ -41,7 +41,7 @@ const Font *DefaultFont();
 const Glyph &GlyphOf(const Font &f, uint8_t ch);
 int TextWidth(const Font &f, const char *s, size_t n);
 
-void SetCodePage(int cp);      // the code page of the bytes (default 850)
+void SetCodePage(int cp);  // the code page of the bytes (default 850)
 
 }  // namespace gpi
 

@@ -25,36 +25,36 @@ struct Bitmap;
 
 struct DC {
   HDC h = 0;
-  LONG type = 0;                // OD_MEMORY
-  HPS ps = 0;                   // associated PS
+  LONG type = 0;  // OD_MEMORY
+  HPS ps = 0;     // associated PS
 };
 
 struct PS {
   HPS h = 0;
   bool micro = false;
-  HWND hwnd = 0;                // window PS (0 for a memory PS)
-  HDC hdc = 0;                  // memory DC (0 for a window PS)
-  Bitmap *bitmap = nullptr;     // bitmap selected into a memory PS
+  HWND hwnd = 0;             // window PS (0 for a memory PS)
+  HDC hdc = 0;               // memory DC (0 for a window PS)
+  Bitmap *bitmap = nullptr;  // bitmap selected into a memory PS
   SIZEL size{0, 0};
-  LONG orgX = 0, orgY = 0;      // device position of the PS origin
-  Region vis;                   // window PS: visible region in device coordinates
+  LONG orgX = 0, orgY = 0;  // device position of the PS origin
+  Region vis;               // window PS: visible region in device coordinates
   bool hasClip = false;
-  Region clip;                  // application clip region, PS coordinates
-  HRGN clipHandle = 0;          // the region set by GpiSetClipRegion (0: clip rectangles)
+  Region clip;          // application clip region, PS coordinates
+  HRGN clipHandle = 0;  // the region set by GpiSetClipRegion (0: clip rectangles)
   LONG color = CLR_DEFAULT, backColor = CLR_DEFAULT;
   LONG mix = FM_DEFAULT, backMix = BM_DEFAULT;
   POINTL pos{0, 0};
-  bool rgbMode = false;         // LCOLF_RGB
-  std::vector<uint32_t> lct;    // index -> RGB (empty: the default table)
+  bool rgbMode = false;       // LCOLF_RGB
+  std::vector<uint32_t> lct;  // index -> RGB (empty: the default table)
   const Font *font = nullptr;
-  bool paint = false;           // made by WinBeginPaint
-  uint32_t treeSeq = 0;         // window PS: the window table's change counter when made
+  bool paint = false;    // made by WinBeginPaint
+  uint32_t treeSeq = 0;  // window PS: the window table's change counter when made
 };
 
 struct Bitmap {
   HBITMAP h = 0;
   Surface s;
-  int bitCount = 24;            // as created (1, 4, 8, 16, 24)
+  int bitCount = 24;  // as created (1, 4, 8, 16, 24)
   HPS selectedIn = 0;
 };
 
@@ -72,10 +72,10 @@ DC *FindDC(HDC h);
 Bitmap *FindBitmap(HBITMAP h);
 Region *FindRegion(HRGN h);
 HRGN NewRegion(const Region &r);
-bool DeleteRegion(HRGN h);           // fails while a PS uses it as its clip region
+bool DeleteRegion(HRGN h);  // fails while a PS uses it as its clip region
 HBITMAP NewBitmap(std::unique_ptr<Bitmap> b);
-bool DeleteBitmapObj(HBITMAP h);     // fails while selected
-std::recursive_mutex &Lock();        // the tables' mutex, for multi-step changes
+bool DeleteBitmapObj(HBITMAP h);  // fails while selected
+std::recursive_mutex &Lock();     // the tables' mutex, for multi-step changes
 
 // Window presentation spaces (platform/pm makes them; the tree gives the visible region).
 HPS NewWindowPS(HWND hwnd, LONG orgX, LONG orgY, const Region &visDevice);
@@ -87,7 +87,7 @@ void FreePS(HPS h);
 uint32_t Rgb(const PS &ps, LONG color, bool fore);
 uint32_t SysColorRgb(LONG sysclr);
 void SetSysColor(LONG sysclr, uint32_t rgb);
-const uint32_t *DefaultColors();   // the 16 default colours, CLR_BACKGROUND first
+const uint32_t *DefaultColors();  // the 16 default colours, CLR_BACKGROUND first
 
 // Drawing inside the PS's clip, coordinates of the PS.
 Surface *TargetOf(const PS &ps);

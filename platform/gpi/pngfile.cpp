@@ -12,17 +12,23 @@ namespace gpi {
 namespace {
 struct File {
   FILE *f;
-  ~File() { if (f) fclose(f); }
+  ~File() {
+    if (f) fclose(f);
+  }
 };
 }  // namespace
 
 std::string WritePng(const Surface &s, int x, int y, int w, int h, const std::string &path) {
-  if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > s.w || y + h > s.h) return "empty or outside the screen";
+  if (w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > s.w || y + h > s.h)
+    return "empty or outside the screen";
   File out{fopen(path.c_str(), "wb")};
   if (!out.f) return "cannot write " + path;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) { png_destroy_write_struct(&png, nullptr); return "out of memory"; }
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return "out of memory";
+  }
   std::vector<uint8_t> row((size_t)w * 3);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
@@ -52,7 +58,10 @@ std::string ReadPng(const std::string &path, int &w, int &h, std::vector<uint32_
   if (!in.f) return "cannot read " + path;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) { png_destroy_read_struct(&png, nullptr, nullptr); return "out of memory"; }
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return "out of memory";
+  }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
     return "not a PNG file: " + path;
@@ -75,7 +84,8 @@ std::string ReadPng(const std::string &path, int &w, int &h, std::vector<uint32_
   for (int y = 0; y < h; y++) {
     png_read_row(png, row.data(), nullptr);
     for (int x = 0; x < w; x++)
-      rgb[(size_t)y * w + x] = (uint32_t)row[3 * x] << 16 | (uint32_t)row[3 * x + 1] << 8 | row[3 * x + 2];
+      rgb[(size_t)y * w + x] =
+          (uint32_t)row[3 * x] << 16 | (uint32_t)row[3 * x + 1] << 8 | row[3 * x + 2];
   }
   png_destroy_read_struct(&png, &info, nullptr);
   return "";

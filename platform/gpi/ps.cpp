@@ -8,7 +8,9 @@
 #include "gpi.h"
 #include "pmwin.h"
 
-namespace plat { void SetError(ERRORID e); }
+namespace plat {
+void SetError(ERRORID e);
+}
 
 namespace gpi {
 
@@ -28,16 +30,19 @@ template <class T>
 T *Find(std::map<LHANDLE, std::unique_ptr<T>> &m, LHANDLE h, ERRORID err) {
   std::lock_guard<std::recursive_mutex> g(g_mu);
   auto it = m.find(h);
-  if (it == m.end()) { plat::SetError(err); return nullptr; }
+  if (it == m.end()) {
+    plat::SetError(err);
+    return nullptr;
+  }
   return it->second.get();
 }
 
 // Handles of the kinds differ in their top byte so that one cannot pass for another.
 LHANDLE NewHandle(uint32_t kind) { return kind << 24 | (g_next++ & 0xFFFFFF); }
 
-const uint32_t kDefaultColors[16] = {
-    0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
-    0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC};
+const uint32_t kDefaultColors[16] = {0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF,
+                                     0xFFFF00, 0x000000, 0x808080, 0x000080, 0x800000, 0x800080,
+                                     0x008000, 0x008080, 0x808000, 0xCCCCCC};
 
 // System colours, SYSCLR_HELPHILITE (-10) first, down to SYSCLR_SHADOWHILITEBGND (-50).
 uint32_t g_sys[41] = {
@@ -106,11 +111,22 @@ void AttachScreen(uint8_t *bits, int w, int h, int bitcount) {
 Surface *Screen() { return g_hasScreen ? &g_screen : nullptr; }
 
 void DeviceFormat(int &w, int &h, int &bits) {
-  if (g_hasScreen) { w = g_screen.w; h = g_screen.h; bits = g_screen.bits; return; }
-  w = g_defW; h = g_defH; bits = g_defBits;
+  if (g_hasScreen) {
+    w = g_screen.w;
+    h = g_screen.h;
+    bits = g_screen.bits;
+    return;
+  }
+  w = g_defW;
+  h = g_defH;
+  bits = g_defBits;
 }
 
-void SetDefaultDevice(int w, int h, int bits) { g_defW = w; g_defH = h; g_defBits = bits; }
+void SetDefaultDevice(int w, int h, int bits) {
+  g_defW = w;
+  g_defH = h;
+  g_defBits = bits;
+}
 
 PS *FindPS(HPS h) { return Find(g_ps, h, PMERR_INV_HPS); }
 DC *FindDC(HDC h) { return Find(g_dc, h, PMERR_INV_HDC); }
@@ -127,8 +143,14 @@ HRGN NewRegion(const Region &r) {
 bool DeleteRegion(HRGN h) {
   std::lock_guard<std::recursive_mutex> g(g_mu);
   for (auto &p : g_ps)
-    if (p.second->hasClip && p.second->clipHandle == h) { plat::SetError(PMERR_INV_HRGN); return false; }
-  if (!g_rgn.erase(h)) { plat::SetError(PMERR_INV_HRGN); return false; }
+    if (p.second->hasClip && p.second->clipHandle == h) {
+      plat::SetError(PMERR_INV_HRGN);
+      return false;
+    }
+  if (!g_rgn.erase(h)) {
+    plat::SetError(PMERR_INV_HRGN);
+    return false;
+  }
   return true;
 }
 
@@ -143,8 +165,14 @@ HBITMAP NewBitmap(std::unique_ptr<Bitmap> b) {
 bool DeleteBitmapObj(HBITMAP h) {
   std::lock_guard<std::recursive_mutex> g(g_mu);
   auto it = g_bmp.find(h);
-  if (it == g_bmp.end()) { plat::SetError(PMERR_INV_HBITMAP); return false; }
-  if (it->second->selectedIn) { plat::SetError(PMERR_BITMAP_IS_SELECTED); return false; }
+  if (it == g_bmp.end()) {
+    plat::SetError(PMERR_INV_HBITMAP);
+    return false;
+  }
+  if (it->second->selectedIn) {
+    plat::SetError(PMERR_BITMAP_IS_SELECTED);
+    return false;
+  }
   g_bmp.erase(it);
   return true;
 }
@@ -174,7 +202,8 @@ void FreePS(HPS h) {
   auto it = g_ps.find(h);
   if (it == g_ps.end()) return;
   if (it->second->bitmap) it->second->bitmap->selectedIn = 0;
-  for (auto &d : g_dc) if (d.second->ps == h) d.second->ps = 0;
+  for (auto &d : g_dc)
+    if (d.second->ps == h) d.second->ps = 0;
   g_ps.erase(it);
 }
 
@@ -204,8 +233,9 @@ using namespace gpi;
 
 namespace {
 bool ValidColor(const PS &ps, LONG c) {
-  if (ps.rgbMode) return c >= CLR_FALSE || (c <= SYSCLR_HELPHILITE && c >= SYSCLR_SHADOWHILITEBGND) ||
-                         c == CLR_DEFAULT;
+  if (ps.rgbMode)
+    return c >= CLR_FALSE || (c <= SYSCLR_HELPHILITE && c >= SYSCLR_SHADOWHILITEBGND) ||
+           c == CLR_DEFAULT;
   if (c >= CLR_FALSE && c < 0) return true;
   if (c <= SYSCLR_HELPHILITE && c >= SYSCLR_SHADOWHILITEBGND) return true;
   size_t n = ps.lct.empty() ? 16 : ps.lct.size();
@@ -216,7 +246,10 @@ bool ValidColor(const PS &ps, LONG c) {
 extern "C" {
 
 HDC APIENTRY DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG, PDEVOPENDATA, HDC) {
-  if (lType != OD_MEMORY || !pszToken) { plat::SetError(PMERR_INVALID_PARAMETERS); return 0; }
+  if (lType != OD_MEMORY || !pszToken) {
+    plat::SetError(PMERR_INVALID_PARAMETERS);
+    return 0;
+  }
   std::lock_guard<std::recursive_mutex> g(g_mu);
   auto dc = std::make_unique<DC>();
   dc->h = NewHandle(0x44);
@@ -229,7 +262,10 @@ HDC APIENTRY DevOpenDC(HAB, LONG lType, PCSZ pszToken, LONG, PDEVOPENDATA, HDC) 
 HMF APIENTRY DevCloseDC(HDC hdc) {
   std::lock_guard<std::recursive_mutex> g(g_mu);
   auto it = g_dc.find(hdc);
-  if (it == g_dc.end()) { plat::SetError(PMERR_INV_HDC); return (HMF)DEV_ERROR; }
+  if (it == g_dc.end()) {
+    plat::SetError(PMERR_INV_HDC);
+    return (HMF)DEV_ERROR;
+  }
   if (PS *ps = it->second->ps ? FindPS(it->second->ps) : nullptr) ps->hdc = 0;
   g_dc.erase(it);
   return (HMF)DEV_OK;
@@ -237,13 +273,16 @@ HMF APIENTRY DevCloseDC(HDC hdc) {
 
 BOOL APIENTRY DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG al) {
   if (!FindDC(hdc)) return FALSE;
-  if (lStart < 0 || lCount < 0 || (!al && lCount)) { plat::SetError(PMERR_INVALID_PARAMETERS); return FALSE; }
+  if (lStart < 0 || lCount < 0 || (!al && lCount)) {
+    plat::SetError(PMERR_INVALID_PARAMETERS);
+    return FALSE;
+  }
   int w, h, bits;
   DeviceFormat(w, h, bits);
   const Font *f = DefaultFont();
   LONG caps[CAPS_COUNT] = {};
-  caps[CAPS_FAMILY] = 8;                // memory device
-  caps[CAPS_TECHNOLOGY] = 2;            // raster display
+  caps[CAPS_FAMILY] = 8;      // memory device
+  caps[CAPS_TECHNOLOGY] = 2;  // raster display
   caps[CAPS_DRIVER_VERSION] = 1;
   caps[CAPS_HEIGHT] = h;
   caps[CAPS_WIDTH] = w;
@@ -251,7 +290,7 @@ BOOL APIENTRY DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG al) {
   caps[CAPS_CHAR_WIDTH] = f ? f->avgWidth : 8;
   caps[CAPS_HEIGHT_IN_CHARS] = h / std::max<LONG>(1, caps[CAPS_CHAR_HEIGHT]);
   caps[CAPS_WIDTH_IN_CHARS] = w / std::max<LONG>(1, caps[CAPS_CHAR_WIDTH]);
-  caps[CAPS_VERTICAL_RESOLUTION] = 3780;      // pels per metre, 96 per inch
+  caps[CAPS_VERTICAL_RESOLUTION] = 3780;  // pels per metre, 96 per inch
   caps[CAPS_HORIZONTAL_RESOLUTION] = 3780;
   caps[CAPS_SMALL_CHAR_HEIGHT] = caps[CAPS_CHAR_HEIGHT];
   caps[CAPS_SMALL_CHAR_WIDTH] = caps[CAPS_CHAR_WIDTH];
@@ -269,13 +308,19 @@ HPS APIENTRY GpiCreatePS(HAB, HDC hdc, PSIZEL psizl, ULONG fl) {
   DC *dc = nullptr;
   if (fl & GPIA_ASSOC) {
     if (!(dc = FindDC(hdc))) return 0;
-    if (dc->ps) { plat::SetError(PMERR_INVALID_PARAMETERS); return 0; }
+    if (dc->ps) {
+      plat::SetError(PMERR_INVALID_PARAMETERS);
+      return 0;
+    }
   }
   auto ps = std::make_unique<PS>();
   ps->h = NewHandle(0x50);
   ps->micro = (fl & GPIT_MICRO) != 0;
   if (psizl) ps->size = *psizl;
-  if (dc) { ps->hdc = hdc; dc->ps = ps->h; }
+  if (dc) {
+    ps->hdc = hdc;
+    dc->ps = ps->h;
+  }
   HPS h = ps->h;
   g_ps[h] = std::move(ps);
   return h;
@@ -291,7 +336,10 @@ BOOL APIENTRY GpiAssociate(HPS hps, HDC hdc) {
     return TRUE;
   }
   DC *dc = FindDC(hdc);
-  if (!dc || dc->ps || ps->hdc) { if (dc) plat::SetError(PMERR_INVALID_PARAMETERS); return FALSE; }
+  if (!dc || dc->ps || ps->hdc) {
+    if (dc) plat::SetError(PMERR_INVALID_PARAMETERS);
+    return FALSE;
+  }
   dc->ps = hps;
   ps->hdc = hdc;
   return TRUE;
@@ -306,7 +354,10 @@ BOOL APIENTRY GpiDestroyPS(HPS hps) {
   std::lock_guard<std::recursive_mutex> g(g_mu);
   PS *ps = FindPS(hps);
   if (!ps) return FALSE;
-  if (ps->hwnd) { plat::SetError(PMERR_INV_HPS); return FALSE; }   // WinReleasePS frees those
+  if (ps->hwnd) {
+    plat::SetError(PMERR_INV_HPS);
+    return FALSE;
+  }  // WinReleasePS frees those
   FreePS(hps);
   return TRUE;
 }
@@ -314,7 +365,10 @@ BOOL APIENTRY GpiDestroyPS(HPS hps) {
 BOOL APIENTRY GpiSetColor(HPS hps, LONG c) {
   PS *ps = FindPS(hps);
   if (!ps) return FALSE;
-  if (!ValidColor(*ps, c)) { plat::SetError(PMERR_INV_COLOR_INDEX); return FALSE; }
+  if (!ValidColor(*ps, c)) {
+    plat::SetError(PMERR_INV_COLOR_INDEX);
+    return FALSE;
+  }
   ps->color = c;
   return TRUE;
 }
@@ -325,7 +379,10 @@ LONG APIENTRY GpiQueryColor(HPS hps) {
 BOOL APIENTRY GpiSetBackColor(HPS hps, LONG c) {
   PS *ps = FindPS(hps);
   if (!ps) return FALSE;
-  if (!ValidColor(*ps, c)) { plat::SetError(PMERR_INV_COLOR_INDEX); return FALSE; }
+  if (!ValidColor(*ps, c)) {
+    plat::SetError(PMERR_INV_COLOR_INDEX);
+    return FALSE;
+  }
   ps->backColor = c;
   return TRUE;
 }
@@ -336,7 +393,10 @@ LONG APIENTRY GpiQueryBackColor(HPS hps) {
 BOOL APIENTRY GpiSetMix(HPS hps, LONG m) {
   PS *ps = FindPS(hps);
   if (!ps) return FALSE;
-  if (m < FM_DEFAULT || m > FM_ONE || m == 3) { plat::SetError(PMERR_INV_MIX_ATTR); return FALSE; }
+  if (m < FM_DEFAULT || m > FM_ONE || m == 3) {
+    plat::SetError(PMERR_INV_MIX_ATTR);
+    return FALSE;
+  }
   ps->mix = m;
   return TRUE;
 }
@@ -366,29 +426,45 @@ BOOL APIENTRY GpiCreateLogColorTable(HPS hps, ULONG fl, LONG fmt, LONG lStart, L
                                      PLONG al) {
   PS *ps = FindPS(hps);
   if (!ps) return FALSE;
-  if (lCount < 0 || (lCount > 0 && !al)) { plat::SetError(PMERR_INVALID_PARAMETERS); return FALSE; }
-  if (fl & LCOL_RESET) { ps->lct.clear(); ps->rgbMode = false; }
+  if (lCount < 0 || (lCount > 0 && !al)) {
+    plat::SetError(PMERR_INVALID_PARAMETERS);
+    return FALSE;
+  }
+  if (fl & LCOL_RESET) {
+    ps->lct.clear();
+    ps->rgbMode = false;
+  }
   auto ensure = [&](size_t n) {
     if (ps->lct.empty()) ps->lct.assign(kDefaultColors, kDefaultColors + 16);
     if (ps->lct.size() < n) ps->lct.resize(n, 0);
   };
   switch (fmt) {
     case LCOLF_DEFAULT:
-      if (!(fl & LCOL_RESET)) { ps->lct.clear(); ps->rgbMode = false; }
+      if (!(fl & LCOL_RESET)) {
+        ps->lct.clear();
+        ps->rgbMode = false;
+      }
       return TRUE;
-    case LCOLF_RGB:
-      ps->rgbMode = true;
-      return TRUE;
+    case LCOLF_RGB: ps->rgbMode = true; return TRUE;
     case LCOLF_CONSECRGB:
-      if (lStart < 0 || lStart + lCount > 65536) { plat::SetError(PMERR_INV_COLOR_INDEX); return FALSE; }
+      if (lStart < 0 || lStart + lCount > 65536) {
+        plat::SetError(PMERR_INV_COLOR_INDEX);
+        return FALSE;
+      }
       ensure((size_t)(lStart + lCount));
       for (LONG i = 0; i < lCount; i++) ps->lct[(size_t)(lStart + i)] = (uint32_t)al[i] & 0xFFFFFF;
       ps->rgbMode = false;
       return TRUE;
     case LCOLF_INDRGB:
-      if (lCount % 2) { plat::SetError(PMERR_INVALID_PARAMETERS); return FALSE; }
+      if (lCount % 2) {
+        plat::SetError(PMERR_INVALID_PARAMETERS);
+        return FALSE;
+      }
       for (LONG i = 0; i < lCount; i += 2) {
-        if (al[i] < 0 || al[i] >= 65536) { plat::SetError(PMERR_INV_COLOR_INDEX); return FALSE; }
+        if (al[i] < 0 || al[i] >= 65536) {
+          plat::SetError(PMERR_INV_COLOR_INDEX);
+          return FALSE;
+        }
         ensure((size_t)al[i] + 1);
         ps->lct[(size_t)al[i]] = (uint32_t)al[i + 1] & 0xFFFFFF;
       }
@@ -404,7 +480,10 @@ BOOL APIENTRY GpiCreateLogColorTable(HPS hps, ULONG fl, LONG fmt, LONG lStart, L
 LONG APIENTRY GpiQueryRealColors(HPS hps, ULONG, LONG lStart, LONG lCount, PLONG al) {
   PS *ps = FindPS(hps);
   if (!ps) return GPI_ALTERROR;
-  if (lStart < 0 || lCount < 0 || (lCount && !al)) { plat::SetError(PMERR_INVALID_PARAMETERS); return GPI_ALTERROR; }
+  if (lStart < 0 || lCount < 0 || (lCount && !al)) {
+    plat::SetError(PMERR_INVALID_PARAMETERS);
+    return GPI_ALTERROR;
+  }
   int w, h, bits;
   DeviceFormat(w, h, bits);
   const uint32_t *src = bits == 8 ? SystemPalette() : kDefaultColors;
@@ -427,7 +506,10 @@ LONG APIENTRY GpiQueryColorIndex(HPS hps, ULONG, LONG rgb) {
     long dg = (long)(c >> 8 & 255) - (long)(t[i] >> 8 & 255);
     long db = (long)(c & 255) - (long)(t[i] & 255);
     long d = dr * dr + dg * dg + db * db;
-    if (bestD < 0 || d < bestD) { bestD = d; best = (LONG)i; }
+    if (bestD < 0 || d < bestD) {
+      bestD = d;
+      best = (LONG)i;
+    }
     if (d == 0) break;
   }
   return best;
@@ -436,7 +518,10 @@ LONG APIENTRY GpiQueryColorIndex(HPS hps, ULONG, LONG rgb) {
 LONG APIENTRY GpiQueryRGBColor(HPS hps, ULONG, LONG idx) {
   PS *ps = FindPS(hps);
   if (!ps) return GPI_ALTERROR;
-  if (!ps->rgbMode && !ValidColor(*ps, idx)) { plat::SetError(PMERR_INV_COLOR_INDEX); return GPI_ALTERROR; }
+  if (!ps->rgbMode && !ValidColor(*ps, idx)) {
+    plat::SetError(PMERR_INV_COLOR_INDEX);
+    return GPI_ALTERROR;
+  }
   return (LONG)Rgb(*ps, idx, true);
 }
 

@@ -35,7 +35,10 @@ namespace {
 // The parts of a that lie outside b (at most four rectangles).
 void Cut(const RECTL &a, const RECTL &b, std::vector<RECTL> &out) {
   RECTL i = IntersectRect(a, b);
-  if (EmptyRect(i)) { out.push_back(a); return; }
+  if (EmptyRect(i)) {
+    out.push_back(a);
+    return;
+  }
   if (a.yTop > i.yTop) out.push_back(RECTL{a.xLeft, i.yTop, a.xRight, a.yTop});
   if (a.yBottom < i.yBottom) out.push_back(RECTL{a.xLeft, a.yBottom, a.xRight, i.yBottom});
   if (a.xLeft < i.xLeft) out.push_back(RECTL{a.xLeft, i.yBottom, i.xLeft, i.yTop});
@@ -85,7 +88,7 @@ void Region::Intersect(const Region &o) {
   for (const RECTL &a : rects_)
     for (const RECTL &b : o.rects_) {
       RECTL i = IntersectRect(a, b);
-      if (!EmptyRect(i)) out.push_back(i);   // disjoint because a's and b's are
+      if (!EmptyRect(i)) out.push_back(i);  // disjoint because a's and b's are
     }
   rects_.swap(out);
 }

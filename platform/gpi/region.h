@@ -18,15 +18,17 @@ RECTL IntersectRect(const RECTL &a, const RECTL &b);
 class Region {
  public:
   Region() = default;
-  explicit Region(const RECTL &r) { if (!EmptyRect(r)) rects_.push_back(r); }
+  explicit Region(const RECTL &r) {
+    if (!EmptyRect(r)) rects_.push_back(r);
+  }
 
   bool Empty() const { return rects_.empty(); }
   const std::vector<RECTL> &Rects() const { return rects_; }
-  RECTL Box() const;                         // bounding box, all zero when empty
+  RECTL Box() const;  // bounding box, all zero when empty
   bool Contains(LONG x, LONG y) const;
   void Clear() { rects_.clear(); }
 
-  void Add(const RECTL &r);                  // union
+  void Add(const RECTL &r);  // union
   void Add(const Region &o);
   void Subtract(const RECTL &r);
   void Subtract(const Region &o);
@@ -34,7 +36,7 @@ class Region {
   void Intersect(const Region &o);
   void Xor(const Region &o);
   void Offset(LONG dx, LONG dy);
-  bool operator==(const Region &o) const;    // same pels
+  bool operator==(const Region &o) const;  // same pels
 
  private:
   std::vector<RECTL> rects_;

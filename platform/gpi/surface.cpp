@@ -15,7 +15,7 @@ namespace {
 struct Palette {
   uint32_t rgb[256];
   std::unordered_map<uint32_t, uint8_t> exact;
-  uint8_t cube[32 * 32 * 32];    // nearest entry of each 15-bit colour
+  uint8_t cube[32 * 32 * 32];  // nearest entry of each 15-bit colour
 };
 
 const Palette &Pal() {
@@ -42,7 +42,10 @@ const Palette &Pal() {
         int dr = r - (int)(pal->rgb[i] >> 16 & 255), dg = g - (int)(pal->rgb[i] >> 8 & 255),
             db = b - (int)(pal->rgb[i] & 255);
         int d = dr * dr * 3 + dg * dg * 4 + db * db * 2;
-        if (d < bestD) { bestD = d; best = i; }
+        if (d < bestD) {
+          bestD = d;
+          best = i;
+        }
       }
       pal->cube[c] = (uint8_t)best;
     }
@@ -67,9 +70,9 @@ bool Surface::Alloc(int width, int height, int bitcount) {
   if (width <= 0 || height <= 0 || (bitcount != 8 && bitcount != 16 && bitcount != 24))
     return false;
   size_t line = (size_t)LineBytes(width, bitcount);
-  if ((size_t)height > (size_t(1) << 30) / line) return false;   // more than 1 GiB of pels
+  if ((size_t)height > (size_t(1) << 30) / line) return false;  // more than 1 GiB of pels
   own.assign(line * (size_t)height, 0);
-  if (bitcount == 8) memset(own.data(), 7, own.size());   // black through the palette
+  if (bitcount == 8) memset(own.data(), 7, own.size());  // black through the palette
   w = width;
   h = height;
   bits = bitcount;
@@ -119,8 +122,15 @@ void Surface::PutRaw(int x, int y, uint32_t raw) {
   uint8_t *p = Line(y);
   switch (bits) {
     case 8: p[x] = (uint8_t)raw; break;
-    case 16: p[2 * x] = (uint8_t)raw; p[2 * x + 1] = (uint8_t)(raw >> 8); break;
-    default: p += 3 * x; p[0] = (uint8_t)raw; p[1] = (uint8_t)(raw >> 8); p[2] = (uint8_t)(raw >> 16);
+    case 16:
+      p[2 * x] = (uint8_t)raw;
+      p[2 * x + 1] = (uint8_t)(raw >> 8);
+      break;
+    default:
+      p += 3 * x;
+      p[0] = (uint8_t)raw;
+      p[1] = (uint8_t)(raw >> 8);
+      p[2] = (uint8_t)(raw >> 16);
   }
 }
 
@@ -131,7 +141,10 @@ void Surface::Span(int x0, int x1, int y, uint32_t rgb) {
   if (x0 >= x1) return;
   uint32_t raw = Encode(rgb);
   uint8_t *p = Line(y);
-  if (bits == 8) { memset(p + x0, (int)raw, (size_t)(x1 - x0)); return; }
+  if (bits == 8) {
+    memset(p + x0, (int)raw, (size_t)(x1 - x0));
+    return;
+  }
   // one pel, then the filled part copied onto the rest, doubling each time
   size_t bpp = (size_t)bits / 8, total = (size_t)(x1 - x0) * bpp, done = bpp;
   uint8_t *d = p + (size_t)x0 * bpp;

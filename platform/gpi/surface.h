@@ -17,26 +17,26 @@ namespace gpi {
 // The 256 colours of 8-bit devices: the 16 default colours (CLR_BACKGROUND .. CLR_PALEGRAY),
 // a 6 x 6 x 6 colour cube and 24 greys.
 const uint32_t *SystemPalette();
-uint8_t NearestIndex(uint32_t rgb);    // exact entries first, then the nearest by distance
+uint8_t NearestIndex(uint32_t rgb);  // exact entries first, then the nearest by distance
 
 // Bytes of one line of a device-format surface, rounded to 4 as bitmap lines are.
 inline int LineBytes(int width, int bits) { return ((bits * width + 31) / 32) * 4; }
 
 struct Surface {
   int w = 0, h = 0;
-  int bits = 24;                 // 8, 16 or 24
-  int stride = 0;                // bytes per line
-  uint8_t *data = nullptr;       // line 0 is the bottom line
-  std::vector<uint8_t> own;      // storage when the surface owns its pels
+  int bits = 24;             // 8, 16 or 24
+  int stride = 0;            // bytes per line
+  uint8_t *data = nullptr;   // line 0 is the bottom line
+  std::vector<uint8_t> own;  // storage when the surface owns its pels
 
-  bool Alloc(int width, int height, int bitcount);        // owned, zero (black) pels
+  bool Alloc(int width, int height, int bitcount);                  // owned, zero (black) pels
   void Attach(uint8_t *bits, int width, int height, int bitcount);  // over foreign memory
 
   uint8_t *Line(int y) const { return data + (size_t)y * stride; }
-  uint32_t Get(int x, int y) const;                       // 0xRRGGBB
+  uint32_t Get(int x, int y) const;  // 0xRRGGBB
   void Put(int x, int y, uint32_t rgb);
-  void Span(int x0, int x1, int y, uint32_t rgb);         // pels x0 .. x1-1 of line y
-  uint32_t Encode(uint32_t rgb) const;                    // device value of a colour
+  void Span(int x0, int x1, int y, uint32_t rgb);  // pels x0 .. x1-1 of line y
+  uint32_t Encode(uint32_t rgb) const;             // device value of a colour
   uint32_t Decode(uint32_t raw) const;
   uint32_t Raw(int x, int y) const;
   void PutRaw(int x, int y, uint32_t raw);

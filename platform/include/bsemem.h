@@ -28,7 +28,7 @@
 #define OBJ_PROTECTED 0x00000080UL
 #define OBJ_GETTABLE  0x00000100UL
 #define OBJ_GIVEABLE  0x00000200UL
-#define PAG_SHARED    0x00002000UL   /* DosQueryMem */
+#define PAG_SHARED    0x00002000UL /* DosQueryMem */
 #define PAG_FREE      0x00004000UL
 #define PAG_BASE      0x00010000UL
 #define fPERM         (PAG_EXECUTE | PAG_READ | PAG_WRITE)

@@ -38,11 +38,11 @@ typedef const CHAR *PCCH;
 #define PMERR_INV_MIX_ATTR         0x2096
 #define PMERR_INV_RECT             0x20A2
 
-#define GPI_ERROR 0L
-#define GPI_OK    1L
+#define GPI_ERROR    0L
+#define GPI_OK       1L
 #define GPI_ALTERROR (-1L)
-#define HBM_ERROR ((HBITMAP)-1)
-#define HRGN_ERROR ((HRGN)-1)
+#define HBM_ERROR    ((HBITMAP)-1)
+#define HRGN_ERROR   ((HRGN)-1)
 
 /* ---- Colours ----------------------------------------------------------------------------- */
 #define CLR_ERROR      (-255L)
@@ -113,14 +113,14 @@ typedef const CHAR *PCCH;
 #define SYSCLR_CSYSCOLORS            41L
 
 /* Logical colour tables */
-#define LCOL_RESET      0x0001L
-#define LCOL_REALIZABLE 0x0002L
-#define LCOL_PURECOLOR  0x0004L
-#define LCOLF_DEFAULT   0L
-#define LCOLF_INDRGB    1L
-#define LCOLF_CONSECRGB 2L
-#define LCOLF_RGB       3L
-#define LCOLF_PALETTE   4L
+#define LCOL_RESET       0x0001L
+#define LCOL_REALIZABLE  0x0002L
+#define LCOL_PURECOLOR   0x0004L
+#define LCOLF_DEFAULT    0L
+#define LCOLF_INDRGB     1L
+#define LCOLF_CONSECRGB  2L
+#define LCOLF_RGB        3L
+#define LCOLF_PALETTE    4L
 #define LCOLOPT_REALIZED 0x0001L
 #define LCOLOPT_INDEX    0x0002L
 
@@ -158,30 +158,30 @@ typedef PSZ *PDEVOPENDATA;
 #define DEV_ERROR 0L
 #define DEV_OK    1L
 
-#define CAPS_FAMILY               0L
-#define CAPS_IO_CAPS              1L
-#define CAPS_TECHNOLOGY           2L
-#define CAPS_DRIVER_VERSION       3L
-#define CAPS_HEIGHT               4L
-#define CAPS_WIDTH                5L
-#define CAPS_HEIGHT_IN_CHARS      6L
-#define CAPS_WIDTH_IN_CHARS       7L
-#define CAPS_VERTICAL_RESOLUTION  8L
+#define CAPS_FAMILY                0L
+#define CAPS_IO_CAPS               1L
+#define CAPS_TECHNOLOGY            2L
+#define CAPS_DRIVER_VERSION        3L
+#define CAPS_HEIGHT                4L
+#define CAPS_WIDTH                 5L
+#define CAPS_HEIGHT_IN_CHARS       6L
+#define CAPS_WIDTH_IN_CHARS        7L
+#define CAPS_VERTICAL_RESOLUTION   8L
 #define CAPS_HORIZONTAL_RESOLUTION 9L
-#define CAPS_CHAR_HEIGHT          10L
-#define CAPS_CHAR_WIDTH           11L
-#define CAPS_SMALL_CHAR_HEIGHT    12L
-#define CAPS_SMALL_CHAR_WIDTH     13L
-#define CAPS_COLORS               14L
-#define CAPS_COLOR_PLANES         15L
-#define CAPS_COLOR_BITCOUNT       16L
-#define CAPS_COLOR_TABLE_SUPPORT  17L
-#define CAPS_MOUSE_BUTTONS        18L
-#define CAPS_COUNT                19L
+#define CAPS_CHAR_HEIGHT           10L
+#define CAPS_CHAR_WIDTH            11L
+#define CAPS_SMALL_CHAR_HEIGHT     12L
+#define CAPS_SMALL_CHAR_WIDTH      13L
+#define CAPS_COLORS                14L
+#define CAPS_COLOR_PLANES          15L
+#define CAPS_COLOR_BITCOUNT        16L
+#define CAPS_COLOR_TABLE_SUPPORT   17L
+#define CAPS_MOUSE_BUTTONS         18L
+#define CAPS_COUNT                 19L
 
-HDC  APIENTRY DevOpenDC(HAB hab, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData,
-                        HDC hdcComp);
-HMF  APIENTRY DevCloseDC(HDC hdc);
+HDC APIENTRY DevOpenDC(HAB hab, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData,
+                       HDC hdcComp);
+HMF APIENTRY DevCloseDC(HDC hdc);
 BOOL APIENTRY DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray);
 
 /* ---- Presentation spaces ------------------------------------------------------------------ */
@@ -193,10 +193,10 @@ BOOL APIENTRY DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray);
 #define GPIA_ASSOC   0x4000L
 #define GPIF_DEFAULT 0L
 
-HPS  APIENTRY GpiCreatePS(HAB hab, HDC hdc, PSIZEL psizlSize, ULONG flOptions);
+HPS APIENTRY GpiCreatePS(HAB hab, HDC hdc, PSIZEL psizlSize, ULONG flOptions);
 BOOL APIENTRY GpiDestroyPS(HPS hps);
 BOOL APIENTRY GpiAssociate(HPS hps, HDC hdc);
-HDC  APIENTRY GpiQueryDevice(HPS hps);
+HDC APIENTRY GpiQueryDevice(HPS hps);
 BOOL APIENTRY GpiErase(HPS hps);
 
 BOOL APIENTRY GpiSetColor(HPS hps, LONG lColor);
@@ -239,36 +239,36 @@ LONG APIENTRY GpiQueryPel(HPS hps, PPOINTL pptlPoint);
 
 #define FACESIZE 32
 typedef struct _FONTMETRICS {
-  CHAR   szFamilyname[FACESIZE];
-  CHAR   szFacename[FACESIZE];
+  CHAR szFamilyname[FACESIZE];
+  CHAR szFacename[FACESIZE];
   USHORT idRegistry;
   USHORT usCodePage;
-  LONG   lEmHeight;
-  LONG   lXHeight;
-  LONG   lMaxAscender;
-  LONG   lMaxDescender;
-  LONG   lLowerCaseAscent;
-  LONG   lLowerCaseDescent;
-  LONG   lInternalLeading;
-  LONG   lExternalLeading;
-  LONG   lAveCharWidth;
-  LONG   lMaxCharInc;
-  LONG   lEmInc;
-  LONG   lMaxBaselineExt;
-  SHORT  sCharSlope;
-  SHORT  sInlineDir;
-  SHORT  sCharRot;
+  LONG lEmHeight;
+  LONG lXHeight;
+  LONG lMaxAscender;
+  LONG lMaxDescender;
+  LONG lLowerCaseAscent;
+  LONG lLowerCaseDescent;
+  LONG lInternalLeading;
+  LONG lExternalLeading;
+  LONG lAveCharWidth;
+  LONG lMaxCharInc;
+  LONG lEmInc;
+  LONG lMaxBaselineExt;
+  SHORT sCharSlope;
+  SHORT sInlineDir;
+  SHORT sCharRot;
   USHORT usWeightClass;
   USHORT usWidthClass;
-  SHORT  sXDeviceRes;
-  SHORT  sYDeviceRes;
-  SHORT  sFirstChar;
-  SHORT  sLastChar;
-  SHORT  sDefaultChar;
-  SHORT  sBreakChar;
-  SHORT  sNominalPointSize;
-  SHORT  sMinimumPointSize;
-  SHORT  sMaximumPointSize;
+  SHORT sXDeviceRes;
+  SHORT sYDeviceRes;
+  SHORT sFirstChar;
+  SHORT sLastChar;
+  SHORT sDefaultChar;
+  SHORT sBreakChar;
+  SHORT sNominalPointSize;
+  SHORT sMinimumPointSize;
+  SHORT sMaximumPointSize;
   USHORT fsType;
   USHORT fsDefn;
   USHORT fsSelection;
@@ -282,15 +282,15 @@ BOOL APIENTRY GpiQueryTextBox(HPS hps, LONG lCount1, PCCH pchString, LONG lCount
 BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics);
 
 /* ---- Regions ------------------------------------------------------------------------------- */
-#define CRGN_OR   1L
-#define CRGN_COPY 2L
-#define CRGN_XOR  4L
-#define CRGN_AND  6L
-#define CRGN_DIFF 7L
-#define RGN_ERROR   0L
-#define RGN_NULL    1L
-#define RGN_RECT    2L
-#define RGN_COMPLEX 3L
+#define CRGN_OR      1L
+#define CRGN_COPY    2L
+#define CRGN_XOR     4L
+#define CRGN_AND     6L
+#define CRGN_DIFF    7L
+#define RGN_ERROR    0L
+#define RGN_NULL     1L
+#define RGN_RECT     2L
+#define RGN_COMPLEX  3L
 #define PRGN_ERROR   0L
 #define PRGN_OUTSIDE 1L
 #define PRGN_INSIDE  2L
@@ -298,8 +298,7 @@ BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfm
 HRGN APIENTRY GpiCreateRegion(HPS hps, LONG lCount, PRECTL arclRectangles);
 BOOL APIENTRY GpiDestroyRegion(HPS hps, HRGN hrgn);
 BOOL APIENTRY GpiSetRegion(HPS hps, HRGN hrgn, LONG lCount, PRECTL arclRectangles);
-LONG APIENTRY GpiCombineRegion(HPS hps, HRGN hrgnDest, HRGN hrgnSrc1, HRGN hrgnSrc2,
-                               LONG lMode);
+LONG APIENTRY GpiCombineRegion(HPS hps, HRGN hrgnDest, HRGN hrgnSrc1, HRGN hrgnSrc2, LONG lMode);
 LONG APIENTRY GpiQueryRegionBox(HPS hps, HRGN hrgn, PRECTL prclBound);
 LONG APIENTRY GpiPtInRegion(HPS hps, HRGN hrgn, PPOINTL pptlPoint);
 BOOL APIENTRY GpiOffsetRegion(HPS hps, HRGN hrgn, PPOINTL pptlOffset);
@@ -310,13 +309,22 @@ LONG APIENTRY GpiExcludeClipRectangle(HPS hps, PRECTL prclRectangle);
 
 /* ---- Bitmaps ------------------------------------------------------------------------------- */
 #pragma pack(push, 1)
-typedef struct _RGB  { BYTE bBlue; BYTE bGreen; BYTE bRed; } RGB, *PRGB;
+typedef struct _RGB {
+  BYTE bBlue;
+  BYTE bGreen;
+  BYTE bRed;
+} RGB, *PRGB;
 #pragma pack(pop)
-typedef struct _RGB2 { BYTE bBlue; BYTE bGreen; BYTE bRed; BYTE fcOptions; } RGB2, *PRGB2;
+typedef struct _RGB2 {
+  BYTE bBlue;
+  BYTE bGreen;
+  BYTE bRed;
+  BYTE fcOptions;
+} RGB2, *PRGB2;
 
 /* 1.x header: 12 bytes */
 typedef struct _BITMAPINFOHEADER {
-  ULONG  cbFix;
+  ULONG cbFix;
   USHORT cx;
   USHORT cy;
   USHORT cPlanes;
@@ -324,72 +332,72 @@ typedef struct _BITMAPINFOHEADER {
 } BITMAPINFOHEADER, *PBITMAPINFOHEADER;
 
 typedef struct _BITMAPINFO {
-  ULONG  cbFix;
+  ULONG cbFix;
   USHORT cx;
   USHORT cy;
   USHORT cPlanes;
   USHORT cBitCount;
-  RGB    argbColor[1];
+  RGB argbColor[1];
 } BITMAPINFO, *PBITMAPINFO;
 
 /* 2.x header: 64 bytes; cbFix may be 16 or more, the fields beyond cbFix keep their defaults */
 typedef struct _BITMAPINFOHEADER2 {
-  ULONG  cbFix;
-  ULONG  cx;
-  ULONG  cy;
+  ULONG cbFix;
+  ULONG cx;
+  ULONG cy;
   USHORT cPlanes;
   USHORT cBitCount;
-  ULONG  ulCompression;
-  ULONG  cbImage;
-  ULONG  cxResolution;
-  ULONG  cyResolution;
-  ULONG  cclrUsed;
-  ULONG  cclrImportant;
+  ULONG ulCompression;
+  ULONG cbImage;
+  ULONG cxResolution;
+  ULONG cyResolution;
+  ULONG cclrUsed;
+  ULONG cclrImportant;
   USHORT usUnits;
   USHORT usReserved;
   USHORT usRecording;
   USHORT usRendering;
-  ULONG  cSize1;
-  ULONG  cSize2;
-  ULONG  ulColorEncoding;
-  ULONG  ulIdentifier;
+  ULONG cSize1;
+  ULONG cSize2;
+  ULONG ulColorEncoding;
+  ULONG ulIdentifier;
 } BITMAPINFOHEADER2, *PBITMAPINFOHEADER2;
 
 typedef struct _BITMAPINFO2 {
-  ULONG  cbFix;
-  ULONG  cx;
-  ULONG  cy;
+  ULONG cbFix;
+  ULONG cx;
+  ULONG cy;
   USHORT cPlanes;
   USHORT cBitCount;
-  ULONG  ulCompression;
-  ULONG  cbImage;
-  ULONG  cxResolution;
-  ULONG  cyResolution;
-  ULONG  cclrUsed;
-  ULONG  cclrImportant;
+  ULONG ulCompression;
+  ULONG cbImage;
+  ULONG cxResolution;
+  ULONG cyResolution;
+  ULONG cclrUsed;
+  ULONG cclrImportant;
   USHORT usUnits;
   USHORT usReserved;
   USHORT usRecording;
   USHORT usRendering;
-  ULONG  cSize1;
-  ULONG  cSize2;
-  ULONG  ulColorEncoding;
-  ULONG  ulIdentifier;
-  RGB2   argbColor[1];
+  ULONG cSize1;
+  ULONG cSize2;
+  ULONG ulColorEncoding;
+  ULONG ulIdentifier;
+  RGB2 argbColor[1];
 } BITMAPINFO2, *PBITMAPINFO2;
 
-#define CBM_INIT 0x0004L
+#define CBM_INIT   0x0004L
 #define BCA_UNCOMP 0L
 
 HBITMAP APIENTRY GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions,
                                  PBYTE pbInitData, PBITMAPINFO2 pbmiInfoTable);
 HBITMAP APIENTRY GpiSetBitmap(HPS hps, HBITMAP hbm);
-BOOL    APIENTRY GpiDeleteBitmap(HBITMAP hbm);
-LONG    APIENTRY GpiQueryBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer,
-                                    PBITMAPINFO2 pbmiInfoTable);
-LONG    APIENTRY GpiSetBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer,
-                                  PBITMAPINFO2 pbmiInfoTable);
-BOOL    APIENTRY GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 pbmpData);
+BOOL APIENTRY GpiDeleteBitmap(HBITMAP hbm);
+LONG APIENTRY GpiQueryBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer,
+                                 PBITMAPINFO2 pbmiInfoTable);
+LONG APIENTRY GpiSetBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer,
+                               PBITMAPINFO2 pbmiInfoTable);
+BOOL APIENTRY GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 pbmpData);
 
 /* Bit-block transfer: raster operations (pattern = the PS colour), options for shrinking */
 #define ROP_SRCCOPY     0x00CCL
@@ -407,42 +415,42 @@ BOOL    APIENTRY GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 pbmpDa
 #define ROP_DSTINVERT   0x0055L
 #define ROP_ZERO        0x0000L
 #define ROP_ONE         0x00FFL
-#define BBO_OR     0L
-#define BBO_AND    1L
-#define BBO_IGNORE 2L
+#define BBO_OR          0L
+#define BBO_AND         1L
+#define BBO_IGNORE      2L
 
 LONG APIENTRY GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LONG lRop,
                         ULONG flOptions);
 
 /* ---- Window painting through a presentation space ------------------------------------------ */
 /* (the same as in pmctl.h) */
-#define DT_LEFT           0x00000000L
-#define DT_QUERYEXTENT    0x00000002L
-#define DT_UNDERSCORE     0x00000010L
-#define DT_STRIKEOUT      0x00000020L
-#define DT_TEXTATTRS      0x00000040L
+#define DT_LEFT            0x00000000L
+#define DT_QUERYEXTENT     0x00000002L
+#define DT_UNDERSCORE      0x00000010L
+#define DT_STRIKEOUT       0x00000020L
+#define DT_TEXTATTRS       0x00000040L
 #define DT_EXTERNALLEADING 0x00000080L
-#define DT_CENTER         0x00000100L
-#define DT_RIGHT          0x00000200L
-#define DT_TOP            0x00000000L
-#define DT_VCENTER        0x00000400L
-#define DT_BOTTOM         0x00000800L
-#define DT_HALFTONE       0x00001000L
-#define DT_MNEMONIC       0x00002000L
-#define DT_WORDBREAK      0x00004000L
-#define DT_ERASERECT      0x00008000L
+#define DT_CENTER          0x00000100L
+#define DT_RIGHT           0x00000200L
+#define DT_TOP             0x00000000L
+#define DT_VCENTER         0x00000400L
+#define DT_BOTTOM          0x00000800L
+#define DT_HALFTONE        0x00001000L
+#define DT_MNEMONIC        0x00002000L
+#define DT_WORDBREAK       0x00004000L
+#define DT_ERASERECT       0x00008000L
 
-#define DB_PATCOPY    0x0000UL
-#define DB_PATINVERT  0x0001UL
-#define DB_DESTINVERT 0x0002UL
+#define DB_PATCOPY     0x0000UL
+#define DB_PATINVERT   0x0001UL
+#define DB_DESTINVERT  0x0002UL
 #define DB_AREAMIXMODE 0x0003UL
-#define DB_ROP        0x0007UL
-#define DB_INTERIOR   0x0008UL
-#define DB_AREAATTRS  0x0010UL
-#define DB_STANDARD   0x0100UL
-#define DB_DLGBORDER  0x0200UL
-#define DB_DEPRESSED  0x0400UL   /* 3-D: dark upper left, light lower right */
-#define DB_RAISED     0x0800UL   /* 3-D: light upper left, dark lower right */
+#define DB_ROP         0x0007UL
+#define DB_INTERIOR    0x0008UL
+#define DB_AREAATTRS   0x0010UL
+#define DB_STANDARD    0x0100UL
+#define DB_DLGBORDER   0x0200UL
+#define DB_DEPRESSED   0x0400UL /* 3-D: dark upper left, light lower right */
+#define DB_RAISED      0x0800UL /* 3-D: light upper left, dark lower right */
 
 #define DBM_NORMAL     0x0000UL
 #define DBM_INVERT     0x0001UL
@@ -450,45 +458,45 @@ LONG APIENTRY GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlP
 #define DBM_STRETCH    0x0004UL
 #define DBM_IMAGEATTRS 0x0008UL
 
-#define DP_NORMAL   0x0000UL
+#define DP_NORMAL    0x0000UL
 #define DP_HALFTONED 0x0001UL
-#define DP_INVERTED 0x0002UL
+#define DP_INVERTED  0x0002UL
 
 LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore,
                           LONG clrBack, ULONG flCmd);
-BOOL APIENTRY WinDrawBorder(HPS hps, PRECTL prclWnd, LONG cx, LONG cy, LONG clrFore,
-                            LONG clrBack, ULONG flCmd);
-BOOL APIENTRY WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst,
-                            LONG clrFore, LONG clrBack, ULONG fl);
+BOOL APIENTRY WinDrawBorder(HPS hps, PRECTL prclWnd, LONG cx, LONG cy, LONG clrFore, LONG clrBack,
+                            ULONG flCmd);
+BOOL APIENTRY WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LONG clrFore,
+                            LONG clrBack, ULONG fl);
 BOOL APIENTRY WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG fs);
 BOOL APIENTRY WinFillRect(HPS hps, PRECTL prcl, LONG lColor);
 LONG APIENTRY WinQuerySysColor(HWND hwndDesktop, LONG clr, LONG lReserved);
 
 /* Presentation parameters: colours as 4-byte RGB values, the font as "points.Face name" */
-#define PP_FOREGROUNDCOLOR               1L
-#define PP_FOREGROUNDCOLORINDEX          2L
-#define PP_BACKGROUNDCOLOR               3L
-#define PP_BACKGROUNDCOLORINDEX          4L
-#define PP_HILITEFOREGROUNDCOLOR         5L
-#define PP_HILITEFOREGROUNDCOLORINDEX    6L
-#define PP_HILITEBACKGROUNDCOLOR         7L
-#define PP_HILITEBACKGROUNDCOLORINDEX    8L
-#define PP_DISABLEDFOREGROUNDCOLOR       9L
-#define PP_DISABLEDFOREGROUNDCOLORINDEX  10L
-#define PP_DISABLEDBACKGROUNDCOLOR       11L
-#define PP_DISABLEDBACKGROUNDCOLORINDEX  12L
-#define PP_BORDERCOLOR                   13L
-#define PP_BORDERCOLORINDEX              14L
-#define PP_FONTNAMESIZE                  15L
-#define PP_ACTIVECOLOR                   19L
-#define PP_INACTIVECOLOR                 21L
-#define PP_ACTIVETEXTFGNDCOLOR           23L
-#define PP_INACTIVETEXTFGNDCOLOR         27L
-#define QPF_NOINHERIT      0x0001UL
-#define QPF_ID1COLORINDEX  0x0002UL
-#define QPF_ID2COLORINDEX  0x0004UL
-#define QPF_PURERGBCOLOR   0x0008UL
-#define QPF_VALIDFLAGS     0x000FUL
+#define PP_FOREGROUNDCOLOR              1L
+#define PP_FOREGROUNDCOLORINDEX         2L
+#define PP_BACKGROUNDCOLOR              3L
+#define PP_BACKGROUNDCOLORINDEX         4L
+#define PP_HILITEFOREGROUNDCOLOR        5L
+#define PP_HILITEFOREGROUNDCOLORINDEX   6L
+#define PP_HILITEBACKGROUNDCOLOR        7L
+#define PP_HILITEBACKGROUNDCOLORINDEX   8L
+#define PP_DISABLEDFOREGROUNDCOLOR      9L
+#define PP_DISABLEDFOREGROUNDCOLORINDEX 10L
+#define PP_DISABLEDBACKGROUNDCOLOR      11L
+#define PP_DISABLEDBACKGROUNDCOLORINDEX 12L
+#define PP_BORDERCOLOR                  13L
+#define PP_BORDERCOLORINDEX             14L
+#define PP_FONTNAMESIZE                 15L
+#define PP_ACTIVECOLOR                  19L
+#define PP_INACTIVECOLOR                21L
+#define PP_ACTIVETEXTFGNDCOLOR          23L
+#define PP_INACTIVETEXTFGNDCOLOR        27L
+#define QPF_NOINHERIT                   0x0001UL
+#define QPF_ID1COLORINDEX               0x0002UL
+#define QPF_ID2COLORINDEX               0x0004UL
+#define QPF_PURERGBCOLOR                0x0008UL
+#define QPF_VALIDFLAGS                  0x000FUL
 
 /* Update regions and clipped presentation spaces (WinBeginPaint, WinGetPS and the others are in
    pmwin.h) */
@@ -498,15 +506,15 @@ LONG APIENTRY WinQuerySysColor(HWND hwndDesktop, LONG clr, LONG lReserved);
 #define PSF_CLIPSIBLINGS     0x0008UL
 #define PSF_CLIPCHILDREN     0x0010UL
 #define PSF_PARENTCLIP       0x0020UL
-HPS  APIENTRY WinGetClipPS(HWND hwnd, HWND hwndClip, ULONG fl);
+HPS APIENTRY WinGetClipPS(HWND hwnd, HWND hwndClip, ULONG fl);
 BOOL APIENTRY WinInvalidateRegion(HWND hwnd, HRGN hrgn, BOOL fIncludeChildren);
 BOOL APIENTRY WinValidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren);
 BOOL APIENTRY WinQueryUpdateRect(HWND hwnd, PRECTL prcl);
 
 ULONG APIENTRY WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf,
                                  PVOID pbBuf, ULONG fs);
-BOOL  APIENTRY WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
-BOOL  APIENTRY WinRemovePresParam(HWND hwnd, ULONG id);
+BOOL APIENTRY WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
+BOOL APIENTRY WinRemovePresParam(HWND hwnd, ULONG id);
 
 #ifdef __cplusplus
 }

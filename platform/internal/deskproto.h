@@ -35,8 +35,8 @@ inline std::string DesktopAddress(const std::string &name) {
 }
 
 constexpr uint32_t kMaxPacket = 128 * 1024;
-constexpr uint32_t kMaxText   = kMaxPacket - 256;
-constexpr uint32_t kNameMax   = 256;      // shared memory and semaphore names, with NUL
+constexpr uint32_t kMaxText = kMaxPacket - 256;
+constexpr uint32_t kNameMax = 256;  // shared memory and semaphore names, with NUL
 
 // ---- program to daemon ------------------------------------------------------------------
 // Every request, one row each; every request waits for exactly one reply. The daemon's size
@@ -139,68 +139,91 @@ enum Kind : uint32_t { kProcess = 1, kQueue = 2 };
 
 struct Hdr {
   uint32_t op;
-  uint32_t len;     // bytes of the whole packet
+  uint32_t len;  // bytes of the whole packet
 };
 
 struct Reply {
-  Hdr      h;       // op of the request, len of the reply
-  int32_t  err;     // 0, or an ERROR_ / PMERR_ code
+  Hdr h;        // op of the request, len of the reply
+  int32_t err;  // 0, or an ERROR_ / PMERR_ code
   uint32_t value;
   uint32_t value2;
   uint32_t pad;
 };
 
 struct Hello {
-  Hdr      h;
-  uint32_t kind;    // Kind
+  Hdr h;
+  uint32_t kind;  // Kind
   uint32_t pid, tid;
-  uint32_t addrLen; // queue: bytes of addr
-  char     addr[32];
+  uint32_t addrLen;  // queue: bytes of addr
+  char addr[32];
 };
 
 struct HelloReply {
-  Reply    r;       // value = hmq for a queue connection
+  Reply r;  // value = hmq for a queue connection
   uint64_t tableBytes;
   uint64_t arenaBase;
   uint64_t arenaBytes;
 };
 
-struct HdrReq   { Hdr h; };   // a request that is its header alone (and its tail)
-struct HwndReq  { Hdr h; uint32_t hwnd; uint32_t pad; };
-struct PairReq  { Hdr h; uint32_t hwnd; uint32_t other; };
-struct ValueReq { Hdr h; uint32_t value; uint32_t pad; };
-struct PointReq { Hdr h; int32_t x, y; };
+struct HdrReq {
+  Hdr h;
+};  // a request that is its header alone (and its tail)
+struct HwndReq {
+  Hdr h;
+  uint32_t hwnd;
+  uint32_t pad;
+};
+struct PairReq {
+  Hdr h;
+  uint32_t hwnd;
+  uint32_t other;
+};
+struct ValueReq {
+  Hdr h;
+  uint32_t value;
+  uint32_t pad;
+};
+struct PointReq {
+  Hdr h;
+  int32_t x, y;
+};
 // The clipboard requests: tid names the opener with the process; fmt, data and flags as given
 // to WinSetClipbrdData (data an arena address for CFI_POINTER, a handle for CFI_HANDLE).
-struct ClipReq  { Hdr h; uint32_t tid; uint32_t fmt; uint32_t data; uint32_t flags; };
+struct ClipReq {
+  Hdr h;
+  uint32_t tid;
+  uint32_t fmt;
+  uint32_t data;
+  uint32_t flags;
+};
 
 struct CreateReq {
-  Hdr      h;
+  Hdr h;
   uint32_t parent, owner, behind;
   uint32_t style, id;
-  int32_t  x, y, cx, cy;
+  int32_t x, y, cx, cy;
   uint32_t cbWords;
-  char     cls[64];
+  char cls[64];
   // followed by the text, len - sizeof(CreateReq) bytes
 };
 
 struct SetPosReq {
-  Hdr      h;
+  Hdr h;
   uint32_t hwnd, behind;
-  int32_t  x, y, cx, cy;
+  int32_t x, y, cx, cy;
   uint32_t fl;
   uint32_t pad;
 };
 
 struct SetBitsReq {
-  Hdr      h;
+  Hdr h;
   uint32_t hwnd;
-  int32_t  index;   // QWL_STYLE or QWS_ID
+  int32_t index;  // QWL_STYLE or QWS_ID
   uint32_t data, mask;
 };
 
 struct SetWordsReq {
-  Hdr      h;
+  Hdr h;
   uint32_t hwnd;
   uint32_t offset;  // into the class's window words
   uint32_t size;    // 2, 4 or 8
@@ -215,21 +238,21 @@ struct FocusChange {
 };
 
 struct FocusReply {
-  Reply       r;
+  Reply r;
   FocusChange fc;
 };
 
 struct PosReply {
-  Reply       r;
-  uint32_t    oldStyle, newStyle;
-  int32_t     ox, oy, ocx, ocy;
-  int32_t     nx, ny, ncx, ncy;
-  uint32_t    oldState, newState;
+  Reply r;
+  uint32_t oldStyle, newStyle;
+  int32_t ox, oy, ocx, ocy;
+  int32_t nx, ny, ncx, ncy;
+  uint32_t oldState, newState;
   FocusChange fc;
 };
 
 struct ArenaReq {
-  Hdr      h;
+  Hdr h;
   uint32_t addr;
   uint32_t size;
   uint32_t flags;
@@ -238,49 +261,49 @@ struct ArenaReq {
 };
 
 struct SemReq {
-  Hdr      h;
+  Hdr h;
   uint32_t hev;
-  uint32_t flags;   // DC_SEM_SHARED
-  uint32_t state;   // initially posted
+  uint32_t flags;  // DC_SEM_SHARED
+  uint32_t state;  // initially posted
   uint32_t pad;
   // followed by a name for CREATE / OPEN
 };
 
 // System hooks (HK_JOURNALPLAYBACK, HK_JOURNALRECORD): the module file and the procedure.
 struct HookReq {
-  Hdr      h;
-  int32_t  type;      // HK_
+  Hdr h;
+  int32_t type;  // HK_
   uint32_t pad;
-  uint64_t offset;    // of the procedure from the module's load address
+  uint64_t offset;  // of the procedure from the module's load address
   // followed by the module's path
 };
 
 // One event of a device. Keys name scan codes; the pointer moves to desktop coordinates.
 enum InputKind : uint8_t { kKeyEvent = 1, kMoveEvent = 2, kButtonEvent = 3 };
 struct InputEvent {
-  uint8_t  kind;      // InputKind
-  uint8_t  scan;      // key: the scan code
-  uint8_t  up;        // key, button: 1 for a release
-  uint8_t  button;    // button: 1..3
-  int32_t  x, y;      // move, button: where the pointer goes first
+  uint8_t kind;    // InputKind
+  uint8_t scan;    // key: the scan code
+  uint8_t up;      // key, button: 1 for a release
+  uint8_t button;  // button: 1..3
+  int32_t x, y;    // move, button: where the pointer goes first
   uint32_t pad;
 };
 static_assert(sizeof(InputEvent) == 16);
 
-constexpr uint32_t kMaxInputEvents = 4096;   // per INPUT request
+constexpr uint32_t kMaxInputEvents = 4096;  // per INPUT request
 
 struct InputReq {
-  Hdr      h;
-  uint32_t count;     // InputEvent records after the record
+  Hdr h;
+  uint32_t count;  // InputEvent records after the record
   uint32_t pad;
 };
 
 // ---- queue to queue ----------------------------------------------------------------------
 // One row per packet between two queues: name, number, record, and the reply the sender waits
 // for (void: none).
-#define PLAT_PEER_PACKETS(X) \
-  X(PEER_POST,  101, PeerMsg,   void)       /* never blocks the sender */ \
-  X(PEER_SEND,  102, PeerMsg,   SendReply)  /* answered on the same connection */ \
+#define PLAT_PEER_PACKETS(X)                                                  \
+  X(PEER_POST, 101, PeerMsg, void)      /* never blocks the sender */         \
+  X(PEER_SEND, 102, PeerMsg, SendReply) /* answered on the same connection */ \
   X(PEER_REPLY, 103, SendReply, void)
 
 enum PeerOp : uint32_t {
@@ -290,44 +313,46 @@ enum PeerOp : uint32_t {
 };
 
 enum PeerKind : uint32_t {
-  kPlain      = 0,    // mp1 and mp2 as they are
-  kWndParams  = 1,    // WM_SETWINDOWPARAMS with a text: payload is the text
-  kDestroy    = 2,    // carry out WinDestroyWindow(hwnd) on the owner's thread
-  kSetText    = 3,    // WinSetWindowText on the owner's thread, payload is the text
+  kPlain = 0,      // mp1 and mp2 as they are
+  kWndParams = 1,  // WM_SETWINDOWPARAMS with a text: payload is the text
+  kDestroy = 2,    // carry out WinDestroyWindow(hwnd) on the owner's thread
+  kSetText = 3,    // WinSetWindowText on the owner's thread, payload is the text
   // from the daemon's system input queue (posts on the queue connection):
-  kInput      = 4,    // an input message; a key message goes to the focus window that the
-                      // queue has when it takes the message, if the focus is still its own
-  kActivate   = 5,    // a click activated a window: payload is the FocusChange, whose
-                      // messages the queue sends
+  kInput = 4,     // an input message; a key message goes to the focus window that the
+                  // queue has when it takes the message, if the focus is still its own
+  kActivate = 5,  // a click activated a window: payload is the FocusChange, whose
+                  // messages the queue sends
 };
 
 // The painting model's internal message (platform/pm/paint.h): a rectangle to repaint, sent or
 // posted to a window of the queue that paints it. mp1 holds the rectangle as four 16-bit
 // signed values (left, bottom, right, top from the low end); mp2 the flags. The daemon posts
 // it to the desktop window's queue with kExposeScreen when a program ends with windows shown.
-constexpr uint32_t kExposeMsg      = 0x0FE0;
-constexpr uint32_t kExposeChildren = 1;   // the window's children get their parts
-constexpr uint32_t kExposePaint    = 2;   // paint at once, before answering
-constexpr uint32_t kExposeScreen   = 4;   // screen coordinates: expose whatever shows there
+constexpr uint32_t kExposeMsg = 0x0FE0;
+constexpr uint32_t kExposeChildren = 1;  // the window's children get their parts
+constexpr uint32_t kExposePaint = 2;     // paint at once, before answering
+constexpr uint32_t kExposeScreen = 4;    // screen coordinates: expose whatever shows there
 inline uint64_t PackRect(int32_t l, int32_t b, int32_t r, int32_t t) {
-  auto s = [](int32_t v) { return (uint64_t)(uint16_t)(int16_t)(v < -32768 ? -32768 : v > 32767 ? 32767 : v); };
+  auto s = [](int32_t v) {
+    return (uint64_t)(uint16_t)(int16_t)(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+  };
   return s(l) | s(b) << 16 | s(r) << 32 | s(t) << 48;
 }
 
 struct PeerMsg {
-  Hdr      h;
-  uint32_t id;        // SEND: the sender's number for the reply
-  uint32_t hwnd;      // 0 for a queue message
+  Hdr h;
+  uint32_t id;    // SEND: the sender's number for the reply
+  uint32_t hwnd;  // 0 for a queue message
   uint32_t msg;
   uint32_t time;
   uint64_t mp1, mp2;
-  uint32_t kind;      // PeerKind
+  uint32_t kind;  // PeerKind
   uint32_t pad;
   // followed by the payload
 };
 
 struct SendReply {
-  Hdr      h;
+  Hdr h;
   uint32_t id;
   uint32_t pad;
   uint64_t result;
@@ -335,9 +360,14 @@ struct SendReply {
 
 // The record and the reply of each request, for code that names a request by its operation:
 // Request<SET_POS>::Record is SetPosReq, Request<SET_POS>::Answer is PosReply.
-template <Op> struct Request;
+template <Op>
+struct Request;
 #define PLAT_DESK_TYPES(name, number, record, tail, conn, h1, k1, h2, k2, reply) \
-  template <> struct Request<name> { using Record = record; using Answer = reply; };
+  template <>                                                                    \
+  struct Request<name> {                                                         \
+    using Record = record;                                                       \
+    using Answer = reply;                                                        \
+  };
 PLAT_DESK_REQUESTS(PLAT_DESK_TYPES)
 #undef PLAT_DESK_TYPES
 

@@ -20,20 +20,20 @@ constexpr uint32_t kPathMax = 512;
 
 struct HookCall {
   uint32_t seq;
-  int32_t  type;        // HK_JOURNALPLAYBACK or HK_JOURNALRECORD
-  uint32_t skip;        // playback: the skip flag
+  int32_t type;   // HK_JOURNALPLAYBACK or HK_JOURNALRECORD
+  uint32_t skip;  // playback: the skip flag
   uint32_t pad;
-  uint64_t offset;      // the procedure's offset from the module's load address
-  QMSG32   msg;
-  char     path[kPathMax];   // NUL-terminated
+  uint64_t offset;  // the procedure's offset from the module's load address
+  QMSG32 msg;
+  char path[kPathMax];  // NUL-terminated
 };
 
 struct HookAnswer {
   uint32_t seq;
-  uint32_t result;      // playback: the wait in ms
-  int32_t  err;         // 0, or why the procedure could not be called
-  uint32_t passed;      // playback fetch: the time handed to the procedure in the record
-  QMSG32   msg;
+  uint32_t result;  // playback: the wait in ms
+  int32_t err;      // 0, or why the procedure could not be called
+  uint32_t passed;  // playback fetch: the time handed to the procedure in the record
+  QMSG32 msg;
 };
 
 }  // namespace plat::hookhost

@@ -12,10 +12,10 @@
 namespace plat {
 
 struct SystemClass {
-  const char *name;      // as PM reports it: "#1", "#3", ...
-  PFNWP proc;            // window procedure, runs in the program that owns the window
-  ULONG style;           // CS_ class style bits
-  USHORT cbWindowData;   // bytes of window words beyond the standard ones
+  const char *name;     // as PM reports it: "#1", "#3", ...
+  PFNWP proc;           // window procedure, runs in the program that owns the window
+  ULONG style;          // CS_ class style bits
+  USHORT cbWindowData;  // bytes of window words beyond the standard ones
 };
 
 // Adds a class to the table. Called from static initialisers only; returns true so that the

@@ -15,10 +15,10 @@ namespace {
 
 const char *IconvName(int number) {
   switch (number) {
-    case 850:  return "IBM850";
-    case 437:  return "IBM437";
+    case 850: return "IBM850";
+    case 437: return "IBM437";
     case 1252: return "CP1252";
-    default:   return nullptr;
+    default: return nullptr;
   }
 }
 

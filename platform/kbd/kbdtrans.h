@@ -21,14 +21,14 @@ namespace plat::kbd {
 // The keyboard device's translation record, 18 bytes as the device has it.
 #pragma pack(push, 1)
 struct TransRecord {
-  uint8_t  chChar;    // out: the character, 0 for none
-  uint8_t  chScan;    // in: the scan code
-  uint8_t  fbStatus;  // in/out: status byte
-  uint8_t  bNlsShift;
-  uint16_t fsState;   // in: the shift-state word
+  uint8_t chChar;    // out: the character, 0 for none
+  uint8_t chScan;    // in: the scan code
+  uint8_t fbStatus;  // in/out: status byte
+  uint8_t bNlsShift;
+  uint16_t fsState;  // in: the shift-state word
   uint32_t time;
   uint16_t fsDD;
-  uint16_t fsXlate;   // out: non-zero when the keystroke completed a character, 0 for a dead key
+  uint16_t fsXlate;  // out: non-zero when the keystroke completed a character, 0 for a dead key
   uint16_t fsShift;
   uint16_t sZero;
 };
@@ -48,7 +48,7 @@ class Translator {
 
   const Layout &layout_;
   const CodePage &cp_;
-  std::vector<uint32_t> pending_;    // keysyms of the dead keys typed so far
+  std::vector<uint32_t> pending_;  // keysyms of the dead keys typed so far
   std::map<int, std::unique_ptr<CodePage>> others_;
 };
 

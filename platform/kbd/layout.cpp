@@ -20,7 +20,12 @@ constexpr uint32_t kEvdevOffset = 8;
 
 // The scan codes that are not the Linux key code of the same number. Scan codes 1..83 and
 // 86..88 (Esc .. keypad period, the 102nd key, F11, F12) equal the Linux key codes.
-struct ScanRow { uint8_t scan; uint16_t linux; const char *key; };
+struct ScanRow {
+  uint8_t scan;
+  uint16_t linux;
+  const char *key;
+};
+// clang-format off
 constexpr ScanRow kExtended[] = {
     {90,  96,  "keypad Enter"},
     {91,  97,  "right Ctrl"},
@@ -41,6 +46,7 @@ constexpr ScanRow kExtended[] = {
     {126, 125, "left Windows"},
     {127, 126, "right Windows"},
 };
+// clang-format on
 
 uint32_t LinuxOfScan(uint8_t scan) {
   if ((scan >= 1 && scan <= 83) || (scan >= 86 && scan <= 88)) return scan;
@@ -180,9 +186,7 @@ ComposeResult Layout::Compose(const std::vector<uint32_t> &syms) const {
   if (!cs) return r;
   for (uint32_t sym : syms) xkb_compose_state_feed(cs, sym);
   switch (xkb_compose_state_get_status(cs)) {
-    case XKB_COMPOSE_COMPOSING:
-      r.kind = ComposeResult::kPending;
-      break;
+    case XKB_COMPOSE_COMPOSING: r.kind = ComposeResult::kPending; break;
     case XKB_COMPOSE_COMPOSED: {
       // A result of more than one character (a letter and a combining accent) has no byte in
       // a single-byte code page: composed, but no character.
@@ -191,12 +195,8 @@ ComposeResult Layout::Compose(const std::vector<uint32_t> &syms) const {
       r.kind = ComposeResult::kComposed;
       break;
     }
-    case XKB_COMPOSE_CANCELLED:
-      r.kind = ComposeResult::kInvalid;
-      break;
-    case XKB_COMPOSE_NOTHING:
-      r.kind = ComposeResult::kNone;
-      break;
+    case XKB_COMPOSE_CANCELLED: r.kind = ComposeResult::kInvalid; break;
+    case XKB_COMPOSE_NOTHING: r.kind = ComposeResult::kNone; break;
   }
   xkb_compose_state_unref(cs);
   return r;

@@ -36,9 +36,16 @@ constexpr uint8_t kMaxScan = 127;
 
 // Shift-state word bits.
 enum : uint16_t {
-  kRightShift = 0x0001, kLeftShift = 0x0002, kCtrl = 0x0004, kAlt = 0x0008,
-  kNumLockOn = 0x0020, kCapsLockOn = 0x0040,
-  kLeftCtrl = 0x0100, kLeftAlt = 0x0200, kRightCtrl = 0x0400, kRightAlt = 0x0800,
+  kRightShift = 0x0001,
+  kLeftShift = 0x0002,
+  kCtrl = 0x0004,
+  kAlt = 0x0008,
+  kNumLockOn = 0x0020,
+  kCapsLockOn = 0x0040,
+  kLeftCtrl = 0x0100,
+  kLeftAlt = 0x0200,
+  kRightCtrl = 0x0400,
+  kRightAlt = 0x0800,
 };
 
 // The XKB key code (Linux key code + 8) of a scan code; 0 for a number that is no key.
@@ -52,16 +59,16 @@ bool IsModifierKeysym(uint32_t sym);
 
 // What one key gives in one shift state.
 struct KeyResult {
-  uint32_t sym = 0;     // keysym, 0 for no key
-  char32_t ch = 0;      // the character (control characters under Ctrl), 0 for none
-  char32_t plain = 0;   // the keysym's own character, without the Ctrl transformation
-  bool dead = false;    // a dead key: ch is 0, the character waits for a second key
+  uint32_t sym = 0;    // keysym, 0 for no key
+  char32_t ch = 0;     // the character (control characters under Ctrl), 0 for none
+  char32_t plain = 0;  // the keysym's own character, without the Ctrl transformation
+  bool dead = false;   // a dead key: ch is 0, the character waits for a second key
 };
 
 // The outcome of a dead key followed by another key.
 struct ComposeResult {
   enum Kind { kNone, kPending, kComposed, kInvalid } kind = kNone;
-  char32_t ch = 0;      // kComposed: the composed character
+  char32_t ch = 0;  // kComposed: the composed character
 };
 
 class Layout {
@@ -86,7 +93,7 @@ class Layout {
 
  private:
   Layout() = default;
-  xkb_state *StateFor(uint16_t word) const;   // caller holds lock_
+  xkb_state *StateFor(uint16_t word) const;  // caller holds lock_
 
   std::string name_;
   xkb_context *ctx_ = nullptr;

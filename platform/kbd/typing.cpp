@@ -10,7 +10,11 @@ constexpr uint16_t kStates[] = {0, kLeftShift, kRightAlt | kAlt, kLeftShift | kR
 }
 
 Typist::Typist(const Layout &layout) {
-  struct Dead { uint8_t scan; uint16_t word; uint32_t sym; };
+  struct Dead {
+    uint8_t scan;
+    uint16_t word;
+    uint32_t sym;
+  };
   std::vector<Dead> dead;
   for (uint16_t word : kStates) {
     for (int s = 1; s <= kMaxScan; ++s) {
@@ -32,7 +36,8 @@ Typist::Typist(const Layout &layout) {
         if (!k.sym || IsModifierKeysym(k.sym)) continue;
         ComposeResult c = layout.Compose({d.sym, k.sym});
         if (c.kind != ComposeResult::kComposed || !c.ch) continue;
-        table_.emplace(c.ch, std::vector<Stroke>{{d.scan, d.word}, {static_cast<uint8_t>(t), word}});
+        table_.emplace(c.ch,
+                       std::vector<Stroke>{{d.scan, d.word}, {static_cast<uint8_t>(t), word}});
       }
     }
   }

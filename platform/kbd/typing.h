@@ -17,7 +17,7 @@ namespace plat::kbd {
 
 struct Stroke {
   uint8_t scan;
-  uint16_t word;     // shift-state word: 0, kLeftShift, kRightAlt | kAlt, or both
+  uint16_t word;  // shift-state word: 0, kLeftShift, kRightAlt | kAlt, or both
 };
 
 class Typist {

@@ -12,7 +12,11 @@ namespace plat::kbd {
 namespace {
 
 // Keysyms that stand for a virtual key. Keypad keys without Num Lock are the keys they move.
-struct VkRow { uint32_t sym; uint16_t vk; };
+struct VkRow {
+  uint32_t sym;
+  uint16_t vk;
+};
+// clang-format off
 constexpr VkRow kVirtualKeys[] = {
     {XKB_KEY_BackSpace, VK_BACKSPACE},   {XKB_KEY_Tab, VK_TAB},
     {XKB_KEY_ISO_Left_Tab, VK_BACKTAB},  {XKB_KEY_Return, VK_NEWLINE},
@@ -36,16 +40,18 @@ constexpr VkRow kVirtualKeys[] = {
     {XKB_KEY_Delete, VK_DELETE},         {XKB_KEY_KP_Delete, VK_DELETE},
     {XKB_KEY_Scroll_Lock, VK_SCRLLOCK},  {XKB_KEY_Num_Lock, VK_NUMLOCK},
 };
+// clang-format on
 
 // Modifier and lock keys by scan code.
 constexpr uint8_t kScanLeftShift = 42, kScanRightShift = 54, kScanLeftCtrl = 29,
-                  kScanRightCtrl = 91, kScanLeftAlt = 56, kScanRightAlt = 94,
-                  kScanCapsLock = 58, kScanNumLock = 69;
+                  kScanRightCtrl = 91, kScanLeftAlt = 56, kScanRightAlt = 94, kScanCapsLock = 58,
+                  kScanNumLock = 69;
 
 }  // namespace
 
 uint16_t VirtualKeyOf(uint32_t sym) {
-  if (sym >= XKB_KEY_F1 && sym <= XKB_KEY_F12) return static_cast<uint16_t>(VK_F1 + (sym - XKB_KEY_F1));
+  if (sym >= XKB_KEY_F1 && sym <= XKB_KEY_F12)
+    return static_cast<uint16_t>(VK_F1 + (sym - XKB_KEY_F1));
   for (const auto &r : kVirtualKeys)
     if (r.sym == sym) return r.vk;
   return 0;
@@ -100,8 +106,8 @@ bool Keyboard::Key(uint8_t scan, bool up, uint16_t held, CharMsg &out) {
       KeyResult k = layout_.Translate(scan, word);
       out.vk = VirtualKeyOf(k.sym);
       out.ch = k.dead ? 0 : cp_.FromUnicode(k.plain ? k.plain : k.ch);
-      out.flags = static_cast<uint16_t>(KC_SCANCODE | KC_KEYUP | mods | (out.vk ? KC_VIRTUALKEY : 0) |
-                                        (out.ch ? KC_CHAR : 0));
+      out.flags = static_cast<uint16_t>(KC_SCANCODE | KC_KEYUP | mods |
+                                        (out.vk ? KC_VIRTUALKEY : 0) | (out.ch ? KC_CHAR : 0));
     } else {
       out.ch = p.ch;
       out.vk = p.vk;
@@ -146,7 +152,7 @@ bool Keyboard::Key(uint8_t scan, bool up, uint16_t held, CharMsg &out) {
   } else {
     ch = k.plain ? k.plain : k.ch;
   }
-  if (out.vk == VK_DELETE) ch = 0;   // a key that moves, not a character (XKB gives it 127)
+  if (out.vk == VK_DELETE) ch = 0;  // a key that moves, not a character (XKB gives it 127)
   if (ch) {
     out.ch = cp_.FromUnicode(ch);
     flags |= out.ch ? KC_CHAR : KC_INVALIDCHAR;

@@ -29,8 +29,8 @@ namespace plat::kbd {
 
 struct CharMsg {
   uint16_t flags = 0;
-  uint8_t  repeat = 1;
-  uint8_t  scan = 0;
+  uint8_t repeat = 1;
+  uint8_t scan = 0;
   uint16_t ch = 0;
   uint16_t vk = 0;
   uint32_t mp1() const { return flags | uint32_t(repeat) << 16 | uint32_t(scan) << 24; }
@@ -63,9 +63,9 @@ class Keyboard {
   bool down_[kMaxScan + 1] = {};
   bool toggle_[kMaxScan + 1] = {};
   bool lone_[kMaxScan + 1] = {};
-  CharMsg pressed_[kMaxScan + 1];      // what the press gave, repeated by the release
+  CharMsg pressed_[kMaxScan + 1];  // what the press gave, repeated by the release
   bool capsLock_ = false, numLock_ = false;
-  std::vector<uint32_t> pending_;      // dead keys waiting for the next key
+  std::vector<uint32_t> pending_;  // dead keys waiting for the next key
 };
 
 }  // namespace plat::kbd

@@ -36,29 +36,29 @@ struct Timer {
   HWND hwnd;
   ULONG id;
   ULONG interval;
-  int64_t due;   // ms of the desktop clock
+  int64_t due;  // ms of the desktop clock
 };
 
 struct Queue {
   HMQ hmq = 0;
   uint32_t tid = 0;
-  int dfd = -1;                                 // connection to the daemon
-  int lfd = -1;                                 // listening socket for other queues
-  std::vector<int> in;                          // accepted connections from other queues
-  std::unordered_map<uint32_t, int> out;        // target queue -> our connection to it
+  int dfd = -1;                           // connection to the daemon
+  int lfd = -1;                           // listening socket for other queues
+  std::vector<int> in;                    // accepted connections from other queues
+  std::unordered_map<uint32_t, int> out;  // target queue -> our connection to it
   std::deque<QMSG> posted;
-  std::deque<proto::FocusChange> activations;   // in the order of their kActivation messages
-  std::map<uint32_t, uint64_t> replies;         // send id -> result, arrived out of turn
+  std::deque<proto::FocusChange> activations;  // in the order of their kActivation messages
+  std::map<uint32_t, uint64_t> replies;        // send id -> result, arrived out of turn
   std::vector<Timer> timers;
   uint32_t nextId = 1;
-  int inSend = 0;                               // sends being handled by this thread
-  bool foreign = false;                         // the message being handled came from another program
-  bool lost = false;                            // the daemon connection is gone
+  int inSend = 0;        // sends being handled by this thread
+  bool foreign = false;  // the message being handled came from another program
+  bool lost = false;     // the daemon connection is gone
   // Hooks of this queue (HK_INPUT, HK_MSGFILTER, HK_SENDMSG), the most recent last.
   std::vector<std::pair<LONG, PFN>> hooks;
   // Keys as the queue's messages have shown them: per VK_, 0x80 down, 0x01 toggled.
   uint8_t keys[256] = {};
-  bool lastTaken = false;                       // WinQueryMsgTime / WinQueryMsgPos
+  bool lastTaken = false;  // WinQueryMsgTime / WinQueryMsgPos
   ULONG lastTime = 0;
   POINTL lastPos{};
   // Receive buffers of the queue's connections (incoming, daemon, replies). They live as long
@@ -67,7 +67,7 @@ struct Queue {
 };
 
 struct Process {
-  std::mutex mu;                 // connecting, the process connection's requests
+  std::mutex mu;  // connecting, the process connection's requests
   bool tried = false;
   std::atomic<bool> ok{false};
   int fd = -1;
@@ -77,10 +77,10 @@ struct Process {
   std::mutex clsMu;
   std::map<std::string, ClassDef> classes;
 
-  std::shared_mutex winMu;       // window procedures of this program's windows
+  std::shared_mutex winMu;  // window procedures of this program's windows
   std::unordered_map<uint32_t, PFNWP> procs;
 
-  std::mutex postMu;             // connections for posts from threads without a queue
+  std::mutex postMu;  // connections for posts from threads without a queue
   std::unordered_map<uint32_t, int> postOut;
 
   std::mutex enumMu;
@@ -89,11 +89,11 @@ struct Process {
 };
 
 Process &Proc();
-Queue *CurQueue();                      // the calling thread's queue, or nullptr
+Queue *CurQueue();  // the calling thread's queue, or nullptr
 void SetCurQueue(Queue *q);
 void SetError(ERRORID e);
 ERRORID TakeError();
-const Table *Tab();                     // nullptr when not connected
+const Table *Tab();  // nullptr when not connected
 
 // One request to the daemon on the calling thread's queue connection (or the process
 // connection). Returns the reply's size, or -1 when the desktop is gone. Posts that the daemon
@@ -101,10 +101,10 @@ const Table *Tab();                     // nullptr when not connected
 ssize_t Request(const void *req, size_t n, void *reply, size_t cap);
 // RequestText, SimpleRequest and Connected are in plat.h: the control-program services use them.
 
-HWND RealHwnd(HWND h);                  // HWND_DESKTOP / HWND_OBJECT to their real handles
-bool ReadRec(HWND h, WinRec &out);      // a consistent copy of the record
-int64_t NowMs();                        // the desktop clock
-int ConnectTo(const char *addr, uint32_t len);        // a connection to a queue, or -1
+HWND RealHwnd(HWND h);                          // HWND_DESKTOP / HWND_OBJECT to their real handles
+bool ReadRec(HWND h, WinRec &out);              // a consistent copy of the record
+int64_t NowMs();                                // the desktop clock
+int ConnectTo(const char *addr, uint32_t len);  // a connection to a queue, or -1
 
 MRESULT CallProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void SendFocusChange(const proto::FocusChange &fc);

@@ -25,11 +25,12 @@ constexpr int kOpenStepMs = 5;
 
 uint32_t Tid() { return (uint32_t)gettid(); }
 
-int32_t Clip(uint32_t op, uint32_t fmt = 0, uint32_t data = 0, uint32_t flags = 0, uint32_t *value = nullptr,
-             uint32_t *value2 = nullptr) {
+int32_t Clip(uint32_t op, uint32_t fmt = 0, uint32_t data = 0, uint32_t flags = 0,
+             uint32_t *value = nullptr, uint32_t *value2 = nullptr) {
   proto::ClipReq rq{{op, sizeof rq}, Tid(), fmt, data, flags};
   proto::Reply r{};
-  if (RequestText(&rq, sizeof rq, nullptr, 0, &r, sizeof r) < (ssize_t)sizeof r) return PMERR_NO_DESKTOP;
+  if (RequestText(&rq, sizeof rq, nullptr, 0, &r, sizeof r) < (ssize_t)sizeof r)
+    return PMERR_NO_DESKTOP;
   if (value) *value = r.value;
   if (value2) *value2 = r.value2;
   return r.err;
@@ -105,11 +106,12 @@ bool plat::PutClipboardText(unsigned long hab, std::string_view text) {
   bool ok = false;
   PVOID mem = nullptr;
   if (WinEmptyClipbrd(hab) &&
-      DosAllocSharedMem(&mem, nullptr, (ULONG)text.size() + 1, PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE) == 0) {
+      DosAllocSharedMem(&mem, nullptr, (ULONG)text.size() + 1,
+                        PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE) == 0) {
     std::memcpy(mem, text.data(), text.size());
     static_cast<char *>(mem)[text.size()] = 0;
     ok = WinSetClipbrdData(hab, (ULONG)(uintptr_t)mem, CF_TEXT, CFI_POINTER);
-    if (!ok) DosFreeMem(mem);   // taken, it is the clipboard's
+    if (!ok) DosFreeMem(mem);  // taken, it is the clipboard's
   }
   WinCloseClipbrd(hab);
   return ok;

@@ -38,7 +38,8 @@ bool RecvAll(int fd, void *buf, size_t cap, ssize_t &n, int *fds, int maxFds) {
   alignas(cmsghdr) char cbuf[CMSG_SPACE(4 * sizeof(int))];
   mh.msg_control = cbuf;
   mh.msg_controllen = sizeof cbuf;
-  do n = recvmsg(fd, &mh, MSG_CMSG_CLOEXEC); while (n < 0 && errno == EINTR);
+  do n = recvmsg(fd, &mh, MSG_CMSG_CLOEXEC);
+  while (n < 0 && errno == EINTR);
   if (n <= 0) return false;
   int got = 0;
   for (cmsghdr *cm = CMSG_FIRSTHDR(&mh); cm; cm = CMSG_NXTHDR(&mh, cm)) {
@@ -46,7 +47,10 @@ bool RecvAll(int fd, void *buf, size_t cap, ssize_t &n, int *fds, int maxFds) {
     int nf = (int)((cm->cmsg_len - CMSG_LEN(0)) / sizeof(int));
     for (int k = 0; k < nf; k++) {
       int f = ((int *)CMSG_DATA(cm))[k];
-      if (got < maxFds) fds[got++] = f; else close(f);
+      if (got < maxFds)
+        fds[got++] = f;
+      else
+        close(f);
     }
   }
   return true;
@@ -75,10 +79,10 @@ bool DoConnect(Process &p) {
   int fds[2] = {-1, -1};
   ssize_t n = 0;
   if (send(fd, &h, sizeof h, MSG_NOSIGNAL) != (ssize_t)sizeof h ||
-      !RecvAll(fd, &r, sizeof r, n, fds, 2) || n != (ssize_t)sizeof r || r.r.err ||
-      fds[1] < 0 || r.tableBytes != kTableBytes || r.arenaBase != kArenaBase ||
-      r.arenaBytes != kArenaBytes) {
-    for (int f : fds) if (f >= 0) close(f);
+      !RecvAll(fd, &r, sizeof r, n, fds, 2) || n != (ssize_t)sizeof r || r.r.err || fds[1] < 0 ||
+      r.tableBytes != kTableBytes || r.arenaBase != kArenaBase || r.arenaBytes != kArenaBytes) {
+    for (int f : fds)
+      if (f >= 0) close(f);
     close(fd);
     return false;
   }
@@ -107,14 +111,18 @@ bool DoConnect(Process &p) {
 }  // namespace
 
 Process &Proc() {
-  static Process *p = new Process;   // never destroyed: threads may use it at exit
+  static Process *p = new Process;  // never destroyed: threads may use it at exit
   return *p;
 }
 
 Queue *CurQueue() { return tQueue; }
 void SetCurQueue(Queue *q) { tQueue = q; }
 void SetError(ERRORID e) { tError = e; }
-ERRORID TakeError() { ERRORID e = tError; tError = 0; return e; }
+ERRORID TakeError() {
+  ERRORID e = tError;
+  tError = 0;
+  return e;
+}
 
 bool Connected() {
   Process &p = Proc();
@@ -136,14 +144,15 @@ const std::atomic<uint32_t> *ArenaHoldsEnded() {
   return t ? &t->hdr.holdsEnded : nullptr;
 }
 
-static ssize_t Exchange(int fd, const void *req, size_t n, const void *text, size_t tn,
-                        void *reply, size_t cap) {
+static ssize_t Exchange(int fd, const void *req, size_t n, const void *text, size_t tn, void *reply,
+                        size_t cap) {
   iovec iov[2] = {{const_cast<void *>(req), n}, {const_cast<void *>(text), tn}};
   msghdr mh{};
   mh.msg_iov = iov;
   mh.msg_iovlen = tn ? 2 : 1;
   ssize_t w;
-  do w = sendmsg(fd, &mh, MSG_NOSIGNAL); while (w < 0 && errno == EINTR);
+  do w = sendmsg(fd, &mh, MSG_NOSIGNAL);
+  while (w < 0 && errno == EINTR);
   if (w != (ssize_t)(n + tn)) return -1;
   Queue *q = tQueue;
   // Posts of the daemon's input queue may come before the reply: they are longer than many
@@ -155,7 +164,8 @@ static ssize_t Exchange(int fd, const void *req, size_t n, const void *text, siz
   size_t size = direct ? cap : sizeof small;
   for (;;) {
     ssize_t r;
-    do r = recv(fd, buf, size, 0); while (r < 0 && errno == EINTR);
+    do r = recv(fd, buf, size, 0);
+    while (r < 0 && errno == EINTR);
     if (r < (ssize_t)sizeof(proto::Hdr)) return -1;
     const proto::Hdr *h = reinterpret_cast<const proto::Hdr *>(buf);
     if (h->op == proto::PEER_POST && q && fd == q->dfd && r >= (ssize_t)sizeof(proto::PeerMsg)) {
@@ -213,7 +223,7 @@ bool ReadRec(HWND h, WinRec &out) {
   return SeqRead(t, [&] {
     const WinRec *r = RecOf(t, h);
     if (!r) return false;
-    memcpy(&out, r, offsetof(WinRec, text));   // everything but the text and the words
+    memcpy(&out, r, offsetof(WinRec, text));  // everything but the text and the words
     memcpy(out.words, r->words, sizeof out.words);
     out.text[0] = 0;
     return out.hwnd == h;
@@ -234,7 +244,10 @@ int ConnectTo(const char *addr, uint32_t len) {
   if (fd < 0) return -1;
   sockaddr_un sa{};
   sa.sun_family = AF_UNIX;
-  if (len > sizeof sa.sun_path) { close(fd); return -1; }
+  if (len > sizeof sa.sun_path) {
+    close(fd);
+    return -1;
+  }
   memcpy(sa.sun_path, addr, len);
   if (connect(fd, (sockaddr *)&sa, (socklen_t)(offsetof(sockaddr_un, sun_path) + len))) {
     close(fd);

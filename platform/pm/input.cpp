@@ -26,7 +26,9 @@ namespace plat {
 namespace {
 // A hook procedure as its type (through void (*)(void), which any function pointer converts to).
 template <class F>
-F As(PFN p) { return reinterpret_cast<F>(reinterpret_cast<void (*)(void)>(p)); }
+F As(PFN p) {
+  return reinterpret_cast<F>(reinterpret_cast<void (*)(void)>(p));
+}
 }  // namespace
 
 bool TakeInput(Queue *q, QMSG &m) {
@@ -49,8 +51,10 @@ bool TakeInput(Queue *q, QMSG &m) {
   } else if (m.msg >= WM_BUTTON1DOWN && m.msg <= WM_BUTTON3DBLCLK) {
     unsigned button = (m.msg - WM_BUTTON1DOWN) / 3 + VK_BUTTON1;
     bool up = (m.msg - WM_BUTTON1DOWN) % 3 == 1;
-    if (up) q->keys[button] &= (uint8_t)~0x80;
-    else q->keys[button] |= 0x80;
+    if (up)
+      q->keys[button] &= (uint8_t)~0x80;
+    else
+      q->keys[button] |= 0x80;
   }
   WinRec r;
   if (!m.hwnd || !ReadRec(m.hwnd, r) || r.hmq != q->hmq) return false;
@@ -66,8 +70,7 @@ bool TakeInput(Queue *q, QMSG &m) {
 
 bool InputHooksDiscard(Queue *q, QMSG &m) {
   for (auto it = q->hooks.rbegin(); it != q->hooks.rend(); ++it)
-    if (it->first == HK_INPUT && As<PFNINPUTHOOK>(it->second)(0, &m, PM_REMOVE))
-      return true;
+    if (it->first == HK_INPUT && As<PFNINPUTHOOK>(it->second)(0, &m, PM_REMOVE)) return true;
   return false;
 }
 
@@ -88,7 +91,7 @@ void CallSendHooks(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   SMHSTRUCT smh{mp2, mp1, msg, hwnd, 0};
   WinRec r;
   bool inter = ReadRec(hwnd, r) && r.hmq != q->hmq;
-  auto hooks = q->hooks;   // a hook may change the list
+  auto hooks = q->hooks;  // a hook may change the list
   for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
     if (it->first == HK_SENDMSG) As<PFNSENDMSGHOOK>(it->second)(0, &smh, inter);
 }
@@ -172,8 +175,7 @@ BOOL APIENTRY WinCallMsgFilter(HAB hab, PQMSG pqmsg, ULONG msgf) {
   if (!q || !pqmsg) return FALSE;
   auto hooks = q->hooks;
   for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
-    if (it->first == HK_MSGFILTER && As<PFNMSGFILTER>(it->second)(hab, pqmsg, msgf))
-      return TRUE;
+    if (it->first == HK_MSGFILTER && As<PFNMSGFILTER>(it->second)(hab, pqmsg, msgf)) return TRUE;
   return FALSE;
 }
 
@@ -194,8 +196,10 @@ LONG APIENTRY WinGetPhysKeyState(HWND, LONG sc) {
 BOOL APIENTRY WinSetKeyboardStateTable(HWND, PBYTE table, BOOL fSet) {
   Queue *q = CurQueue();
   if (!q || !table) return FALSE;
-  if (fSet) memcpy(q->keys, table, sizeof q->keys);
-  else memcpy(table, q->keys, sizeof q->keys);
+  if (fSet)
+    memcpy(q->keys, table, sizeof q->keys);
+  else
+    memcpy(table, q->keys, sizeof q->keys);
   return TRUE;
 }
 

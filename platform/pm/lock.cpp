@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kMaxWaits = 3;   // a wait the desktop asks for is at most 30 s; then one more try
+constexpr int kMaxWaits = 3;  // a wait the desktop asks for is at most 30 s; then one more try
 
 }  // namespace
 
@@ -24,7 +24,9 @@ bool plat::UnlockDesktop(std::string_view password) {
   for (int waits = 0;; waits++) {
     proto::Reply r{};
     rq.h.len = (uint32_t)(sizeof rq + password.size());
-    if (RequestText(&rq, sizeof rq, password.data(), password.size(), &r, sizeof r) < (ssize_t)sizeof r) return false;
+    if (RequestText(&rq, sizeof rq, password.data(), password.size(), &r, sizeof r) <
+        (ssize_t)sizeof r)
+      return false;
     if (r.err == PMERR_UNLOCK_WAIT && waits < kMaxWaits) {
       struct timespec ts = {(time_t)(r.value / 1000), (long)(r.value % 1000) * 1000000L};
       nanosleep(&ts, nullptr);
@@ -40,7 +42,8 @@ bool plat::UnlockDesktop(std::string_view password) {
 bool plat::DesktopLocked(uint32_t *hwndLock) {
   proto::HdrReq rq{{proto::QUERY_LOCK, sizeof rq}};
   proto::Reply r{};
-  if (RequestText(&rq, sizeof rq, nullptr, 0, &r, sizeof r) < (ssize_t)sizeof r || r.err) return false;
+  if (RequestText(&rq, sizeof rq, nullptr, 0, &r, sizeof r) < (ssize_t)sizeof r || r.err)
+    return false;
   if (hwndLock) *hwndLock = r.value2;
   return r.value != 0;
 }

@@ -55,7 +55,10 @@ void ToQmsg(const PeerMsg &m, QMSG &qm) {
   qm.mp2 = (MPARAM)(uintptr_t)m.mp2;
   qm.time = m.time;
   const Table *t = Tab();
-  if (t) { qm.ptl.x = t->hdr.ptrX; qm.ptl.y = t->hdr.ptrY; }
+  if (t) {
+    qm.ptl.x = t->hdr.ptrX;
+    qm.ptl.y = t->hdr.ptrY;
+  }
 }
 
 // True when the peer of a queue connection is another program (or cannot be told).
@@ -69,7 +72,10 @@ constexpr ULONG kPostedFromOtherProgram = 1;
 
 void DropIn(Queue *q, int fd) {
   auto it = std::find(q->in.begin(), q->in.end(), fd);
-  if (it != q->in.end()) { q->in.erase(it); close(fd); }
+  if (it != q->in.end()) {
+    q->in.erase(it);
+    close(fd);
+  }
 }
 
 // Runs a message that another queue sent us and answers it on the same connection.
@@ -93,11 +99,8 @@ void RunSent(Queue *q, int fd, const PeerMsg &m, const char *payload, size_t pn)
         r = CallProc(m.hwnd, WM_SETWINDOWPARAMS, MPFROMP(&wp), MPVOID);
         break;
       }
-      case proto::kDestroy:
-        r = (MRESULT)(uintptr_t)WinDestroyWindow(m.hwnd);
-        break;
-      default:
-        break;
+      case proto::kDestroy: r = (MRESULT)(uintptr_t)WinDestroyWindow(m.hwnd); break;
+      default: break;
     }
     q->foreign = outer;
     q->inSend--;
@@ -153,7 +156,10 @@ void ReadDaemon(Queue *q) {
   for (;;) {
     ssize_t n = recv(q->dfd, buf.data(), buf.size(), MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-    if (n <= 0) { q->lost = true; return; }
+    if (n <= 0) {
+      q->lost = true;
+      return;
+    }
     if (n >= (ssize_t)sizeof(PeerMsg)) KeepDaemonPost(q, buf.data(), (size_t)n);
   }
 }
@@ -177,11 +183,21 @@ int Pump(Queue *q, int timeoutMs, int waitFd, uint32_t waitId, uint64_t *result)
     for (;;) {
       ssize_t n = recv(waitFd, buf.data(), buf.size(), MSG_DONTWAIT);
       if (n < 0 && (errno == EAGAIN || errno == EINTR)) break;
-      if (n != (ssize_t)sizeof(SendReply)) { ret = -1; break; }
+      if (n != (ssize_t)sizeof(SendReply)) {
+        ret = -1;
+        break;
+      }
       SendReply rep;
       memcpy(&rep, buf.data(), sizeof rep);
-      if (rep.h.op != proto::PEER_REPLY) { ret = -1; break; }
-      if (rep.id == waitId) { *result = rep.result; ret = 1; break; }
+      if (rep.h.op != proto::PEER_REPLY) {
+        ret = -1;
+        break;
+      }
+      if (rep.id == waitId) {
+        *result = rep.result;
+        ret = 1;
+        break;
+      }
       q->replies[rep.id] = rep.result;
     }
   }
@@ -233,8 +249,8 @@ bool PostOn(std::unordered_map<uint32_t, int> &out, uint32_t hmq, const PeerMsg 
     if (fd < 0) return false;
     ssize_t w = send(fd, &m, sizeof m, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (w == (ssize_t)sizeof m) return true;
-    if (w < 0 && errno == EAGAIN) return false;   // the queue is full
-    DropOut(out, hmq);                            // stale connection: try a fresh one
+    if (w < 0 && errno == EAGAIN) return false;  // the queue is full
+    DropOut(out, hmq);                           // stale connection: try a fresh one
   }
   return false;
 }
@@ -313,13 +329,19 @@ bool TakePosted(Queue *q, PQMSG out, HWND hwndFilter, ULONG first, ULONG last, b
       }
       it->reserved = kInputTaken;
     }
-    if (!Matches(*it, hwndFilter, first, last)) { ++it; continue; }
+    if (!Matches(*it, hwndFilter, first, last)) {
+      ++it;
+      continue;
+    }
     *out = *it;
-    if (out->reserved == kInputTaken) out->reserved = 0;   // the program sees an input message
+    if (out->reserved == kInputTaken) out->reserved = 0;  // the program sees an input message
     if (remove) {
       bool input = it->reserved == kInputTaken;
       q->posted.erase(it);
-      if (input && InputHooksDiscard(q, *out)) { it = q->posted.begin(); continue; }
+      if (input && InputHooksDiscard(q, *out)) {
+        it = q->posted.begin();
+        continue;
+      }
       if (input) TranslateKey(*out);
     }
     return true;
@@ -420,7 +442,8 @@ MRESULT SendRemote(Queue *q, uint32_t hmq, HWND hwnd, ULONG msg, MPARAM mp1, MPA
     mh.msg_iov = iov;
     mh.msg_iovlen = pn ? 2 : 1;
     ssize_t w;
-    do w = sendmsg(fd, &mh, MSG_NOSIGNAL); while (w < 0 && errno == EINTR);
+    do w = sendmsg(fd, &mh, MSG_NOSIGNAL);
+    while (w < 0 && errno == EINTR);
     if (w != (ssize_t)(sizeof m + pn)) {
       DropOut(q->out, hmq);
       fd = -1;
@@ -443,7 +466,10 @@ MRESULT SendRemote(Queue *q, uint32_t hmq, HWND hwnd, ULONG msg, MPARAM mp1, MPA
       return 0;
     }
     if (q->out.find(hmq) == q->out.end() || q->out[hmq] != fd) return 0;
-    if (!QueueAlive(hmq)) { DropOut(q->out, hmq); return 0; }
+    if (!QueueAlive(hmq)) {
+      DropOut(q->out, hmq);
+      return 0;
+    }
   }
 }
 
@@ -475,8 +501,8 @@ void ForgetWindows(const std::vector<HWND> &gone) {
   if (Queue *q = CurQueue()) {
     q->timers.erase(std::remove_if(q->timers.begin(), q->timers.end(),
                                    [&](const Timer &t) {
-                                     return t.hwnd && std::find(gone.begin(), gone.end(),
-                                                                t.hwnd) != gone.end();
+                                     return t.hwnd && std::find(gone.begin(), gone.end(), t.hwnd) !=
+                                                          gone.end();
                                    }),
                     q->timers.end());
   }
@@ -491,7 +517,10 @@ extern "C" {
 static thread_local HAB tHab = 0;
 
 HAB APIENTRY WinInitialize(ULONG) {
-  if (!Connected()) { SetError(PMERR_NO_DESKTOP); return NULLHANDLE; }
+  if (!Connected()) {
+    SetError(PMERR_NO_DESKTOP);
+    return NULLHANDLE;
+  }
   static std::atomic<uint32_t> next{1};
   if (!tHab) tHab = next++;
   return tHab;
@@ -499,21 +528,30 @@ HAB APIENTRY WinInitialize(ULONG) {
 
 // Anchor blocks are per thread and every call accepts any; the calling thread's is given.
 HAB APIENTRY WinQueryAnchorBlock(HWND hwnd) {
-  if (!WinIsWindow(0, hwnd)) { SetError(PMERR_INVALID_HWND); return NULLHANDLE; }
+  if (!WinIsWindow(0, hwnd)) {
+    SetError(PMERR_INVALID_HWND);
+    return NULLHANDLE;
+  }
   return tHab ? tHab : WinInitialize(0);
 }
 
 BOOL APIENTRY WinTerminate(HAB) { return TRUE; }
 
 HMQ APIENTRY WinCreateMsgQueue(HAB, LONG) {
-  if (CurQueue()) { SetError(PMERR_INVALID_HMQ); return NULLHANDLE; }
-  if (!Connected()) { SetError(PMERR_NO_DESKTOP); return NULLHANDLE; }
+  if (CurQueue()) {
+    SetError(PMERR_INVALID_HMQ);
+    return NULLHANDLE;
+  }
+  if (!Connected()) {
+    SetError(PMERR_NO_DESKTOP);
+    return NULLHANDLE;
+  }
   Queue *q = new Queue;
   q->tid = (uint32_t)gettid();
   q->lfd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   sockaddr_un sa{};
   sa.sun_family = AF_UNIX;
-  socklen_t len = sizeof(sa_family_t);   // autobind: the kernel picks an abstract name
+  socklen_t len = sizeof(sa_family_t);  // autobind: the kernel picks an abstract name
   if (q->lfd < 0 || bind(q->lfd, (sockaddr *)&sa, len) || listen(q->lfd, 64)) {
     CloseQueue(q);
     SetError(PMERR_INVALID_HMQ);
@@ -549,7 +587,7 @@ HMQ APIENTRY WinCreateMsgQueue(HAB, LONG) {
   }
   q->hmq = r.r.value;
   SetCurQueue(q);
-  (void)tCloser;   // closes the queue when the thread ends without destroying it
+  (void)tCloser;  // closes the queue when the thread ends without destroying it
   return q->hmq;
 }
 
@@ -574,7 +612,10 @@ std::vector<HWND> QueueRoots(uint32_t hmq) {
 
 BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
   Queue *q = CurQueue();
-  if (!q || (hmq != q->hmq && hmq != HMQ_CURRENT)) { SetError(PMERR_INVALID_HMQ); return FALSE; }
+  if (!q || (hmq != q->hmq && hmq != HMQ_CURRENT)) {
+    SetError(PMERR_INVALID_HMQ);
+    return FALSE;
+  }
   // The windows still up go as WinDestroyWindow takes them: WM_DESTROY to each, in this
   // program, while the window still exists. A window procedure may destroy or create windows
   // meanwhile, so the roots are read again until none is left (bounded, against a procedure
@@ -584,7 +625,7 @@ BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
     bool destroyed = false;
     for (HWND h : roots)
       if (WinIsWindow(0, h) && WinDestroyWindow(h)) destroyed = true;
-    if (!destroyed) break;   // none left, or the desktop is gone
+    if (!destroyed) break;  // none left, or the desktop is gone
   }
   std::vector<HWND> mine;
   if (const Table *t = Tab()) {
@@ -597,14 +638,17 @@ BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq) {
   }
   SetCurQueue(nullptr);
   ForgetWindows(mine);
-  CloseQueue(q);   // the daemon removes whatever is left when the connection closes
+  CloseQueue(q);  // the daemon removes whatever is left when the connection closes
   return TRUE;
 }
 
 BOOL APIENTRY WinCancelShutdown(HMQ hmq, BOOL) {
   Queue *q = CurQueue();
-  if (!q || (hmq != q->hmq && hmq != HMQ_CURRENT)) { SetError(PMERR_INVALID_HMQ); return FALSE; }
-  return TRUE;   // the desktop has no system shutdown that posts WM_QUIT to queues
+  if (!q || (hmq != q->hmq && hmq != HMQ_CURRENT)) {
+    SetError(PMERR_INVALID_HMQ);
+    return FALSE;
+  }
+  return TRUE;  // the desktop has no system shutdown that posts WM_QUIT to queues
 }
 
 BOOL APIENTRY WinQueryQueueInfo(HMQ hmq, PMQINFO pmqi, ULONG cbCopy) {
@@ -648,13 +692,17 @@ ULONG APIENTRY WinQueryQueueStatus(HWND) {
   ULONG st = q->posted.empty() ? 0 : QS_POSTMSG;
   if (HasPaint(q->hmq)) st |= QS_PAINT;
   int64_t now = NowMs();
-  for (Timer &t : q->timers) if (t.due <= now) st |= QS_TIMER;
+  for (Timer &t : q->timers)
+    if (t.due <= now) st |= QS_TIMER;
   return st;
 }
 
 BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG last) {
   Queue *q = CurQueue();
-  if (!q || !pqmsg) { SetError(PMERR_NO_MSG_QUEUE); return FALSE; }
+  if (!q || !pqmsg) {
+    SetError(PMERR_NO_MSG_QUEUE);
+    return FALSE;
+  }
   for (;;) {
     Pump(q, 0, -1, 0, nullptr);
     if (TakePosted(q, pqmsg, hwndFilter, first, last, true)) {
@@ -677,7 +725,10 @@ BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG la
 
 BOOL APIENTRY WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG last, ULONG fl) {
   Queue *q = CurQueue();
-  if (!q || !pqmsg) { SetError(PMERR_NO_MSG_QUEUE); return FALSE; }
+  if (!q || !pqmsg) {
+    SetError(PMERR_NO_MSG_QUEUE);
+    return FALSE;
+  }
   Pump(q, 0, -1, 0, nullptr);
   bool remove = (fl & PM_REMOVE) != 0;
   if (TakePosted(q, pqmsg, hwndFilter, first, last, remove)) return TRUE;
@@ -707,35 +758,53 @@ MRESULT APIENTRY WinDispatchMsg(HAB, PQMSG pqmsg) {
   q->foreign = (pqmsg->reserved & kPostedFromOtherProgram) != 0;
   MRESULT r = CallProc(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
   q->foreign = outer;
-  if (pqmsg->msg == WM_PAINT) Validated(pqmsg->hwnd);   // a procedure that did not paint
+  if (pqmsg->msg == WM_PAINT) Validated(pqmsg->hwnd);  // a procedure that did not paint
   return r;
 }
 
 BOOL APIENTRY WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Queue *q = CurQueue();
   if (!hwnd) {
-    if (!q) { SetError(PMERR_NO_MSG_QUEUE); return FALSE; }
+    if (!q) {
+      SetError(PMERR_NO_MSG_QUEUE);
+      return FALSE;
+    }
     PostLocal(q, 0, msg, mp1, mp2);
     return TRUE;
   }
   WinRec r;
   hwnd = RealHwnd(hwnd);
-  if (!ReadRec(hwnd, r) || !r.hmq) { SetError(PMERR_INVALID_HWND); return FALSE; }
-  if (q && r.hmq == q->hmq) { PostLocal(q, hwnd, msg, mp1, mp2); return TRUE; }
+  if (!ReadRec(hwnd, r) || !r.hmq) {
+    SetError(PMERR_INVALID_HWND);
+    return FALSE;
+  }
+  if (q && r.hmq == q->hmq) {
+    PostLocal(q, hwnd, msg, mp1, mp2);
+    return TRUE;
+  }
   return PostTo(r.hmq, hwnd, msg, mp1, mp2) ? TRUE : FALSE;
 }
 
 BOOL APIENTRY WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Queue *q = CurQueue();
-  if (q && (hmq == q->hmq || hmq == HMQ_CURRENT)) { PostLocal(q, 0, msg, mp1, mp2); return TRUE; }
-  if (!QueueAlive(hmq)) { SetError(PMERR_INVALID_HMQ); return FALSE; }
+  if (q && (hmq == q->hmq || hmq == HMQ_CURRENT)) {
+    PostLocal(q, 0, msg, mp1, mp2);
+    return TRUE;
+  }
+  if (!QueueAlive(hmq)) {
+    SetError(PMERR_INVALID_HMQ);
+    return FALSE;
+  }
   return PostTo(hmq, 0, msg, mp1, mp2) ? TRUE : FALSE;
 }
 
 MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   WinRec r;
   hwnd = RealHwnd(hwnd);
-  if (!ReadRec(hwnd, r)) { SetError(PMERR_INVALID_HWND); return 0; }
+  if (!ReadRec(hwnd, r)) {
+    SetError(PMERR_INVALID_HWND);
+    return 0;
+  }
   Queue *q = CurQueue();
   if (q && !q->hooks.empty()) CallSendHooks(hwnd, msg, mp1, mp2);
   if (q && r.hmq == q->hmq) {
@@ -748,7 +817,10 @@ MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return res;
   }
   if (!r.hmq) return 0;
-  if (!q) { SetError(PMERR_NO_MSG_QUEUE); return 0; }
+  if (!q) {
+    SetError(PMERR_NO_MSG_QUEUE);
+    return 0;
+  }
   return SendRemote(q, r.hmq, hwnd, msg, mp1, mp2, proto::kPlain, nullptr, 0);
 }
 
@@ -767,8 +839,10 @@ BOOL APIENTRY WinBroadcastMsg(HWND hwndParent, ULONG msg, MPARAM mp1, MPARAM mp2
       WinQueryClassName(h, sizeof cls, cls);
       if (strcmp(cls, "#1") != 0) continue;
     }
-    if (rgf & BMSG_SEND) WinSendMsg(h, msg, mp1, mp2);
-    else WinPostMsg(h, msg, mp1, mp2);
+    if (rgf & BMSG_SEND)
+      WinSendMsg(h, msg, mp1, mp2);
+    else
+      WinPostMsg(h, msg, mp1, mp2);
     if (rgf & BMSG_DESCENDANTS) WinBroadcastMsg(h, msg, mp1, mp2, rgf);
   }
   WinEndEnumWindows(he);
@@ -778,7 +852,10 @@ BOOL APIENTRY WinBroadcastMsg(HWND hwndParent, ULONG msg, MPARAM mp1, MPARAM mp2
 BOOL APIENTRY WinQueryMsgPos(HAB, PPOINTL pptl) {
   Queue *q = CurQueue();
   if (!pptl) return FALSE;
-  if (q && q->lastTaken) { *pptl = q->lastPos; return TRUE; }
+  if (q && q->lastTaken) {
+    *pptl = q->lastPos;
+    return TRUE;
+  }
   return WinQueryPointerPos(HWND_DESKTOP, pptl);
 }
 ULONG APIENTRY WinQueryMsgTime(HAB hab) {
@@ -788,18 +865,28 @@ ULONG APIENTRY WinQueryMsgTime(HAB hab) {
 
 ULONG APIENTRY WinStartTimer(HAB, HWND hwnd, ULONG id, ULONG dt) {
   Queue *q = CurQueue();
-  if (!q) { SetError(PMERR_NO_MSG_QUEUE); return 0; }
+  if (!q) {
+    SetError(PMERR_NO_MSG_QUEUE);
+    return 0;
+  }
   if (hwnd) {
     WinRec r;
     hwnd = RealHwnd(hwnd);
-    if (!ReadRec(hwnd, r) || r.hmq != q->hmq) { SetError(PMERR_INVALID_HWND); return 0; }
+    if (!ReadRec(hwnd, r) || r.hmq != q->hmq) {
+      SetError(PMERR_INVALID_HWND);
+      return 0;
+    }
   } else {
     static std::atomic<uint32_t> sysId{TID_USERMAX + 1};
     id = sysId++;
   }
   int64_t due = NowMs() + dt;
   for (Timer &t : q->timers) {
-    if (t.hwnd == hwnd && t.id == id) { t.interval = dt; t.due = due; return id ? id : 1; }
+    if (t.hwnd == hwnd && t.id == id) {
+      t.interval = dt;
+      t.due = due;
+      return id ? id : 1;
+    }
   }
   q->timers.push_back(Timer{hwnd, id, dt, due});
   return id ? id : 1;
@@ -810,7 +897,10 @@ BOOL APIENTRY WinStopTimer(HAB, HWND hwnd, ULONG id) {
   if (!q) return FALSE;
   hwnd = hwnd ? RealHwnd(hwnd) : 0;
   for (auto it = q->timers.begin(); it != q->timers.end(); ++it) {
-    if (it->hwnd == hwnd && it->id == id) { q->timers.erase(it); return TRUE; }
+    if (it->hwnd == hwnd && it->id == id) {
+      q->timers.erase(it);
+      return TRUE;
+    }
   }
   return FALSE;
 }

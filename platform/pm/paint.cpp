@@ -22,11 +22,11 @@ namespace {
 using gpi::Region;
 
 std::mutex g_mu;
-std::map<HWND, Region> g_update;   // window coordinates, windows of this program
+std::map<HWND, Region> g_update;  // window coordinates, windows of this program
 
 struct Place {
   HWND hwnd;
-  RECTL screen;    // the window's rectangle on the screen
+  RECTL screen;  // the window's rectangle on the screen
   ULONG style;
   uint32_t hmq;
 };
@@ -69,8 +69,10 @@ Region Visible(HWND hwnd, ULONG clip, LONG &orgX, LONG &orgY) {
       const WinRec *p = RecOf(t, w->parent);
       if (!p) break;
       RECTL pr;
-      if (p->hwnd == t->hdr.desktop) pr = RECTL{0, 0, p->cx, p->cy};
-      else ScreenRect(t, p, pr);
+      if (p->hwnd == t->hdr.desktop)
+        pr = RECTL{0, 0, p->cx, p->cy};
+      else
+        ScreenRect(t, p, pr);
       vis.Intersect(pr);
       // siblings above: top-level windows always clip each other; below, as their style says
       bool sibs = p->hwnd == t->hdr.desktop || (w->style & WS_CLIPSIBLINGS) ||
@@ -138,12 +140,14 @@ void InvalidateTree(HWND hwnd, Region rgn, bool children, bool paintRemote) {
     std::vector<RECTL> rects = rgn.Rects();
     if (rects.size() > 16) rects = {rgn.Box()};
     for (const RECTL &rc : rects) {
-      if (mine) WinSendMsg(hwnd, kMsgExpose, PackRect(rc), MPFROMLONG(fl));
-      else WinPostMsg(hwnd, kMsgExpose, PackRect(rc), MPFROMLONG(fl & ~kExposePaint));
+      if (mine)
+        WinSendMsg(hwnd, kMsgExpose, PackRect(rc), MPFROMLONG(fl));
+      else
+        WinPostMsg(hwnd, kMsgExpose, PackRect(rc), MPFROMLONG(fl & ~kExposePaint));
     }
     return;
   }
-  if (!r.hmq) return;   // the desktop's own windows: nobody paints them
+  if (!r.hmq) return;  // the desktop's own windows: nobody paints them
   if (!Shown(hwnd)) return;
   {
     std::lock_guard<std::mutex> g(g_mu);
@@ -156,7 +160,8 @@ void InvalidateTree(HWND hwnd, Region rgn, bool children, bool paintRemote) {
     kids.clear();
     const WinRec *p = RecOf(t, hwnd);
     for (const WinRec *c = p ? RecOf(t, p->top) : nullptr; c; c = RecOf(t, c->next))
-      if (c->style & WS_VISIBLE) kids.push_back({c->hwnd, RECTL{c->x, c->y, c->x + c->cx, c->y + c->cy}});
+      if (c->style & WS_VISIBLE)
+        kids.push_back({c->hwnd, RECTL{c->x, c->y, c->x + c->cx, c->y + c->cy}});
     return 0;
   });
   for (auto &[c, cr] : kids) {
@@ -241,8 +246,10 @@ std::vector<std::pair<HWND, RECTL>> Tops(const Table *t, HWND stop, HWND &deskto
     tops.clear();
     desktop = t->hdr.desktop;
     const WinRec *d = RecOf(t, desktop);
-    for (const WinRec *c = d ? RecOf(t, d->top) : nullptr; c && c->hwnd != stop; c = RecOf(t, c->next))
-      if (c->style & WS_VISIBLE) tops.push_back({c->hwnd, RECTL{c->x, c->y, c->x + c->cx, c->y + c->cy}});
+    for (const WinRec *c = d ? RecOf(t, d->top) : nullptr; c && c->hwnd != stop;
+         c = RecOf(t, c->next))
+      if (c->style & WS_VISIBLE)
+        tops.push_back({c->hwnd, RECTL{c->x, c->y, c->x + c->cx, c->y + c->cy}});
     return 0;
   });
   return tops;
@@ -314,7 +321,7 @@ bool HandlePaintMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg != kMsgExpose) return false;
   ULONG fl = LONGFROMMP(mp2);
   RECTL rc = UnpackRect(mp1);
-  if (fl & kExposeScreen) {   // from the daemon: a program ended with windows shown
+  if (fl & kExposeScreen) {  // from the daemon: a program ended with windows shown
     Expose(Region(rc));
     return true;
   }
@@ -329,7 +336,10 @@ bool NextPaint(uint32_t hmq, HWND filter, HWND &out) {
   std::lock_guard<std::mutex> g(g_mu);
   for (auto it = g_update.begin(); it != g_update.end();) {
     WinRec r;
-    if (!ReadRec(it->first, r)) { it = g_update.erase(it); continue; }
+    if (!ReadRec(it->first, r)) {
+      it = g_update.erase(it);
+      continue;
+    }
     if (it->second.Empty() || r.hmq != hmq || (filter && !Under(it->first, filter)) ||
         !Shown(it->first) || AncestorPending(t, it->first)) {
       ++it;
@@ -363,12 +373,19 @@ extern "C" {
 HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prcl) {
   hwnd = RealHwnd(hwnd);
   WinRec r;
-  if (!ReadRec(hwnd, r)) { if (prcl) *prcl = RECTL{0, 0, 0, 0}; Fail(PMERR_INVALID_HWND); return 0; }
+  if (!ReadRec(hwnd, r)) {
+    if (prcl) *prcl = RECTL{0, 0, 0, 0};
+    Fail(PMERR_INVALID_HWND);
+    return 0;
+  }
   Region upd;
   {
     std::lock_guard<std::mutex> g(g_mu);
     auto it = g_update.find(hwnd);
-    if (it != g_update.end()) { upd = it->second; g_update.erase(it); }
+    if (it != g_update.end()) {
+      upd = it->second;
+      g_update.erase(it);
+    }
   }
   upd.Intersect(RECTL{0, 0, r.cx, r.cy});
   LONG ox = 0, oy = 0;
@@ -380,7 +397,10 @@ HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prcl) {
   if (prcl) *prcl = upd.Box();
   if (hps) {
     gpi::PS *ps = gpi::FindPS(hps);
-    if (!ps || !ps->hwnd) { Fail(PMERR_INV_HPS); return 0; }
+    if (!ps || !ps->hwnd) {
+      Fail(PMERR_INV_HPS);
+      return 0;
+    }
     ps->hwnd = hwnd;
     ps->orgX = ox;
     ps->orgY = oy;
@@ -410,7 +430,10 @@ BOOL APIENTRY WinEndPaint(HPS hps) {
 
 HPS APIENTRY WinGetClipPS(HWND hwnd, HWND, ULONG fl) {
   hwnd = RealHwnd(hwnd);
-  if (!WinIsWindow(0, hwnd)) { Fail(PMERR_INVALID_HWND); return 0; }
+  if (!WinIsWindow(0, hwnd)) {
+    Fail(PMERR_INVALID_HWND);
+    return 0;
+  }
   ULONG clip = 0;
   if (fl & PSF_CLIPCHILDREN) clip |= kClipChildren;
   if (fl & PSF_CLIPSIBLINGS) clip |= kClipSiblings;
@@ -424,7 +447,10 @@ HPS APIENTRY WinGetClipPS(HWND hwnd, HWND, ULONG fl) {
 
 HPS APIENTRY WinGetPS(HWND hwnd) {
   hwnd = RealHwnd(hwnd);
-  if (!WinIsWindow(0, hwnd)) { Fail(PMERR_INVALID_HWND); return 0; }
+  if (!WinIsWindow(0, hwnd)) {
+    Fail(PMERR_INVALID_HWND);
+    return 0;
+  }
   LONG ox = 0, oy = 0;
   Region vis = Visible(hwnd, ClipOfStyle(hwnd), ox, oy);
   HPS h = gpi::NewWindowPS(hwnd, ox, oy, vis);
@@ -444,14 +470,17 @@ BOOL APIENTRY WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren) {
   WinRec r;
   if (!ReadRec(h, r)) return Fail(PMERR_INVALID_HWND);
   const Table *t = Tab();
-  if (h == t->hdr.desktop) {   // the whole screen, or a part of it, repainted
+  if (h == t->hdr.desktop) {  // the whole screen, or a part of it, repainted
     RECTL all{0, 0, r.cx, r.cy};
     Region s(prcl ? *prcl : all);
-    if (fIncludeChildren) Expose(s);
-    else InvalidateTree(h, s, false, true);
+    if (fIncludeChildren)
+      Expose(s);
+    else
+      InvalidateTree(h, s, false, true);
     return TRUE;
   }
-  InvalidateTree(h, Region(prcl ? *prcl : RECTL{0, 0, r.cx, r.cy}), fIncludeChildren != FALSE, false);
+  InvalidateTree(h, Region(prcl ? *prcl : RECTL{0, 0, r.cx, r.cy}), fIncludeChildren != FALSE,
+                 false);
   return TRUE;
 }
 

@@ -68,7 +68,8 @@ HWND APIENTRY WinQueryWindow(HWND hwnd, LONG cmd) {
       case QW_OWNER: out = r->owner; break;
       case QW_PARENT: out = r->parent; break;
       case QW_FRAMEOWNER: out = r->owner; break;
-      case QW_NEXTTOP: case QW_PREVTOP: {
+      case QW_NEXTTOP:
+      case QW_PREVTOP: {
         // the top-level window above or below this one's top-level window
         HWND top = hwnd;
         for (int d = 0; d < 64; d++) {
@@ -148,7 +149,11 @@ HWND APIENTRY WinWindowFromID(HWND parent, ULONG id) {
 BOOL APIENTRY WinQueryWindowProcess(HWND hwnd, PPID ppid, PTID ptid) {
   PID pid = 0;
   TID tid = 0;
-  if (!WithRec(hwnd, [&](const WinRec &r) { pid = r.pid; tid = r.tid; })) return Bad();
+  if (!WithRec(hwnd, [&](const WinRec &r) {
+        pid = r.pid;
+        tid = r.tid;
+      }))
+    return Bad();
   if (ppid) *ppid = pid;
   if (ptid) *ptid = tid;
   return TRUE;
@@ -156,7 +161,10 @@ BOOL APIENTRY WinQueryWindowProcess(HWND hwnd, PPID ppid, PTID ptid) {
 
 LONG APIENTRY WinQueryWindowTextLength(HWND hwnd) {
   LONG n = 0;
-  if (!WithRec(hwnd, [&](const WinRec &r) { n = (LONG)r.textLen; })) { Bad(); return 0; }
+  if (!WithRec(hwnd, [&](const WinRec &r) { n = (LONG)r.textLen; })) {
+    Bad();
+    return 0;
+  }
   return n;
 }
 
@@ -210,7 +218,10 @@ BOOL APIENTRY WinQueryWindowPos(HWND hwnd, PSWP pswp) {
   HWND real = RealHwnd(hwnd);
   if (!WithRec(hwnd, [&](const WinRec &r) {
         pswp->fl = r.state;
-        pswp->x = r.x; pswp->y = r.y; pswp->cx = r.cx; pswp->cy = r.cy;
+        pswp->x = r.x;
+        pswp->y = r.y;
+        pswp->cx = r.cx;
+        pswp->cy = r.cy;
         pswp->hwndInsertBehind = r.prev ? r.prev : HWND_TOP;
         pswp->hwnd = real;
         pswp->ulReserved1 = pswp->ulReserved2 = 0;
@@ -222,7 +233,10 @@ BOOL APIENTRY WinQueryWindowPos(HWND hwnd, PSWP pswp) {
 BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL prcl) {
   if (!prcl) return FALSE;
   if (!WithRec(hwnd, [&](const WinRec &r) {
-        prcl->xLeft = 0; prcl->yBottom = 0; prcl->xRight = r.cx; prcl->yTop = r.cy;
+        prcl->xLeft = 0;
+        prcl->yBottom = 0;
+        prcl->xRight = r.cx;
+        prcl->yTop = r.cy;
       }))
     return Bad();
   return TRUE;
@@ -287,7 +301,7 @@ HENUM APIENTRY WinBeginEnumWindows(HWND hwnd) {
     kids.clear();
     const WinRec *p = RecOf(t, hwnd);
     if (!p) return false;
-    for (HWND c = p->top; c && kids.size() < kMaxWindows; ) {
+    for (HWND c = p->top; c && kids.size() < kMaxWindows;) {
       const WinRec *r = RecOf(t, c);
       if (!r) break;
       kids.push_back(c);
@@ -295,8 +309,11 @@ HENUM APIENTRY WinBeginEnumWindows(HWND hwnd) {
     }
     return true;
   });
-  if (!ok) { Bad(); return 0; }
-  std::reverse(kids.begin(), kids.end());   // popped from the back: topmost first
+  if (!ok) {
+    Bad();
+    return 0;
+  }
+  std::reverse(kids.begin(), kids.end());  // popped from the back: topmost first
   Process &p = Proc();
   std::lock_guard<std::mutex> g(p.enumMu);
   HENUM he = p.nextEnum++;

@@ -45,10 +45,13 @@ BOOL Fail(ERRORID e) {
 // Colour ids whose value is an index of the default colour table.
 bool IsIndexId(ULONG id) {
   switch (id) {
-    case PP_FOREGROUNDCOLORINDEX: case PP_BACKGROUNDCOLORINDEX: case PP_HILITEFOREGROUNDCOLORINDEX:
-    case PP_HILITEBACKGROUNDCOLORINDEX: case PP_DISABLEDFOREGROUNDCOLORINDEX:
-    case PP_DISABLEDBACKGROUNDCOLORINDEX: case PP_BORDERCOLORINDEX:
-      return true;
+    case PP_FOREGROUNDCOLORINDEX:
+    case PP_BACKGROUNDCOLORINDEX:
+    case PP_HILITEFOREGROUNDCOLORINDEX:
+    case PP_HILITEBACKGROUNDCOLORINDEX:
+    case PP_DISABLEDFOREGROUNDCOLORINDEX:
+    case PP_DISABLEDBACKGROUNDCOLORINDEX:
+    case PP_BORDERCOLORINDEX: return true;
   }
   return false;
 }
@@ -77,9 +80,13 @@ struct SavedClip {
   bool has;
   gpi::Region clip;
   HRGN handle;
-  SavedClip(gpi::PS *p, const RECTL &r) : ps(p), has(p->hasClip), clip(p->clip), handle(p->clipHandle) {
-    if (!ps->hasClip) { ps->clip = gpi::Region(r); ps->hasClip = true; }
-    else ps->clip.Intersect(r);
+  SavedClip(gpi::PS *p, const RECTL &r)
+      : ps(p), has(p->hasClip), clip(p->clip), handle(p->clipHandle) {
+    if (!ps->hasClip) {
+      ps->clip = gpi::Region(r);
+      ps->hasClip = true;
+    } else
+      ps->clip.Intersect(r);
   }
   ~SavedClip() {
     ps->hasClip = has;
@@ -110,7 +117,10 @@ LONG APIENTRY WinDrawText(HPS hps, LONG cch, PCCH text, PRECTL prcl, LONG clrFor
                           ULONG fl) {
   gpi::PS *ps = gpi::FindPS(hps);
   if (!ps) return 0;
-  if (!prcl || (!text && cch)) { Fail(PMERR_INVALID_PARAMETERS); return 0; }
+  if (!prcl || (!text && cch)) {
+    Fail(PMERR_INVALID_PARAMETERS);
+    return 0;
+  }
   if (cch < 0) cch = (LONG)strlen(text);
   const gpi::Font *f = gpi::FontOf(*ps);
   if (!f) return 0;
@@ -118,7 +128,7 @@ LONG APIENTRY WinDrawText(HPS hps, LONG cch, PCCH text, PRECTL prcl, LONG clrFor
   LONG end = 0;
   while (end < cch && text[end] != '\n' && text[end] != '\r') end++;
   std::string shown;
-  std::vector<LONG> srcOf;   // index in text of each shown character
+  std::vector<LONG> srcOf;  // index in text of each shown character
   int mnemonic = -1;
   for (LONG i = 0; i < end; i++) {
     if ((fl & DT_MNEMONIC) && text[i] == '~' && i + 1 < end) {
@@ -132,7 +142,7 @@ LONG APIENTRY WinDrawText(HPS hps, LONG cch, PCCH text, PRECTL prcl, LONG clrFor
   LONG width = prcl->xRight - prcl->xLeft;
   if ((fl & DT_WORDBREAK) && gpi::TextWidth(*f, shown.data(), shown.size()) > width) {
     size_t fit = 0, pos = 0;
-    while (pos < shown.size()) {   // whole words while they fit, the first one always
+    while (pos < shown.size()) {  // whole words while they fit, the first one always
       size_t next = pos;
       while (next < shown.size() && shown[next] != ' ') next++;
       if (fit && gpi::TextWidth(*f, shown.data(), next) > width) break;
@@ -146,19 +156,24 @@ LONG APIENTRY WinDrawText(HPS hps, LONG cch, PCCH text, PRECTL prcl, LONG clrFor
     shown.resize(drawn);
     if (mnemonic >= (int)drawn) mnemonic = -1;
   }
-  if (used == end && end < cch) {   // the line end is used as well
+  if (used == end && end < cch) {  // the line end is used as well
     used++;
     if (text[end] == '\r' && used < cch && text[used] == '\n') used++;
   }
   int w = gpi::TextWidth(*f, shown.data(), shown.size());
   LONG lineH = f->height + ((fl & DT_EXTERNALLEADING) ? f->lineGap : 0);
   LONG x = prcl->xLeft;
-  if (fl & DT_CENTER) x = prcl->xLeft + (width - w) / 2;
-  else if (fl & DT_RIGHT) x = prcl->xRight - w;
+  if (fl & DT_CENTER)
+    x = prcl->xLeft + (width - w) / 2;
+  else if (fl & DT_RIGHT)
+    x = prcl->xRight - w;
   LONG base;
-  if (fl & DT_BOTTOM) base = prcl->yBottom + f->descent;
-  else if (fl & DT_VCENTER) base = prcl->yBottom + (prcl->yTop - prcl->yBottom - lineH) / 2 + f->descent;
-  else base = prcl->yTop - f->ascent - ((fl & DT_EXTERNALLEADING) ? f->lineGap : 0);
+  if (fl & DT_BOTTOM)
+    base = prcl->yBottom + f->descent;
+  else if (fl & DT_VCENTER)
+    base = prcl->yBottom + (prcl->yTop - prcl->yBottom - lineH) / 2 + f->descent;
+  else
+    base = prcl->yTop - f->ascent - ((fl & DT_EXTERNALLEADING) ? f->lineGap : 0);
   if (fl & DT_QUERYEXTENT) {
     *prcl = RECTL{x, base - f->descent, x + w, base + f->ascent};
     return used;
@@ -196,11 +211,15 @@ BOOL APIENTRY WinDrawBorder(HPS hps, PRECTL prcl, LONG cx, LONG cy, LONG clrFore
   if (!ps) return FALSE;
   if (!prcl || cx < 0 || cy < 0) return Fail(PMERR_INVALID_PARAMETERS);
   const RECTL r = *prcl;
-  if (fl & DB_AREAATTRS) { clrFore = ps->color; clrBack = ps->backColor; }
+  if (fl & DB_AREAATTRS) {
+    clrFore = ps->color;
+    clrBack = ps->backColor;
+  }
   uint32_t fore = gpi::Rgb(*ps, clrFore, true), back = gpi::Rgb(*ps, clrBack, false);
   LONG mix = FM_OVERPAINT;
   ULONG op = fl & DB_ROP;
-  if (op == DB_PATINVERT) mix = FM_XOR;
+  if (op == DB_PATINVERT)
+    mix = FM_XOR;
   else if (op == DB_DESTINVERT) { mix = FM_INVERT; }
   uint32_t light = fore, dark = fore;
   if (fl & (DB_RAISED | DB_DEPRESSED)) {
@@ -209,17 +228,20 @@ BOOL APIENTRY WinDrawBorder(HPS hps, PRECTL prcl, LONG cx, LONG cy, LONG clrFore
     if (fl & DB_DEPRESSED) std::swap(light, dark);
   }
   if (fl & DB_INTERIOR)
-    gpi::FillRect(*ps, RECTL{r.xLeft + cx, r.yBottom + cy, r.xRight - cx, r.yTop - cy}, back, FM_OVERPAINT);
+    gpi::FillRect(*ps, RECTL{r.xLeft + cx, r.yBottom + cy, r.xRight - cx, r.yTop - cy}, back,
+                  FM_OVERPAINT);
   if (cx == 0 && cy == 0) return TRUE;
-  gpi::FillRect(*ps, RECTL{r.xLeft, r.yTop - cy, r.xRight, r.yTop}, light, mix);              // top
-  gpi::FillRect(*ps, RECTL{r.xLeft, r.yBottom + cy, r.xLeft + cx, r.yTop - cy}, light, mix);  // left
-  gpi::FillRect(*ps, RECTL{r.xLeft, r.yBottom, r.xRight, r.yBottom + cy}, dark, mix);         // bottom
-  gpi::FillRect(*ps, RECTL{r.xRight - cx, r.yBottom + cy, r.xRight, r.yTop - cy}, dark, mix); // right
+  gpi::FillRect(*ps, RECTL{r.xLeft, r.yTop - cy, r.xRight, r.yTop}, light, mix);  // top
+  gpi::FillRect(*ps, RECTL{r.xLeft, r.yBottom + cy, r.xLeft + cx, r.yTop - cy}, light,
+                mix);                                                                  // left
+  gpi::FillRect(*ps, RECTL{r.xLeft, r.yBottom, r.xRight, r.yBottom + cy}, dark, mix);  // bottom
+  gpi::FillRect(*ps, RECTL{r.xRight - cx, r.yBottom + cy, r.xRight, r.yTop - cy}, dark,
+                mix);  // right
   return TRUE;
 }
 
-BOOL APIENTRY WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LONG,
-                            LONG, ULONG fl) {
+BOOL APIENTRY WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LONG, LONG,
+                            ULONG fl) {
   gpi::PS *ps = gpi::FindPS(hpsDst);
   gpi::Bitmap *b = ps ? gpi::FindBitmap(hbm) : nullptr;
   if (!b) return FALSE;
@@ -244,7 +266,8 @@ BOOL APIENTRY WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL ppt
     from = GpiCreatePS(0, dc, &sz, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
     GpiSetBitmap(from, hbm);
   }
-  LONG rc = GpiBitBlt(hpsDst, from, 4, pts, (fl & DBM_INVERT) ? ROP_NOTSRCCOPY : ROP_SRCCOPY, BBO_IGNORE);
+  LONG rc =
+      GpiBitBlt(hpsDst, from, 4, pts, (fl & DBM_INVERT) ? ROP_NOTSRCCOPY : ROP_SRCCOPY, BBO_IGNORE);
   if (dc) {
     GpiSetBitmap(from, 0);
     GpiDestroyPS(from);
@@ -258,10 +281,12 @@ BOOL APIENTRY WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL ppt
 BOOL APIENTRY WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER, ULONG) {
   gpi::PS *ps = gpi::FindPS(hps);
   if (!ps) return FALSE;
+  // clang-format off
   static const char *const kArrow[] = {
       "W",          "WW",         "WBW",        "WBBW",        "WBBBW",       "WBBBBW",
       "WBBBBBW",    "WBBBBBBW",   "WBBBBBBBW",  "WBBBBBBBBW",  "WBBBBBWWWWW", "WBBWBBW",
       "WBW WBBW",   "WW  WBBW",   "W    WBBW",  "     WBBW",   "      WW"};
+  // clang-format on
   for (int row = 0; row < (int)(sizeof kArrow / sizeof *kArrow); row++)
     for (int col = 0; kArrow[row][col]; col++) {
       char c = kArrow[row][col];
@@ -272,7 +297,8 @@ BOOL APIENTRY WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER, ULONG) {
 }
 
 LONG APIENTRY WinQuerySysColor(HWND, LONG clr, LONG) {
-  if (clr <= SYSCLR_HELPHILITE && clr >= SYSCLR_SHADOWHILITEBGND) return (LONG)gpi::SysColorRgb(clr);
+  if (clr <= SYSCLR_HELPHILITE && clr >= SYSCLR_SHADOWHILITEBGND)
+    return (LONG)gpi::SysColorRgb(clr);
   if (clr >= CLR_BACKGROUND && clr <= CLR_PALEGRAY) return (LONG)gpi::DefaultColors()[clr];
   if (clr == CLR_WHITE) return 0xFFFFFF;
   if (clr == CLR_BLACK) return 0;
@@ -310,10 +336,13 @@ BOOL APIENTRY WinRemovePresParam(HWND hwnd, ULONG id) {
 // The first of id1 and id2 (0: none) that the window or, unless QPF_NOINHERIT, its owners (or
 // parents) have. Colours of index ids come as RGB values with QPF_ID1COLORINDEX /
 // QPF_ID2COLORINDEX. Returns the bytes copied, 0 when neither is set.
-ULONG APIENTRY WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cb,
-                                 PVOID buf, ULONG fs) {
+ULONG APIENTRY WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cb, PVOID buf,
+                                 ULONG fs) {
   HWND h = RealHwnd(hwnd);
-  if (!WinIsWindow(0, h)) { Fail(PMERR_INVALID_HWND); return 0; }
+  if (!WinIsWindow(0, h)) {
+    Fail(PMERR_INVALID_HWND);
+    return 0;
+  }
   const Table *t = Tab();
   for (int depth = 0; h && h != t->hdr.desktop && depth < 128; depth++) {
     for (int k = 0; k < 2; k++) {
@@ -321,7 +350,8 @@ ULONG APIENTRY WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, 
       std::vector<uint8_t> v;
       if (!id || !FindPres(h, id, v)) continue;
       if (pulId) *pulId = id;
-      bool toRgb = IsIndexId(id) && (fs & (k ? QPF_ID2COLORINDEX : QPF_ID1COLORINDEX)) && v.size() >= 4;
+      bool toRgb =
+          IsIndexId(id) && (fs & (k ? QPF_ID2COLORINDEX : QPF_ID1COLORINDEX)) && v.size() >= 4;
       if (toRgb) {
         LONG idx;
         memcpy(&idx, v.data(), 4);

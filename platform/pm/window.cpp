@@ -48,7 +48,10 @@ bool FindClass(const char *name, ClassDef &out) {
   {
     std::lock_guard<std::mutex> g(p.clsMu);
     auto it = p.classes.find(name);
-    if (it != p.classes.end()) { out = it->second; return true; }
+    if (it != p.classes.end()) {
+      out = it->second;
+      return true;
+    }
   }
   if (const SystemClass *s = FindSystemClass(name)) {
     out.proc = s->proc;
@@ -56,7 +59,7 @@ bool FindClass(const char *name, ClassDef &out) {
     out.cbWords = s->cbWindowData;
     return true;
   }
-  if (name[0] == '#') {   // a desktop class whose procedure is not in this library (yet)
+  if (name[0] == '#') {  // a desktop class whose procedure is not in this library (yet)
     out.proc = WinDefWindowProc;
     out.style = 0;
     out.cbWords = 0;
@@ -97,7 +100,7 @@ void Subtree(HWND h, std::vector<HWND> &out) {
       if (!r) continue;
       out.push_back(x);
       std::vector<HWND> kids;
-      for (HWND c = r->top; c && kids.size() < kMaxWindows; ) {
+      for (HWND c = r->top; c && kids.size() < kMaxWindows;) {
         const WinRec *cr = RecOf(t, c);
         if (!cr) break;
         kids.push_back(c);
@@ -113,7 +116,10 @@ int32_t SetBits(HWND hwnd, LONG index, ULONG data, ULONG mask, ULONG *oldv, ULON
   proto::SetBitsReq rq{{proto::SET_BITS, sizeof rq}, RealHwnd(hwnd), index, data, mask};
   proto::FocusReply r{};
   ExposeScope xs(index == QWL_STYLE && (mask & WS_VISIBLE) ? hwnd : 0);
-  if (Request(&rq, sizeof rq, &r, sizeof r) != (ssize_t)sizeof r) { xs.Cancel(); return PMERR_NO_DESKTOP; }
+  if (Request(&rq, sizeof rq, &r, sizeof r) != (ssize_t)sizeof r) {
+    xs.Cancel();
+    return PMERR_NO_DESKTOP;
+  }
   if (r.r.err || !((r.r.value ^ r.r.value2) & WS_VISIBLE)) xs.Cancel();
   if (r.r.err) return r.r.err;
   if (oldv) *oldv = r.r.value;
@@ -123,8 +129,8 @@ int32_t SetBits(HWND hwnd, LONG index, ULONG data, ULONG mask, ULONG *oldv, ULON
 }
 
 int32_t SetWords(HWND hwnd, LONG index, uint32_t size, uint64_t value) {
-  proto::SetWordsReq rq{{proto::SET_WORDS, sizeof rq}, RealHwnd(hwnd), (uint32_t)index, size, 0,
-                        value};
+  proto::SetWordsReq rq{
+      {proto::SET_WORDS, sizeof rq}, RealHwnd(hwnd), (uint32_t)index, size, 0, value};
   return SimpleRequest(&rq, sizeof rq);
 }
 
@@ -158,12 +164,14 @@ BOOL APIENTRY WinQueryClassInfo(HAB, PCSZ name, PCLASSINFO ci) {
   return TRUE;
 }
 
-HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle,
-                              LONG x, LONG y, LONG cx, LONG cy, HWND hwndOwner,
-                              HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
-                              PVOID pPresParams) {
+HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x,
+                              LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind,
+                              ULONG id, PVOID pCtlData, PVOID pPresParams) {
   Queue *q = CurQueue();
-  if (!q) { SetError(PMERR_NO_MSG_QUEUE); return NULLHANDLE; }
+  if (!q) {
+    SetError(PMERR_NO_MSG_QUEUE);
+    return NULLHANDLE;
+  }
   ClassDef cd;
   if (!pszClass || strlen(pszClass) >= kClassMax || !FindClass(pszClass, cd)) {
     SetError(PMERR_INVALID_PARAMETERS);
@@ -176,7 +184,10 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
   rq.behind = hwndInsertBehind ? hwndInsertBehind : HWND_TOP;
   rq.style = flStyle;
   rq.id = id & 0xFFFF;
-  rq.x = x; rq.y = y; rq.cx = cx; rq.cy = cy;
+  rq.x = x;
+  rq.y = y;
+  rq.cx = cx;
+  rq.cy = cy;
   rq.cbWords = cd.cbWords;
   strncpy(rq.cls, pszClass, sizeof rq.cls - 1);
   size_t tn = pszName ? strlen(pszName) : 0;
@@ -197,13 +208,16 @@ HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULON
   cs.id = id;
   cs.hwndInsertBehind = hwndInsertBehind;
   cs.hwndOwner = rq.owner;
-  cs.cx = cx; cs.cy = cy; cs.x = x; cs.y = y;
+  cs.cx = cx;
+  cs.cy = cy;
+  cs.x = x;
+  cs.y = y;
   cs.flStyle = flStyle;
   cs.pszText = const_cast<PSZ>(pszName);
   cs.pszClass = const_cast<PSZ>(pszClass);
   cs.hwndParent = rq.parent;
   if (CallProc(h, WM_CREATE, MPFROMP(pCtlData), MPFROMP(&cs))) {
-    WinDestroyWindow(h);   // the window refused to be created
+    WinDestroyWindow(h);  // the window refused to be created
     SetError(PMERR_INVALID_PARAMETERS);
     return NULLHANDLE;
   }
@@ -237,8 +251,8 @@ HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreat
     x = 32 + 24 * k;
     y = sy - cy - 32 - 24 * k;
   }
-  HWND frame = WinCreateWindow(parent, "#1", pszTitle ? pszTitle : "", flStyle & ~WS_VISIBLE, x,
-                               y, cx, cy, NULLHANDLE, HWND_TOP, idResources, &fcd, nullptr);
+  HWND frame = WinCreateWindow(parent, "#1", pszTitle ? pszTitle : "", flStyle & ~WS_VISIBLE, x, y,
+                               cx, cy, NULLHANDLE, HWND_TOP, idResources, &fcd, nullptr);
   if (!frame) return NULLHANDLE;
   HWND client = NULLHANDLE;
   if (pszClientClass && *pszClientClass) {
@@ -275,7 +289,7 @@ BOOL APIENTRY WinDestroyWindow(HWND hwnd) {
     if (sent) return res ? TRUE : FALSE;
     if (!q) return Fail(PMERR_NO_MSG_QUEUE);
   }
-  ExposeScope xs(hwnd);   // what the window covered is painted again below
+  ExposeScope xs(hwnd);  // what the window covered is painted again below
   std::vector<HWND> tree;
   Subtree(hwnd, tree);
   for (HWND h : tree) WinSendMsg(h, WM_DESTROY, MPVOID, MPVOID);
@@ -295,14 +309,16 @@ PFNWP APIENTRY WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
   Process &p = Proc();
   std::unique_lock<std::shared_mutex> g(p.winMu);
   auto it = p.procs.find(hwnd);
-  if (it == p.procs.end() || !pfnwp) { SetError(PMERR_INVALID_HWND); return nullptr; }
+  if (it == p.procs.end() || !pfnwp) {
+    SetError(PMERR_INVALID_HWND);
+    return nullptr;
+  }
   PFNWP old = it->second;
   it->second = pfnwp;
   return old;
 }
 
-BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy,
-                              ULONG fl) {
+BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
   proto::SetPosReq rq{{proto::SET_POS, sizeof rq}, RealHwnd(hwnd), behind, x, y, cx, cy, fl, 0};
   proto::PosReply r{};
   ExposeScope xs(hwnd);
@@ -382,9 +398,12 @@ BOOL APIENTRY WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
 
 BOOL APIENTRY WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
   int32_t e;
-  if (index == QWS_ID) e = SetBits(hwnd, QWS_ID, us, 0xFFFF, nullptr, nullptr);
-  else if (index >= 0) e = SetWords(hwnd, index, 2, us);
-  else e = PMERR_PARAMETER_OUT_OF_RANGE;
+  if (index == QWS_ID)
+    e = SetBits(hwnd, QWS_ID, us, 0xFFFF, nullptr, nullptr);
+  else if (index >= 0)
+    e = SetWords(hwnd, index, 2, us);
+  else
+    e = PMERR_PARAMETER_OUT_OF_RANGE;
   return e ? Fail(e) : TRUE;
 }
 
@@ -467,9 +486,7 @@ BOOL APIENTRY WinSetCapture(HWND, HWND hwnd) {
 
 MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_CLOSE:
-      WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID);
-      return 0;
+    case WM_CLOSE: WinPostMsg(hwnd, WM_QUIT, MPVOID, MPVOID); return 0;
     case WM_SYSCOMMAND:
       if (SHORT1FROMMP(mp1) == SC_CLOSE) WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID);
       return 0;
@@ -477,7 +494,8 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       PWNDPARAMS wp = (PWNDPARAMS)mp1;
       if (!wp) return 0;
       if (wp->fsStatus & WPM_TEXT) {
-        size_t n = wp->pszText ? ((wp->fsStatus & WPM_CCHTEXT) ? wp->cchText : strlen(wp->pszText)) : 0;
+        size_t n =
+            wp->pszText ? ((wp->fsStatus & WPM_CCHTEXT) ? wp->cchText : strlen(wp->pszText)) : 0;
         return (MRESULT)(uintptr_t)StoreWindowText(hwnd, wp->pszText ? wp->pszText : "", n);
       }
       return (MRESULT)TRUE;
@@ -503,8 +521,9 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       HWND parent = WinQueryWindow(hwnd, QW_PARENT);
       WinRec r;
       Queue *q = CurQueue();
-      if (!parent || parent == WinQueryDesktopWindow(0, 0) || parent == WinQueryObjectWindow(HWND_DESKTOP) ||
-          !q || !ReadRec(parent, r) || r.hmq != q->hmq)
+      if (!parent || parent == WinQueryDesktopWindow(0, 0) ||
+          parent == WinQueryObjectWindow(HWND_DESKTOP) || !q || !ReadRec(parent, r) ||
+          r.hmq != q->hmq)
         return (MRESULT)FALSE;
       return WinSendMsg(parent, msg, mp1, mp2);
     }
@@ -521,18 +540,14 @@ MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       }
       return (MRESULT)TRUE;
     }
-    case WM_CONTROLPOINTER:
-      return mp2;
-    case WM_PAINT: {   // nothing to draw: the window is valid
+    case WM_CONTROLPOINTER: return mp2;
+    case WM_PAINT: {  // nothing to draw: the window is valid
       RECTL rcl;
       WinEndPaint(WinBeginPaint(hwnd, NULLHANDLE, &rcl));
       return 0;
     }
-    case WM_HITTEST:
-      return (MRESULT)(uintptr_t)HT_NORMAL;
-    default:
-      (void)mp2;
-      return 0;
+    case WM_HITTEST: return (MRESULT)(uintptr_t)HT_NORMAL;
+    default: (void)mp2; return 0;
   }
 }
 

@@ -60,7 +60,7 @@ int WaitStatus(pid_t pid, int timeoutMs) {
     int st = 0;
     pid_t r = waitpid(pid, &st, WNOHANG);
     if (r == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    if (r < 0) return -2;   // not our child, or reaped already
+    if (r < 0) return -2;  // not our child, or reaped already
     if (NowMs() >= end) return -1;
     usleep(2000);
   }
@@ -68,13 +68,13 @@ int WaitStatus(pid_t pid, int timeoutMs) {
 
 // What a helper process gets besides its arguments.
 struct Launch {
-  std::string desktop;                 // PMDESK, when not empty
-  std::vector<std::string> env;        // further "NAME=value" entries
-  int inFd = -1, outFd = -1;           // standard input / output, when given
-  int readyFd = -1;                    // becomes fd 3 (the daemon's readiness pipe)
-  std::string logFile;                 // standard output and error appended here, when given
+  std::string desktop;           // PMDESK, when not empty
+  std::vector<std::string> env;  // further "NAME=value" entries
+  int inFd = -1, outFd = -1;     // standard input / output, when given
+  int readyFd = -1;              // becomes fd 3 (the daemon's readiness pipe)
+  std::string logFile;           // standard output and error appended here, when given
   std::string cwd;
-  int deathSignal = SIGKILL;           // sent when the test process ends first
+  int deathSignal = SIGKILL;  // sent when the test process ends first
 };
 
 // Forks and execs argv in a process group of its own; the pid, or -1.
@@ -99,8 +99,10 @@ pid_t LaunchProgram(const std::vector<std::string> &argv, const Launch &l) {
         close(fd);
       }
     }
-    if (l.readyFd == 3) fcntl(3, F_SETFD, 0);
-    else if (l.readyFd >= 0) dup2(l.readyFd, 3);   // dup2 clears close-on-exec on the copy
+    if (l.readyFd == 3)
+      fcntl(3, F_SETFD, 0);
+    else if (l.readyFd >= 0)
+      dup2(l.readyFd, 3);  // dup2 clears close-on-exec on the copy
     if (!l.desktop.empty()) setenv("PMDESK", l.desktop.c_str(), 1);
     for (auto &e : l.env) putenv(strdup(e.c_str()));
     std::vector<char *> av;
@@ -131,7 +133,7 @@ bool ReadLine(int fd, std::string &line, int timeoutMs) {
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return false;
     char c;
-    ssize_t n = read(fd, &c, 1);   // one byte at a time: never read past the line
+    ssize_t n = read(fd, &c, 1);  // one byte at a time: never read past the line
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     if (c == '\n') return true;
@@ -159,28 +161,39 @@ Desktop::Desktop(const Options &opt) {
   std::string tpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/pmtest-XXXXXX";
   std::vector<char> t(tpl.begin(), tpl.end());
   t.push_back(0);
-  if (!mkdtemp(t.data())) { error_ = "cannot make a temporary directory"; return; }
+  if (!mkdtemp(t.data())) {
+    error_ = "cannot make a temporary directory";
+    return;
+  }
   temp_ = t.data();
   int pipefd[2];
-  if (pipe2(pipefd, O_CLOEXEC)) { error_ = "pipe failed"; return; }
-  std::vector<std::string> args = {BinDir() + "/pmdesk", "--name", name_, "--ready-fd", "3",
-                                   "--event-log", temp_ + "/events.log"};
+  if (pipe2(pipefd, O_CLOEXEC)) {
+    error_ = "pipe failed";
+    return;
+  }
+  std::vector<std::string> args = {BinDir() + "/pmdesk", "--name", name_,
+                                   "--ready-fd",         "3",      "--event-log",
+                                   temp_ + "/events.log"};
   if (!opt.shell) args.push_back("--no-shell");
   for (auto &a : opt.args) args.push_back(a);
   Launch l;
   l.readyFd = pipefd[1];
-  l.deathSignal = SIGTERM;   // the daemon ends the programs of the desktop as it goes
+  l.deathSignal = SIGTERM;  // the daemon ends the programs of the desktop as it goes
   pid_t p = LaunchProgram(args, l);
   close(pipefd[1]);
-  if (p < 0) { close(pipefd[0]); error_ = "fork failed"; return; }
+  if (p < 0) {
+    close(pipefd[0]);
+    error_ = "fork failed";
+    return;
+  }
   std::string line;
   bool ready = ReadLine(pipefd[0], line, opt.readyTimeoutMs) && line == "ready";
   close(pipefd[0]);
   if (!ready) {
     kill(-p, SIGKILL);
     int st = WaitStatus(p, 2000);
-    error_ = "the desktop did not start (pmdesk in " + BinDir() + ", status " +
-             std::to_string(st) + ")";
+    error_ =
+        "the desktop did not start (pmdesk in " + BinDir() + ", status " + std::to_string(st) + ")";
     return;
   }
   daemon_ = p;
@@ -231,13 +244,16 @@ pid_t Desktop::Spawn(const std::string &program, const std::vector<std::string> 
   return Start(program, args, extraEnv, -1, -1);
 }
 
-Desktop::Piped Desktop::SpawnPiped(const std::string &program,
-                                   const std::vector<std::string> &args,
+Desktop::Piped Desktop::SpawnPiped(const std::string &program, const std::vector<std::string> &args,
                                    const std::vector<std::string> &extraEnv) {
   Piped r;
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC)) return r;
-  if (pipe2(out, O_CLOEXEC)) { close(in[0]); close(in[1]); return r; }
+  if (pipe2(out, O_CLOEXEC)) {
+    close(in[0]);
+    close(in[1]);
+    return r;
+  }
   r.pid = Start(program, args, extraEnv, in[0], out[1]);
   close(in[0]);
   close(out[1]);
@@ -252,8 +268,11 @@ int Desktop::Wait(pid_t pid, int timeoutMs) {
   int st = WaitStatus(pid, timeoutMs);
   if (st >= 0) {
     for (auto it = children_.begin(); it != children_.end(); ++it)
-      if (*it == pid) { children_.erase(it); break; }
-    kill(-pid, SIGKILL);   // whatever the program left in its group
+      if (*it == pid) {
+        children_.erase(it);
+        break;
+      }
+    kill(-pid, SIGKILL);  // whatever the program left in its group
   }
   return st < 0 ? -1 : st;
 }
@@ -302,7 +321,7 @@ void EndProgram(pid_t pid) {
 }
 
 TempDir::TempDir() {
-  std::string tpl = "/tmp/kirvtest.XXXXXX";   // short: session sockets live below it
+  std::string tpl = "/tmp/kirvtest.XXXXXX";  // short: session sockets live below it
   if (mkdtemp(tpl.data())) path_ = tpl;
 }
 

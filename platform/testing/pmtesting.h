@@ -77,16 +77,16 @@ bool WaitForText(const std::string &file, const std::string &text, int timeoutMs
 class Desktop {
  public:
   struct Options {
-    std::vector<std::string> args;   // further pmdesk options, e.g. {"--screen", "800x600"}
-    bool shell = false;              // start pmshell (when it is built)
+    std::vector<std::string> args;  // further pmdesk options, e.g. {"--screen", "800x600"}
+    bool shell = false;             // start pmshell (when it is built)
     int readyTimeoutMs = 10000;
-    std::string name = {};           // the desktop's name; empty: a unique one
+    std::string name = {};  // the desktop's name; empty: a unique one
   };
 
   struct Piped {
     pid_t pid = -1;
-    int in = -1;    // the program's standard input (we write)
-    int out = -1;   // the program's standard output (we read)
+    int in = -1;   // the program's standard input (we write)
+    int out = -1;  // the program's standard output (we read)
   };
 
   Desktop();
@@ -99,7 +99,7 @@ class Desktop {
   const std::string &error() const { return error_; }
   const std::string &name() const { return name_; }
   pid_t daemonPid() const { return daemon_; }
-  const std::string &tempDir() const { return temp_; }   // private, removed at the end
+  const std::string &tempDir() const { return temp_; }  // private, removed at the end
 
   // Starts a program inside the desktop. A program name without '/' is taken from BinDir()
   // when it exists there, else from PATH. extraEnv holds "NAME=value" entries.

@@ -11,8 +11,8 @@
 #include "argnum.h"
 #include "search.h"
 
-#define DISABLED_MARK   "  *DISABLED*"
-#define CONTROL_TEXT_MAX SHARED_TEXT_SIZE  /* control texts are read up to 999 characters */
+#define DISABLED_MARK    "  *DISABLED*"
+#define CONTROL_TEXT_MAX SHARED_TEXT_SIZE /* control texts are read up to 999 characters */
 
 /* PUSHBUTTON_CLICK, CHECKBOX_CLICK, RADIOBUTTON_CLICK: slot 1 the title, slot 2 the number
  * (empty means 1). The click is posted; only the push-button click stamps the response time. */

@@ -19,22 +19,22 @@
 #include "match.h"
 #include "search.h"
 
-#define CNRINFO_BYTES       92
-#define SEARCH_OFFSET       92
-#define SEARCH_TEXT_OFFSET  492
-#define RECT_OFFSET         16
-#define TAB_TEXT_OFFSET     8
-#define TAB_TEXT_LIMIT      200
-#define VIEW_BITS           0x0F    /* CV_TEXT, CV_NAME, CV_ICON, CV_DETAIL */
-#define SCROLL_STEP         10
-#define POINTER_PAUSE_MS    500
-#define PAGE_COUNT_MAX      65535   /* the page count is a 16-bit field */
-#define EMPHASIS_ATTRS      (CRA_SELECTED | CRA_CURSORED)
-#define RC_NO_RECTANGLE     6       /* CONTAINER_SET_POINTER's own failure */
+#define CNRINFO_BYTES      92
+#define SEARCH_OFFSET      92
+#define SEARCH_TEXT_OFFSET 492
+#define RECT_OFFSET        16
+#define TAB_TEXT_OFFSET    8
+#define TAB_TEXT_LIMIT     200
+#define VIEW_BITS          0x0F /* CV_TEXT, CV_NAME, CV_ICON, CV_DETAIL */
+#define SCROLL_STEP        10
+#define POINTER_PAUSE_MS   500
+#define PAGE_COUNT_MAX     65535 /* the page count is a 16-bit field */
+#define EMPHASIS_ATTRS     (CRA_SELECTED | CRA_CURSORED)
+#define RC_NO_RECTANGLE    6 /* CONTAINER_SET_POINTER's own failure */
 
-#define TEXT_NO_OBJECT      "No matching object found."
-#define TEXT_NO_RECTANGLE   "Could not get rectangle of icon or text."
-#define TEXT_NO_TAB         "Tab not found."
+#define TEXT_NO_OBJECT    "No matching object found."
+#define TEXT_NO_RECTANGLE "Could not get rectangle of icon or text."
+#define TEXT_NO_TAB       "Tab not found."
 
 /* The 32-bit address of a place in the shared text buffer (arena memory, below 4 GiB). */
 static ULONG SharedAddress(const Server *sv, size_t offset)
@@ -63,7 +63,8 @@ static ULONG FindRecord(Server *sv, HWND cnr, const CNRINFO *info)
             return 0;
         ULONG rec = SendLong(cnr, CM_QUERYRECORD, MPVOID, MPFROM2SHORT(CMA_FIRST, CMA_ITEMORDER));
         for (int32_t i = 1; i < k && rec != 0; i++)
-            rec = SendLong(cnr, CM_QUERYRECORD, MPFROMLONG(rec), MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER));
+            rec = SendLong(cnr, CM_QUERYRECORD, MPFROMLONG(rec),
+                           MPFROM2SHORT(CMA_NEXT, CMA_ITEMORDER));
         return rec;
     }
     SEARCHSTRING *ss = (SEARCHSTRING *)(sv->shared + SEARCH_OFFSET);
@@ -155,7 +156,7 @@ static void ContainerCommand(Server *sv, uint32_t cmd)
     CNRINFO *info = (CNRINFO *)sv->shared;
     info->cRecords = 0;
     WinSendMsg(c->window, CM_QUERYCNRINFO, MPFROMP(info), MPFROMLONG(CNRINFO_BYTES));
-    CNRINFO kept = *info;   /* the buffer is reused for the search and the rectangles */
+    CNRINFO kept = *info; /* the buffer is reused for the search and the rectangles */
     if (cmd == CMD_CONTAINER_QUERY_COUNT) {
         snprintf(sv->reply, sizeof sv->reply, "%lu", (unsigned long)kept.cRecords);
         ReplyValue(sv, sv->reply);

@@ -9,8 +9,8 @@
 #include "argnum.h"
 #include "search.h"
 
-#define RC_NOT_ENABLED     6    /* the command's own failure: the field is disabled */
-#define TEXT_NOT_ENABLED   "The field is not enabled."
+#define RC_NOT_ENABLED   6 /* the command's own failure: the field is disabled */
+#define TEXT_NOT_ENABLED "The field is not enabled."
 
 /* ENTRYFIELD_SET_TEXT, MLE_SET_TEXT: slot 1 the number, slot 2 the new text (at most 255
  * characters), copied into the shared buffer and set as the whole text. A disabled field is

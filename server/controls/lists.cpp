@@ -12,11 +12,11 @@
 #include "match.h"
 #include "search.h"
 
-#define RC_OUT_OF_RANGE       6
-#define TEXT_OUT_OF_RANGE     "Selection failed. Probably item number is out of range."
-#define TEXT_NOT_MULTIPLE     "The listbox is not multiple selection."
-#define TEXT_NO_MATCH         "The text does not match one of the items."
-#define ITEM_TEXT_MAX         999   /* the longest item text asked for */
+#define RC_OUT_OF_RANGE   6
+#define TEXT_OUT_OF_RANGE "Selection failed. Probably item number is out of range."
+#define TEXT_NOT_MULTIPLE "The listbox is not multiple selection."
+#define TEXT_NO_MATCH     "The text does not match one of the items."
+#define ITEM_TEXT_MAX     999 /* the longest item text asked for */
 
 static uint16_t ItemIndex(const Server *sv)
 {
@@ -40,7 +40,7 @@ static int16_t ReadItem(Server *sv, HWND hwnd, uint16_t index)
     if (len >= ITEM_TEXT_MAX)
         len = ITEM_TEXT_MAX;
     int16_t size = (int16_t)(len + 1);
-    sv->shared[0] = 0;   /* a control that copies nothing leaves an empty text */
+    sv->shared[0] = 0; /* a control that copies nothing leaves an empty text */
     MRESULT r = WinSendMsg(hwnd, LM_QUERYITEMTEXT, MPFROM2SHORT(index, size), MPFROMP(sv->shared));
     sv->shared[SHARED_TEXT_SIZE - 1] = 0;
     return Low16(r);
@@ -88,7 +88,8 @@ static void ListSelect(Server *sv, int select)
         ProtoSendReply(sv->session, RC_FAILED, TEXT_NOT_MULTIPLE);
         return;
     }
-    MRESULT r = WinSendMsg(c->window, LM_SELECTITEM, MPFROMSHORT(ItemIndex(sv)), MPFROMSHORT(select ? 1 : 0));
+    MRESULT r = WinSendMsg(c->window, LM_SELECTITEM, MPFROMSHORT(ItemIndex(sv)),
+                           MPFROMSHORT(select ? 1 : 0));
     if (LONGFROMMR(r) == 0) {
         ProtoSendReply(sv->session, RC_OUT_OF_RANGE, TEXT_OUT_OF_RANGE);
         return;

@@ -11,11 +11,12 @@
 #include "argnum.h"
 #include "search.h"
 
-#define SPIN_TEXT_SIZE   200   /* the value text: at most 199 characters */
-#define LOWER_OFFSET     16    /* the lower-limit word stands 16 bytes after the upper one */
+#define SPIN_TEXT_SIZE 200 /* the value text: at most 199 characters */
+#define LOWER_OFFSET   16  /* the lower-limit word stands 16 bytes after the upper one */
 
-static const char TEXT_SPIN_FAILED[]   = "Function did not be work. Spinbutton is probably disabled.";
-static const char TEXT_LIMITS_FAILED[] = "Limits could not be determined. Spinbutton is probably disabled.";
+static const char TEXT_SPIN_FAILED[] = "Function did not be work. Spinbutton is probably disabled.";
+static const char TEXT_LIMITS_FAILED[] =
+    "Limits could not be determined. Spinbutton is probably disabled.";
 
 /* The spin button numbered by slot 1 (cut to 16 bits), or null after reply 4. */
 static Candidate *SpinButton(Server *sv)

@@ -15,7 +15,7 @@ int32_t ArgNumber(const char *text)
         negative = (*p == '-');
         p++;
     }
-    uint32_t value = 0;     /* unsigned arithmetic: wraps instead of overflowing */
+    uint32_t value = 0; /* unsigned arithmetic: wraps instead of overflowing */
     while (*p >= '0' && *p <= '9') {
         value = value * 10u + (uint32_t)(*p - '0');
         p++;

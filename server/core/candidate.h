@@ -12,11 +12,11 @@
 #include <stdint.h>
 
 struct Candidate {
-    uint32_t window;        /* the found window's handle */
-    int32_t height;         /* cy of its position record */
-    int32_t width;          /* cx */
-    int32_t bottom;         /* y of its lower left corner, desktop coordinates */
-    int32_t left;           /* x of its lower left corner, desktop coordinates */
+    uint32_t window; /* the found window's handle */
+    int32_t height;  /* cy of its position record */
+    int32_t width;   /* cx */
+    int32_t bottom;  /* y of its lower left corner, desktop coordinates */
+    int32_t left;    /* x of its lower left corner, desktop coordinates */
     Candidate *next;
 };
 

@@ -20,18 +20,19 @@
 #include "playback.h"
 #include "search.h"
 
-#define KIRV_CLASS        "KIRVMAIN"
-#define DEFAULT_NAME      "KIRV"
-#define WORKER_STACK      24000   /* the platform raises it to its own minimum */
-#define RESOURCE_ID       255
+#define KIRV_CLASS   "KIRVMAIN"
+#define DEFAULT_NAME "KIRV"
+#define WORKER_STACK 24000 /* the platform raises it to its own minimum */
+#define RESOURCE_ID  255
 /* FCF_STANDARD without menu, icon, accelerator table and task-list entry. */
-#define KIRV_FRAME_FLAGS  (FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | \
-                           FCF_MAXBUTTON | FCF_SHELLPOSITION)
+#define KIRV_FRAME_FLAGS                                                                           \
+    (FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |                 \
+     FCF_SHELLPOSITION)
 static_assert(KIRV_FRAME_FLAGS == 0x043B, "frame flags of the server window");
 
 static Server g_server;
 static const char *g_connectionName = DEFAULT_NAME;
-static HWND g_clientWindow;      /* written by the main thread, read by the worker at its end */
+static HWND g_clientWindow; /* written by the main thread, read by the worker at its end */
 static TID g_workerTid;
 static int g_workerFailed;
 
@@ -68,11 +69,13 @@ static int UsageError(const char *what)
 /* Reads the command line: 0 to go on (g_connectionName set), else the exit code. */
 static int ParseCommandLine(int argc, char **argv, int *done)
 {
+    // clang-format off
     static const struct option aOption[] = {
         { "help",    no_argument, nullptr, 'h' },
         { "version", no_argument, nullptr, 'V' },
         { nullptr,   0,           nullptr, 0 },
     };
+    // clang-format on
     *done = 0;
     opterr = 0;
     int c;
@@ -88,8 +91,10 @@ static int ParseCommandLine(int argc, char **argv, int *done)
             return 0;
         default: {
             char what[160];
-            snprintf(what, sizeof what, "unknown option '%s' (a connection name may not start "
-                     "with '-')", argv[optind - 1]);
+            snprintf(what, sizeof what,
+                     "unknown option '%s' (a connection name may not start "
+                     "with '-')",
+                     argv[optind - 1]);
             return UsageError(what);
         }
         }
@@ -103,11 +108,15 @@ static int ParseCommandLine(int argc, char **argv, int *done)
         if (argv[optind][0] == 0)
             return UsageError("the connection name is empty");
         if (strlen(argv[optind]) > 8)
-            fprintf(stderr, "kirv: connection name '%s' is longer than 8 characters; "
-                            "offering the session as '%.8s'\n", argv[optind], argv[optind]);
+            fprintf(stderr,
+                    "kirv: connection name '%s' is longer than 8 characters; "
+                    "offering the session as '%.8s'\n",
+                    argv[optind], argv[optind]);
     } else if (left > 1) {
-        fprintf(stderr, "kirv: %d arguments given, one connection name expected; offering the "
-                        "session under the default name %s\n", left, DEFAULT_NAME);
+        fprintf(stderr,
+                "kirv: %d arguments given, one connection name expected; offering the "
+                "session under the default name %s\n",
+                left, DEFAULT_NAME);
     }
     return 0;
 }
@@ -128,12 +137,12 @@ static const struct {
     uint16_t msgNo;
     const char *text;
 } OpenFailureTexts[] = {
-    {DAM_BAD_SYMBOLIC_NAME,     "a connection name has 1 to 8 characters of A-Z a-z 0-9 _ $ # @ -"},
-    {DAM_ALREADY_IDENTIFIED,    "another server is already listening under this name"},
-    {DAM_INVALID_FILE,          "the names file cannot be used (not a regular file, writable by "
-                                "others, or a malformed line)"},
-    {DAM_FAIL_SECURITY,         "the key file cannot be used (missing, not a regular file, "
-                                "readable by others, or not 16 to 4096 bytes)"},
+    {DAM_BAD_SYMBOLIC_NAME, "a connection name has 1 to 8 characters of A-Z a-z 0-9 _ $ # @ -"},
+    {DAM_ALREADY_IDENTIFIED, "another server is already listening under this name"},
+    {DAM_INVALID_FILE, "the names file cannot be used (not a regular file, writable by "
+                       "others, or a malformed line)"},
+    {DAM_FAIL_SECURITY, "the key file cannot be used (missing, not a regular file, "
+                        "readable by others, or not 16 to 4096 bytes)"},
     {DAM_SYSTEM_RESOURCE_ERROR, "the runtime directory or the listening socket cannot be used"},
 };
 
@@ -146,18 +155,21 @@ static const struct {
     uint32_t cause2;
     const char *text;
 } aOpenCause[] = {
-    { DAM_SYSTEM_RESOURCE_ERROR, 0, EADDRINUSE, "the TCP port of the names file is in use" },
-    { DAM_SYSTEM_RESOURCE_ERROR, 0, EADDRNOTAVAIL, "the listen= address of the names file is "
-                                                   "not an address of this machine" },
-    { DAM_INVALID_FILE,          0, EPERM,  "the names file may be written by others (or is too "
-                                            "long): refused" },
-    { DAM_INVALID_FILE,          0, EINVAL, "the names file is not a regular file" },
-    { DAM_INVALID_FILE,          0, EACCES, "the names file cannot be read" },
-    { DAM_FAIL_SECURITY,         0, ENOENT, "the key file named in the names file is missing" },
-    { DAM_FAIL_SECURITY,         0, EPERM,  "the key file may be read by others or is not ours "
-                                            "(chmod 600)" },
-    { DAM_FAIL_SECURITY,         0, EINVAL, "the key file is not a regular file" },
-    { DAM_FAIL_SECURITY,         0, EIO,    "the key file is not 16 to 4096 bytes long" },
+    {DAM_SYSTEM_RESOURCE_ERROR, 0, EADDRINUSE, "the TCP port of the names file is in use"},
+    {DAM_SYSTEM_RESOURCE_ERROR, 0, EADDRNOTAVAIL,
+     "the listen= address of the names file is "
+     "not an address of this machine"},
+    {DAM_INVALID_FILE, 0, EPERM,
+     "the names file may be written by others (or is too "
+     "long): refused"},
+    {DAM_INVALID_FILE, 0, EINVAL, "the names file is not a regular file"},
+    {DAM_INVALID_FILE, 0, EACCES, "the names file cannot be read"},
+    {DAM_FAIL_SECURITY, 0, ENOENT, "the key file named in the names file is missing"},
+    {DAM_FAIL_SECURITY, 0, EPERM,
+     "the key file may be read by others or is not ours "
+     "(chmod 600)"},
+    {DAM_FAIL_SECURITY, 0, EINVAL, "the key file is not a regular file"},
+    {DAM_FAIL_SECURITY, 0, EIO, "the key file is not 16 to 4096 bytes long"},
 };
 
 static void ReportOpenFailure(void)
@@ -172,9 +184,10 @@ static void ReportOpenFailure(void)
             aOpenCause[i].cause2 == fb->cause2)
             why = aOpenCause[i].text;
     if (fb->msgNo == DAM_INVALID_FILE && fb->cause1 == MATCH_LINE) {
-        fprintf(stderr, "kirv: cannot offer the session '%.8s': line %u of the names file is "
-                        "malformed (message %u)\n", g_connectionName, (unsigned)fb->cause2,
-                (unsigned)fb->msgNo);
+        fprintf(stderr,
+                "kirv: cannot offer the session '%.8s': line %u of the names file is "
+                "malformed (message %u)\n",
+                g_connectionName, (unsigned)fb->cause2, (unsigned)fb->msgNo);
         return;
     }
     fprintf(stderr, "kirv: cannot offer the session '%.8s': %s (message %u, cause %u)\n",
@@ -268,11 +281,11 @@ int main(int argc, char **argv)
     WinRegisterClass(hab, KIRV_CLASS, KirvWindowProc, CS_SYNCPAINT | CS_SIZEREDRAW, 0);
     ULONG flags = KIRV_FRAME_FLAGS;
     HWND client = NULLHANDLE;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, KIRV_CLASS, nullptr, 0,
-                                    NULLHANDLE, RESOURCE_ID, &client);
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, KIRV_CLASS, nullptr, 0, NULLHANDLE,
+                                    RESOURCE_ID, &client);
     if (frame == NULLHANDLE || client == NULLHANDLE) {
         fprintf(stderr, g_workerFailed ? "kirv: the worker thread could not be started\n"
-                                      : "kirv: the server window could not be created\n");
+                                       : "kirv: the server window could not be created\n");
         WinDestroyMsgQueue(hmq);
         WinTerminate(hab);
         return 1;

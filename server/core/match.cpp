@@ -10,11 +10,11 @@ enum ElementKind { EL_START, EL_STAR, EL_QRUN, EL_LITERAL, EL_END };
 
 struct Element {
     unsigned char kind;
-    unsigned char ch;       /* literal character */
-    int max;                /* question-mark run: most characters it may take */
-    int taken;              /* question-mark run: characters taken now, -1 when fresh */
-    int entry;              /* text position at which the element was entered */
-    int found;              /* star: position where its last search stopped */
+    unsigned char ch; /* literal character */
+    int max;          /* question-mark run: most characters it may take */
+    int taken;        /* question-mark run: characters taken now, -1 when fresh */
+    int entry;        /* text position at which the element was entered */
+    int found;        /* star: position where its last search stopped */
 };
 
 static unsigned char UpperAscii(unsigned char c)

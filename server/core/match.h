@@ -24,10 +24,10 @@
 int WildcardMatch(const char *pattern, const char *text);
 
 /* Option bits of OptionCompare. */
-#define CMP_TRIM_LEADING   0x01
-#define CMP_TRIM_TRAILING  0x02
-#define CMP_DROP_MNEMONIC  0x40
-#define CMP_PREFIX         0x80
+#define CMP_TRIM_LEADING  0x01
+#define CMP_TRIM_TRAILING 0x02
+#define CMP_DROP_MNEMONIC 0x40
+#define CMP_PREFIX        0x80
 
 /* Working buffer of the option compare: texts up to 1000 characters are compared in full
  * (controls give texts of up to 999 characters); longer ones are cut there. */

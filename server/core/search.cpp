@@ -14,11 +14,13 @@
 #include "match.h"
 
 /* Classes treated as standard ones. */
+// clang-format off
 static const struct { const char *reported; const char *treatedAs; } aClassAlias[] = {
     { "wpFolder window", "#1" },    /* the desktop folder */
     { "WMSWCLISTC",      "#7" },    /* the window list's list box */
     { "WMSWCBUTTON",     "#3" },    /* the window list's buttons */
 };
+// clang-format on
 
 static void ApplyClassAlias(char *cls)
 {
@@ -71,11 +73,11 @@ struct Search {
     Server *sv;
     const char *cls;
     const StyleFilter *filter;
-    const char *title;          /* null: no title test */
+    const char *title; /* null: no title test */
     CandidateList *list;
     int wildcards;
-    int originKnown;            /* originOf is set */
-    HWND originOf;              /* the parent whose desktop position is in originX, originY */
+    int originKnown; /* originOf is set */
+    HWND originOf;   /* the parent whose desktop position is in originX, originY */
     LONG originX;
     LONG originY;
 };
@@ -131,12 +133,12 @@ static void SearchBelow(Search *s, HWND parent, int isDesktop);
  * with its class as reported. */
 static void SearchNotebook(Search *s, HWND notebook)
 {
-    ULONG page = LONGFROMMR(WinSendMsg(notebook, BKM_QUERYPAGEID, MPFROMLONG(0),
-                                       MPFROM2SHORT(BKA_TOP, 0)));
+    ULONG page =
+        LONGFROMMR(WinSendMsg(notebook, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_TOP, 0)));
     if (page == 0)
         return;
-    HWND pageWindow = HWNDFROMMP(WinSendMsg(notebook, BKM_QUERYPAGEWINDOWHWND,
-                                            MPFROMLONG(page), MPVOID));
+    HWND pageWindow =
+        HWNDFROMMP(WinSendMsg(notebook, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(page), MPVOID));
     if (pageWindow == NULLHANDLE)
         return;
     if (IsCandidate(s->sv, pageWindow, s->cls, s->filter, 0))
@@ -168,9 +170,9 @@ static void SearchBelow(Search *s, HWND parent, int isDesktop)
 void WindowSearch(Server *sv, const char *cls, const StyleFilter *filter, HWND parent,
                   const char *title, CandidateList *list, int wildcards)
 {
-    Search s = { sv, cls, filter, title, list, wildcards, 0, NULLHANDLE, 0, 0 };
-    int isDesktop = (parent == HWND_DESKTOP ||
-                     parent == WinQueryDesktopWindow(sv->hab, NULLHANDLE));
+    Search s = {sv, cls, filter, title, list, wildcards, 0, NULLHANDLE, 0, 0};
+    int isDesktop =
+        (parent == HWND_DESKTOP || parent == WinQueryDesktopWindow(sv->hab, NULLHANDLE));
     SearchBelow(&s, parent, isDesktop);
     memset(sv->shared, 0, SHARED_TEXT_SIZE);
 }
@@ -183,7 +185,7 @@ void PointAt(const Candidate *c)
 
 void CountReply(Server *sv, const char *cls, const StyleFilter *filter, HWND parent)
 {
-    CandidateList list = { nullptr };
+    CandidateList list = {nullptr};
     WindowSearch(sv, cls, filter, parent, nullptr, &list, 0);
     char text[8];
     snprintf(text, sizeof text, "%u", (unsigned)CandCount(&list));

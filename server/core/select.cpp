@@ -14,13 +14,13 @@
 #include "argnum.h"
 #include "search.h"
 
-#define TEXT_BAD_WORKDIR     "Invalid working directory specified."
-#define TEXT_START_FAILED    "Program startup failed."
-#define TEXT_NO_NEW_WINDOW   "No new window showed up on desktop."
-#define TEXT_NOT_ACTIVATED   "Current window could not be made active."
+#define TEXT_BAD_WORKDIR   "Invalid working directory specified."
+#define TEXT_START_FAILED  "Program startup failed."
+#define TEXT_NO_NEW_WINDOW "No new window showed up on desktop."
+#define TEXT_NOT_ACTIVATED "Current window could not be made active."
 
 #define ATTEMPT_SLEEP_MS 100
-#define RC_START_FAILED  6      /* the start failure travels as code 6 */
+#define RC_START_FAILED  6 /* the start failure travels as code 6 */
 
 /* Position n of SELECT_WINDOW and SELECT_SUBWINDOW: 1 when the slot is empty, else its number
  * cut to 16 bits ("0" never finds a window). */
@@ -58,14 +58,14 @@ static void AdoptProcess(Server *sv)
 /* The cause of a START_PROGRAM failure, for the server's standard error only: the reply keeps
  * its code and text. One row per status the session start gives. */
 static const struct {
-    APIRET      rc;
+    APIRET rc;
     const char *cause;
 } aStartCause[] = {
-    { ERROR_FILE_NOT_FOUND,    "not found" },
-    { ERROR_PATH_NOT_FOUND,    "its folder does not exist" },
-    { ERROR_ACCESS_DENIED,     "not executable (no execute permission, a folder, or access denied)" },
-    { ERROR_BAD_EXE_FORMAT,    "not a program the system can run (exec format error)" },
-    { ERROR_NOT_ENOUGH_MEMORY, "not enough memory or processes to start it" },
+    {ERROR_FILE_NOT_FOUND, "not found"},
+    {ERROR_PATH_NOT_FOUND, "its folder does not exist"},
+    {ERROR_ACCESS_DENIED, "not executable (no execute permission, a folder, or access denied)"},
+    {ERROR_BAD_EXE_FORMAT, "not a program the system can run (exec format error)"},
+    {ERROR_NOT_ENOUGH_MEMORY, "not enough memory or processes to start it"},
 };
 
 static void ReportStartFailure(const char *program, int searched, APIRET rc)
@@ -80,8 +80,10 @@ static void ReportStartFailure(const char *program, int searched, APIRET rc)
         fprintf(stderr, "kirv: START_PROGRAM '%s': the start failed (error %lu)\n", program,
                 (unsigned long)rc);
     else if (rc == ERROR_FILE_NOT_FOUND && bare)
-        fprintf(stderr, "kirv: START_PROGRAM '%s': %s on the path the server searched "
-                        "(PATH=%s%s)\n", program, cause, path != nullptr ? path : "",
+        fprintf(stderr,
+                "kirv: START_PROGRAM '%s': %s on the path the server searched "
+                "(PATH=%s%s)\n",
+                program, cause, path != nullptr ? path : "",
                 searched ? ", and the working directory" : "");
     else
         fprintf(stderr, "kirv: START_PROGRAM '%s': %s\n", program, cause);
@@ -94,8 +96,10 @@ static void StartProgram(Server *sv)
     const char *workdir = sv->args[2];
     if (workdir[0] != 0) {
         if (DosSetCurrentDir((PSZ)workdir) != 0) {
-            fprintf(stderr, "kirv: START_PROGRAM '%s': the working directory '%s' cannot be "
-                            "entered\n", program, workdir);
+            fprintf(stderr,
+                    "kirv: START_PROGRAM '%s': the working directory '%s' cannot be "
+                    "entered\n",
+                    program, workdir);
             ProtoSendReply(sv->session, RC_FAILED, TEXT_BAD_WORKDIR);
             return;
         }
@@ -225,7 +229,7 @@ static void SelectSubwindow(Server *sv)
 static void SelectNewWindow(Server *sv)
 {
     uint16_t attempts = ArgAttempts(Arg(sv, 1));
-    uint16_t n = ArgAttempts(Arg(sv, 2));   /* same rule: the number if above 1, else 1 */
+    uint16_t n = ArgAttempts(Arg(sv, 2)); /* same rule: the number if above 1, else 1 */
     Candidate *found = nullptr;
     for (uint16_t a = 0; a < attempts; a++) {
         CandRelease(&sv->ws.cands);
@@ -284,7 +288,7 @@ static void QueryWindowPos(Server *sv)
     memset(&swp, 0, sizeof swp);
     ProtoSendReply(sv->session, RC_OK, nullptr);
     WinQueryWindowPos(sv->ws.current, &swp);
-    long values[5] = { swp.x, swp.y, swp.cx, swp.cy, (long)(LONG)swp.fl };
+    long values[5] = {swp.x, swp.y, swp.cx, swp.cy, (long)(LONG)swp.fl};
     ProtoSendCount(sv->session, 5);
     for (int i = 0; i < 5; i++) {
         snprintf(sv->reply, REPLY_TEXT_SIZE, "%ld", values[i]);
@@ -342,8 +346,7 @@ void HandleSelect(Server *sv, uint32_t cmd)
     }
     case CMD_SET_WINDOW_POS:
         WinSetWindowPos(sv->ws.current, HWND_TOP, ArgNumber(Arg(sv, 1)), ArgNumber(Arg(sv, 2)),
-                        ArgNumber(Arg(sv, 3)), ArgNumber(Arg(sv, 4)),
-                        (ULONG)ArgNumber(Arg(sv, 5)));
+                        ArgNumber(Arg(sv, 3)), ArgNumber(Arg(sv, 4)), (ULONG)ArgNumber(Arg(sv, 5)));
         ProtoSendReply(sv->session, RC_OK, nullptr);
         break;
     case CMD_QUERY_WINDOW_POS:

@@ -17,38 +17,38 @@
 #include "proto.h"
 #include "rules.h"
 
-#define ARG_SLOTS        PROTO_MAX_ARGS        /* six argument slots */
-#define ARG_SLOT_SIZE    PROTO_ARG_SLOT_SIZE   /* 256 bytes each */
+#define ARG_SLOTS        PROTO_MAX_ARGS      /* six argument slots */
+#define ARG_SLOT_SIZE    PROTO_ARG_SLOT_SIZE /* 256 bytes each */
 #define SHARED_TEXT_SIZE 1000
 /* The longest composed value: a 1001-byte file chunk, or a class name and a window text of up
  * to 199 characters each joined by " : ". */
-#define REPLY_TEXT_SIZE  1002
+#define REPLY_TEXT_SIZE 1002
 /* Class names and window texts are read with this limit (at most 199 characters). */
-#define NAME_LIMIT       200
+#define NAME_LIMIT 200
 
 /* The state that lives from one request to the next. */
 struct WorkerState {
-    HWND current;               /* the current window, 0 before the first selection */
-    PID pid;                    /* process of the current top-level window */
-    TID tid;                    /* the thread that came with it */
-    int desktopProcess;         /* the current process is the one that owns the desktop */
-    CandidateList snapshot;     /* top-level frames before the last rebuilding command */
-    CandidateList cands;        /* the running command's search result; emptied after it */
-    StyleFilter filter;         /* the running command's button styles */
-    ULONG rtStart;              /* response time: when the last action began */
-    ULONG rtEnd;                /* response time: when the last selection looked or found */
-    USHORT timeout;             /* looks of the menu commands' waits */
-    int mouseDown[3];           /* buttons 1 to 3 pressed by MOUSE */
+    HWND current;           /* the current window, 0 before the first selection */
+    PID pid;                /* process of the current top-level window */
+    TID tid;                /* the thread that came with it */
+    int desktopProcess;     /* the current process is the one that owns the desktop */
+    CandidateList snapshot; /* top-level frames before the last rebuilding command */
+    CandidateList cands;    /* the running command's search result; emptied after it */
+    StyleFilter filter;     /* the running command's button styles */
+    ULONG rtStart;          /* response time: when the last action began */
+    ULONG rtEnd;            /* response time: when the last selection looked or found */
+    USHORT timeout;         /* looks of the menu commands' waits */
+    int mouseDown[3];       /* buttons 1 to 3 pressed by MOUSE */
 };
 
 struct Server {
-    HAB hab;                    /* the main thread's anchor block, used by the worker too */
-    HMQ hmq;                    /* the worker's own queue (never read) */
+    HAB hab; /* the main thread's anchor block, used by the worker too */
+    HMQ hmq; /* the worker's own queue (never read) */
     CommSession *session;
-    char args[ARG_SLOTS][ARG_SLOT_SIZE];    /* args[k - 1] is argument slot k */
+    char args[ARG_SLOTS][ARG_SLOT_SIZE]; /* args[k - 1] is argument slot k */
     char reply[REPLY_TEXT_SIZE];
-    char *shared;               /* the SharedTextBuffer, SHARED_TEXT_SIZE bytes, giveable */
-    uint32_t argCount;          /* arguments of the running request, at most ARG_SLOTS */
+    char *shared;      /* the SharedTextBuffer, SHARED_TEXT_SIZE bytes, giveable */
+    uint32_t argCount; /* arguments of the running request, at most ARG_SLOTS */
     WorkerState ws;
 };
 
@@ -68,13 +68,14 @@ void HandleEntry(Server *sv, uint32_t cmd);
 void HandleLists(Server *sv, uint32_t cmd);
 void HandleContainers(Server *sv, uint32_t cmd);
 void HandleMenus(Server *sv, uint32_t cmd);
-void HandleSpin(Server *sv, uint32_t cmd);        /* controls/spin.cpp */
-void HandleDesktop(Server *sv, uint32_t cmd);     /* desktop/desktop.cpp */
+void HandleSpin(Server *sv, uint32_t cmd);    /* controls/spin.cpp */
+void HandleDesktop(Server *sv, uint32_t cmd); /* desktop/desktop.cpp */
 /* desktop/image.cpp (SAVE_IMAGE, and GET_FILE of desktop/file.cpp) */
 void HandleImage(Server *sv, uint32_t cmd);
 void GetFile(Server *sv);
-void HandleKeyboard(Server *sv, uint32_t cmd);    /* input/keyboard.cpp */
-void HandlePointer(Server *sv, uint32_t cmd);     /* input/pointer.cpp: MOUSE and the pointer commands */
+void HandleKeyboard(Server *sv, uint32_t cmd); /* input/keyboard.cpp */
+void HandlePointer(Server *sv,
+                   uint32_t cmd); /* input/pointer.cpp: MOUSE and the pointer commands */
 
 /* The reading procedure of TEXT_QUERY_TEXT, ENTRYFIELD_QUERY_TEXT and MLE_QUERY_TEXT: slot 1
  * numbers a control of class cls; replies 0 and its text (up to 999 characters), or 4. */

@@ -9,16 +9,16 @@
 
 #include "server.h"
 
-#define CMD_LOCK        705     /* the desktop folder's lock command */
-#define ORD_UNLOCK      282     /* WinUnlockSystem in PMWP */
+#define CMD_LOCK   705 /* the desktop folder's lock command */
+#define ORD_UNLOCK 282 /* WinUnlockSystem in PMWP */
 /* A clipboard line goes out through the SharedTextBuffer; one longer than a value can carry is
  * sent in pieces of this many bytes, each one item of the list, so that no byte is lost. */
-#define LINE_PIECE      PROTO_VALUE_MAX
+#define LINE_PIECE PROTO_VALUE_MAX
 
 static const char TEXT_NO_CLIP_TEXT[] = "No clipboard text data found.";
-static const char TEXT_CLIP_OPEN[]    = "Could not open Clipboard.";
-static const char TEXT_CLIP_WRITE[]   = "Could not Write to Clipboard.";
-static const char TEXT_UNLOCK[]       = "Already unlocked, or failure to unlock.";
+static const char TEXT_CLIP_OPEN[] = "Could not open Clipboard.";
+static const char TEXT_CLIP_WRITE[] = "Could not Write to Clipboard.";
+static const char TEXT_UNLOCK[] = "Already unlocked, or failure to unlock.";
 
 /* The items a line of len bytes makes: 1, or one per piece. */
 static uint32_t LineItems(size_t len)
@@ -85,7 +85,8 @@ static void SetClipboardText(Server *sv)
         return;
     }
     PVOID mem = nullptr;
-    if (DosAllocSharedMem(&mem, nullptr, (ULONG)len + 1, OBJ_GIVEABLE | PAG_COMMIT | PAG_WRITE) != NO_ERROR) {
+    if (DosAllocSharedMem(&mem, nullptr, (ULONG)len + 1, OBJ_GIVEABLE | PAG_COMMIT | PAG_WRITE) !=
+        NO_ERROR) {
         WinCloseClipbrd(sv->hab);
         ProtoSendReply(sv->session, RC_NOT_FOUND, TEXT_CLIP_WRITE);
         return;
@@ -94,7 +95,7 @@ static void SetClipboardText(Server *sv)
     WinEmptyClipbrd(sv->hab);
     int ok = WinSetClipbrdData(sv->hab, (ULONG)(uintptr_t)mem, CF_TEXT, CFI_POINTER);
     if (!ok)
-        DosFreeMem(mem);   /* refused: still ours */
+        DosFreeMem(mem); /* refused: still ours */
     WinCloseClipbrd(sv->hab);
     if (ok)
         ProtoSendReply(sv->session, RC_OK, nullptr);
@@ -111,7 +112,7 @@ static void LockDesktop(Server *sv)
     ProtoSendReply(sv->session, RC_OK, nullptr);
 }
 
-typedef BOOL (APIENTRY *UnlockFn)(HAB, PSZ);
+typedef BOOL(APIENTRY *UnlockFn)(HAB, PSZ);
 
 /* WinUnlockSystem from PMWP by ordinal, loaded on first use; null when it cannot be had. */
 static UnlockFn UnlockEntry(void)

@@ -12,9 +12,9 @@
  */
 #include "server.h"
 
-#define FILE_CHUNK        PROTO_DATA_CHUNK      /* 1001 */
-#define FILE_UNSIZED_MAX  (16u * 1024u * 1024u)
-#define FILE_SIZE_LIMIT   0xFFFFFFFFu            /* the largest size the platform reports */
+#define FILE_CHUNK       PROTO_DATA_CHUNK /* 1001 */
+#define FILE_UNSIZED_MAX (16u * 1024u * 1024u)
+#define FILE_SIZE_LIMIT  0xFFFFFFFFu /* the largest size the platform reports */
 
 static uint8_t aChunk[FILE_CHUNK];
 
@@ -49,7 +49,7 @@ void GetFile(Server *sv)
             break;
         want = left < FILE_CHUNK ? (ULONG)left : FILE_CHUNK;
         if (DosRead(hf, aChunk, want, &got) != NO_ERROR)
-            break;   /* a failing read ends the stream as the end of the file would */
+            break; /* a failing read ends the stream as the end of the file would */
     }
     ProtoSendEndMarker(sv->session);
     DosClose(hf);

@@ -15,7 +15,7 @@
 
 static CharKeyEntry aCharKey[256];
 static int g_tableBuilt;
-static HFILE g_kbd;              /* open for the rest of the run */
+static HFILE g_kbd; /* open for the rest of the run */
 static ULONG g_codePage;
 
 /* One translation by the keyboard device: scan code scan in the shift-state word state. */
@@ -35,9 +35,9 @@ static int DeviceTranslate(void *ctx, uint8_t scan, uint16_t state, uint8_t *ch)
     kt.fsShift = 0;
     ULONG cp = g_codePage, cbParm = sizeof cp, cbData = sizeof kt;
     *ch = 0;
-    if (DosDevIOCtl(g_kbd, IOCTL_KEYBOARD, KBD_XLATESCAN, &cp, sizeof cp, &cbParm, &kt,
-                    sizeof kt, &cbData) != NO_ERROR)
-        return 1;   /* no translation: nothing learnt from this keystroke */
+    if (DosDevIOCtl(g_kbd, IOCTL_KEYBOARD, KBD_XLATESCAN, &cp, sizeof cp, &cbParm, &kt, sizeof kt,
+                    &cbData) != NO_ERROR)
+        return 1; /* no translation: nothing learnt from this keystroke */
     *ch = kt.chChar;
     return kt.fsXlate != 0;
 }
@@ -54,7 +54,8 @@ static const CharKeyEntry *CharKeys(void)
         aCharKey[c].ch = (uint8_t)c;
     }
     ULONG action = 0;
-    if (DosOpen(KBD_DEVICE, &g_kbd, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+    if (DosOpen(KBD_DEVICE, &g_kbd, &action, 0, 0,
+                OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
                 OPEN_ACCESS_READONLY | OPEN_SHARE_DENYREADWRITE | OPEN_FLAGS_FAIL_ON_ERROR,
                 nullptr) != NO_ERROR)
         return aCharKey;

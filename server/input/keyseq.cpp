@@ -18,6 +18,7 @@ struct KeyName {
     uint8_t ch;
     uint8_t scan;
 };
+// clang-format off
 static const KeyName aKeyName[] = {
     {"SPACE",     16, 32,  57},
     {"TAB",        6,  0,  15},
@@ -53,21 +54,24 @@ static const KeyName aKeyName[] = {
     {"F11",       42,  0,  87},
     {"F12",       43,  0,  88},
 };
+// clang-format on
 static_assert(sizeof aKeyName / sizeof aKeyName[0] == 33, "33 key names");
 
 /* The shift states of the table, in the order they are tried. */
 struct ShiftState {
-    uint16_t word;      /* handed to the translation */
-    uint16_t flags;     /* what the state stands for in WM_CHAR */
+    uint16_t word;  /* handed to the translation */
+    uint16_t flags; /* what the state stands for in WM_CHAR */
 };
+// clang-format off
 static const ShiftState aShiftState[] = {
     {0x0000, 0},            /* Normal */
     {0x0001, KEYF_SHIFT},   /* Shift: right Shift down */
     {0x0808, KEYF_ALT},     /* Alt: an Alt key and right Alt down, Alt Graph */
     {0x0404, KEYF_CTRL},    /* Ctrl: a Ctrl key and right Ctrl down */
 };
-#define SHIFT_STATES 4
-#define DEAD_SECOND_STATES 3    /* the second key of a dead key: Normal, Shift, Alt */
+// clang-format on
+#define SHIFT_STATES       4
+#define DEAD_SECOND_STATES 3 /* the second key of a dead key: Normal, Shift, Alt */
 
 /* The modifier keys the generator presses, in their priority. */
 struct ModKey {
@@ -75,11 +79,13 @@ struct ModKey {
     uint8_t scan;
     uint16_t vk;
 };
+// clang-format off
 static const ModKey aModKey[] = {
     {KEYF_SHIFT, 42, 9},    /* Shift */
     {KEYF_ALT,   94, 11},   /* the right Alt key */
     {KEYF_CTRL,  29, 10},   /* Ctrl */
 };
+// clang-format on
 
 /* The command's own presses around a text, in this order. */
 static const struct {
@@ -87,8 +93,8 @@ static const struct {
     uint16_t pressFlags;
     uint8_t scan;
 } aTextMod[] = {
-    {KEYF_ALT,   KEYF_TOGGLE | KEYF_ALT | KEYF_SCANCODE,   56},
-    {KEYF_CTRL,  KEYF_TOGGLE | KEYF_CTRL | KEYF_SCANCODE,  29},
+    {KEYF_ALT, KEYF_TOGGLE | KEYF_ALT | KEYF_SCANCODE, 56},
+    {KEYF_CTRL, KEYF_TOGGLE | KEYF_CTRL | KEYF_SCANCODE, 29},
     {KEYF_SHIFT, KEYF_TOGGLE | KEYF_SHIFT | KEYF_SCANCODE, 42},
 };
 
@@ -226,10 +232,20 @@ uint16_t ModifierLetters(const char *text)
     uint16_t m = 0;
     for (const char *p = text; *p; p++) {
         switch (*p) {
-        case 'a': case 'A': m |= KEYF_ALT; break;
-        case 'c': case 'C': m |= KEYF_CTRL; break;
-        case 's': case 'S': m |= KEYF_SHIFT; break;
-        default: break;
+        case 'a':
+        case 'A':
+            m |= KEYF_ALT;
+            break;
+        case 'c':
+        case 'C':
+            m |= KEYF_CTRL;
+            break;
+        case 's':
+        case 'S':
+            m |= KEYF_SHIFT;
+            break;
+        default:
+            break;
         }
     }
     return m;
@@ -274,7 +290,8 @@ static int TypeText(const CharKeyEntry *table, const char *text, uint16_t m, Pla
         recs[idx].mp1 |= m;
         recs[idx].time = clock();
         idx++;
-        if (!g.keyDownSent && !g.secondStroke && idx + HeldCount(g.held) + presses + 1 <= PLAY_RECORDS) {
+        if (!g.keyDownSent && !g.secondStroke &&
+            idx + HeldCount(g.held) + presses + 1 <= PLAY_RECORDS) {
             safe = g;
             safeIdx = idx;
         }
@@ -326,8 +343,8 @@ int KeyboardSequence(const CharKeyEntry *table, const char *key, const char *mod
             SetRecord(&recs[idx], (uint16_t)(m | KEYF_SCANCODE), row->scan, mp2);
             recs[idx++].time = clock();
         }
-        SetRecord(&recs[idx], (uint16_t)(m | KEYF_SCANCODE | KEYF_KEYUP | KEYF_LONEKEY),
-                  row->scan, mp2);
+        SetRecord(&recs[idx], (uint16_t)(m | KEYF_SCANCODE | KEYF_KEYUP | KEYF_LONEKEY), row->scan,
+                  mp2);
         recs[idx++].time = clock();
     } else if (desktopProcess) {
         size_t len = strlen(key);

@@ -14,29 +14,29 @@
 
 #include "playarea.h"
 
-#define KEY_WM_CHAR       0x007A
-#define KEY_TEXT_LIMIT    80      /* counted messages of a text */
+#define KEY_WM_CHAR    0x007A
+#define KEY_TEXT_LIMIT 80 /* counted messages of a text */
 
 /* Key flags of WM_CHAR. */
-#define KEYF_CHAR         0x0001
-#define KEYF_VIRTUALKEY   0x0002
-#define KEYF_SCANCODE     0x0004
-#define KEYF_SHIFT        0x0008
-#define KEYF_CTRL         0x0010
-#define KEYF_ALT          0x0020
-#define KEYF_KEYUP        0x0040
-#define KEYF_LONEKEY      0x0100
-#define KEYF_DEADKEY      0x0200
-#define KEYF_COMPOSITE    0x0400
-#define KEYF_TOGGLE       0x1000
-#define KEYF_MODIFIERS    (KEYF_SHIFT | KEYF_CTRL | KEYF_ALT)
+#define KEYF_CHAR       0x0001
+#define KEYF_VIRTUALKEY 0x0002
+#define KEYF_SCANCODE   0x0004
+#define KEYF_SHIFT      0x0008
+#define KEYF_CTRL       0x0010
+#define KEYF_ALT        0x0020
+#define KEYF_KEYUP      0x0040
+#define KEYF_LONEKEY    0x0100
+#define KEYF_DEADKEY    0x0200
+#define KEYF_COMPOSITE  0x0400
+#define KEYF_TOGGLE     0x1000
+#define KEYF_MODIFIERS  (KEYF_SHIFT | KEYF_CTRL | KEYF_ALT)
 
 struct CharKeyEntry {
-    uint8_t ch;             /* equal to its index */
-    uint32_t composite;     /* 1: a dead key followed by a second key */
-    uint8_t scan1;          /* 0: no keystroke known */
-    uint16_t flags1;        /* key flags of the shift state of the first (or only) keystroke */
-    uint8_t scan2;          /* second keystroke of a dead-key character */
+    uint8_t ch;         /* equal to its index */
+    uint32_t composite; /* 1: a dead key followed by a second key */
+    uint8_t scan1;      /* 0: no keystroke known */
+    uint16_t flags1;    /* key flags of the shift state of the first (or only) keystroke */
+    uint8_t scan2;      /* second keystroke of a dead-key character */
     uint16_t flags2;
 };
 
@@ -52,12 +52,12 @@ void BuildCharKeyTable(CharKeyEntry *table, KeyTranslateFn xlate, void *ctx);
 
 /* The generator's state: one per text being typed. */
 struct KeyGen {
-    uint16_t held;          /* modifiers pressed and not yet released (KEYF_MODIFIERS) */
-    uint16_t keyDownSent;   /* 1 between the key down and the key up of the current keystroke */
-    uint16_t secondStroke;  /* 1 while on the second keystroke of a dead-key character */
-    uint16_t position;      /* index of the current character */
-    uint8_t ch, scan;       /* the current keystroke */
-    uint16_t flags;         /* its required key flags */
+    uint16_t held;         /* modifiers pressed and not yet released (KEYF_MODIFIERS) */
+    uint16_t keyDownSent;  /* 1 between the key down and the key up of the current keystroke */
+    uint16_t secondStroke; /* 1 while on the second keystroke of a dead-key character */
+    uint16_t position;     /* index of the current character */
+    uint8_t ch, scan;      /* the current keystroke */
+    uint16_t flags;        /* its required key flags */
 };
 
 /* Writes the next WM_CHAR of text (len bytes) into rec (message and parameters; the caller

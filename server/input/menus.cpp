@@ -20,9 +20,9 @@
 #include "search.h"
 
 /* Leading and trailing blanks dropped, "~" removed, prefix comparison. */
-#define MENU_COMPARE     (CMP_TRIM_LEADING | CMP_TRIM_TRAILING | CMP_DROP_MNEMONIC | CMP_PREFIX)
-#define MENU_TEXT_LIMIT  999            /* MM_QUERYITEMTEXT's limit */
-#define MENU_PAUSE_MS    100            /* between two looks of a wait */
+#define MENU_COMPARE      (CMP_TRIM_LEADING | CMP_TRIM_TRAILING | CMP_DROP_MNEMONIC | CMP_PREFIX)
+#define MENU_TEXT_LIMIT   999 /* MM_QUERYITEMTEXT's limit */
+#define MENU_PAUSE_MS     100 /* between two looks of a wait */
 #define TEXT_ITEM_INVALID "The item is invalid."
 
 enum MenuKind { MENU_BAR, MENU_POPUP, MENU_SYSTEM };
@@ -35,6 +35,7 @@ struct MenuCommand {
 };
 
 /* One row per command of the group. */
+// clang-format off
 static const MenuCommand aMenuCommand[] = {
     {CMD_MENU_QUERY_ALL,        MENU_BAR,    OP_LIST},
     {CMD_MENU_SELECT,           MENU_BAR,    OP_SELECT},
@@ -46,11 +47,12 @@ static const MenuCommand aMenuCommand[] = {
     {CMD_SYSMENU_SELECT,        MENU_SYSTEM, OP_SELECT},
     {CMD_SYSMENU_QUERY_STATE,   MENU_SYSTEM, OP_STATE},
 };
+// clang-format on
 
 /* The working values of one command. */
 struct MenuWalk {
-    HWND menu;          /* the menu window at the current level, 0 when lost */
-    USHORT item;        /* identifier of the item matched last */
+    HWND menu;   /* the menu window at the current level, 0 when lost */
+    USHORT item; /* identifier of the item matched last */
 };
 
 static MRESULT MenuMsg(HWND menu, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -101,7 +103,8 @@ static int IsValid(HWND menu, USHORT id)
 
 static int HasAttr(HWND menu, USHORT id, USHORT attr, BOOL deep)
 {
-    return SHORT1FROMMR(MenuMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, deep), MPFROMSHORT(attr))) != 0;
+    return SHORT1FROMMR(
+               MenuMsg(menu, MM_QUERYITEMATTR, MPFROM2SHORT(id, deep), MPFROMSHORT(attr))) != 0;
 }
 
 /* The pop-up menu: the first visible top-level "#4" window, looked for as many times as the
@@ -197,9 +200,12 @@ static void ItemState(Server *sv, const MenuWalk *w)
 {
     ProtoSendReply(sv->session, RC_OK, nullptr);
     ProtoSendCount(sv->session, 4);
-    ProtoSendValue(sv->session, HasAttr(w->menu, w->item, MIA_CHECKED, FALSE) ? "CHECKED" : "UNCHECKED");
-    ProtoSendValue(sv->session, HasAttr(w->menu, w->item, MIA_HILITED, FALSE) ? "HILITED" : "UNHILITED");
-    ProtoSendValue(sv->session, HasAttr(w->menu, w->item, MIA_DISABLED, FALSE) ? "DISABLED" : "ENABLED");
+    ProtoSendValue(sv->session,
+                   HasAttr(w->menu, w->item, MIA_CHECKED, FALSE) ? "CHECKED" : "UNCHECKED");
+    ProtoSendValue(sv->session,
+                   HasAttr(w->menu, w->item, MIA_HILITED, FALSE) ? "HILITED" : "UNHILITED");
+    ProtoSendValue(sv->session,
+                   HasAttr(w->menu, w->item, MIA_DISABLED, FALSE) ? "DISABLED" : "ENABLED");
     ProtoSendValue(sv->session, IsValid(w->menu, w->item) ? "VALID" : "INVALID");
 }
 

@@ -24,7 +24,7 @@ static const struct {
     uint16_t vk;
 } aMouseMod[] = {
     {KEYF_CTRL, 10},
-    {KEYF_ALT,  11},
+    {KEYF_ALT, 11},
 };
 
 /* The keyword positions: which part of a side each gives. */
@@ -33,14 +33,10 @@ static const struct {
     const char *kw;
     uint8_t x, y;
 } aFramePos[] = {
-    {"R",  AT_LAST, AT_HALF},
-    {"L",  AT_ZERO, AT_HALF},
-    {"T",  AT_HALF, AT_LAST},
-    {"B",  AT_HALF, AT_ZERO},
-    {"TR", AT_LAST, AT_LAST}, {"RT", AT_LAST, AT_LAST},
-    {"TL", AT_ZERO, AT_LAST}, {"LT", AT_ZERO, AT_LAST},
-    {"BR", AT_LAST, AT_ZERO}, {"RB", AT_LAST, AT_ZERO},
-    {"BL", AT_ZERO, AT_ZERO}, {"LB", AT_ZERO, AT_ZERO},
+    {"R", AT_LAST, AT_HALF},  {"L", AT_ZERO, AT_HALF},  {"T", AT_HALF, AT_LAST},
+    {"B", AT_HALF, AT_ZERO},  {"TR", AT_LAST, AT_LAST}, {"RT", AT_LAST, AT_LAST},
+    {"TL", AT_ZERO, AT_LAST}, {"LT", AT_ZERO, AT_LAST}, {"BR", AT_LAST, AT_ZERO},
+    {"RB", AT_LAST, AT_ZERO}, {"BL", AT_ZERO, AT_ZERO}, {"LB", AT_ZERO, AT_ZERO},
 };
 
 static void Put(PlayRecord *rec, uint32_t msg, uint32_t mp1, uint32_t mp2, uint32_t time)
@@ -59,9 +55,8 @@ static void ReadButtons(const char *arg2, int sel[3])
             sel[*p - '1'] = 1;
 }
 
-int MouseSequence(const char *action, const char *arg2, int32_t x, int32_t y,
-                  uint32_t dblclkTime, int down[3], PlayRecord *recs, int *count,
-                  KeyClockFn clock)
+int MouseSequence(const char *action, const char *arg2, int32_t x, int32_t y, uint32_t dblclkTime,
+                  int down[3], PlayRecord *recs, int *count, KeyClockFn clock)
 {
     int idx = 0;
     uint16_t m = ModifierLetters(arg2);
@@ -132,9 +127,12 @@ int32_t GridOffset(int32_t k, int32_t n, int32_t s, int zeroMiddle)
 static int32_t Part(uint8_t at, int32_t side)
 {
     switch (at) {
-    case AT_HALF: return side / 2;
-    case AT_LAST: return side - 1;
-    default: return 0;
+    case AT_HALF:
+        return side / 2;
+    case AT_LAST:
+        return side - 1;
+    default:
+        return 0;
     }
 }
 

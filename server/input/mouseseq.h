@@ -12,16 +12,15 @@
 
 #include "keyseq.h"
 
-#define MOUSE_INVALID 5     /* reply code of an action or button set MOUSE cannot play */
+#define MOUSE_INVALID 5 /* reply code of an action or button set MOUSE cannot play */
 
 /* The records of MOUSE with action (exact: "UP", "DOWN", "CLICK", "DCLICK") and buttons and
  * modifier letters arg2, at desktop point (x, y), into recs; dblclkTime is the system's
  * double-click time in ms. down[3] is the button state kept between commands. The result is the
  * reply code: 0 with *count records written (the end record counted), ready to play; or
  * MOUSE_INVALID, nothing to play. */
-int MouseSequence(const char *action, const char *arg2, int32_t x, int32_t y,
-                  uint32_t dblclkTime, int down[3], PlayRecord *recs, int *count,
-                  KeyClockFn clock);
+int MouseSequence(const char *action, const char *arg2, int32_t x, int32_t y, uint32_t dblclkTime,
+                  int down[3], PlayRecord *recs, int *count, KeyClockFn clock);
 
 /* The records that release the modifier keys MouseSequence pressed for the letters of arg2
  * (Alt, then Ctrl), the end record included; 0 when it pressed none. Played after the button

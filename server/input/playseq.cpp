@@ -18,10 +18,10 @@
 #define PLAY_STEPS         80
 #define PLAY_STEP_MS       100
 
-static const char aModuleName[] = "KIRVDLL";   /* the server's own copy of the name */
-static PlaybackArea *g_area;                    /* the area, at the address of RMTQMSG */
-static PlayRecord *g_records;                   /* what RMTQMSG points at */
-static PFN g_playHook;                          /* KEYPLAYHOOKPROC */
+static const char aModuleName[] = "KIRVDLL"; /* the server's own copy of the name */
+static PlaybackArea *g_area;                 /* the area, at the address of RMTQMSG */
+static PlayRecord *g_records;                /* what RMTQMSG points at */
+static PFN g_playHook;                       /* KEYPLAYHOOKPROC */
 static HAB g_clockHab;
 
 int PlaybackImport(char *why, size_t cbWhy)
@@ -37,8 +37,10 @@ int PlaybackImport(char *why, size_t cbWhy)
     PFN hook = nullptr, item = nullptr;
     if (DosQueryProcAddr(hmod, 1, nullptr, &hook) != NO_ERROR || hook == nullptr ||
         DosQueryProcAddr(hmod, 2, nullptr, &item) != NO_ERROR || item == nullptr) {
-        snprintf(why, cbWhy, "the hook library %s exports no ordinals 1 (KEYPLAYHOOKPROC) "
-                             "and 2 (RMTQMSG)", aModuleName);
+        snprintf(why, cbWhy,
+                 "the hook library %s exports no ordinals 1 (KEYPLAYHOOKPROC) "
+                 "and 2 (RMTQMSG)",
+                 aModuleName);
         return 1;
     }
     g_playHook = hook;

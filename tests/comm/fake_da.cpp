@@ -15,7 +15,7 @@ std::deque<Result> opens;
 std::deque<Result> closes;
 std::deque<Result> writes;
 uint32_t nextHandle = 7;
-static size_t offset = 0;   // bytes of messages.front() already delivered
+static size_t offset = 0; // bytes of messages.front() already delivered
 
 void Reset()
 {
@@ -31,16 +31,16 @@ void Reset()
 
 int Count(int op)
 {
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
-                                          [op](const Call& c) { return c.op == op; }));
+    return static_cast<int>(
+        std::count_if(calls.begin(), calls.end(), [op](const Call &c) { return c.op == op; }));
 }
 
-static std::string Name(const char* n)
+static std::string Name(const char *n)
 {
     return std::string(n, strnlen(n, DA_NAME_LEN));
 }
 
-static uint16_t Take(std::deque<Result>& q, DaFeedback* fb)
+static uint16_t Take(std::deque<Result> &q, DaFeedback *fb)
 {
     Result r;
     if (!q.empty()) {
@@ -51,7 +51,7 @@ static uint16_t Take(std::deque<Result>& q, DaFeedback* fb)
     return r.rc;
 }
 
-static void SetCode(char* field, const char* code)
+static void SetCode(char *field, const char *code)
 {
     if (code)
         memcpy(field, code, 4);
@@ -59,11 +59,11 @@ static void SetCode(char* field, const char* code)
         memset(field, 0, 4);
 }
 
-}  // namespace fake
+} // namespace fake
 
 using namespace fake;
 
-extern "C" uint16_t DAOpen(uint32_t* handle, const char* name, uint16_t options, DaFeedback* fb)
+extern "C" uint16_t DAOpen(uint32_t *handle, const char *name, uint16_t options, DaFeedback *fb)
 {
     calls.push_back({COMM_OP_OPEN, 0, Name(name), options, 0, {}});
     uint16_t rc = Take(opens, fb);
@@ -71,15 +71,15 @@ extern "C" uint16_t DAOpen(uint32_t* handle, const char* name, uint16_t options,
     return rc;
 }
 
-extern "C" uint16_t DAClose(uint32_t handle, DaFeedback* fb)
+extern "C" uint16_t DAClose(uint32_t handle, DaFeedback *fb)
 {
     calls.push_back({COMM_OP_CLOSE, handle, {}, 0, 0, {}});
     return Take(closes, fb);
 }
 
-extern "C" uint16_t DARead(uint32_t handle, void* buffer, uint32_t length, uint16_t options,
-                           uint32_t* exchange, uint32_t* recvLen, char* what, char* status,
-                           DaFeedback* fb)
+extern "C" uint16_t DARead(uint32_t handle, void *buffer, uint32_t length, uint16_t options,
+                           uint32_t *exchange, uint32_t *recvLen, char *what, char *status,
+                           DaFeedback *fb)
 {
     calls.push_back({COMM_OP_READ, handle, {}, options, length, {}});
     *fb = DaFeedback{};
@@ -107,7 +107,7 @@ extern "C" uint16_t DARead(uint32_t handle, void* buffer, uint32_t length, uint1
         fb->msgNo = DAM_PARTNER_CLOSED;
         return DA_SEV_WARNING;
     }
-    const std::string& m = messages.front();
+    const std::string &m = messages.front();
     uint32_t n = std::min<uint32_t>(length, static_cast<uint32_t>(m.size() - offset));
     memcpy(buffer, m.data() + offset, n);
     offset += n;
@@ -122,27 +122,27 @@ extern "C" uint16_t DARead(uint32_t handle, void* buffer, uint32_t length, uint1
     return 0;
 }
 
-extern "C" uint16_t DAWrite(uint32_t handle, const void* buffer, uint32_t length,
-                            uint16_t options, uint32_t* exchange, DaFeedback* fb)
+extern "C" uint16_t DAWrite(uint32_t handle, const void *buffer, uint32_t length, uint16_t options,
+                            uint32_t *exchange, DaFeedback *fb)
 {
-    std::string data = buffer && length ? std::string(static_cast<const char*>(buffer), length)
-                                        : std::string();
+    std::string data =
+        buffer && length ? std::string(static_cast<const char *>(buffer), length) : std::string();
     calls.push_back({COMM_OP_WRITE, handle, {}, options, length, data});
     if (options & DA_OPT_EXCHANGE_BACK)
         *exchange = 0x55;
     return Take(writes, fb);
 }
 
-extern "C" uint16_t DAIdentifyResource(const char* name, DaFeedback* fb)
+extern "C" uint16_t DAIdentifyResource(const char *name, DaFeedback *fb)
 {
     calls.push_back({COMM_OP_IDENTIFY, 0, Name(name), 0, 0, {}});
     *fb = DaFeedback{};
     return 0;
 }
 
-extern "C" uint16_t DAWaitOnEvent(const char* name, uint32_t* handle, uint16_t options,
-                                  uint16_t* eventWord, uint32_t* eventValue, uint32_t* exchange,
-                                  DaFeedback* fb)
+extern "C" uint16_t DAWaitOnEvent(const char *name, uint32_t *handle, uint16_t options,
+                                  uint16_t *eventWord, uint32_t *eventValue, uint32_t *exchange,
+                                  DaFeedback *fb)
 {
     calls.push_back({COMM_OP_WAIT, 0, Name(name), options, 0, {}});
     *handle = 0;
@@ -154,7 +154,7 @@ extern "C" uint16_t DAWaitOnEvent(const char* name, uint32_t* handle, uint16_t o
     return DA_SEV_WARNING;
 }
 
-extern "C" uint16_t DATerminateResource(const char* name, DaFeedback* fb)
+extern "C" uint16_t DATerminateResource(const char *name, DaFeedback *fb)
 {
     calls.push_back({COMM_OP_TERMINATE, 0, Name(name), 0, 0, {}});
     *fb = DaFeedback{};

@@ -23,7 +23,7 @@ using namespace peer;
 
 namespace {
 
-constexpr int kHandshakeMs = 400;   // the listener's start deadline in these tests
+constexpr int kHandshakeMs = 400; // the listener's start deadline in these tests
 
 std::string Header(uint32_t command, uint32_t args)
 {
@@ -33,13 +33,16 @@ std::string Header(uint32_t command, uint32_t args)
 std::string Random(size_t n)
 {
     std::string s(n, '\0');
-    RAND_bytes(reinterpret_cast<unsigned char*>(&s[0]), static_cast<int>(n));
+    RAND_bytes(reinterpret_cast<unsigned char *>(&s[0]), static_cast<int>(n));
     return s;
 }
 
 class Hostile : public ::testing::Test {
-protected:
-    void SetUp() override { setenv("DACOMM_HANDSHAKE_MS", std::to_string(kHandshakeMs).c_str(), 1); }
+  protected:
+    void SetUp() override
+    {
+        setenv("DACOMM_HANDSHAKE_MS", std::to_string(kHandshakeMs).c_str(), 1);
+    }
     void TearDown() override
     {
         Kill(server);
@@ -48,7 +51,7 @@ protected:
 
     // Starts the test server under a local name and connects to it raw, past the start and the
     // greeting. Returns the socket.
-    int StartLocal(const std::string& name)
+    int StartLocal(const std::string &name)
     {
         server = Spawn([name] { return Serve(name); });
         if (!WaitListening(d, name))
@@ -69,15 +72,15 @@ protected:
     }
 
     // A proper caller is served: greeting, one echo, close.
-    void ProperCallerIsServed(const std::string& name)
+    void ProperCallerIsServed(const std::string &name)
     {
-        CommSession* s = nullptr;
+        CommSession *s = nullptr;
         ASSERT_EQ(Open(&s, name), COMM_OK);
         char buf[PROTO_READ_SIZE + 1];
         uint32_t len;
         ASSERT_EQ(ProtoReadGreeting(s, buf, &len), COMM_OK);
         EXPECT_EQ(std::string(buf, len), "3.5");
-        const char* echo[] = {"alive"};
+        const char *echo[] = {"alive"};
         ASSERT_EQ(ProtoSendRequest(s, 1, 1, echo), COMM_OK);
         ASSERT_EQ(ProtoReadReplyCode(s, buf, PROTO_READ_SIZE, &len), COMM_OK);
         ASSERT_EQ(ProtoReadValue(s, buf, PROTO_READ_SIZE, &len), COMM_OK);
@@ -95,7 +98,7 @@ TEST_F(Hostile, SessionFrames)
     struct Row {
         std::string what;
         std::string bytes;
-        bool hangUp;   // we close after sending; otherwise the listener must disconnect us
+        bool hangUp; // we close after sending; otherwise the listener must disconnect us
     };
     const std::string request = Frame(Header(1, 1)) + Frame("hi");
     std::vector<Row> rows = {
@@ -112,11 +115,11 @@ TEST_F(Hostile, SessionFrames)
     for (size_t k = 0; k < request.size(); k++)
         rows.push_back({"request cut after byte " + std::to_string(k), request.substr(0, k), true});
 
-    for (const Row& r : rows) {
+    for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
         int fd = StartLocal("FRAMES");
         ASSERT_GE(fd, 0);
-        SendBytes(fd, r.bytes);   // may fail when the listener hangs up first
+        SendBytes(fd, r.bytes); // may fail when the listener hangs up first
         if (!r.hangUp) {
             EXPECT_TRUE(ClosedWithin(fd, 2000)) << "the listener kept the peer";
         }
@@ -145,8 +148,8 @@ TEST_F(Hostile, GarbageAfterAnAnsweredRequestAndASecondCaller)
 
 // A whole session start through a proxy (names VIA -> the proxy -> name), using key: the caller's bytes (its ClientHello, its Finished, one
 // request). The test server under name serves that session and ends.
-std::string RecordedStart(const TestDir& d, const std::string& name, int port,
-                          const std::string& key)
+std::string RecordedStart(const TestDir &d, const std::string &name, int port,
+                          const std::string &key)
 {
     pid_t server = Spawn([name] { return Serve(name); });
     if (!WaitListening(d, name, port))
@@ -155,10 +158,10 @@ std::string RecordedStart(const TestDir& d, const std::string& name, int port,
     {
         Proxy proxy(port);
         d.AddTcp("VIA", proxy.port(), key);
-        CommSession* s = nullptr;
+        CommSession *s = nullptr;
         char buf[PROTO_READ_SIZE + 1];
         uint32_t len;
-        const char* echo[] = {"recorded"};
+        const char *echo[] = {"recorded"};
         if (Open(&s, "VIA") == COMM_OK && ProtoReadGreeting(s, buf, &len) == COMM_OK &&
             ProtoSendRequest(s, 1, 1, echo) == COMM_OK)
             ProtoReadReplyCode(s, buf, PROTO_READ_SIZE, &len);
@@ -170,15 +173,15 @@ std::string RecordedStart(const TestDir& d, const std::string& name, int port,
 }
 
 // The extensions of a ClientHello record: type -> data. Empty when the record does not parse.
-std::map<int, std::string> HelloExtensions(const std::string& rec)
+std::map<int, std::string> HelloExtensions(const std::string &rec)
 {
     std::map<int, std::string> ext;
     auto u8 = [&](size_t at) { return at < rec.size() ? static_cast<unsigned char>(rec[at]) : 0u; };
     auto u16 = [&](size_t at) { return u8(at) << 8 | u8(at + 1); };
-    size_t p = 5 + 4 + 2 + 32;                 // record and handshake headers, version, random
-    p += 1 + u8(p);                             // session id
-    p += 2 + u16(p);                            // cipher suites
-    p += 1 + u8(p);                             // compression methods
+    size_t p = 5 + 4 + 2 + 32; // record and handshake headers, version, random
+    p += 1 + u8(p);            // session id
+    p += 2 + u16(p);           // cipher suites
+    p += 1 + u8(p);            // compression methods
     size_t end = p + 2 + u16(p);
     for (p += 2; p + 4 <= end && end <= rec.size(); p += 4 + u16(p + 2))
         ext[static_cast<int>(u16(p))] = rec.substr(p + 4, u16(p + 2));
@@ -197,7 +200,7 @@ TEST_F(Hostile, KeyedStart)
     d.AddTcp("WRONG", port, wrong);
     std::string recorded = RecordedStart(d, "START", port, key);
     ASSERT_GT(recorded.size(), 5u);
-    ASSERT_EQ(recorded[0], '\x16');   // a TLS handshake record
+    ASSERT_EQ(recorded[0], '\x16'); // a TLS handshake record
     size_t helloLen = 5 + (static_cast<unsigned char>(recorded[3]) << 8 |
                            static_cast<unsigned char>(recorded[4]));
     ASSERT_LT(helloLen, recorded.size());
@@ -205,21 +208,20 @@ TEST_F(Hostile, KeyedStart)
     // The caller offers its PSK with the (EC)DHE mode only, and a key share for it: a recorded
     // session cannot be decrypted with the key alone.
     std::map<int, std::string> ext = HelloExtensions(hello);
-    EXPECT_EQ(ext[0x2b], std::string("\x02\x03\x04", 3));   // supported_versions: TLS 1.3
-    EXPECT_EQ(ext[0x2d], std::string("\x01\x01", 2));       // psk_key_exchange_modes: psk_dhe_ke
-    EXPECT_GT(ext[0x33].size(), 32u);                          // key_share
-    EXPECT_EQ(ext.count(0x29), 1u);                            // pre_shared_key
+    EXPECT_EQ(ext[0x2b], std::string("\x02\x03\x04", 3)); // supported_versions: TLS 1.3
+    EXPECT_EQ(ext[0x2d], std::string("\x01\x01", 2));     // psk_key_exchange_modes: psk_dhe_ke
+    EXPECT_GT(ext[0x33].size(), 32u);                     // key_share
+    EXPECT_EQ(ext.count(0x29), 1u);                       // pre_shared_key
 
     server = Spawn([] { return Serve("START"); });
     ASSERT_TRUE(WaitListening(d, "START", port));
     struct Row {
         std::string what;
         std::string bytes;
-        bool hangUpAfter;   // we close at once after sending; otherwise the listener must
+        bool hangUpAfter; // we close at once after sending; otherwise the listener must
     };
     std::vector<Row> rows = {
-        {"garbage before the start",
-         std::string("GET / HTTP/1.0\r\n\r\n") + Random(100), false},
+        {"garbage before the start", std::string("GET / HTTP/1.0\r\n\r\n") + Random(100), false},
         {"a TLS record header, then garbage", std::string("\x16\x03\x01\x00\x40", 5) + Random(64),
          false},
         {"silence", "", false},
@@ -227,9 +229,10 @@ TEST_F(Hostile, KeyedStart)
         {"a replayed start (ClientHello, Finished, a request)", recorded, false},
     };
     for (size_t k = 0; k < helloLen; k += 9)
-        rows.push_back({"ClientHello cut after byte " + std::to_string(k), hello.substr(0, k), true});
+        rows.push_back(
+            {"ClientHello cut after byte " + std::to_string(k), hello.substr(0, k), true});
 
-    for (const Row& r : rows) {
+    for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
         int fd = ConnectTcp(port);
         ASSERT_GE(fd, 0);
@@ -264,13 +267,13 @@ TEST_F(Hostile, AChangedByteOnTheWireEndsTheSession)
         d.WriteNames("");
         d.AddTcp("MITM", port, key);
         d.AddTcp("VIA", proxy.port(), key);
-        CommSession* s = nullptr;
+        CommSession *s = nullptr;
         ASSERT_EQ(Open(&s, "VIA"), COMM_OK);
         char buf[PROTO_READ_SIZE + 1];
         uint32_t len;
         ASSERT_EQ(ProtoReadGreeting(s, buf, &len), COMM_OK);
         EXPECT_EQ(std::string(buf, len), "3.5");
-        const char* first[] = {"plain-text-marker"};
+        const char *first[] = {"plain-text-marker"};
         ASSERT_EQ(ProtoSendRequest(s, 1, 1, first), COMM_OK);
         ASSERT_EQ(ProtoReadReplyCode(s, buf, PROTO_READ_SIZE, &len), COMM_OK);
         ASSERT_EQ(ProtoReadValue(s, buf, PROTO_READ_SIZE, &len), COMM_OK);
@@ -281,13 +284,13 @@ TEST_F(Hostile, AChangedByteOnTheWireEndsTheSession)
             proxy.FlipNextFromCaller();
         else
             proxy.FlipNextFromListener();
-        const char* second[] = {"changed"};
+        const char *second[] = {"changed"};
         ASSERT_EQ(ProtoSendRequest(s, 1, 1, second), COMM_OK);
         EXPECT_NE(ProtoReadReplyCode(s, buf, PROTO_READ_SIZE, &len), COMM_OK);
         EXPECT_TRUE(proxy.Flipped());
         EXPECT_EQ(s->state, COMM_STATE_CLOSED);
         CommClose(&s);
-        EXPECT_EQ(ServerExit(), 0);   // the listener's session ended too
+        EXPECT_EQ(ServerExit(), 0); // the listener's session ended too
     }
 }
 
@@ -298,7 +301,7 @@ TEST_F(Hostile, CallerFacingABadListener)
     d.AddTcp("FAKE", port, d.Key("fake.key"));
     struct Row {
         std::string what;
-        std::string send;   // what the fake listener sends after accepting
+        std::string send; // what the fake listener sends after accepting
         uint16_t msgNo;
     } rows[] = {
         {"not this library", "SSH-2.0-OpenSSH\r\n" + Random(40), DAM_NON_DA_PARTNER},
@@ -309,7 +312,7 @@ TEST_F(Hostile, CallerFacingABadListener)
         {"half a record, then silence", std::string("\x16\x03\x03\x00\x40", 5) + Random(10),
          DAM_OPEN_TIMED_OUT},
     };
-    for (const Row& r : rows) {
+    for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
         std::string send = r.send;
         bool linger = r.msgNo == DAM_OPEN_TIMED_OUT || r.msgNo == DAM_FAIL_SECURITY;
@@ -321,7 +324,7 @@ TEST_F(Hostile, CallerFacingABadListener)
             sa.sin_family = AF_INET;
             sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             sa.sin_port = htons(static_cast<uint16_t>(port));
-            if (bind(ls, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || listen(ls, 1) != 0)
+            if (bind(ls, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0 || listen(ls, 1) != 0)
                 return 1;
             int fd = accept(ls, nullptr, nullptr);
             SendBytes(fd, send);
@@ -337,7 +340,7 @@ TEST_F(Hostile, CallerFacingABadListener)
             sev = DAOpen(&h, "FAKE", DA_OPT_CALL, &fb);
             if (fb.msgNo != DAM_ERROR_STARTING_PARTNER)
                 break;
-            usleep(5000);   // the fake listener is not up yet
+            usleep(5000); // the fake listener is not up yet
         }
         EXPECT_EQ(sev, DA_SEV_ERROR);
         EXPECT_EQ(fb.msgNo, r.msgNo);
@@ -352,7 +355,7 @@ TEST_F(Hostile, CallerFacingBrokenFrames)
     struct Row {
         std::string what;
         std::string bytes;
-        bool hangUp;   // the listener closes after sending; otherwise the caller must hang up
+        bool hangUp; // the listener closes after sending; otherwise the caller must hang up
     } rows[] = {
         {"length 0", Le32(0), false},
         {"length limit + 1", Le32(DA_MAX_MESSAGE + 1), false},
@@ -361,7 +364,7 @@ TEST_F(Hostile, CallerFacingBrokenFrames)
         {"payload cut short, then close", Le32(100) + "short", true},
     };
     std::string path = d.run() + "/BADSRV.sock";
-    for (const Row& r : rows) {
+    for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
         std::string bytes = r.bytes;
         bool hangUp = r.hangUp;
@@ -374,7 +377,7 @@ TEST_F(Hostile, CallerFacingBrokenFrames)
             snprintf(ta.sun_path, sizeof ta.sun_path, "%s", tmp.c_str());
             int ls = socket(AF_UNIX, SOCK_STREAM, 0);
             unlink(tmp.c_str());
-            if (bind(ls, reinterpret_cast<sockaddr*>(&ta), sizeof ta) != 0 || listen(ls, 1) != 0 ||
+            if (bind(ls, reinterpret_cast<sockaddr *>(&ta), sizeof ta) != 0 || listen(ls, 1) != 0 ||
                 rename(tmp.c_str(), path.c_str()) != 0)
                 return 1;
             int fd = accept(ls, nullptr, nullptr);
@@ -384,14 +387,14 @@ TEST_F(Hostile, CallerFacingBrokenFrames)
             close(fd);
             return callerHungUp ? 0 : 2;
         });
-        CommSession* s = nullptr;
+        CommSession *s = nullptr;
         ASSERT_EQ(Open(&s, "BADSRV"), COMM_OK);
         char buf[PROTO_READ_SIZE + 1];
         uint32_t len;
         ASSERT_EQ(ProtoReadGreeting(s, buf, &len), COMM_OK);
         len = sizeof buf;
         uint16_t rc = CommRead(s, buf, &len, 0, nullptr);
-        if (rc == COMM_OK || rc == COMM_MORE)   // the bytes of a cut payload, then the failure
+        if (rc == COMM_OK || rc == COMM_MORE) // the bytes of a cut payload, then the failure
             rc = CommRead(s, buf, &len, 0, nullptr);
         EXPECT_EQ(rc, COMM_FAILED);
         EXPECT_EQ(s->state, COMM_STATE_CLOSED);
@@ -400,4 +403,4 @@ TEST_F(Hostile, CallerFacingBrokenFrames)
     }
 }
 
-}  // namespace
+} // namespace

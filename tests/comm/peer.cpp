@@ -33,12 +33,12 @@ int64_t Now()
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-}  // namespace
+} // namespace
 
 TestDir::TestDir()
 {
     char tmpl[] = "/tmp/kirvcomm.XXXXXX";
-    char* d = mkdtemp(tmpl);
+    char *d = mkdtemp(tmpl);
     if (d == nullptr)
         abort();
     dir_ = d;
@@ -56,7 +56,7 @@ TestDir::~TestDir()
     unsetenv("DACOMM_NAMES");
 }
 
-std::string TestDir::Key(const std::string& file, size_t n, int mode) const
+std::string TestDir::Key(const std::string &file, size_t n, int mode) const
 {
     std::string p = dir_ + "/" + file;
     std::vector<unsigned char> bytes(n);
@@ -69,13 +69,13 @@ std::string TestDir::Key(const std::string& file, size_t n, int mode) const
     return p;
 }
 
-void TestDir::AddTcp(const std::string& name, int port, const std::string& keyPath) const
+void TestDir::AddTcp(const std::string &name, int port, const std::string &keyPath) const
 {
     std::ofstream(names(), std::ios::app)
         << name << " tcp:127.0.0.1:" << port << " key=" << keyPath << "\n";
 }
 
-void TestDir::WriteNames(const std::string& text) const
+void TestDir::WriteNames(const std::string &text) const
 {
     std::ofstream(names(), std::ios::trunc) << text;
     chmod(names().c_str(), 0600);
@@ -88,13 +88,13 @@ int FreePort()
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof sa;
-    bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    bind(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa);
+    getsockname(fd, reinterpret_cast<sockaddr *>(&sa), &len);
     close(fd);
     return ntohs(sa.sin_port);
 }
 
-pid_t Spawn(const std::function<int()>& fn)
+pid_t Spawn(const std::function<int()> &fn)
 {
     fflush(stdout);
     fflush(stderr);
@@ -138,7 +138,7 @@ void Kill(pid_t pid)
     }
 }
 
-bool WaitListening(const TestDir& d, const std::string& name, int tcpPort, int ms)
+bool WaitListening(const TestDir &d, const std::string &name, int tcpPort, int ms)
 {
     int64_t end = Now() + ms;
     std::string sock = d.run() + "/" + name + ".sock";
@@ -158,9 +158,9 @@ bool WaitListening(const TestDir& d, const std::string& name, int tcpPort, int m
     return false;
 }
 
-int Serve(const std::string& name)
+int Serve(const std::string &name)
 {
-    CommSession* s = nullptr;
+    CommSession *s = nullptr;
     if (CommOpen(&s, name.c_str(), COMM_MODE_LISTEN, 0) != COMM_OK)
         return 1;
     ProtoSendGreeting(s);
@@ -174,7 +174,7 @@ int Serve(const std::string& name)
             ProtoSendValue(s, slots[0]);
             break;
         case 2: {
-            const char* items[PROTO_MAX_ARGS];
+            const char *items[PROTO_MAX_ARGS];
             for (int i = 0; i < PROTO_MAX_ARGS; i++)
                 items[i] = slots[i];
             ProtoSendReply(s, RC_OK, nullptr);
@@ -206,7 +206,7 @@ int Serve(const std::string& name)
     return 0;
 }
 
-uint16_t Open(CommSession** s, const std::string& name, int trace, int ms)
+uint16_t Open(CommSession **s, const std::string &name, int trace, int ms)
 {
     int64_t end = Now() + ms;
     for (;;) {
@@ -217,14 +217,14 @@ uint16_t Open(CommSession** s, const std::string& name, int trace, int ms)
     }
 }
 
-int ConnectLocal(const TestDir& d, const std::string& name)
+int ConnectLocal(const TestDir &d, const std::string &name)
 {
     std::string path = d.run() + "/" + name + ".sock";
     struct sockaddr_un sa = {};
     sa.sun_family = AF_UNIX;
     snprintf(sa.sun_path, sizeof sa.sun_path, "%s", path.c_str());
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+    if (connect(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0) {
         close(fd);
         return -1;
     }
@@ -238,14 +238,14 @@ int ConnectTcp(int port)
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     sa.sin_port = htons(static_cast<uint16_t>(port));
     int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+    if (connect(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0) {
         close(fd);
         return -1;
     }
     return fd;
 }
 
-bool SendBytes(int fd, const std::string& bytes)
+bool SendBytes(int fd, const std::string &bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -292,7 +292,7 @@ bool ClosedWithin(int fd, int ms)
         char buf[4096];
         ssize_t r = recv(fd, buf, sizeof buf, 0);
         if (r <= 0)
-            return true;   // end of stream or reset
+            return true; // end of stream or reset
     }
 }
 
@@ -304,7 +304,7 @@ std::string Le32(uint32_t v)
     return s;
 }
 
-std::string Frame(const std::string& payload)
+std::string Frame(const std::string &payload)
 {
     return Le32(static_cast<uint32_t>(payload.size())) + payload;
 }
@@ -316,9 +316,9 @@ Proxy::Proxy(int toPort) : toPort_(toPort)
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof sa;
-    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
+    if (bind(listenFd_, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0 ||
         listen(listenFd_, 1) != 0 ||
-        getsockname(listenFd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0 ||
+        getsockname(listenFd_, reinterpret_cast<sockaddr *>(&sa), &len) != 0 ||
         pipe2(stopFd_, O_CLOEXEC) != 0)
         return;
     port_ = ntohs(sa.sin_port);
@@ -377,7 +377,7 @@ void Proxy::Run()
             }
             int want = side == 0 ? 1 : 2;
             if (flip_.compare_exchange_strong(want, 3))
-                buf[n > 5 ? 5 : n - 1] ^= 0x01;   // past a record header when there is one
+                buf[n > 5 ? 5 : n - 1] ^= 0x01; // past a record header when there is one
             if (!SendBytes(side == 0 ? listener : caller, std::string(buf, static_cast<size_t>(n))))
                 ended = true;
         }
@@ -388,4 +388,4 @@ void Proxy::Run()
     close(listener);
 }
 
-}  // namespace peer
+} // namespace peer

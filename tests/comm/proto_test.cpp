@@ -14,7 +14,7 @@
 namespace {
 
 class Proto : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         fake::Reset();
@@ -30,13 +30,13 @@ protected:
     std::vector<std::string> Written()
     {
         std::vector<std::string> out;
-        for (const fake::Call& c : fake::calls)
+        for (const fake::Call &c : fake::calls)
             if (c.op == COMM_OP_WRITE)
                 out.push_back(c.data);
         fake::calls.clear();
         return out;
     }
-    CommSession* s = nullptr;
+    CommSession *s = nullptr;
 };
 
 using Msgs = std::vector<std::string>;
@@ -45,22 +45,23 @@ TEST_F(Proto, SendReplyTexts)
 {
     struct Case {
         uint16_t code;
-        const char* given;
+        const char *given;
         Msgs wire;
     } cases[] = {
         {0, nullptr, {"0"}},
         {0, "ignored", {"0"}},
         {4, nullptr, {"4", "Specified window, menuitem, or control not found. "}},
         {4, "No new window showed up on desktop.", {"4", "No new window showed up on desktop."}},
-        {6, "Error trying to open specified file for reading.",
+        {6,
+         "Error trying to open specified file for reading.",
          {"6", "Error trying to open specified file for reading."}},
         {8, "something else", {"8", "No valid window is currently selected. "}},
         {25, nullptr, {"25", "Make sure KIRV client and server versions match"}},
         {3, nullptr, {"3", "Unknown error. Please report to author."}},
         {65535, "x", {"65535", "Unknown error. Please report to author."}},
-        {5, "", {"5", std::string(1, '\0')}},   // an empty text still keeps the shape
+        {5, "", {"5", std::string(1, '\0')}}, // an empty text still keeps the shape
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
         ProtoSendReply(s, c.code, c.given);
         EXPECT_EQ(Written(), c.wire);
@@ -76,13 +77,13 @@ TEST_F(Proto, ValuesListsGreetingAndMarker)
     ProtoSendValue(s, "");
     ProtoSendValue(s, nullptr);
     ProtoSendValue(s, "A");
-    ProtoSendValue(s, std::string(999, 'w').c_str());   // cut to 255
-    EXPECT_EQ(Written(), (Msgs{std::string(1, '\0'), std::string(1, '\0'), "A",
-                               std::string(255, 'w')}));
+    ProtoSendValue(s, std::string(999, 'w').c_str()); // cut to 255
+    EXPECT_EQ(Written(),
+              (Msgs{std::string(1, '\0'), std::string(1, '\0'), "A", std::string(255, 'w')}));
 
     ProtoSendList(s, 0, nullptr);
     EXPECT_EQ(Written(), Msgs{"0"});
-    const char* items[] = {"CHECKED", "", "ENABLED"};
+    const char *items[] = {"CHECKED", "", "ENABLED"};
     ProtoSendList(s, 3, items);
     EXPECT_EQ(Written(), (Msgs{"3", "CHECKED", std::string(1, '\0'), "ENABLED"}));
 
@@ -104,11 +105,11 @@ TEST_F(Proto, DataNeverStartsAReadWithTheMarker)
     std::string data(1001, 'x');
     memcpy(&data[0], PROTO_END_MARKER, 14);
     memcpy(&data[257], PROTO_END_MARKER, 14);
-    memcpy(&data[100], PROTO_END_MARKER, 14);   // inside a read: harmless, not split
+    memcpy(&data[100], PROTO_END_MARKER, 14); // inside a read: harmless, not split
     ProtoSendData(s, data.data(), 1001);
     Msgs w = Written();
     std::string joined;
-    for (const std::string& m : w) {
+    for (const std::string &m : w) {
         joined += m;
         for (size_t k = 0; k < m.size(); k += 256)
             EXPECT_NE(m.compare(k, 14, PROTO_END_MARKER), 0) << "message of " << m.size();
@@ -129,8 +130,8 @@ TEST_F(Proto, ReadRequestFillsAndClearsSlots)
     EXPECT_EQ(h.command, 6u);
     EXPECT_EQ(h.argCount, 3u);
     EXPECT_STREQ(slots[0], "OK");
-    EXPECT_STREQ(slots[1], "");                          // the empty argument
-    EXPECT_EQ(std::string(slots[2]), std::string(255, 'L'));   // first 255 bytes kept
+    EXPECT_STREQ(slots[1], "");                              // the empty argument
+    EXPECT_EQ(std::string(slots[2]), std::string(255, 'L')); // first 255 bytes kept
     for (int i = 3; i < PROTO_MAX_ARGS; i++)
         EXPECT_STREQ(slots[i], "") << i;
     // The rest of the long argument was not taken for the next request.
@@ -143,13 +144,13 @@ TEST_F(Proto, ReadRequestFillsAndClearsSlots)
 TEST_F(Proto, MalformedHeadersEndTheSession)
 {
     const std::string cases[] = {
-        std::string("\x01\x00\x00\x00", 4),                                // short
-        std::string("\x01\x00\x00\x00\x00\x00\x00\x00\x00", 9),            // long
-        std::string("\x01\x00\x00\x00\x07\x00\x00\x00", 8),                // 7 arguments
+        std::string("\x01\x00\x00\x00", 4),                     // short
+        std::string("\x01\x00\x00\x00\x00\x00\x00\x00\x00", 9), // long
+        std::string("\x01\x00\x00\x00\x07\x00\x00\x00", 8),     // 7 arguments
     };
     char slots[PROTO_MAX_ARGS][PROTO_ARG_SLOT_SIZE];
     RequestHeader h;
-    for (const std::string& c : cases) {
+    for (const std::string &c : cases) {
         fake::messages = {c};
         EXPECT_EQ(ProtoReadRequest(s, slots, &h), PROTO_REQUEST_END) << c.size();
     }
@@ -170,7 +171,7 @@ TEST_F(Proto, ClientReads)
     EXPECT_EQ(ProtoNumber(buf, len), 0u);
     EXPECT_EQ(len, 1u);
     ASSERT_EQ(ProtoReadValue(s, buf, PROTO_READ_SIZE, &len), COMM_OK);
-    EXPECT_EQ(len, 0u);   // the one byte 0x00 is an empty value
+    EXPECT_EQ(len, 0u); // the one byte 0x00 is an empty value
     ASSERT_EQ(ProtoReadValue(s, buf, PROTO_READ_SIZE, &len), COMM_OK);
     EXPECT_EQ(std::string(buf, len), "Z");
     // A 999-byte value: the start is kept, the rest dropped, the next message is intact.
@@ -188,8 +189,8 @@ TEST_F(Proto, ClientReads)
 TEST_F(Proto, ClientReadsLists)
 {
     std::vector<std::string> got;
-    auto item = [](void* ctx, uint32_t index, const char* text, uint32_t len) {
-        auto* v = static_cast<std::vector<std::string>*>(ctx);
+    auto item = [](void *ctx, uint32_t index, const char *text, uint32_t len) {
+        auto *v = static_cast<std::vector<std::string> *>(ctx);
         EXPECT_EQ(index, v->size() + 1);
         v->emplace_back(text, len);
     };
@@ -198,7 +199,7 @@ TEST_F(Proto, ClientReadsLists)
     EXPECT_EQ(ProtoReadList(s, &count, item, &got), COMM_OK);
     EXPECT_EQ(count, 0u);
     EXPECT_TRUE(got.empty());
-    EXPECT_EQ(fake::messages.front(), "after");   // a count of 0 is the whole list
+    EXPECT_EQ(fake::messages.front(), "after"); // a count of 0 is the whole list
 
     fake::messages = {"002", "a", std::string(1, '\0')};
     EXPECT_EQ(ProtoReadList(s, &count, item, &got), COMM_OK);
@@ -220,8 +221,8 @@ TEST_F(Proto, ClientReceivesBulkData)
         std::string bytes;
         bool fail = false;
     };
-    auto data = [](void* ctx, const char* d, uint32_t len) {
-        auto* k = static_cast<Sink*>(ctx);
+    auto data = [](void *ctx, const char *d, uint32_t len) {
+        auto *k = static_cast<Sink *>(ctx);
         k->sizes.push_back(len);
         k->bytes.append(d, len);
         return k->fail ? 1 : 0;
@@ -256,10 +257,10 @@ TEST_F(Proto, ClientReceivesBulkData)
 
 TEST_F(Proto, SendRequestWritesHeaderThenArguments)
 {
-    const char* args[] = {"OK", "", nullptr, "abc"};
+    const char *args[] = {"OK", "", nullptr, "abc"};
     EXPECT_EQ(ProtoSendRequest(s, 6, 4, args), COMM_OK);
-    EXPECT_EQ(Written(), (Msgs{std::string("\x06\0\0\0\x04\0\0\0", 8), "OK",
-                               std::string(1, '\0'), std::string(1, '\0'), "abc"}));
+    EXPECT_EQ(Written(), (Msgs{std::string("\x06\0\0\0\x04\0\0\0", 8), "OK", std::string(1, '\0'),
+                               std::string(1, '\0'), "abc"}));
     s->state = COMM_STATE_CLOSED;
     EXPECT_EQ(ProtoSendRequest(s, 6, 0, nullptr), COMM_NO_SESSION);
     EXPECT_TRUE(Written().empty());
@@ -268,26 +269,29 @@ TEST_F(Proto, SendRequestWritesHeaderThenArguments)
 TEST(Tables, CommandsAndReplies)
 {
     for (int i = 0; i < COMMAND_COUNT; i++) {
-        const CommandEntry& e = CommandTable[i];
+        const CommandEntry &e = CommandTable[i];
         EXPECT_LE(e.minArgs, e.maxArgs) << i;
         EXPECT_LE(e.maxArgs, 6) << i;
         EXPECT_LE(e.kind, static_cast<uint32_t>(RESULT_BULK)) << i;
-        EXPECT_EQ(CommandLookup(e.name), i) << e.name;   // names are unique
+        EXPECT_EQ(CommandLookup(e.name), i) << e.name; // names are unique
         if (e.kind != RESULT_NONE) {
-            EXPECT_GE(e.minArgs, 1) << i;   // the result name is always there
+            EXPECT_GE(e.minArgs, 1) << i; // the result name is always there
         }
     }
     struct Row {
         int number;
-        const char* name;
+        const char *name;
     } rows[] = {
-        {CMD_START_PROGRAM, "START_PROGRAM"}, {CMD_PUSHBUTTON_CLICK, "PUSHBUTTON_CLICK"},
-        {CMD_QUERY_TITLE, "QUERY_TITLE"},     {CMD_SET_TIMEOUT, "SET_TIMEOUT"},
-        {CMD_SAVE_IMAGE, "SAVE_IMAGE"},       {CMD_GET_FILE, "GET_FILE"},
+        {CMD_START_PROGRAM, "START_PROGRAM"},
+        {CMD_PUSHBUTTON_CLICK, "PUSHBUTTON_CLICK"},
+        {CMD_QUERY_TITLE, "QUERY_TITLE"},
+        {CMD_SET_TIMEOUT, "SET_TIMEOUT"},
+        {CMD_SAVE_IMAGE, "SAVE_IMAGE"},
+        {CMD_GET_FILE, "GET_FILE"},
         {CMD_SELECT_NEW_WINDOW, "SELECT_NEW_WINDOW"},
         {CMD_QUERY_WINDOW_POS, "QUERY_WINDOW_POS"},
     };
-    for (const Row& r : rows)
+    for (const Row &r : rows)
         EXPECT_STREQ(CommandTable[r.number].name, r.name);
     EXPECT_EQ(CMD_QUERY_WINDOW_POS, 76);
     EXPECT_EQ(CommandTable[CMD_MASKED_SE_BUTTON1_DCLICK].name[0], '\x9A');
@@ -307,4 +311,4 @@ TEST(Tables, CommandsAndReplies)
     EXPECT_EQ(ProtoNumber("", 0), 0u);
 }
 
-}  // namespace
+} // namespace

@@ -32,7 +32,10 @@ int64_t Ms()
 struct Child {
     pid_t pid;
     explicit Child(pid_t p) : pid(p) {}
-    ~Child() { Kill(pid); }
+    ~Child()
+    {
+        Kill(pid);
+    }
     int Wait(int ms = 5000)
     {
         int rc = WaitExit(pid, ms);
@@ -41,19 +44,22 @@ struct Child {
     }
 };
 
-std::string Str(const char* buf, uint32_t len) { return std::string(buf, len); }
+std::string Str(const char *buf, uint32_t len)
+{
+    return std::string(buf, len);
+}
 
 // One session through comm/: greeting, value, not-found text, list, bulk data, close.
-void Exercise(const std::string& name)
+void Exercise(const std::string &name)
 {
-    CommSession* s = nullptr;
+    CommSession *s = nullptr;
     ASSERT_EQ(Open(&s, name), COMM_OK);
     char buf[PROTO_READ_SIZE + 1];
     uint32_t len;
     ASSERT_EQ(ProtoReadGreeting(s, buf, &len), COMM_OK);
     EXPECT_EQ(Str(buf, len), "3.5");
 
-    const char* echo[] = {"hello"};
+    const char *echo[] = {"hello"};
     ASSERT_EQ(ProtoSendRequest(s, 1, 1, echo), COMM_OK);
     ASSERT_EQ(ProtoReadReplyCode(s, buf, PROTO_READ_SIZE, &len), COMM_OK);
     EXPECT_EQ(Str(buf, len), "0");
@@ -66,21 +72,21 @@ void Exercise(const std::string& name)
     ASSERT_EQ(ProtoReadMessage(s, buf, PROTO_READ_SIZE, &len), COMM_OK);
     EXPECT_EQ(Str(buf, len), TEXT_NOT_FOUND);
 
-    std::string longArg(300, 'x');   // the server keeps 255 bytes and drops the rest
-    const char* items[] = {"a", "", longArg.c_str()};
+    std::string longArg(300, 'x'); // the server keeps 255 bytes and drops the rest
+    const char *items[] = {"a", "", longArg.c_str()};
     ASSERT_EQ(ProtoSendRequest(s, 2, 3, items), COMM_OK);
     ASSERT_EQ(ProtoReadReplyCode(s, buf, PROTO_READ_SIZE, &len), COMM_OK);
     std::vector<std::string> got;
     uint32_t count = 0;
     ProtoReadList(
         s, &count,
-        [](void* ctx, uint32_t, const char* t, uint32_t l) {
-            static_cast<std::vector<std::string>*>(ctx)->emplace_back(t, l);
+        [](void *ctx, uint32_t, const char *t, uint32_t l) {
+            static_cast<std::vector<std::string> *>(ctx)->emplace_back(t, l);
         },
         &got);
     EXPECT_EQ(got, (std::vector<std::string>{"a", "", std::string(255, 'x')}));
 
-    const char* size[] = {"250000"};
+    const char *size[] = {"250000"};
     ASSERT_EQ(ProtoSendRequest(s, 3, 1, size), COMM_OK);
     ASSERT_EQ(ProtoReadReplyCode(s, buf, PROTO_READ_SIZE, &len), COMM_OK);
     struct Check {
@@ -89,8 +95,8 @@ void Exercise(const std::string& name)
     } check;
     ASSERT_EQ(ProtoReceiveData(
                   s,
-                  [](void* ctx, const char* d, uint32_t l) {
-                      auto* c = static_cast<Check*>(ctx);
+                  [](void *ctx, const char *d, uint32_t l) {
+                      auto *c = static_cast<Check *>(ctx);
                       for (uint32_t i = 0; i < l; i++, c->at++)
                           c->good = c->good && d[i] == static_cast<char>(c->at % 251);
                       return 0;
@@ -128,8 +134,8 @@ TEST(Transport, TcpSessionWithKey)
     d.Key("net1.key");
     // A relative key path is taken from the names file's directory.
     d.WriteNames("# name  address  key  [listen address]\n"
-                 "NET1 tcp:127.0.0.1:" + std::to_string(port) +
-                 " key=net1.key listen=127.0.0.1   # loopback\n");
+                 "NET1 tcp:127.0.0.1:" +
+                 std::to_string(port) + " key=net1.key listen=127.0.0.1   # loopback\n");
     Child server(Spawn([] { return Serve("NET1"); }));
     ASSERT_TRUE(WaitListening(d, "NET1", port));
     Exercise("NET1");
@@ -145,7 +151,7 @@ TEST(Transport, SocketIsPrivateWhileListening)
     ASSERT_EQ(stat((d.run() + "/PRIV.sock").c_str(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    CommSession* s = nullptr;
+    CommSession *s = nullptr;
     ASSERT_EQ(Open(&s, "PRIV"), COMM_OK);
     CommClose(&s);
     EXPECT_EQ(server.Wait(), 0);
@@ -155,7 +161,7 @@ TEST(Transport, SocketIsPrivateWhileListening)
 TEST(Transport, MessagesChunksAndPartnerClose)
 {
     TestDir d;
-    signal(SIGPIPE, SIG_DFL);   // a write to a closed partner must not kill us
+    signal(SIGPIPE, SIG_DFL); // a write to a closed partner must not kill us
     std::string twenty = "abcdefghijklmnopqrst";
     std::string big(DA_MAX_MESSAGE, 'm');
     big.back() = 'Z';
@@ -166,9 +172,9 @@ TEST(Transport, MessagesChunksAndPartnerClose)
             return 1;
         uint32_t ex = 0;
         std::string thousand(1001, 'k');
-        const std::string* msgs[] = {&twenty, &thousand, &big};
+        const std::string *msgs[] = {&twenty, &thousand, &big};
         DAWrite(h, "a", 1, 0, &ex, &fb);
-        for (const std::string* m : msgs)
+        for (const std::string *m : msgs)
             if (DAWrite(h, m->data(), static_cast<uint32_t>(m->size()), 0, &ex, &fb) != 0)
                 return 2;
         // Wait for the partner's one-byte go-ahead, then close.
@@ -187,18 +193,18 @@ TEST(Transport, MessagesChunksAndPartnerClose)
     struct Step {
         uint32_t room;
         uint32_t expect;
-        const char* what;
+        const char *what;
     } steps[] = {
-        {8, 1, DA_WHAT_COMPLETE},                                  // "a" alone
-        {8, 8, DA_WHAT_INCOMPLETE}, {16, 12, DA_WHAT_COMPLETE},    // 20 as 8 then 12
+        {8, 1, DA_WHAT_COMPLETE},                                   // "a" alone
+        {8, 8, DA_WHAT_INCOMPLETE},     {16, 12, DA_WHAT_COMPLETE}, // 20 as 8 then 12
         {256, 256, DA_WHAT_INCOMPLETE}, {256, 256, DA_WHAT_INCOMPLETE},
-        {256, 256, DA_WHAT_INCOMPLETE}, {256, 233, DA_WHAT_COMPLETE},   // 1001 bytes
+        {256, 256, DA_WHAT_INCOMPLETE}, {256, 233, DA_WHAT_COMPLETE}, // 1001 bytes
     };
     std::vector<char> buf(DA_MAX_MESSAGE);
     uint32_t ex = 0, got = 0;
     char what[4], status[4];
     std::string joined;
-    for (const Step& st : steps) {
+    for (const Step &st : steps) {
         ASSERT_EQ(DARead(h, buf.data(), st.room, DA_OPT_READ_WAIT, &ex, &got, what, status, &fb),
                   0);
         EXPECT_EQ(got, st.expect);
@@ -231,7 +237,7 @@ TEST(Transport, MessagesChunksAndPartnerClose)
     for (int i = 0; i < 3; i++)
         EXPECT_NE(DAWrite(h, "late", 4, 0, &ex, &fb), 0);
     EXPECT_EQ(DAClose(h, &fb), 0);
-    EXPECT_EQ(DAClose(h, &fb), DA_SEV_ERROR);   // the handle is gone
+    EXPECT_EQ(DAClose(h, &fb), DA_SEV_ERROR); // the handle is gone
     EXPECT_EQ(fb.msgNo, DAM_INVALID_COMM_HANDLE);
     EXPECT_EQ(writer.Wait(), 0);
 }
@@ -241,22 +247,22 @@ TEST(Transport, PartnerCloseClosesTheSession)
 {
     TestDir d;
     Child server(Spawn([] {
-        CommSession* s = nullptr;
+        CommSession *s = nullptr;
         if (CommOpen(&s, "GONE", COMM_MODE_LISTEN, 0) != COMM_OK)
             return 1;
         ProtoSendGreeting(s);
         CommClose(&s);
         return 0;
     }));
-    CommSession* s = nullptr;
+    CommSession *s = nullptr;
     ASSERT_EQ(Open(&s, "GONE"), COMM_OK);
     char buf[PROTO_READ_SIZE + 1];
     uint32_t len;
-    ASSERT_EQ(ProtoReadGreeting(s, buf, &len), COMM_OK);   // sent before the close
+    ASSERT_EQ(ProtoReadGreeting(s, buf, &len), COMM_OK); // sent before the close
     EXPECT_EQ(server.Wait(), 0);
     // A request to a partner that has gone waits in the batch; the read that sends it meets the
     // send's error and the partner's close.
-    const char* echo[] = {"x"};
+    const char *echo[] = {"x"};
     EXPECT_EQ(ProtoSendRequest(s, 1, 1, echo), COMM_OK);
     len = sizeof buf;
     EXPECT_EQ(CommRead(s, buf, &len, 0, nullptr), COMM_FAILED);
@@ -275,7 +281,7 @@ TEST(Transport, ReplyDeadlineOfTheCaller)
     int port = FreePort();
     d.AddTcp("SILENTT", port, d.Key("silent.key"));
     setenv("DACOMM_REPLY_TIMEOUT_MS", "300", 1);
-    for (const char* name : {"SILENTL", "SILENTT"}) {
+    for (const char *name : {"SILENTL", "SILENTT"}) {
         SCOPED_TRACE(name);
         std::string n = name;
         Child server(Spawn([n] {
@@ -288,8 +294,8 @@ TEST(Transport, ReplyDeadlineOfTheCaller)
             char what[4], status[4];
             if (DARead(h, buf, sizeof buf, 0, &exch, &got, what, status, &fb) != DA_SEV_OK ||
                 got != 4)
-                return 2;   // the request came after 800 ms of silence: no deadline here
-            usleep(1500 * 1000);   // stopped: no answer
+                return 2;        // the request came after 800 ms of silence: no deadline here
+            usleep(1500 * 1000); // stopped: no answer
             return 0;
         }));
         if (n == "SILENTT") {
@@ -325,16 +331,16 @@ TEST(Transport, ReplyDeadlineOfTheCaller)
 TEST(Transport, WriteToAGonePartnerFailsFromTheSend)
 {
     TestDir d;
-    signal(SIGPIPE, SIG_DFL);   // a write to a closed partner must not kill us
+    signal(SIGPIPE, SIG_DFL); // a write to a closed partner must not kill us
     int port = FreePort();
     d.Key("gone.key");
     d.WriteNames("GONET tcp:127.0.0.1:" + std::to_string(port) +
                  " key=gone.key listen=127.0.0.1\n");
     struct Case {
-        const char* name;
+        const char *name;
         int port;
     } cases[] = {{"GONEL", 0}, {"GONET", port}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         std::string name = c.name;
         Child server(Spawn([name] {
             uint32_t h;
@@ -353,7 +359,7 @@ TEST(Transport, WriteToAGonePartnerFailsFromTheSend)
         int taken = 0;
         while (taken < 1000 && DAWrite(h, k.data(), 1000, 0, &ex, &fb) == 0)
             taken++;
-        EXPECT_GE(taken, 60) << c.name;    // the first 64 KiB wait in the batch
+        EXPECT_GE(taken, 60) << c.name; // the first 64 KiB wait in the batch
         EXPECT_LT(taken, 1000) << c.name;
         EXPECT_EQ(fb.msgNo, DAM_DATA_WRITE_ERROR) << c.name;
         EXPECT_NE(DAWrite(h, "x", 1, 0, &ex, &fb), 0) << c.name;
@@ -379,10 +385,10 @@ TEST(Transport, QueuedOutputAtExit)
         DAWrite(h, "bye", 3, 0, &ex, &fb);
         pid_t child = fork();
         if (child == 0)
-            exit(0);   // runs the exit handlers of a copy of this process
+            exit(0); // runs the exit handlers of a copy of this process
         int status;
         waitpid(child, &status, 0);
-        exit(0);       // without DAClose
+        exit(0); // without DAClose
     }));
     uint32_t h;
     DaFeedback fb;
@@ -403,11 +409,11 @@ TEST(Transport, OneSessionPerListener)
     TestDir d;
     int port = FreePort();
     d.AddTcp("NETBUSY", port, d.Key("busy.key"));
-    for (const char* name : {"BUSY", "NETBUSY"}) {
+    for (const char *name : {"BUSY", "NETBUSY"}) {
         SCOPED_TRACE(name);
         std::string n = name;
         Child server(Spawn([n] { return Serve(n); }));
-        CommSession* first = nullptr;
+        CommSession *first = nullptr;
         ASSERT_EQ(Open(&first, n), COMM_OK);
         char buf[PROTO_READ_SIZE + 1];
         uint32_t len;
@@ -422,7 +428,7 @@ TEST(Transport, OneSessionPerListener)
         EXPECT_LT(Ms() - t0, 1000);
 
         // The first session goes on.
-        const char* echo[] = {"still"};
+        const char *echo[] = {"still"};
         ASSERT_EQ(ProtoSendRequest(first, 1, 1, echo), COMM_OK);
         ASSERT_EQ(ProtoReadReplyCode(first, buf, PROTO_READ_SIZE, &len), COMM_OK);
         ASSERT_EQ(ProtoReadValue(first, buf, PROTO_READ_SIZE, &len), COMM_OK);
@@ -441,7 +447,7 @@ TEST(Transport, StaleSocketOfADeadListener)
     sa.sun_family = AF_UNIX;
     snprintf(sa.sun_path, sizeof sa.sun_path, "%s", path.c_str());
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa), 0);
     close(fd);
 
     uint32_t h;
@@ -455,10 +461,10 @@ TEST(Transport, StaleSocketOfADeadListener)
 
     // A new listener takes the name over even when the stale socket is still there.
     fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa), 0);
     close(fd);
     Child server(Spawn([] { return Serve("STALE"); }));
-    CommSession* s = nullptr;
+    CommSession *s = nullptr;
     ASSERT_EQ(Open(&s, "STALE"), COMM_OK);
     // While it serves, the name belongs to it: a second listener and a terminate are refused.
     EXPECT_EQ(DAOpen(&h, "STALE", 0, &fb), DA_SEV_ERROR);
@@ -475,9 +481,9 @@ TEST(Transport, RefusedOpens)
     std::string loose = d.Key("loose.key", 32, 0644);
     std::string shortKey = d.Key("short.key", 15);
     struct Case {
-        const char* what;
-        const char* names;   // names file text; %G %L %S stand for the key paths
-        const char* name;
+        const char *what;
+        const char *names; // names file text; %G %L %S stand for the key paths
+        const char *name;
         uint16_t options;
         uint16_t msgNo;
     } cases[] = {
@@ -492,18 +498,20 @@ TEST(Transport, RefusedOpens)
         {"names line without key", "K tcp:127.0.0.1:1\n", "K", DA_OPT_CALL, DAM_INVALID_FILE},
         {"bad address", "K udp:127.0.0.1:1 key=%G\n", "OTHER", DA_OPT_CALL, DAM_INVALID_FILE},
         {"bad port", "K tcp:127.0.0.1:99999 key=%G\n", "K", DA_OPT_CALL, DAM_INVALID_FILE},
-        {"malformed line after the entry", "K tcp:127.0.0.1:%P key=%G\nbroken\n", "K",
-         DA_OPT_CALL, DAM_INVALID_FILE},
+        {"malformed line after the entry", "K tcp:127.0.0.1:%P key=%G\nbroken\n", "K", DA_OPT_CALL,
+         DAM_INVALID_FILE},
         {"tcp nobody listens", "K tcp:127.0.0.1:%P key=%G\n", "K", DA_OPT_CALL,
          DAM_ERROR_STARTING_PARTNER},
         {"bad option", "", "OPT", 0x0001, DAM_INVALID_OPTION_PARM},
     };
     std::string port = std::to_string(FreePort());
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         std::string text = c.names;
         for (auto [tag, value] : {std::pair<std::string, std::string>{"%G", good},
-                                  {"%L", loose}, {"%S", shortKey}, {"%P", port}})
+                                  {"%L", loose},
+                                  {"%S", shortKey},
+                                  {"%P", port}})
             for (size_t at; (at = text.find(tag)) != std::string::npos;)
                 text.replace(at, 2, value);
         d.WriteNames(text);
@@ -513,7 +521,7 @@ TEST(Transport, RefusedOpens)
         EXPECT_EQ(DAOpen(&h, c.name, c.options, &fb), DA_SEV_ERROR);
         EXPECT_EQ(fb.msgNo, c.msgNo);
         EXPECT_EQ(h, 0u);
-        EXPECT_LT(Ms() - t0, 1000);   // refusals are immediate
+        EXPECT_LT(Ms() - t0, 1000); // refusals are immediate
     }
 
     // A names file that others may change is not trusted.
@@ -558,9 +566,9 @@ TEST(Transport, FilesThatAreNotRegularAreRefusedAtOnce)
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string good = d.Key("good.key");
     struct Case {
-        const char* what;
-        std::string namesFile;   // DACOMM_NAMES
-        std::string namesText;   // written when namesFile is the test's names file
+        const char *what;
+        std::string namesFile; // DACOMM_NAMES
+        std::string namesText; // written when namesFile is the test's names file
         uint16_t options;
         uint16_t msgNo;
     } cases[] = {
@@ -574,7 +582,7 @@ TEST(Transport, FilesThatAreNotRegularAreRefusedAtOnce)
         {"key file is a device", d.names(), "K tcp:127.0.0.1:1 key=/dev/zero\n", DA_OPT_CALL,
          DAM_FAIL_SECURITY},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         d.WriteNames(c.namesText);
         Case copy = c;
@@ -612,9 +620,9 @@ TEST(Transport, SilentPeersDoNotLockOutACaller)
             ASSERT_GE(fd, 0);
             fds.push_back(fd);
         }
-        usleep(100000);   // the listener has accepted them all
+        usleep(100000); // the listener has accepted them all
         int64_t t0 = Ms();
-        CommSession* s = nullptr;
+        CommSession *s = nullptr;
         ASSERT_EQ(CommOpen(&s, "BUSY", COMM_MODE_CALL, 0), COMM_OK);
         EXPECT_LT(Ms() - t0, 1000);
         char buf[PROTO_READ_SIZE + 1];
@@ -647,7 +655,7 @@ TEST(Transport, WrongKeyIsRefusedAndTheListenerWaitsOn)
 
     d.WriteNames("");
     d.AddTcp("KEYED", port, serverKey);
-    CommSession* s = nullptr;
+    CommSession *s = nullptr;
     ASSERT_EQ(Open(&s, "KEYED"), COMM_OK);
     char buf[PROTO_READ_SIZE + 1];
     uint32_t len;
@@ -658,9 +666,9 @@ TEST(Transport, WrongKeyIsRefusedAndTheListenerWaitsOn)
 }
 
 // The trace of: open, read greeting, write header and one argument, read code and value, close.
-std::string GoldenSession(const std::string& name)
+std::string GoldenSession(const std::string &name)
 {
-    auto block = [&](const char* call, const char* op) {
+    auto block = [&](const char *call, const char *op) {
         return std::string("Calling ") + call + " from CLIENT\n" + "DABB return code on " + op +
                " : " + name + "\n" + " Severity=0, MsgNo=0\n" + " Severity is RETURN_CODE_OK\n" +
                " Message No is **UNKNOWN**                      \n" + " Cause value 0 is 0\n" +
@@ -679,15 +687,15 @@ TEST(Transport, GoldenTraceOfAClientSession)
     TestDir d;
     int port = FreePort();
     d.AddTcp("KIRVNET", port, d.Key("trace.key"));
-    for (const char* name : {"KIRV", "KIRVNET"}) {
+    for (const char *name : {"KIRV", "KIRVNET"}) {
         SCOPED_TRACE(name);
         std::string n = name;
         Child server(Spawn([n] { return Serve(n); }));
         ASSERT_TRUE(WaitListening(d, n, n == "KIRV" ? 0 : port));
-        CommSession* s = nullptr;
+        CommSession *s = nullptr;
         char buf[PROTO_READ_SIZE + 1];
         uint32_t len;
-        const char* echo[] = {"OK"};
+        const char *echo[] = {"OK"};
         testing::internal::CaptureStdout();
         uint16_t rc = CommOpen(&s, name, COMM_MODE_CALL, 1);
         if (rc == COMM_OK) {
@@ -705,4 +713,4 @@ TEST(Transport, GoldenTraceOfAClientSession)
     }
 }
 
-}  // namespace
+} // namespace

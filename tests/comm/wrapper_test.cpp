@@ -13,23 +13,26 @@
 namespace {
 
 class Wrapper : public ::testing::Test {
-protected:
-    void SetUp() override { fake::Reset(); }
+  protected:
+    void SetUp() override
+    {
+        fake::Reset();
+    }
     void TearDown() override
     {
         if (s) {
-            s->state = COMM_STATE_CLOSED;   // release without further calls
+            s->state = COMM_STATE_CLOSED; // release without further calls
             CommClose(&s);
         }
         CommTraceFlag = 0;
     }
-    CommSession* Open(int mode = COMM_MODE_CALL, const char* name = "KIRV")
+    CommSession *Open(int mode = COMM_MODE_CALL, const char *name = "KIRV")
     {
         EXPECT_EQ(CommOpen(&s, name, mode, 0), COMM_OK);
         fake::calls.clear();
         return s;
     }
-    CommSession* s = nullptr;
+    CommSession *s = nullptr;
 };
 
 // ---- Open and close ----
@@ -46,13 +49,13 @@ TEST_F(Wrapper, OpenSetsNameSideOptionsAndState)
         {COMM_MODE_LISTEN, 0, COMM_SIDE_SERVER, COMM_ROLE_NORMAL, COMM_STATE_OPEN},
         {COMM_MODE_LISTEN_TURNS, 0, COMM_SIDE_SERVER, COMM_ROLE_TURNS, COMM_STATE_RECEIVE},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.mode);
         fake::Reset();
-        CommSession* t = nullptr;
+        CommSession *t = nullptr;
         ASSERT_EQ(CommOpen(&t, "LONGNAME123", c.mode, 0), COMM_OK);
         ASSERT_EQ(fake::calls.size(), 1u);
-        EXPECT_EQ(fake::calls[0].name, "LONGNAME");   // first 8 characters
+        EXPECT_EQ(fake::calls[0].name, "LONGNAME"); // first 8 characters
         EXPECT_EQ(fake::calls[0].options, c.options);
         EXPECT_STREQ(t->name, "LONGNAME");
         EXPECT_EQ(t->side, c.side);
@@ -68,14 +71,14 @@ TEST_F(Wrapper, OpenRefusals)
 {
     // An occupied slot is left untouched and no call is made.
     Open();
-    CommSession* before = s;
+    CommSession *before = s;
     EXPECT_EQ(CommOpen(&s, "OTHER", COMM_MODE_CALL, 0), COMM_NO_SESSION);
     EXPECT_EQ(s, before);
     EXPECT_STREQ(s->name, "KIRV");
     EXPECT_TRUE(fake::calls.empty());
 
     // Unknown mode: slot stays empty, nothing called.
-    CommSession* t = nullptr;
+    CommSession *t = nullptr;
     EXPECT_EQ(CommOpen(&t, "KIRV", 4, 0), COMM_BAD_MODE);
     EXPECT_EQ(t, nullptr);
     EXPECT_TRUE(fake::calls.empty());
@@ -90,8 +93,8 @@ TEST_F(Wrapper, OpenRefusals)
 
 TEST_F(Wrapper, CloseRules)
 {
-    CommSession* t = nullptr;
-    EXPECT_EQ(CommClose(&t), COMM_NO_SESSION);   // empty slot
+    CommSession *t = nullptr;
+    EXPECT_EQ(CommClose(&t), COMM_NO_SESSION); // empty slot
 
     // Severity 2 keeps the session open and in the slot.
     Open();
@@ -117,8 +120,8 @@ TEST_F(Wrapper, CloseRetriesOnlyInTurnTakingRole)
         uint16_t rc = CommClose(&s);
         bool turns = mode == COMM_MODE_CALL_TURNS;
         EXPECT_EQ(fake::Count(COMM_OP_CLOSE), turns ? 2 : 1);
-        EXPECT_EQ(rc, turns ? 3 : 0);   // the second call's result when it was made
-        EXPECT_EQ(s, nullptr);          // the state follows the first result
+        EXPECT_EQ(rc, turns ? 3 : 0); // the second call's result when it was made
+        EXPECT_EQ(s, nullptr);        // the state follows the first result
     }
 }
 
@@ -127,7 +130,7 @@ TEST_F(Wrapper, CloseRetriesOnlyInTurnTakingRole)
 TEST_F(Wrapper, LongMessageFillsBufferThenRestFollows)
 {
     Open();
-    fake::messages.push_back("abcdefghijklmnopqrst");   // 20 bytes
+    fake::messages.push_back("abcdefghijklmnopqrst"); // 20 bytes
     char buf[32] = {};
     uint32_t len = 8;
     EXPECT_EQ(CommRead(s, buf, &len, 0, nullptr), COMM_MORE);
@@ -137,7 +140,7 @@ TEST_F(Wrapper, LongMessageFillsBufferThenRestFollows)
     EXPECT_EQ(CommRead(s, buf, &len, 0, nullptr), COMM_OK);
     EXPECT_EQ(len, 12u);
     EXPECT_EQ(std::string(buf, 12), "ijklmnopqrst");
-    for (const fake::Call& c : fake::calls)
+    for (const fake::Call &c : fake::calls)
         EXPECT_EQ(c.options, 0x8000);
 }
 
@@ -154,7 +157,7 @@ TEST_F(Wrapper, ChunksThatFitAreAssembled)
     EXPECT_EQ(CommRead(s, buf, &len, 0, nullptr), COMM_OK);
     EXPECT_EQ(std::string(buf, len), "hello world");
     ASSERT_EQ(fake::Count(COMM_OP_READ), 2);
-    EXPECT_EQ(fake::calls[1].length, sizeof buf - 6);   // room left for the second chunk
+    EXPECT_EQ(fake::calls[1].length, sizeof buf - 6); // room left for the second chunk
 }
 
 TEST_F(Wrapper, ReadFailures)
@@ -200,7 +203,7 @@ TEST_F(Wrapper, ReadFailures)
 TEST_F(Wrapper, ReadStatusReactions)
 {
     struct Case {
-        const char* status;
+        const char *status;
         uint8_t state;
         int confirmWrites;
         int closes;
@@ -211,9 +214,9 @@ TEST_F(Wrapper, ReadStatusReactions)
         {DA_STATUS_CONFIRM_WAIT, COMM_STATE_SEND, 1, 0},
         {DA_STATUS_CONFIRM_CLOSE, COMM_STATE_CLOSED, 1, 1},
         {DA_STATUS_CLOSED, COMM_STATE_CLOSED, 0, 1},
-        {"WCXX", COMM_STATE_OPEN, 0, 0},   // unknown status: nothing
+        {"WCXX", COMM_STATE_OPEN, 0, 0}, // unknown status: nothing
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.status ? c.status : "zero");
         fake::Reset();
         ASSERT_EQ(CommOpen(&s, "KIRV", COMM_MODE_CALL, 0), COMM_OK);
@@ -227,7 +230,7 @@ TEST_F(Wrapper, ReadStatusReactions)
         EXPECT_EQ(len, 3u);
         EXPECT_EQ(s->state, c.state);
         int confirms = 0;
-        for (const fake::Call& k : fake::calls)
+        for (const fake::Call &k : fake::calls)
             if (k.op == COMM_OP_WRITE && k.options == COMM_OPT_WRITE_CONFIRM)
                 confirms++;
         EXPECT_EQ(confirms, c.confirmWrites);
@@ -268,7 +271,7 @@ TEST_F(Wrapper, ExchangeValues)
     ASSERT_EQ(fake::calls.size(), 1u);
     EXPECT_EQ(fake::calls[0].options, COMM_OPT_WRITE_EXCHANGE);
     EXPECT_EQ(fake::calls[0].data, "xy");
-    EXPECT_EQ(ex, 0x55u);   // what the fake library returned
+    EXPECT_EQ(ex, 0x55u); // what the fake library returned
 }
 
 // ---- Writes ----
@@ -322,14 +325,14 @@ TEST_F(Wrapper, ResourceCallsUseAScratchRecord)
 
 // ---- Trace ----
 
-std::string Pad(const std::string& s, size_t width)
+std::string Pad(const std::string &s, size_t width)
 {
     return s + std::string(s.size() < width ? width - s.size() : 0, ' ');
 }
 
-std::string Block(const std::string& label, int sev, int msg, const char* sevName,
-                  const char* msgName, const char* causes = "0\n", const char* c1 = "0\n",
-                  const char* c2 = "0\n")
+std::string Block(const std::string &label, int sev, int msg, const char *sevName,
+                  const char *msgName, const char *causes = "0\n", const char *c1 = "0\n",
+                  const char *c2 = "0\n")
 {
     return "DABB return code on " + label + "\n" + " Severity=" + std::to_string(sev) +
            ", MsgNo=" + std::to_string(msg) + "\n" + " Severity is " + sevName + "\n" +
@@ -339,7 +342,7 @@ std::string Block(const std::string& label, int sev, int msg, const char* sevNam
 
 TEST_F(Wrapper, TraceOfASuccessfulClientRead)
 {
-    ASSERT_EQ(CommOpen(&s, "KIRV", COMM_MODE_CALL, 1), COMM_OK);   // traced open
+    ASSERT_EQ(CommOpen(&s, "KIRV", COMM_MODE_CALL, 1), COMM_OK); // traced open
     fake::messages.push_back("3.5");
     char buf[16];
     uint32_t len = sizeof buf;
@@ -355,9 +358,9 @@ TEST_F(Wrapper, TraceOfOpenAndOfAppcErrors)
     fake::Result appc;
     appc.fb.severity = 3;
     appc.fb.msgNo = DAM_APPC_ERROR;
-    appc.fb.cause0 = 0x0300;       // AP_ALLOCATION_ERROR
-    appc.fb.cause1 = 0x05000000;   // AP_ALLOCATION_FAILURE_RETRY
-    appc.fb.cause2 = 1;            // ALLOCATE
+    appc.fb.cause0 = 0x0300;     // AP_ALLOCATION_ERROR
+    appc.fb.cause1 = 0x05000000; // AP_ALLOCATION_FAILURE_RETRY
+    appc.fb.cause2 = 1;          // ALLOCATE
     fake::Result unknown = appc;
     unknown.fb.cause0 = 0x7777;
     unknown.fb.cause1 = 0x12345;
@@ -377,8 +380,8 @@ TEST_F(Wrapper, TraceOfOpenAndOfAppcErrors)
                         " Secondary RC is AP_ALLOCATION_FAILURE_RETRY\n" + " Verb is " +
                         Pad("ALLOCATE", 31) + "\n";
     std::string unknownText = head +
-                              Block("DAOpen : KIRV", 3, 2100, "RETURN_CODE_ERROR",
-                                    "DAM_APPC_ERROR", "7777\n", "12345\n", "3e7\n") +
+                              Block("DAOpen : KIRV", 3, 2100, "RETURN_CODE_ERROR", "DAM_APPC_ERROR",
+                                    "7777\n", "12345\n", "3e7\n") +
                               " Primary RC is **UNKNOWN**\n" + " Secondary RC is **UNKNOWN**\n" +
                               " Verb is " + Pad("**UNKNOWN**", 31) + "\n";
     EXPECT_EQ(out, known + unknownText);
@@ -386,9 +389,9 @@ TEST_F(Wrapper, TraceOfOpenAndOfAppcErrors)
 
 TEST_F(Wrapper, TraceFollowsTheLastOpenAndCoversNestedCalls)
 {
-    CommSession* traced = nullptr;
+    CommSession *traced = nullptr;
     ASSERT_EQ(CommOpen(&traced, "A", COMM_MODE_CALL, 1), COMM_OK);
-    ASSERT_EQ(CommOpen(&s, "B", COMM_MODE_CALL, 0), COMM_OK);   // switches it off for all
+    ASSERT_EQ(CommOpen(&s, "B", COMM_MODE_CALL, 0), COMM_OK); // switches it off for all
 
     char buf[8];
     uint32_t len = sizeof buf;
@@ -396,20 +399,19 @@ TEST_F(Wrapper, TraceFollowsTheLastOpenAndCoversNestedCalls)
     testing::internal::CaptureStdout();
     CommRead(traced, buf, &len, 0, nullptr);
     len = sizeof buf;
-    CommRead(traced, buf, &len, 0, nullptr);   // fails: nothing printed on failures either
+    CommRead(traced, buf, &len, 0, nullptr); // fails: nothing printed on failures either
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     // Back on with the next open: a read bringing "WCCL" prints its block, then the close's
     // line and block.
-    CommSession* other = nullptr;
+    CommSession *other = nullptr;
     ASSERT_EQ(CommOpen(&other, "C", COMM_MODE_CALL, 1), COMM_OK);
     testing::internal::CaptureStdout();
     len = sizeof buf;
     EXPECT_EQ(CommRead(other, buf, &len, 0, nullptr), COMM_FAILED);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "Calling DARead from CLIENT\n" +
-                       Block("DARead : C", 1, 2027, "RETURN_CODE_WARNING",
-                             "DAM_PARTNER_CLOSED") +
+                       Block("DARead : C", 1, 2027, "RETURN_CODE_WARNING", "DAM_PARTNER_CLOSED") +
                        "Calling DAClose from CLIENT\n" +
                        Block("DAClose : C", 0, 0, "RETURN_CODE_OK", "**UNKNOWN**"));
     CommTraceFlag = 0;
@@ -432,7 +434,7 @@ TEST_F(Wrapper, TraceOfUnknownOperation)
 TEST(TraceNames, Tables)
 {
     struct Probe {
-        const char* (*lookup)(uint32_t);
+        const char *(*lookup)(uint32_t);
         uint32_t first, last;
         const char *firstName, *lastName;
     } probes[] = {
@@ -445,7 +447,7 @@ TEST(TraceNames, Tables)
          "AP_SEND_DATA_INVALID_TYPE"},
         {CommVerbName, 1, 89, "ALLOCATE", "DELETE_USERID_PASSWORD"},
     };
-    for (const Probe& p : probes) {
+    for (const Probe &p : probes) {
         EXPECT_STREQ(p.lookup(p.first), p.firstName);
         EXPECT_STREQ(p.lookup(p.last), p.lastName);
         EXPECT_STREQ(p.lookup(0xFFFFFFF0), "**UNKNOWN**");
@@ -470,4 +472,4 @@ TEST(TraceNames, Tables)
     EXPECT_STREQ(CommSecondaryName(0xD7000000), "AP_BAD_RETURN_STATUS_WITH_DATA");
 }
 
-}  // namespace
+} // namespace

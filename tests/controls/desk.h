@@ -25,51 +25,66 @@ HAB Hab();
 
 // A program inside the desktop, ended (its whole process group) when the object goes.
 class Program {
- public:
-  // A program of the build's bin directory (or a path), with its arguments.
-  Program(const std::string &program, const std::vector<std::string> &args);
-  ~Program();
-  Program(const Program &) = delete;
-  Program &operator=(const Program &) = delete;
-  pid_t Pid() const { return pid_; }
-  // Waits for the program to end; its exit code, or -1 when it is still running after ms.
-  int Wait(int ms);
-  // Ends the program (its whole process group) now.
-  void End();
+  public:
+    // A program of the build's bin directory (or a path), with its arguments.
+    Program(const std::string &program, const std::vector<std::string> &args);
+    ~Program();
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+    pid_t Pid() const
+    {
+        return pid_;
+    }
+    // Waits for the program to end; its exit code, or -1 when it is still running after ms.
+    int Wait(int ms);
+    // Ends the program (its whole process group) now.
+    void End();
 
- private:
-  pid_t pid_ = -1;
-  bool reaped_ = false;
+  private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
 };
 
 // The probe's controls set (probe ctl) with a fresh log file for one scenario; Ready() waits for its windows.
 class Probe {
- public:
-  explicit Probe(const std::string &scenario);
-  bool Ready() { return WaitLog("READY"); }
-  // Waits until the log holds the line (whole line match).
-  bool WaitLog(const std::string &line, int ms = 5000);
-  std::vector<std::string> Lines() const;
-  Program &Proc() { return prog_; }
+  public:
+    explicit Probe(const std::string &scenario);
+    bool Ready()
+    {
+        return WaitLog("READY");
+    }
+    // Waits until the log holds the line (whole line match).
+    bool WaitLog(const std::string &line, int ms = 5000);
+    std::vector<std::string> Lines() const;
+    Program &Proc()
+    {
+        return prog_;
+    }
 
- private:
-  std::string log_;
-  Program prog_;
+  private:
+    std::string log_;
+    Program prog_;
 };
 
 // A block of the desktop's shared arena, given to a program as the server gives its shared text
 // buffer: pointers into it mean the same bytes in that program. Freed when the object goes.
 class SharedBlock {
- public:
-  SharedBlock(size_t bytes, pid_t to);
-  ~SharedBlock();
-  SharedBlock(const SharedBlock &) = delete;
-  SharedBlock &operator=(const SharedBlock &) = delete;
-  char *data() const { return p_; }
-  bool ok() const { return p_ != nullptr; }
+  public:
+    SharedBlock(size_t bytes, pid_t to);
+    ~SharedBlock();
+    SharedBlock(const SharedBlock &) = delete;
+    SharedBlock &operator=(const SharedBlock &) = delete;
+    char *data() const
+    {
+        return p_;
+    }
+    bool ok() const
+    {
+        return p_ != nullptr;
+    }
 
- private:
-  char *p_ = nullptr;
+  private:
+    char *p_ = nullptr;
 };
 
 // Polls cond every 5 ms for at most ms (the shared harness's wait).
@@ -87,6 +102,6 @@ SWP PosOf(HWND hwnd);
 // The immediate children of a window in stacking order, as "class id text" each.
 std::vector<std::string> Children(HWND hwnd);
 
-}  // namespace desk
+} // namespace desk
 
 #endif

@@ -27,29 +27,46 @@ extern char **environ;
 
 static const char *g_exitFile;
 
-static void Append(const char *text) {
+static void Append(const char *text)
+{
     FILE *f = fopen(g_exitFile, "a");
-    if (!f) return;
+    if (!f)
+        return;
     fputs(text, f);
     fputc('\n', f);
     fclose(f);
 }
 
-static VOID APIENTRY ExitA(ULONG) { Append("A"); }
-static VOID APIENTRY ExitB(ULONG) { Append("B"); }
-static VOID APIENTRY ExitC(ULONG code) { Append(code == TC_EXIT ? "C" : "C?"); }
-static VOID APIENTRY ExitD(ULONG) { Append("D"); }
-static VOID APIENTRY ExitE(ULONG) {
+static VOID APIENTRY ExitA(ULONG)
+{
+    Append("A");
+}
+static VOID APIENTRY ExitB(ULONG)
+{
+    Append("B");
+}
+static VOID APIENTRY ExitC(ULONG code)
+{
+    Append(code == TC_EXIT ? "C" : "C?");
+}
+static VOID APIENTRY ExitD(ULONG)
+{
+    Append("D");
+}
+static VOID APIENTRY ExitE(ULONG)
+{
     Append("E");
     DosExitList(EXLST_EXIT, nullptr);
 }
 
-static VOID APIENTRY Exiter(ULONG_PTR) {
+static VOID APIENTRY Exiter(ULONG_PTR)
+{
     DosExit(EXIT_PROCESS, 9);
-    Append("after-exit");  // never reached
+    Append("after-exit"); // never reached
 }
 
-static int Record(const char *file, int argc, char **argv) {
+static int Record(const char *file, int argc, char **argv)
+{
     std::string out;
     char cwd[4096];
     out += "pid=" + std::to_string(getpid()) + "\n";
@@ -64,19 +81,24 @@ static int Record(const char *file, int argc, char **argv) {
         if (strncmp(*e, "PMTITLE=", 8) == 0 || strncmp(*e, "DOS_TEST_", 9) == 0 ||
             strncmp(*e, "PMDESK=", 7) == 0)
             out += std::string("env:") + *e + "\n";
-    for (int i = 0; i < argc; ++i) out += "arg=" + std::string(argv[i]) + "\n";
+    for (int i = 0; i < argc; ++i)
+        out += "arg=" + std::string(argv[i]) + "\n";
     std::string tmp = std::string(file) + ".tmp";
     FILE *f = fopen(tmp.c_str(), "w");
-    if (!f) return 2;
+    if (!f)
+        return 2;
     fputs(out.c_str(), f);
     fclose(f);
     return rename(tmp.c_str(), file) == 0 ? 0 : 2;
 }
 
-int main(int argc, char **argv) {
-    if (argc < 3) return 2;
+int main(int argc, char **argv)
+{
+    if (argc < 3)
+        return 2;
     std::string mode = argv[1];
-    if (mode == "record") return Record(argv[2], argc - 3, argv + 3);
+    if (mode == "record")
+        return Record(argv[2], argc - 3, argv + 3);
     if (mode == "later" && argc >= 4) {
         DosSleep(static_cast<ULONG>(atoi(argv[2])));
         return Record(argv[3], argc - 4, argv + 4);
@@ -95,10 +117,12 @@ int main(int argc, char **argv) {
         return static_cast<int>(DosStartSession(&sd, &session, &pid));
     }
     if (mode == "desk") {
-        if (!WinInitialize(0)) return 10;
+        if (!WinInitialize(0))
+            return 10;
         ULONG disk = 0, drives = 0;
         DosQueryCurrentDisk(&disk, &drives);
-        if (drives != ((1u << 2) | (1u << 3))) return 11;  // C: and D: from the desktop
+        if (drives != ((1u << 2) | (1u << 3)))
+            return 11; // C: and D: from the desktop
         HFILE h;
         ULONG action, n;
         if (DosOpen("D:\\OUT.TXT", &h, &action, 0, FILE_NORMAL,
@@ -107,7 +131,8 @@ int main(int argc, char **argv) {
             return 12;
         DosWrite(h, "written", 7, &n);
         DosClose(h);
-        if (DosBeep(420, 10) != NO_ERROR) return 13;
+        if (DosBeep(420, 10) != NO_ERROR)
+            return 13;
         std::string inputs = std::string("joined \"") + argv[2] + "\"";
         STARTDATA sd = {};
         sd.Length = 50;
@@ -115,7 +140,8 @@ int main(int argc, char **argv) {
         sd.PgmName = argv[0];
         sd.PgmInputs = reinterpret_cast<PBYTE>(inputs.data());
         sd.InheritOpt = SSF_INHERTOPT_PARENT;
-        if (DosStartSession(&sd, nullptr, nullptr) != NO_ERROR) return 14;
+        if (DosStartSession(&sd, nullptr, nullptr) != NO_ERROR)
+            return 14;
         return 0;
     }
     if (mode == "joined") {
@@ -123,7 +149,8 @@ int main(int argc, char **argv) {
         std::string joined = std::string("joined=") + (hab ? "yes" : "no");
         char *args[] = {joined.data()};
         int rc = Record(argv[2], 1, args);
-        if (hab) WinTerminate(hab);
+        if (hab)
+            WinTerminate(hab);
         return rc;
     }
     if (mode == "exitlist" && argc >= 4) {
@@ -138,14 +165,15 @@ int main(int argc, char **argv) {
         DosExitList(EXLST_REMOVE, ExitD);
         if (how == "dosexit") {
             DosExit(EXIT_PROCESS, 7);
-            Append("after-exit");  // never reached
+            Append("after-exit"); // never reached
         }
-        if (how == "return") return 3;
+        if (how == "return")
+            return 3;
         if (how == "thread") {
             TID tid;
             DosCreateThread(&tid, Exiter, 0, 0, 24000);
             DosSleep(5000);
-            Append("main-woke");  // the thread's DosExit ends the process first
+            Append("main-woke"); // the thread's DosExit ends the process first
             return 0;
         }
         return 2;

@@ -4,5 +4,8 @@
  */
 #include "os2.h"
 
-extern "C" __attribute__((visibility("default"))) int DOSMODTEST_ANSWER() { return 42; }
+extern "C" __attribute__((visibility("default"))) int DOSMODTEST_ANSWER()
+{
+    return 42;
+}
 PLAT_EXPORT_ORDINAL(7, DOSMODTEST_ANSWER);

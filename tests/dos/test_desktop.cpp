@@ -13,7 +13,8 @@ using namespace dostest;
 
 namespace {
 
-TEST(OnDesktop, DriveMapBeepAndStartedProgramJoins) {
+TEST(OnDesktop, DriveMapBeepAndStartedProgramJoins)
+{
     TempDir tmp;
     pmtest::Desktop::Options opt;
     opt.args = {"--drives", "C=/;D=" + tmp.path};
@@ -31,4 +32,4 @@ TEST(OnDesktop, DriveMapBeepAndStartedProgramJoins) {
     EXPECT_EQ(Args(rec), std::vector<std::string>{"joined=yes"});
 }
 
-}  // namespace
+} // namespace

@@ -30,13 +30,15 @@ struct ThreadProbe {
 };
 
 // Uses about 200 KiB of stack: far more than the 24000 bytes a caller may ask for.
-int Deep(int n) {
+int Deep(int n)
+{
     volatile char pad[2048];
     pad[0] = static_cast<char>(n);
     return n == 0 ? pad[0] : Deep(n - 1) + 1 + (pad[0] & 0);
 }
 
-VOID APIENTRY ProbeThread(ULONG_PTR arg) {
+VOID APIENTRY ProbeThread(ULONG_PTR arg)
+{
     auto *p = reinterpret_cast<ThreadProbe *>(arg);
     pthread_attr_t attr;
     pthread_getattr_np(pthread_self(), &attr);
@@ -48,19 +50,24 @@ VOID APIENTRY ProbeThread(ULONG_PTR arg) {
     p->ran = true;
 }
 
-VOID APIENTRY ExitingThread(ULONG_PTR arg) {
+VOID APIENTRY ExitingThread(ULONG_PTR arg)
+{
     auto *p = reinterpret_cast<ThreadProbe *>(arg);
     p->ran = true;
     DosExit(EXIT_THREAD, 0);
     p->afterExit = true;
 }
 
-TEST(Threads, StackSizeIsAtLeastWhatWasAskedAndWhatThePlatformNeeds) {
-    struct Case { ULONG asked; } cases[] = {{0}, {24000}, {16u << 20}};
+TEST(Threads, StackSizeIsAtLeastWhatWasAskedAndWhatThePlatformNeeds)
+{
+    struct Case {
+        ULONG asked;
+    } cases[] = {{0}, {24000}, {16u << 20}};
     for (const auto &c : cases) {
         ThreadProbe p;
         TID tid = 0;
-        ASSERT_EQ(DosCreateThread(&tid, ProbeThread, reinterpret_cast<ULONG_PTR>(&p), CREATE_READY, c.asked),
+        ASSERT_EQ(DosCreateThread(&tid, ProbeThread, reinterpret_cast<ULONG_PTR>(&p), CREATE_READY,
+                                  c.asked),
                   NO_ERROR);
         TID wait = tid;
         ASSERT_EQ(DosWaitThread(&wait, DCWW_WAIT), NO_ERROR);
@@ -74,11 +81,13 @@ TEST(Threads, StackSizeIsAtLeastWhatWasAskedAndWhatThePlatformNeeds) {
     }
 }
 
-TEST(Threads, SuspendedThreadWaitsForResume) {
+TEST(Threads, SuspendedThreadWaitsForResume)
+{
     ThreadProbe p;
     TID tid = 0;
-    ASSERT_EQ(DosCreateThread(&tid, ProbeThread, reinterpret_cast<ULONG_PTR>(&p), CREATE_SUSPENDED, 0),
-              NO_ERROR);
+    ASSERT_EQ(
+        DosCreateThread(&tid, ProbeThread, reinterpret_cast<ULONG_PTR>(&p), CREATE_SUSPENDED, 0),
+        NO_ERROR);
     DosSleep(50);
     EXPECT_FALSE(p.ran);
     TID wait = tid;
@@ -91,28 +100,32 @@ TEST(Threads, SuspendedThreadWaitsForResume) {
     EXPECT_EQ(DosResumeThread(tid), ERROR_INVALID_THREADID);
 }
 
-TEST(Threads, ExitThreadEndsOnlyThatThread) {
+TEST(Threads, ExitThreadEndsOnlyThatThread)
+{
     ThreadProbe p;
     TID tid = 0;
-    ASSERT_EQ(DosCreateThread(&tid, ExitingThread, reinterpret_cast<ULONG_PTR>(&p), 0, 24000), NO_ERROR);
-    TID any = 0;  // wait for any thread
+    ASSERT_EQ(DosCreateThread(&tid, ExitingThread, reinterpret_cast<ULONG_PTR>(&p), 0, 24000),
+              NO_ERROR);
+    TID any = 0; // wait for any thread
     ASSERT_EQ(DosWaitThread(&any, DCWW_WAIT), NO_ERROR);
     EXPECT_EQ(any, tid);
     EXPECT_TRUE(p.ran);
     EXPECT_FALSE(p.afterExit);
     any = 0;
-    EXPECT_EQ(DosWaitThread(&any, DCWW_WAIT), ERROR_INVALID_THREADID);  // none left
+    EXPECT_EQ(DosWaitThread(&any, DCWW_WAIT), ERROR_INVALID_THREADID); // none left
 }
 
-VOID APIENTRY SleepingThread(ULONG_PTR arg) {
+VOID APIENTRY SleepingThread(ULONG_PTR arg)
+{
     auto *slack = reinterpret_cast<std::atomic<long> *>(arg);
-    prctl(PR_SET_TIMERSLACK, 50000UL, 0UL, 0UL, 0UL);   // a new thread inherits its creator's
+    prctl(PR_SET_TIMERSLACK, 50000UL, 0UL, 0UL, 0UL); // a new thread inherits its creator's
     DosSleep(1);
     *slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
 }
 
 // The sleep wakes early and spins to its deadline: it must never end before the time asked.
-TEST(Sleep, NeverEndsBeforeItsTimeAndSetsTheThreadsSlack) {
+TEST(Sleep, NeverEndsBeforeItsTimeAndSetsTheThreadsSlack)
+{
     for (ULONG ms : {1u, 2u, 5u, 20u, 1u, 1u}) {
         for (int i = 0; i < 5; i++) {
             auto t0 = std::chrono::steady_clock::now();
@@ -123,16 +136,21 @@ TEST(Sleep, NeverEndsBeforeItsTimeAndSetsTheThreadsSlack) {
     }
     std::atomic<long> slack{0};
     TID tid = 0;
-    ASSERT_EQ(DosCreateThread(&tid, SleepingThread, reinterpret_cast<ULONG_PTR>(&slack), 0, 0), NO_ERROR);
+    ASSERT_EQ(DosCreateThread(&tid, SleepingThread, reinterpret_cast<ULONG_PTR>(&slack), 0, 0),
+              NO_ERROR);
     ASSERT_EQ(DosWaitThread(&tid, DCWW_WAIT), NO_ERROR);
-    EXPECT_EQ(slack.load(), 1);   // 1 ns, set by the thread's first sleep
+    EXPECT_EQ(slack.load(), 1); // 1 ns, set by the thread's first sleep
 }
 
-TEST(ExitList, RoutinesRunInOrderWhateverEndsTheProcess) {
-    struct Case { const char *how; int code; } cases[] = {
-        {"dosexit", 7},  // DosExit(EXIT_PROCESS, 7)
-        {"return", 3},   // return from main
-        {"thread", 9},   // DosExit(EXIT_PROCESS, 9) on a second thread
+TEST(ExitList, RoutinesRunInOrderWhateverEndsTheProcess)
+{
+    struct Case {
+        const char *how;
+        int code;
+    } cases[] = {
+        {"dosexit", 7}, // DosExit(EXIT_PROCESS, 7)
+        {"return", 3},  // return from main
+        {"thread", 9},  // DosExit(EXIT_PROCESS, 9) on a second thread
     };
     for (const auto &c : cases) {
         TempDir tmp;
@@ -142,19 +160,22 @@ TEST(ExitList, RoutinesRunInOrderWhateverEndsTheProcess) {
     }
 }
 
-TEST(ExitList, Errors) {
-    EXPECT_EQ(DosExitList(EXLST_EXIT, nullptr), ERROR_INVALID_FUNCTION);  // not while exiting
+TEST(ExitList, Errors)
+{
+    EXPECT_EQ(DosExitList(EXLST_EXIT, nullptr), ERROR_INVALID_FUNCTION); // not while exiting
     EXPECT_EQ(DosExitList(9, nullptr), ERROR_INVALID_FUNCTION);
     EXPECT_EQ(DosExitList(EXLST_ADD, nullptr), ERROR_INVALID_PARAMETER);
     auto never = [](ULONG) {};
     EXPECT_EQ(DosExitList(EXLST_REMOVE, never), ERROR_INVALID_PARAMETER);
 }
 
-TEST(Modules, LoadedLibrariesAreFoundByModuleName) {
+TEST(Modules, LoadedLibrariesAreFoundByModuleName)
+{
     HMODULE pm = 0, again = 0;
     for (const char *name : {"PM", "pm", "LIBPM.SO", "Pm.DLL"}) {
         ASSERT_EQ(DosQueryModuleHandle(name, &again), NO_ERROR) << name;
-        if (pm == 0) pm = again;
+        if (pm == 0)
+            pm = again;
         EXPECT_EQ(again, pm) << name;
     }
     char path[4096];
@@ -168,13 +189,14 @@ TEST(Modules, LoadedLibrariesAreFoundByModuleName) {
     EXPECT_EQ(DosQueryProcAddr(pm, 0, "NoSuchProcedure", &fn), ERROR_PROC_NOT_FOUND);
     EXPECT_EQ(DosQueryProcAddr(pm, 5, nullptr, &fn), ERROR_INVALID_ORDINAL);
     EXPECT_EQ(DosQueryModuleHandle("DOSMODTEST_NOT_LOADED_NAME", &again), ERROR_MOD_NOT_FOUND);
-    EXPECT_EQ(DosFreeModule(pm), ERROR_INVALID_ACCESS);  // we did not load it
+    EXPECT_EQ(DosFreeModule(pm), ERROR_INVALID_ACCESS); // we did not load it
     EXPECT_EQ(DosQueryModuleName(0x7777, sizeof path, path), ERROR_INVALID_HANDLE);
 }
 
-TEST(Modules, LoadQueryFree) {
+TEST(Modules, LoadQueryFree)
+{
     HMODULE h = 0, q = 0;
-    ASSERT_EQ(DosQueryModuleHandle("DOSMODTEST", &q), ERROR_MOD_NOT_FOUND);  // not loaded yet
+    ASSERT_EQ(DosQueryModuleHandle("DOSMODTEST", &q), ERROR_MOD_NOT_FOUND); // not loaded yet
     char fail[64] = {};
     ASSERT_EQ(DosLoadModule(fail, sizeof fail, "DOSMODTEST", &h), NO_ERROR) << fail;
     ASSERT_EQ(DosQueryModuleHandle("DosModTest", &q), NO_ERROR);
@@ -187,13 +209,14 @@ TEST(Modules, LoadQueryFree) {
     EXPECT_EQ(byOrdinal, fn);
     EXPECT_EQ(DosQueryProcAddr(h, 8, "DOSMODTEST_ANSWER", &byOrdinal), ERROR_INVALID_ORDINAL);
     ASSERT_EQ(DosFreeModule(h), NO_ERROR);
-    EXPECT_EQ(DosQueryModuleHandle("DOSMODTEST", &q), ERROR_MOD_NOT_FOUND);  // unloaded
+    EXPECT_EQ(DosQueryModuleHandle("DOSMODTEST", &q), ERROR_MOD_NOT_FOUND); // unloaded
     EXPECT_EQ(DosFreeModule(h), ERROR_INVALID_ACCESS);
     EXPECT_EQ(DosLoadModule(fail, sizeof fail, "NOSUCHMODULE", &h), ERROR_MOD_NOT_FOUND);
     EXPECT_STREQ(fail, "NOSUCHMODULE");
 }
 
-TEST(Beep, ValidatesFrequencyAndTakesItsTime) {
+TEST(Beep, ValidatesFrequencyAndTakesItsTime)
+{
     EXPECT_EQ(DosBeep(36, 10), ERROR_INVALID_FREQUENCY);
     EXPECT_EQ(DosBeep(32768, 10), ERROR_INVALID_FREQUENCY);
     auto t0 = std::chrono::steady_clock::now();
@@ -201,7 +224,8 @@ TEST(Beep, ValidatesFrequencyAndTakesItsTime) {
     EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(60));
 }
 
-TEST(SysInfo, RangesAndClock) {
+TEST(SysInfo, RangesAndClock)
+{
     ULONG v[QSV_LAST] = {};
     EXPECT_EQ(DosQuerySysInfo(0, 1, v, sizeof v), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(DosQuerySysInfo(5, 4, v, sizeof v), ERROR_INVALID_PARAMETER);
@@ -218,4 +242,4 @@ TEST(SysInfo, RangesAndClock) {
     EXPECT_EQ(v[1], 20u);
 }
 
-}  // namespace
+} // namespace

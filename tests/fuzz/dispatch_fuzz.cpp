@@ -20,12 +20,12 @@ using namespace plat::proto;
 
 namespace {
 
-pmdesk::Desktop& TheDesktop()
+pmdesk::Desktop &TheDesktop()
 {
-    static pmdesk::Desktop* d = [] {
+    static pmdesk::Desktop *d = [] {
         pmdesk::Settings s;
         s.name = "fuzz" + std::to_string(getpid());
-        auto* desk = new pmdesk::Desktop(s);
+        auto *desk = new pmdesk::Desktop(s);
         std::string err;
         if (!desk->Init(err))
             abort();
@@ -48,17 +48,17 @@ void Drain(int fd)
         mh.msg_controllen = sizeof cbuf;
         if (recvmsg(fd, &mh, MSG_DONTWAIT | MSG_CMSG_CLOEXEC) <= 0)
             return;
-        for (cmsghdr* cm = CMSG_FIRSTHDR(&mh); cm; cm = CMSG_NXTHDR(&mh, cm))
+        for (cmsghdr *cm = CMSG_FIRSTHDR(&mh); cm; cm = CMSG_NXTHDR(&mh, cm))
             if (cm->cmsg_level == SOL_SOCKET && cm->cmsg_type == SCM_RIGHTS)
                 for (size_t k = 0; k < (cm->cmsg_len - CMSG_LEN(0)) / sizeof(int); k++)
-                    close(reinterpret_cast<int*>(CMSG_DATA(cm))[k]);
+                    close(reinterpret_cast<int *>(CMSG_DATA(cm))[k]);
     }
 }
 
 // One connection: HELLO of the given kind, then the packets. Returns after the drop.
-void Connection(uint32_t kind, const uint8_t* data, size_t size)
+void Connection(uint32_t kind, const uint8_t *data, size_t size)
 {
-    pmdesk::Desktop& d = TheDesktop();
+    pmdesk::Desktop &d = TheDesktop();
     int sv[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0)
         abort();
@@ -82,7 +82,7 @@ void Connection(uint32_t kind, const uint8_t* data, size_t size)
     memcpy(p.data(), &h, sizeof h);
     bool open = pmdesk::Serve(d, c, p.data(), sizeof h, stop) == pmdesk::Served::kAnswered;
     if (!open)
-        abort();   // the desktop no longer answers a proper HELLO
+        abort(); // the desktop no longer answers a proper HELLO
     Drain(sv[1]);
     size_t i = 0;
     while (open && i + 2 <= size) {
@@ -106,9 +106,9 @@ void Connection(uint32_t kind, const uint8_t* data, size_t size)
         d.RemoveProcess(c.pid);
 }
 
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;

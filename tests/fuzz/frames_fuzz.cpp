@@ -12,7 +12,7 @@
 #include "conn.h"
 #include "dacomm.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (off < size) {
         ssize_t n = send(sv[1], data + off, size - off, MSG_NOSIGNAL);
         if (n <= 0)
-            abort();   // the socket buffer holds the whole input (-max_len=65536)
+            abort(); // the socket buffer holds the whole input (-max_len=65536)
         off += static_cast<size_t>(n);
     }
     shutdown(sv[1], SHUT_WR);
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dacomm::Conn c;
     c.fd = sv[0];
     std::vector<unsigned char> buf(room);
-    uint64_t inMessage = 0;   // bytes of the current message placed so far
+    uint64_t inMessage = 0; // bytes of the current message placed so far
     for (int pieces = 0;; pieces++) {
         dacomm::Chunk k = dacomm::ReadChunk(c, buf.data(), room);
         if (k.closed) {
@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (k.complete)
             inMessage = 0;
         if (pieces > 70000)
-            abort();   // every piece consumes input: the reader cannot loop without end
+            abort(); // every piece consumes input: the reader cannot loop without end
     }
-    close(sv[1]);   // sv[0] is closed by the connection
+    close(sv[1]); // sv[0] is closed by the connection
     return 0;
 }

@@ -18,14 +18,14 @@
 #include "conn.h"
 
 // The partner's byte stream for input data[0, size).
-inline std::string FuzzStream(const uint8_t* data, size_t size)
+inline std::string FuzzStream(const uint8_t *data, size_t size)
 {
     std::string out;
     size_t i = 0;
     while (i < size) {
         size_t len = data[i++];
         if (len == 0) {
-            out.append(reinterpret_cast<const char*>(data + i), size - i);
+            out.append(reinterpret_cast<const char *>(data + i), size - i);
             break;
         }
         if (len > size - i)
@@ -34,8 +34,8 @@ inline std::string FuzzStream(const uint8_t* data, size_t size)
             break;
         uint32_t n = static_cast<uint32_t>(len);
         unsigned char head[4] = {static_cast<unsigned char>(n), 0, 0, 0};
-        out.append(reinterpret_cast<const char*>(head), 4);
-        out.append(reinterpret_cast<const char*>(data + i), len);
+        out.append(reinterpret_cast<const char *>(head), 4);
+        out.append(reinterpret_cast<const char *>(data + i), len);
         i += len;
     }
     return out;
@@ -43,7 +43,7 @@ inline std::string FuzzStream(const uint8_t* data, size_t size)
 
 // A session whose partner has sent stream; *peer is the partner's end (the caller closes it
 // after the session). nullptr when the stream does not fit the socket buffer.
-inline CommSession* FuzzSession(const std::string& stream, int side, int* peer)
+inline CommSession *FuzzSession(const std::string &stream, int side, int *peer)
 {
     int sv[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
@@ -53,7 +53,8 @@ inline CommSession* FuzzSession(const std::string& stream, int side, int* peer)
     setsockopt(sv[0], SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
     size_t off = 0;
     while (off < stream.size()) {
-        ssize_t n = send(sv[1], stream.data() + off, stream.size() - off, MSG_NOSIGNAL | MSG_DONTWAIT);
+        ssize_t n =
+            send(sv[1], stream.data() + off, stream.size() - off, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n <= 0) {
             close(sv[0]);
             close(sv[1]);
@@ -67,7 +68,7 @@ inline CommSession* FuzzSession(const std::string& stream, int side, int* peer)
     uint32_t handle = dacomm::AddConn(std::move(conn));
     if (handle == 0)
         abort();
-    CommSession* s = static_cast<CommSession*>(calloc(1, sizeof(CommSession)));
+    CommSession *s = static_cast<CommSession *>(calloc(1, sizeof(CommSession)));
     std::memcpy(s->name, "FUZZ", 4);
     s->state = COMM_STATE_OPEN;
     s->role = COMM_ROLE_NORMAL;

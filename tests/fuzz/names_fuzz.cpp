@@ -10,7 +10,7 @@
 #include "config.h"
 #include "dacomm.h"
 
-static void Check(const std::string& text, const std::string& name)
+static void Check(const std::string &text, const std::string &name)
 {
     dacomm::Route r;
     dacomm::Failure f;
@@ -26,9 +26,9 @@ static void Check(const std::string& text, const std::string& name)
         abort();
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    std::string text(reinterpret_cast<const char*>(data), size);
+    std::string text(reinterpret_cast<const char *>(data), size);
     Check(text, "KIRV");
     std::istringstream in(text);
     std::string first;

@@ -18,15 +18,15 @@ namespace {
 
 std::map<std::string, std::string> g_vars;
 
-}  // namespace
+} // namespace
 
 extern "C" APIRET APIENTRY RexxVariablePool(PSHVBLOCK block)
 {
     for (; block != nullptr; block = block->shvnext) {
         if (block->shvname.strlength == 0 || block->shvname.strptr == nullptr)
-            abort();   // a variable with an empty name: the package must not try
+            abort(); // a variable with an empty name: the package must not try
         std::string name(block->shvname.strptr, block->shvname.strlength);
-        for (char& c : name)
+        for (char &c : name)
             c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
         g_vars[name] = std::string(block->shvvalue.strptr, block->shvvalue.strlength);
         block->shvret = RXSHV_OK;
@@ -39,13 +39,13 @@ extern "C" PVOID APIENTRY RexxAllocateMemory(ULONG size)
     return malloc(size);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 2)
         return 0;
-    const CommandEntry* cmd = &CommandTable[data[0] % COMMAND_COUNT];
-    static const char* const kNames[] = {"V", "S.", ""};
-    const char* target = cmd->kind == RESULT_BULK ? "/dev/null" : kNames[data[1] % 3];
+    const CommandEntry *cmd = &CommandTable[data[0] % COMMAND_COUNT];
+    static const char *const kNames[] = {"V", "S.", ""};
+    const char *target = cmd->kind == RESULT_BULK ? "/dev/null" : kNames[data[1] % 3];
     int peer = -1;
     CurrentSession = FuzzSession(FuzzStream(data + 2, size - 2), COMM_SIDE_CLIENT, &peer);
     if (CurrentSession == nullptr)
@@ -54,14 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RXSTRING argv[8];
     ULONG argc = cmd->maxArgs;
     for (ULONG i = 0; i < argc; i++)
-        MAKERXSTRING(argv[i], const_cast<char*>("a"), 1);
+        MAKERXSTRING(argv[i], const_cast<char *>("a"), 1);
     if (cmd->kind != RESULT_NONE && argc > 0)
-        MAKERXSTRING(argv[argc - 1], const_cast<char*>(target), strlen(target));
+        MAKERXSTRING(argv[argc - 1], const_cast<char *>(target), strlen(target));
     char buf[256];
     RXSTRING result;
     MAKERXSTRING(result, buf, sizeof buf);
     if (ControlFn(cmd->name, argc, argv, "SESSION", &result) != 0)
-        abort();   // the argument count is inside the row's bounds
+        abort(); // the argument count is inside the row's bounds
     if (result.strlength == 0)
         abort();
     if (result.strptr != buf)
@@ -70,10 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (count != g_vars.end() && !count->second.empty()) {
         unsigned long n = strtoul(count->second.c_str(), nullptr, 10);
         unsigned long stored = 0;
-        for (auto& v : g_vars)
+        for (auto &v : g_vars)
             stored += v.first.rfind("S.", 0) == 0 && v.first != "S.0";
         if (n > stored)
-            abort();   // a loop over S.0 would run past what is there
+            abort(); // a loop over S.0 would run past what is there
     }
     CommClose(&CurrentSession);
     if (CurrentSession != nullptr) {

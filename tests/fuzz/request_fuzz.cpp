@@ -9,10 +9,10 @@
 #include "fuzz_session.h"
 #include "proto.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     int peer = -1;
-    CommSession* s = FuzzSession(FuzzStream(data, size), COMM_SIDE_SERVER, &peer);
+    CommSession *s = FuzzSession(FuzzStream(data, size), COMM_SIDE_SERVER, &peer);
     if (s == nullptr)
         return 0;
     static char slots[PROTO_MAX_ARGS][PROTO_ARG_SLOT_SIZE];
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     CommClose(&s);
-    if (s != nullptr) {   // the close did not reach the closed state: release by hand
+    if (s != nullptr) { // the close did not reach the closed state: release by hand
         free(s);
     }
     close(peer);

@@ -7,10 +7,11 @@
 
 #include "desktop.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     pmdesk::Settings s;
-    std::string err = pmdesk::ApplySettingsText(s, std::string(reinterpret_cast<const char*>(data), size));
+    std::string err =
+        pmdesk::ApplySettingsText(s, std::string(reinterpret_cast<const char *>(data), size));
     if (!err.empty())
         return 0;
     if (s.screenX < 64 || s.screenX > 16384 || s.screenY < 64 || s.screenY > 16384 ||

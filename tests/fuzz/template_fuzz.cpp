@@ -8,9 +8,9 @@
 #include "checks.h"
 #include "parser.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    std::string text(reinterpret_cast<const char*>(data), size);
+    std::string text(reinterpret_cast<const char *>(data), size);
     pmapp::Template t;
     pmapp::ParseError err;
     if (!pmapp::ParseTemplate(text, t, err)) {

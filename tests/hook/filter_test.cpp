@@ -28,11 +28,14 @@ size_t Count(const std::string &text, const std::string &what)
     return n;
 }
 
-}  // namespace
+} // namespace
 
 TEST(FilterHook, BeepsAndPostsForWmChar)
 {
-    struct { const char *sem; const char *want; } cases[] = {
+    struct {
+        const char *sem;
+        const char *want;
+    } cases[] = {
         {"sem", "area=OK unopened=1 move=0 char=1 char2=1 ms=1000 posts=2 unopenedAfter=0"},
         {"", "area=OK unopened=1 move=0 char=1 char2=1 ms=1000 posts=0 unopenedAfter=0"},
     };

@@ -14,14 +14,17 @@ struct Fixture {
     PlaybackArea pa;
     int releases = 0;
 
-    Fixture() { pa = kPlaybackAreaInit; }
+    Fixture()
+    {
+        pa = kPlaybackAreaInit;
+    }
 
     static void Release(PlaybackArea *pa, void *ctx)
     {
         Fixture *f = static_cast<Fixture *>(ctx);
         f->releases++;
-        EXPECT_EQ(pa->restartPending, 1u);   // set before the release
-        EXPECT_EQ(pa->playing, 1u);          // cleared after it
+        EXPECT_EQ(pa->restartPending, 1u); // set before the release
+        EXPECT_EQ(pa->playing, 1u);        // cleared after it
     }
     uint32_t Fetch(uint32_t now, PlayRecord *out = nullptr)
     {
@@ -30,7 +33,7 @@ struct Fixture {
         rec.time = now;
         rec.hwnd = 77;
         uint32_t w = PlaybackHookStep(&pa, 0, &rec, Release, this);
-        EXPECT_EQ(rec.hwnd, 77u);            // left as the system filled it
+        EXPECT_EQ(rec.hwnd, 77u); // left as the system filled it
         if (out)
             *out = rec;
         return w;
@@ -51,12 +54,12 @@ struct Fixture {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(PlaybackArea, InitialValues)
 {
     const PlaybackArea &a = kPlaybackAreaInit;
-    EXPECT_EQ(a.rmtqmsg, 76u);   // the offset of the array, relocated by the loader
+    EXPECT_EQ(a.rmtqmsg, 76u); // the offset of the array, relocated by the loader
     EXPECT_EQ(a.restartPending, 1u);
     EXPECT_EQ(a.semUnopened, 1u);
     EXPECT_EQ(memcmp(a.moduleName, "KIRVDLL\0", 8), 0);
@@ -73,7 +76,7 @@ TEST(PlaybackHook, TwoKeysThenTheEndRecord)
     f.Put(1, kChar, 1003, 0x1E000044, 0x1E61);
     f.Put(2, 0, 1005);
     PlayRecord got;
-    EXPECT_EQ(f.Fetch(5000, &got), 0u);      // restart: the first record is due at once
+    EXPECT_EQ(f.Fetch(5000, &got), 0u); // restart: the first record is due at once
     EXPECT_EQ(f.pa.playing, 1u);
     EXPECT_EQ(f.pa.restartPending, 0u);
     EXPECT_EQ(got.msg, kChar);
@@ -82,7 +85,7 @@ TEST(PlaybackHook, TwoKeysThenTheEndRecord)
     EXPECT_EQ(got.time, 5000u);
     EXPECT_EQ(f.Skip(5001), 0u);
     EXPECT_EQ(f.pa.current, 1);
-    EXPECT_EQ(f.pa.playTime, 5003u);         // release time 5000 + (1003 - 1000)
+    EXPECT_EQ(f.pa.playTime, 5003u); // release time 5000 + (1003 - 1000)
     EXPECT_EQ(f.Fetch(5001, &got), 2u);
     EXPECT_EQ(got.time, 5003u);
     EXPECT_EQ(got.mp1, 0x1E000044u);
@@ -104,7 +107,7 @@ TEST(PlaybackHook, FirstRecordIsTheEndRecord)
     EXPECT_EQ(f.Fetch(200, &got), 0u);
     EXPECT_EQ(got.msg, 0u);
     EXPECT_EQ(f.releases, 0);
-    f.Skip(201);                             // record 1 holds 0 as well: the end at record 1
+    f.Skip(201); // record 1 holds 0 as well: the end at record 1
     EXPECT_EQ(f.releases, 1);
     EXPECT_EQ(f.pa.current, 1);
     EXPECT_EQ(f.pa.playing, 0u);
@@ -118,12 +121,12 @@ TEST(PlaybackHook, LateFetchRaisesTheLagALaterWaitPaysItOff)
     f.Put(2, kChar, 150);
     f.Put(3, 0, 150);
     EXPECT_EQ(f.Fetch(1000), 0u);
-    f.Skip(1000);                            // record 1 due at 1000
-    EXPECT_EQ(f.Fetch(1030), 0u);            // 30 ms late
+    f.Skip(1000);                 // record 1 due at 1000
+    EXPECT_EQ(f.Fetch(1030), 0u); // 30 ms late
     EXPECT_EQ(f.pa.lag, 30);
     EXPECT_EQ(f.pa.releaseTime, 1030u);
-    f.Skip(1030);                            // record 2 due 50 ms after 1030
-    EXPECT_EQ(f.Fetch(1030), 20u);           // 50 less the lag of 30
+    f.Skip(1030);                  // record 2 due 50 ms after 1030
+    EXPECT_EQ(f.Fetch(1030), 20u); // 50 less the lag of 30
     EXPECT_EQ(f.pa.lag, 0);
     EXPECT_EQ(f.pa.releaseTime, 1050u);
 }
@@ -131,13 +134,17 @@ TEST(PlaybackHook, LateFetchRaisesTheLagALaterWaitPaysItOff)
 TEST(PlaybackHook, WaitTableWithSignedArithmetic)
 {
     // play time - now, the lag before -> the wait returned and the lag after.
-    struct { uint32_t playTime, now; int32_t lagBefore; uint32_t wait; int32_t lagAfter; } rows[] = {
-        {1000, 1000, 0, 0, 0},
-        {1050, 1000, 0, 50, 0},
-        {1050, 1000, 70, 0, 20},       // the lag swallows the whole wait
-        {1000, 1040, 10, 0, 50},       // late again: lateness added
-        {5, 0xFFFFFFF0u, 0, 21, 0},    // across the clock's wrap
-        {0xFFFFFFF0u, 5, 0, 0, 21},    // late across the wrap
+    struct {
+        uint32_t playTime, now;
+        int32_t lagBefore;
+        uint32_t wait;
+        int32_t lagAfter;
+    } rows[] = {
+        {1000, 1000, 0, 0, 0},      {1050, 1000, 0, 50, 0},
+        {1050, 1000, 70, 0, 20},    // the lag swallows the whole wait
+        {1000, 1040, 10, 0, 50},    // late again: lateness added
+        {5, 0xFFFFFFF0u, 0, 21, 0}, // across the clock's wrap
+        {0xFFFFFFF0u, 5, 0, 0, 21}, // late across the wrap
     };
     for (const auto &r : rows) {
         Fixture f;
@@ -169,7 +176,7 @@ TEST(PlaybackHook, DoubleClickDelayIsKeptAndTheNegativeStepBecomesLag)
     f.Skip(9000);
     EXPECT_EQ(f.Fetch(9000), 227u);
     f.Skip(9227);
-    EXPECT_EQ(f.Fetch(9227), 0u);            // due 226 ms before its predecessor: at once
+    EXPECT_EQ(f.Fetch(9227), 0u); // due 226 ms before its predecessor: at once
     EXPECT_EQ(f.pa.lag, 226);
     f.Skip(9227);
     EXPECT_EQ(f.releases, 1);

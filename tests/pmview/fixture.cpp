@@ -35,77 +35,91 @@ BEGIN
 END
 )";
 
-}  // namespace
+} // namespace
 
 ViewDesktop::ViewDesktop(const std::vector<std::string> &deskArgs)
-    : desk_(pmtest::Desktop::Options{deskArgs}) {
-  if (!desk_.ok()) {
-    error_ = "no desktop: " + desk_.error();
-    return;
-  }
-  std::string tpl = tmp_.File("viewer.tpl");
-  appLog_ = tmp_.File("app.log");
-  pmtest::WriteFile(tpl, kTemplate);
-  if (desk_.Spawn("pmapp", {"--template", tpl, "--log", appLog_}) < 0 ||
-      !pmtest::WaitForText(appLog_, "SHOW win=100", 10000)) {
-    error_ = "pmapp did not show its window: " + pmtest::ReadFile(appLog_);
-    return;
-  }
-  auto view = desk_.SpawnPiped("pmview");
-  viewPid_ = view.pid;
-  std::string line;
-  if (view.pid < 0 || !pmtest::ReadLine(view.out, line, 10000)) {
-    error_ = "pmview did not print its address";
-    return;
-  }
-  char tok[80] = "";
-  if (sscanf(line.c_str(), "pmview: http://127.0.0.1:%d/?token=%79s", &port_, tok) != 2) {
-    error_ = "pmview printed: " + line;
-    return;
-  }
-  token_ = tok;
-  http_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
-  http_->set_read_timeout(10, 0);
+    : desk_(pmtest::Desktop::Options{deskArgs})
+{
+    if (!desk_.ok()) {
+        error_ = "no desktop: " + desk_.error();
+        return;
+    }
+    std::string tpl = tmp_.File("viewer.tpl");
+    appLog_ = tmp_.File("app.log");
+    pmtest::WriteFile(tpl, kTemplate);
+    if (desk_.Spawn("pmapp", {"--template", tpl, "--log", appLog_}) < 0 ||
+        !pmtest::WaitForText(appLog_, "SHOW win=100", 10000)) {
+        error_ = "pmapp did not show its window: " + pmtest::ReadFile(appLog_);
+        return;
+    }
+    auto view = desk_.SpawnPiped("pmview");
+    viewPid_ = view.pid;
+    std::string line;
+    if (view.pid < 0 || !pmtest::ReadLine(view.out, line, 10000)) {
+        error_ = "pmview did not print its address";
+        return;
+    }
+    char tok[80] = "";
+    if (sscanf(line.c_str(), "pmview: http://127.0.0.1:%d/?token=%79s", &port_, tok) != 2) {
+        error_ = "pmview printed: " + line;
+        return;
+    }
+    token_ = tok;
+    http_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+    http_->set_read_timeout(10, 0);
 }
 
-std::string ViewDesktop::Url() const {
-  return "http://127.0.0.1:" + std::to_string(port_) + "/?token=" + token_;
+std::string ViewDesktop::Url() const
+{
+    return "http://127.0.0.1:" + std::to_string(port_) + "/?token=" + token_;
 }
 
-httplib::Result ViewDesktop::Get(const std::string &pathAndQuery, bool withToken) {
-  std::string p = pathAndQuery;
-  if (withToken) p += (p.find('?') == std::string::npos ? "?token=" : "&token=") + token_;
-  return http_->Get(p.c_str());
+httplib::Result ViewDesktop::Get(const std::string &pathAndQuery, bool withToken)
+{
+    std::string p = pathAndQuery;
+    if (withToken)
+        p += (p.find('?') == std::string::npos ? "?token=" : "&token=") + token_;
+    return http_->Get(p.c_str());
 }
 
-Json ViewDesktop::GetJson(const std::string &pathAndQuery) {
-  auto r = Get(pathAndQuery);
-  if (!r || r->status != 200) return Json();
-  return Json::parse(r->body, nullptr, false);
+Json ViewDesktop::GetJson(const std::string &pathAndQuery)
+{
+    auto r = Get(pathAndQuery);
+    if (!r || r->status != 200)
+        return Json();
+    return Json::parse(r->body, nullptr, false);
 }
 
-Json ViewDesktop::Tree() { return GetJson("/api/tree"); }
-
-Json ViewDesktop::Find(const Json &tree, const std::string &cls, const std::string &text, int nth) {
-  if (!tree.is_object() || !tree.contains("windows")) return Json();
-  for (const Json &w : tree["windows"])
-    if (w["class"] == cls && w["text"] == text && --nth == 0) return w;
-  return Json();
+Json ViewDesktop::Tree()
+{
+    return GetJson("/api/tree");
 }
 
-bool ViewDesktop::Click(unsigned long frame, int id) {
-  auto p = desk_.SpawnPiped("probe", {"srv", "send", std::to_string(frame), std::to_string(id),
-                                       "288" /* BM_CLICK */, "1", "0"});
-  std::string result;   // what the button's procedure answered
-  return p.pid > 0 && pmtest::ReadLine(p.out, result, 10000) && desk_.Wait(p.pid, 10000) == 0;
+Json ViewDesktop::Find(const Json &tree, const std::string &cls, const std::string &text, int nth)
+{
+    if (!tree.is_object() || !tree.contains("windows"))
+        return Json();
+    for (const Json &w : tree["windows"])
+        if (w["class"] == cls && w["text"] == text && --nth == 0)
+            return w;
+    return Json();
 }
 
-bool ViewDesktop::LogEvent(const std::string &text) {
-  auto probe = desk_.SpawnPiped("probe", {"desk"});
-  std::string ready, answer;   // the probe says "ready PID" first
-  return probe.pid > 0 && pmtest::ReadLine(probe.out, ready, 10000) &&
-         pmtest::WriteAll(probe.in, "logevent " + text + "\n") &&
-         pmtest::ReadLine(probe.out, answer, 10000) && answer == "1";
+bool ViewDesktop::Click(unsigned long frame, int id)
+{
+    auto p = desk_.SpawnPiped("probe", {"srv", "send", std::to_string(frame), std::to_string(id),
+                                        "288" /* BM_CLICK */, "1", "0"});
+    std::string result; // what the button's procedure answered
+    return p.pid > 0 && pmtest::ReadLine(p.out, result, 10000) && desk_.Wait(p.pid, 10000) == 0;
 }
 
-}  // namespace viewtest
+bool ViewDesktop::LogEvent(const std::string &text)
+{
+    auto probe = desk_.SpawnPiped("probe", {"desk"});
+    std::string ready, answer; // the probe says "ready PID" first
+    return probe.pid > 0 && pmtest::ReadLine(probe.out, ready, 10000) &&
+           pmtest::WriteAll(probe.in, "logevent " + text + "\n") &&
+           pmtest::ReadLine(probe.out, answer, 10000) && answer == "1";
+}
+
+} // namespace viewtest

@@ -19,30 +19,32 @@
 namespace viewtest {
 
 class WebDriver {
- public:
-  // "" when chromium and chromedriver are installed, else what is missing.
-  static std::string Missing();
-  // Starts chromedriver and a browser of width x height pels; "" or the reason it failed.
-  std::string Start(int width, int height);
-  ~WebDriver();
+  public:
+    // "" when chromium and chromedriver are installed, else what is missing.
+    static std::string Missing();
+    // Starts chromedriver and a browser of width x height pels; "" or the reason it failed.
+    std::string Start(int width, int height);
+    ~WebDriver();
 
-  bool Navigate(const std::string &url);
-  // Runs a script (a function body; `arguments` holds args) and returns its value.
-  nlohmann::json Execute(const std::string &script, const nlohmann::json &args = nlohmann::json::array());
-  // The element id of the first match of a CSS selector, "" when none.
-  std::string Find(const std::string &css);
-  bool Click(const std::string &element);
-  // A screenshot of the browser's viewport as PNG bytes ("" on failure).
-  std::string Screenshot();
+    bool Navigate(const std::string &url);
+    // Runs a script (a function body; `arguments` holds args) and returns its value.
+    nlohmann::json Execute(const std::string &script,
+                           const nlohmann::json &args = nlohmann::json::array());
+    // The element id of the first match of a CSS selector, "" when none.
+    std::string Find(const std::string &css);
+    bool Click(const std::string &element);
+    // A screenshot of the browser's viewport as PNG bytes ("" on failure).
+    std::string Screenshot();
 
- private:
-  nlohmann::json Call(const std::string &method, const std::string &path, const nlohmann::json &body);
-  pmtest::TempDir tmp_;
-  pid_t driver_ = -1;
-  std::unique_ptr<httplib::Client> http_;
-  std::string session_;
+  private:
+    nlohmann::json Call(const std::string &method, const std::string &path,
+                        const nlohmann::json &body);
+    pmtest::TempDir tmp_;
+    pid_t driver_ = -1;
+    std::unique_ptr<httplib::Client> http_;
+    std::string session_;
 };
 
-}  // namespace viewtest
+} // namespace viewtest
 
 #endif

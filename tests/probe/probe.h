@@ -40,6 +40,6 @@ std::string ClassOf(HWND hwnd);
 // The frames of the window list, in its order.
 std::vector<HWND> SwitchList(HAB hab);
 
-}  // namespace probe
+} // namespace probe
 
 #endif

@@ -106,8 +106,9 @@ int Post(char **a)
 int Send(char **a)
 {
     HWND control = WinWindowFromID(WinWindowFromID(ArgHandle(a[0]), FID_CLIENT), (ULONG)atoi(a[1]));
-    MRESULT r = WinSendMsg(control, (ULONG)atoi(a[2]), (MPARAM)(uintptr_t)strtoul(a[3], nullptr, 10),
-                           (MPARAM)(uintptr_t)strtoul(a[4], nullptr, 10));
+    MRESULT r =
+        WinSendMsg(control, (ULONG)atoi(a[2]), (MPARAM)(uintptr_t)strtoul(a[3], nullptr, 10),
+                   (MPARAM)(uintptr_t)strtoul(a[4], nullptr, 10));
     printf("%lu\n", (unsigned long)(uintptr_t)r);
     return 0;
 }
@@ -129,7 +130,8 @@ int RawClip(char **)
     PVOID text = nullptr, next = nullptr;
     for (int tries = 0;; tries++) {
         if (tries == 64 ||
-            DosAllocSharedMem(&text, nullptr, 4096, OBJ_GIVEABLE | PAG_COMMIT | PAG_READ | PAG_WRITE) != NO_ERROR ||
+            DosAllocSharedMem(&text, nullptr, 4096,
+                              OBJ_GIVEABLE | PAG_COMMIT | PAG_READ | PAG_WRITE) != NO_ERROR ||
             DosAllocSharedMem(&next, nullptr, 4096, PAG_COMMIT | PAG_READ | PAG_WRITE) != NO_ERROR)
             return 1;
         if ((char *)next == (char *)text + 4096)
@@ -165,7 +167,8 @@ int FillArena(char **)
 {
     for (ULONG size = 128u << 20; size >= 4096; size /= 2) {
         PVOID p = nullptr;
-        while (DosAllocSharedMem(&p, nullptr, size, PAG_READ | PAG_WRITE) == NO_ERROR) {}
+        while (DosAllocSharedMem(&p, nullptr, size, PAG_READ | PAG_WRITE) == NO_ERROR) {
+        }
     }
     printf("full\n");
     fflush(stdout);
@@ -287,6 +290,7 @@ struct Command {
     int (*run)(char **args);
 };
 
+// clang-format off
 const Command kCommands[] = {
     {"pointer", 0, Pointer},       {"setpointer", 2, SetPointer}, {"active", 0, Active},
     {"kirvmain", 0, KirvMain},     {"class", 1, Class},           {"post", 2, Post},
@@ -296,8 +300,9 @@ const Command kCommands[] = {
     {"holdclip", 1, HoldClip},     {"fillarena", 0, FillArena},   {"plainsysmenu", 1, PlainSysMenu},
     {"rawclip", 0, RawClip},       {"handleclip", 0, HandleClip},
 };
+// clang-format on
 
-}  // namespace
+} // namespace
 
 int probe::SrvMain(int argc, char **argv)
 {
@@ -306,7 +311,7 @@ int probe::SrvMain(int argc, char **argv)
     HMQ hmq;
     if (!probe::JoinDesktop(g_hab, hmq))
         return 3;
-    int rc = 2;   // an unknown command, or the wrong number of arguments
+    int rc = 2; // an unknown command, or the wrong number of arguments
     for (const Command &c : kCommands)
         if (strcmp(argv[1], c.name) == 0 && argc - 2 == c.args)
             rc = c.run(argv + 2);

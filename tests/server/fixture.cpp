@@ -47,11 +47,11 @@ void ServerTest::StartServer(const std::vector<std::string> &args, const std::st
     std::vector<std::string> argv = {BinDir() + "/kirv"};
     argv.insert(argv.end(), args.begin(), args.end());
     if (server > 0)
-        others.push_back(server);     // an earlier server of this test that has not ended
+        others.push_back(server); // an earlier server of this test that has not ended
     server = SpawnProgram(argv, desktop.Name(), tmp.File("kirv.out"));
     ASSERT_GT(server, 0);
-    ASSERT_TRUE(client.Open(connectName)) << "no session with the server: "
-                                          << ReadFile(tmp.File("kirv.out"));
+    ASSERT_TRUE(client.Open(connectName))
+        << "no session with the server: " << ReadFile(tmp.File("kirv.out"));
     ASSERT_EQ(client.Greeting(), "3.5");
 }
 

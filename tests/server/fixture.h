@@ -17,7 +17,7 @@
 typedef unsigned long HandleValue;
 
 class ServerTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override;
 
     // Starts the desktop (extra daemon options allowed).
@@ -44,7 +44,10 @@ protected:
     // The pointer position through the probe.
     void Pointer(long &x, long &y);
     // The app's event log so far.
-    std::string AppLog() const { return ReadFile(logFile); }
+    std::string AppLog() const
+    {
+        return ReadFile(logFile);
+    }
     // Closes the session and returns the server's exit code (-1: still running after 5 s).
     int EndSession();
 
@@ -55,15 +58,15 @@ protected:
     std::string name;
     pid_t app = -1;
     pid_t server = -1;
-    std::vector<pid_t> others;      // further programs a test started; ended by TearDown
+    std::vector<pid_t> others; // further programs a test started; ended by TearDown
 };
 
 // Milliseconds of the steady clock, for timing replies.
 long long NowMs();
 
 // The default texts of the reply codes, byte for byte.
-extern const std::string kNotFound;     // code 4
-extern const std::string kNoWindow;     // code 8
-extern const std::string kVersion;      // code 25
+extern const std::string kNotFound; // code 4
+extern const std::string kNoWindow; // code 8
+extern const std::string kVersion;  // code 25
 
 #endif

@@ -24,7 +24,7 @@ using pmtest::WriteFile;
 // The private desktop (with its shell, as the server meets it): started by Start, ended by
 // Stop or the destructor.
 class PrivateDesktop {
-public:
+  public:
     // Starts the daemon under that name with the given extra options; waits until it is ready.
     bool Start(const std::string &name, const std::vector<std::string> &options = {})
     {
@@ -35,10 +35,16 @@ public:
         desk_ = std::make_unique<pmtest::Desktop>(opt);
         return desk_->ok();
     }
-    void Stop() { desk_.reset(); }
-    const std::string &Name() const { return desk_ ? desk_->name() : none_; }
+    void Stop()
+    {
+        desk_.reset();
+    }
+    const std::string &Name() const
+    {
+        return desk_ ? desk_->name() : none_;
+    }
 
-private:
+  private:
     std::unique_ptr<pmtest::Desktop> desk_;
     std::string none_;
 };

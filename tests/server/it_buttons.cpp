@@ -7,7 +7,7 @@
 #include "templates.h"
 
 class ButtonTest : public ServerTest {
-protected:
+  protected:
     void SetUp() override
     {
         StartAll(MainTemplate());
@@ -15,7 +15,10 @@ protected:
             Select("Server Test");
     }
     // Waits for a line of the event log.
-    bool Logged(const std::string &text) { return WaitForText(logFile, text, 3000); }
+    bool Logged(const std::string &text)
+    {
+        return WaitForText(logFile, text, 3000);
+    }
 };
 
 // The lists of the three kinds: reading order (rows top to bottom, left to right), the
@@ -29,6 +32,7 @@ TEST_F(ButtonTest, QueryAllOfEachKind)
     ASSERT_NE(a, std::string::npos) << order;
     ASSERT_NE(b, std::string::npos) << order;
     std::string first = a < b ? "Same B" : "Same A", second = a < b ? "Same A" : "Same B";
+    // clang-format off
     struct { uint32_t cmd; std::vector<std::string> values; } cases[] = {
         {CMD_PUSHBUTTON_QUERY_ALL,
          {"13", "Sub OK", "Inner", first, second, "Confirm...", "Busy", "Later", "OK",
@@ -38,6 +42,7 @@ TEST_F(ButtonTest, QueryAllOfEachKind)
           "Three state"}},
         {CMD_RADIOBUTTON_QUERY_ALL, {"4", "Plain radio", "Red", "Green", "Blue  *DISABLED*"}},
     };
+    // clang-format on
     for (const auto &c : cases) {
         Reply r = Call(c.cmd, {}, 2);
         EXPECT_EQ(r.code, "0") << c.cmd;
@@ -48,16 +53,20 @@ TEST_F(ButtonTest, QueryAllOfEachKind)
 // Clicks: by title, by number, and the failures; effects in the event log.
 TEST_F(ButtonTest, Clicks)
 {
-    struct { uint32_t cmd; std::vector<std::string> args; std::string code, logged; } cases[] = {
+    struct {
+        uint32_t cmd;
+        std::vector<std::string> args;
+        std::string code, logged;
+    } cases[] = {
         {CMD_PUSHBUTTON_CLICK, {"OK"}, "0", "LOG win=100 text=\"ok clicked\""},
         {CMD_PUSHBUTTON_CLICK, {"Apply", "2"}, "0", "LOG win=100 text=\"apply two\""},
         {CMD_PUSHBUTTON_CLICK, {"Apply"}, "0", "LOG win=100 text=\"apply one\""},
         {CMD_PUSHBUTTON_CLICK, {"Apply", "0"}, "4", ""},
         {CMD_PUSHBUTTON_CLICK, {"Apply", "x"}, "4", ""},
         {CMD_PUSHBUTTON_CLICK, {"Apply", "3"}, "4", ""},
-        {CMD_PUSHBUTTON_CLICK, {"Plain check"}, "4", ""},     // a check box is no push button
+        {CMD_PUSHBUTTON_CLICK, {"Plain check"}, "4", ""}, // a check box is no push button
         {CMD_CHECKBOX_CLICK, {"Auto check"}, "0", "CHECK win=100 id=121 state=1"},
-        {CMD_CHECKBOX_CLICK, {"Auto three"}, "4", ""},        // BS_AUTO3STATE: no kind
+        {CMD_CHECKBOX_CLICK, {"Auto three"}, "4", ""}, // BS_AUTO3STATE: no kind
         {CMD_CHECKBOX_CLICK, {"OK"}, "4", ""},
         {CMD_RADIOBUTTON_CLICK, {"Green"}, "0", "CHECK win=100 id=132 state=1"},
         {CMD_RADIOBUTTON_CLICK, {"Red", "2"}, "4", ""},
@@ -78,8 +87,12 @@ TEST_F(ButtonTest, Clicks)
 // States: the first of two equal titles; indeterminate counts as checked; disabled.
 TEST_F(ButtonTest, States)
 {
-    struct { uint32_t cmd; std::string title; std::string code; std::vector<std::string> v; }
-    cases[] = {
+    struct {
+        uint32_t cmd;
+        std::string title;
+        std::string code;
+        std::vector<std::string> v;
+    } cases[] = {
         {CMD_CHECKBOX_QUERY_STATE, "Plain check", "0", {"2", "CHECKED", "ENABLED"}},
         {CMD_CHECKBOX_QUERY_STATE, "Auto check", "0", {"2", "UNCHECKED", "ENABLED"}},
         {CMD_CHECKBOX_QUERY_STATE, "Three state", "0", {"2", "CHECKED", "ENABLED"}},
@@ -107,12 +120,16 @@ TEST_F(ButtonTest, States)
 // Static texts: reading order, the n-th, numbers out of range, the long text, the count.
 TEST_F(ButtonTest, StaticTexts)
 {
-    struct { std::string n; std::string code; std::string text; } cases[] = {
+    struct {
+        std::string n;
+        std::string code;
+        std::string text;
+    } cases[] = {
         {"1", "0", "Top static"},
         {"2", "0", "Right static"},
         {"4", "0", "Lower static"},
         {"0", "4", ""},
-        {"-1", "4", ""},        // 65535 as a 16-bit number
+        {"-1", "4", ""}, // 65535 as a 16-bit number
         {"9", "4", ""},
     };
     for (const auto &c : cases) {
@@ -146,7 +163,8 @@ TEST_F(ButtonTest, OnlyPushButtonClicksStartTheClock)
     ASSERT_EQ(Call(CMD_RADIOBUTTON_CLICK, {"Green"}).code, "0");
     ASSERT_EQ(Call(CMD_CHECKBOX_CLICK, {"Auto check"}).code, "0");
     Select("Server Test");
-    long second = strtol(Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1).values.at(0).c_str(), nullptr, 10);
+    long second =
+        strtol(Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1).values.at(0).c_str(), nullptr, 10);
     EXPECT_GT(second, first);
     ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"OK"}).code, "0");
     Select("Server Test");
@@ -174,14 +192,22 @@ ON START OPEN 100 MODELESS
 )");
     ASSERT_FALSE(HasFatalFailure());
     Select("Aliases");
-    struct { uint32_t cmd; std::vector<std::string> args; int kind; std::string code;
-             std::vector<std::string> values; } cases[] = {
+    struct {
+        uint32_t cmd;
+        std::vector<std::string> args;
+        int kind;
+        std::string code;
+        std::vector<std::string> values;
+    } cases[] = {
         {CMD_PUSHBUTTON_QUERY_ALL, {}, 2, "0", {"2", "Switch", "Plain"}},
         {CMD_CHECKBOX_QUERY_ALL, {}, 2, "0", {"0"}},
         {CMD_RADIOBUTTON_QUERY_ALL, {}, 2, "0", {"0"}},
         {CMD_PUSHBUTTON_CLICK, {"Switch"}, 0, "0", {}},
         {CMD_PUSHBUTTON_CLICK, {"User"}, 0, "4", {}},
-        {CMD_QUERY_ALL_CONTROLS, {}, 2, "0",
+        {CMD_QUERY_ALL_CONTROLS,
+         {},
+         2,
+         "0",
          {"5", "#9 : Aliases", "WMSWCBUTTON : Switch", "#3 : User", "#3 : Plain",
           "WMSWCLISTC : Tasks"}},
     };

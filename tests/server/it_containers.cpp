@@ -28,9 +28,10 @@ std::string CnrTemplate()
     std::string pages;
     const char *buttons[] = {"On first", "On second", "On third", "On fourth", "On fifth"};
     for (int i = 0; i < 5; i++) {
-        pages += "DLGTEMPLATE " + std::to_string(400 + i) + " BEGIN DIALOG \"\", " + std::to_string(400 + i) +
-                 ", 0, 0, 150, 80, WS_VISIBLE, 0 BEGIN PUSHBUTTON \"" + buttons[i] + "\", " +
-                 std::to_string(410 + i) + ", 5, 5, 80, 20 ON CLICK LOG \"" + buttons[i] + "\" END END\n";
+        pages += "DLGTEMPLATE " + std::to_string(400 + i) + " BEGIN DIALOG \"\", " +
+                 std::to_string(400 + i) + ", 0, 0, 150, 80, WS_VISIBLE, 0 BEGIN PUSHBUTTON \"" +
+                 buttons[i] + "\", " + std::to_string(410 + i) + ", 5, 5, 80, 20 ON CLICK LOG \"" +
+                 buttons[i] + "\" END END\n";
     }
     return R"(
 WINDOWTEMPLATE 100
@@ -58,20 +59,23 @@ END
 }
 
 class ContainerTest : public ServerTest {
-protected:
+  protected:
     void SetUp() override
     {
         StartAll(CnrTemplate());
         if (!HasFatalFailure())
             Select("Container Test");
     }
-    bool Logged(const std::string &text, int times = 1) { return WaitForText(logFile, text, 5000, times); }
+    bool Logged(const std::string &text, int times = 1)
+    {
+        return WaitForText(logFile, text, 5000, times);
+    }
     // The desktop position of control id of the current window: X and Y of its lower left corner.
     void ControlAt(int id, long &x, long &y)
     {
         long cx = 0, cy = 0;
-        sscanf(Probe({"control", std::to_string(CurrentHandle()), std::to_string(id)}).c_str(), "%ld %ld %ld %ld",
-               &x, &y, &cx, &cy);
+        sscanf(Probe({"control", std::to_string(CurrentHandle()), std::to_string(id)}).c_str(),
+               "%ld %ld %ld %ld", &x, &y, &cx, &cy);
     }
 };
 
@@ -86,31 +90,34 @@ TEST_F(ContainerTest, SelectAndDeselectByDesignator)
     std::string all;
     for (int b = 1; b < 256; b++)
         all += (char)b;
-    struct Case { uint32_t cmd; std::string n, what, code, item; } cases[] = {
+    struct Case {
+        uint32_t cmd;
+        std::string n, what, code, item;
+    } cases[] = {
         {CMD_CONTAINER_SELECTITEM, "1", "#3", "0", "2"},
         {CMD_CONTAINER_SELECTITEM, "1", "#0", "0", "0"},
         {CMD_CONTAINER_SELECTITEM, "1", "#LAST", "0", "5"},
-        {CMD_CONTAINER_SELECTITEM, "1", "#last", "0", "0"},      // "#" and no number: the first
-        {CMD_CONTAINER_SELECTITEM, "1", "Gam", "0", "2"},        // the beginning of a text
+        {CMD_CONTAINER_SELECTITEM, "1", "#last", "0", "0"}, // "#" and no number: the first
+        {CMD_CONTAINER_SELECTITEM, "1", "Gam", "0", "2"},   // the beginning of a text
         {CMD_CONTAINER_SELECTITEM, "1", "#-5", "0", "0"},
-        {CMD_CONTAINER_SELECTITEM, "1", "alpha", "0", "3"},      // case counts
-        {CMD_CONTAINER_SELECTITEM, "1", "#hash", "0", "0"},      // a "#" text is a number
+        {CMD_CONTAINER_SELECTITEM, "1", "alpha", "0", "3"}, // case counts
+        {CMD_CONTAINER_SELECTITEM, "1", "#hash", "0", "0"}, // a "#" text is a number
         {CMD_CONTAINER_SELECTITEM, "1", "#5", "0", "4"},
         {CMD_CONTAINER_SELECTITEM, "1", "#6", "0", "5"},
-        {CMD_CONTAINER_SELECTITEM, "1", "#7", "5", ""},          // one beyond the count
-        {CMD_CONTAINER_SELECTITEM, "1", "#65537", "5", ""},      // not the first by its low bits
+        {CMD_CONTAINER_SELECTITEM, "1", "#7", "5", ""},     // one beyond the count
+        {CMD_CONTAINER_SELECTITEM, "1", "#65537", "5", ""}, // not the first by its low bits
         {CMD_CONTAINER_SELECTITEM, "1", "#99999999999", "5", ""},
         {CMD_CONTAINER_SELECTITEM, "1", "gamma", "5", ""},
         {CMD_CONTAINER_SELECTITEM, "1", std::string(255, 'x'), "5", ""},
         {CMD_CONTAINER_SELECTITEM, "1", all, "5", ""},
-        {CMD_CONTAINER_DESELECTITEM, "1", "#2", "0", ""},        // not selected: still 0
+        {CMD_CONTAINER_DESELECTITEM, "1", "#2", "0", ""}, // not selected: still 0
         {CMD_CONTAINER_DESELECTITEM, "1", "Delta", "0", "-1"},
         {CMD_CONTAINER_SELECTITEM, "0", "#1", "4", ""},
         {CMD_CONTAINER_SELECTITEM, "5", "#1", "4", ""},
         {CMD_CONTAINER_SELECTITEM, "3", "Record 09999", "0", ""},
         {CMD_CONTAINER_SELECTITEM, "2", "short", "0", ""},
     };
-    std::map<std::string, int> times;   // how often each item line must be in the log by now
+    std::map<std::string, int> times; // how often each item line must be in the log by now
     for (const auto &c : cases) {
         std::string label = std::to_string(c.cmd) + " " + c.n + " " + c.what.substr(0, 20);
         Reply r = Call(c.cmd, {c.n, c.what});
@@ -119,7 +126,9 @@ TEST_F(ContainerTest, SelectAndDeselectByDesignator)
             EXPECT_EQ(r.message, c.code == "5" ? kNoObject : kNotFound) << label;
         }
         if (!c.item.empty()) {
-            EXPECT_TRUE(Logged("SELECT win=100 id=201 item=" + c.item + "\n", ++times[c.item])) << label << "\n" << AppLog();
+            EXPECT_TRUE(Logged("SELECT win=100 id=201 item=" + c.item + "\n", ++times[c.item]))
+                << label << "\n"
+                << AppLog();
         }
     }
     EXPECT_TRUE(Logged("SELECT win=100 id=203 item=9998\n")) << AppLog();
@@ -128,16 +137,19 @@ TEST_F(ContainerTest, SelectAndDeselectByDesignator)
     EXPECT_EQ(AppLog().find("id=202 item=1"), std::string::npos) << AppLog();
     // Selections of 201 seen: exactly the changes of the table, in order.
     std::string log = AppLog(), seen;
-    for (size_t at = 0; (at = log.find("SELECT win=100 id=201 item=", at)) != std::string::npos; at++)
+    for (size_t at = 0; (at = log.find("SELECT win=100 id=201 item=", at)) != std::string::npos;
+         at++)
         seen += log.substr(at + 27, log.find('\n', at) - at - 27) + " ";
     EXPECT_EQ(seen, "2 0 5 0 2 0 3 0 4 5 -1 ");
 }
 
 TEST_F(ContainerTest, CountsAndTheSessionStaysInStep)
 {
-    struct { std::string n, code, value; } cases[] = {
-        {"1", "0", "6"}, {"2", "0", "2"}, {"3", "0", "10000"}, {"0", "4", ""}, {"4", "4", ""}, {"", "4", ""},
-        {"-65535", "0", "6"},   // cut to 16 bits: 1
+    struct {
+        std::string n, code, value;
+    } cases[] = {
+        {"1", "0", "6"}, {"2", "0", "2"}, {"3", "0", "10000"},  {"0", "4", ""},
+        {"4", "4", ""},  {"", "4", ""},   {"-65535", "0", "6"}, // cut to 16 bits: 1
     };
     for (const auto &c : cases) {
         Reply r = Call(CMD_CONTAINER_QUERY_COUNT, {c.n}, 1);
@@ -153,11 +165,15 @@ TEST_F(ContainerTest, CountsAndTheSessionStaysInStep)
 // without icons), scrolled into the container by arithmetic, after a pause of 500 ms.
 TEST_F(ContainerTest, SetPointerScrollsIntoView)
 {
-    struct { std::string n, what; int id; long dx, dy; } cases[] = {
-        {"1", "Alpha", 201, 40, 100},              // icon 24..56 x 84..116, in view
-        {"2", "twenty", 202, 82 - 30, 96},         // text 2..162 x 88..104: three scrolls of +10
-        {"2", "short", 202, 27, 112},              // text 2..42, scrolled by 25 now: -23..17, three of -10
-        {"3", "#30", 203, 200, 20},                // row 9, far below: 38 scrolls of +10
+    struct {
+        std::string n, what;
+        int id;
+        long dx, dy;
+    } cases[] = {
+        {"1", "Alpha", 201, 40, 100},      // icon 24..56 x 84..116, in view
+        {"2", "twenty", 202, 82 - 30, 96}, // text 2..162 x 88..104: three scrolls of +10
+        {"2", "short", 202, 27, 112},      // text 2..42, scrolled by 25 now: -23..17, three of -10
+        {"3", "#30", 203, 200, 20},        // row 9, far below: 38 scrolls of +10
     };
     for (const auto &c : cases) {
         long x0 = 0, y0 = 0, x = 0, y = 0;
@@ -184,18 +200,22 @@ TEST_F(ContainerTest, NotebookTabsAndPushTab)
     Reply tabs = Call(CMD_NOTEBOOK_QUERY_TABS, {"1"}, 2);
     EXPECT_EQ(tabs.code, "0");
     // The page without a tab text is an empty value, not the text of the page before it.
-    EXPECT_EQ(tabs.values, (std::vector<std::string>{"5", "~First", "~Second", "Page ~1", "Page 10", zero}));
-    struct { std::string text, code; int page; } cases[] = {
-        {"Second", "0", 1},     // without its tilde
-        {"Page 1", "0", 2},     // not "Page 10"
+    EXPECT_EQ(tabs.values,
+              (std::vector<std::string>{"5", "~First", "~Second", "Page ~1", "Page 10", zero}));
+    struct {
+        std::string text, code;
+        int page;
+    } cases[] = {
+        {"Second", "0", 1}, // without its tilde
+        {"Page 1", "0", 2}, // not "Page 10"
         {"Page 10", "0", 3},
-        {"~Page", "0", 2},      // one tilde: a prefix
+        {"~Page", "0", 2}, // one tilde: a prefix
         {"~Sec", "0", 1},
-        {"", "0", 4},           // the page without a tab text
+        {"", "0", 4}, // the page without a tab text
         {"page 1", "5", -1},
         {"Third", "5", -1},
-        {std::string(255, '~'), "0", 0},   // odd tildes: an empty prefix, the first page
-        {all, "5", -1},                    // every byte value (one tilde among them: a prefix)
+        {std::string(255, '~'), "0", 0}, // odd tildes: an empty prefix, the first page
+        {all, "5", -1},                  // every byte value (one tilde among them: a prefix)
     };
     int times[5] = {0, 0, 0, 0, 0};
     for (const auto &c : cases) {
@@ -206,8 +226,10 @@ TEST_F(ContainerTest, NotebookTabsAndPushTab)
             continue;
         }
         ++times[c.page];
-        EXPECT_TRUE(Logged("PAGE win=100 id=301 page=" + std::to_string(c.page) + "\n", times[c.page]))
-            << c.text << "\n" << AppLog();
+        EXPECT_TRUE(
+            Logged("PAGE win=100 id=301 page=" + std::to_string(c.page) + "\n", times[c.page]))
+            << c.text << "\n"
+            << AppLog();
     }
     EXPECT_EQ(Call(CMD_NOTEBOOK_PUSHTAB, {"2", "First"}).code, "4");
     Reply none = Call(CMD_NOTEBOOK_QUERY_TABS, {""}, 2);
@@ -218,11 +240,13 @@ TEST_F(ContainerTest, NotebookTabsAndPushTab)
 // Only the controls of the page on top are found.
 TEST_F(ContainerTest, SearchLooksAtTheTopPageOnly)
 {
+    // clang-format off
     struct { std::string push, button, code; } steps[] = {
         {"", "On first", "0"},     {"", "On second", "4"},        {"", "Outside", "0"},
         {"Second", "On second", "0"}, {"", "On first", "4"},
         {"Page 10", "On fourth", "0"}, {"", "On second", "4"},
     };
+    // clang-format on
     int clicks = 0;
     for (const auto &s : steps) {
         if (!s.push.empty()) {
@@ -250,7 +274,8 @@ TEST_F(ContainerTest, ApplicationDiesMidCommand)
     });
     Reply r = Call(CMD_CONTAINER_SET_POINTER, {"3", "#10000"});
     killer.join();
-    EXPECT_TRUE(r.code == "0" || r.code == "4" || r.code == "5" || r.code == "6") << r.code << " " << r.message;
+    EXPECT_TRUE(r.code == "0" || r.code == "4" || r.code == "5" || r.code == "6")
+        << r.code << " " << r.message;
     // The window goes once the desktop has noticed the program's end: 4 (no container) or 8.
     std::string next = Call(CMD_CONTAINER_QUERY_COUNT, {"1"}, 1).code;
     EXPECT_TRUE(next == "4" || next == "8") << next;
@@ -260,7 +285,7 @@ TEST_F(ContainerTest, ApplicationDiesMidCommand)
 // Against the controls' probe program: a record the container does not show (a child outside
 // the tree view) has no rectangle; a notebook of 50 pages, one of them without a tab text.
 class ProbeControlsTest : public ServerTest {
-protected:
+  protected:
     void Start(const std::string &scenario, const std::string &title)
     {
         StartAll(R"(WINDOWTEMPLATE 100 BEGIN FRAME "Holder", 100, 0, 0, 100, 100 END)");
@@ -287,8 +312,8 @@ TEST_F(ProbeControlsTest, RecordsRemovedMidCommand)
 {
     ASSERT_NO_FATAL_FAILURE(Start("container", "Containers"));
     unsigned long x, y, cx, cy, big = 0;
-    sscanf(Probe({"control", std::to_string(CurrentHandle()), "203"}).c_str(), "%lu %lu %lu %lu %lu", &x, &y, &cx,
-           &cy, &big);
+    sscanf(Probe({"control", std::to_string(CurrentHandle()), "203"}).c_str(),
+           "%lu %lu %lu %lu %lu", &x, &y, &cx, &cy, &big);
     ASSERT_NE(big, 0u);
     std::thread remover([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -316,4 +341,4 @@ TEST_F(ProbeControlsTest, FiftyTabs)
     EXPECT_EQ(Call(CMD_NOTEBOOK_QUERY_TABS, {"2"}, 2).values, std::vector<std::string>{"0"});
 }
 
-}  // namespace
+} // namespace

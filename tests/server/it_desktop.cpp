@@ -19,13 +19,13 @@ BEGIN
 END
 )";
 
-const std::string kZero(1, '\0');   // an empty value on the wire
+const std::string kZero(1, '\0'); // an empty value on the wire
 const char kNoText[] = "No clipboard text data found.";
 const char kNoOpen[] = "Could not open Clipboard.";
 const char kUnlock[] = "Already unlocked, or failure to unlock.";
 
 class DesktopTest : public ServerTest {
-protected:
+  protected:
     // The desktop with the lock password "open sesame" (or none), its event log in a file.
     void Start(bool password = true, bool shell = true)
     {
@@ -61,7 +61,8 @@ protected:
     pid_t HoldClipboard(int ms)
     {
         std::string out = tmp.File("hold" + std::to_string(holds++));
-        pid_t p = SpawnProgram({BinDir() + "/probe", "srv", "holdclip", std::to_string(ms)}, desktop.Name(), out);
+        pid_t p = SpawnProgram({BinDir() + "/probe", "srv", "holdclip", std::to_string(ms)},
+                               desktop.Name(), out);
         others.push_back(p);
         EXPECT_TRUE(WaitForText(out, "held", 5000));
         return p;
@@ -72,7 +73,10 @@ protected:
         return top.find("PlatLockWindow") != std::string::npos &&
                top.find("PlatLockWindow") < top.find('\n');
     }
-    bool HasLockWindow() { return Probe({"toplevel"}).find("PlatLockWindow") != std::string::npos; }
+    bool HasLockWindow()
+    {
+        return Probe({"toplevel"}).find("PlatLockWindow") != std::string::npos;
+    }
     std::vector<std::string> Lines()
     {
         Reply r = Call(CMD_QUERY_CLIPBOARD_TEXT, {}, 2);
@@ -84,7 +88,10 @@ protected:
     int holds = 0;
 };
 
-std::string Repeat(char c, size_t n) { return std::string(n, c); }
+std::string Repeat(char c, size_t n)
+{
+    return std::string(n, c);
+}
 
 // The line rule: a line ends at a line feed, a carriage return before it stays; a trailing line
 // feed gives an empty last line; the empty text is one empty line. Texts set by the server are
@@ -99,7 +106,10 @@ TEST_F(DesktopTest, ClipboardLines)
     std::string every;
     for (int b = 1; b <= 255; b++)
         every += (char)b;
-    struct Case { std::string text; std::vector<std::string> values; };
+    struct Case {
+        std::string text;
+        std::vector<std::string> values;
+    };
     const Case cases[] = {
         {"a\r\nb", {"2", "a\r", "b"}},
         {"one\n", {"2", "one", kZero}},
@@ -112,7 +122,7 @@ TEST_F(DesktopTest, ClipboardLines)
         ASSERT_EQ(Call(CMD_SET_CLIPBOARD_TEXT, {c.text}).code, "0");
         EXPECT_EQ(Lines(), c.values);
         int rc = -1;
-        EXPECT_EQ(Clip({}, &rc), c.text);       // stored unchanged
+        EXPECT_EQ(Clip({}, &rc), c.text); // stored unchanged
         EXPECT_EQ(rc, 0);
     }
 }
@@ -126,7 +136,8 @@ TEST_F(DesktopTest, LongLinesAndManyLines)
     int rc = -1;
     Clip({longLine + "\nshort"}, &rc);
     ASSERT_EQ(rc, 0);
-    EXPECT_EQ(Lines(), (std::vector<std::string>{"4", Repeat('x', 255), Repeat('y', 255), "end", "short"}));
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"4", Repeat('x', 255), Repeat('y', 255), "end", "short"}));
 
     std::string many;
     for (int i = 1; i <= 10000; i++)
@@ -157,7 +168,7 @@ TEST_F(DesktopTest, TextWithoutZeroEndsWithItsMemory)
     std::string text;
     for (size_t i = 1; i < v.size(); i++)
         text += v[i];
-    EXPECT_EQ(v[0], "17");                       // 4096 bytes in 255-byte pieces
+    EXPECT_EQ(v[0], "17"); // 4096 bytes in 255-byte pieces
     EXPECT_EQ(text, Repeat('a', 4096));
     EndProgram(setter);
 }
@@ -167,7 +178,8 @@ TEST_F(DesktopTest, TextWithoutZeroEndsWithItsMemory)
 TEST_F(DesktopTest, TextThatIsNoMemory)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    pid_t setter = SpawnProgram({BinDir() + "/probe", "srv", "handleclip"}, desktop.Name(), tmp.File("handle"));
+    pid_t setter = SpawnProgram({BinDir() + "/probe", "srv", "handleclip"}, desktop.Name(),
+                                tmp.File("handle"));
     ASSERT_EQ(WaitProgram(setter, 10000), 0);
     Reply r = Call(CMD_QUERY_CLIPBOARD_TEXT, {}, 2);
     EXPECT_EQ(r.code, "4");
@@ -199,15 +211,15 @@ TEST_F(DesktopTest, TwoOpeners)
     HoldClipboard(2000);
     long long t0 = NowMs();
     EXPECT_EQ(Lines(), (std::vector<std::string>{"1", "shared"}));
-    EXPECT_GE(NowMs() - t0, 300);                          // it waited for the holder
+    EXPECT_GE(NowMs() - t0, 300); // it waited for the holder
 
     pid_t holder = HoldClipboard(60000);
-    EndProgram(holder);                                    // a dead opener holds nothing
+    EndProgram(holder); // a dead opener holds nothing
     t0 = NowMs();
     EXPECT_EQ(Call(CMD_SET_CLIPBOARD_TEXT, {"after"}).code, "0");
     EXPECT_LT(NowMs() - t0, 2000);
 
-    holder = HoldClipboard(60000);                         // beyond both 5 s waits
+    holder = HoldClipboard(60000); // beyond both 5 s waits
     Reply r = Call(CMD_QUERY_CLIPBOARD_TEXT, {}, 2);
     EXPECT_EQ(r.code, "5");
     EXPECT_EQ(r.message, kNoOpen);
@@ -231,9 +243,10 @@ TEST_F(DesktopTest, NoMemoryForTheText)
     EXPECT_EQ(r.message, "Could not Write to Clipboard.");
     long long t0 = NowMs();
     EXPECT_EQ(Lines(), (std::vector<std::string>{"1", "before"}));
-    EXPECT_LT(NowMs() - t0, 2000);                         // it was closed again
+    EXPECT_LT(NowMs() - t0, 2000); // it was closed again
     EndProgram(filler);
-    EXPECT_TRUE(WaitUntil([&] { return Call(CMD_SET_CLIPBOARD_TEXT, {"after"}).code == "0"; }, 5000));
+    EXPECT_TRUE(
+        WaitUntil([&] { return Call(CMD_SET_CLIPBOARD_TEXT, {"after"}).code == "0"; }, 5000));
     EXPECT_EQ(Lines(), (std::vector<std::string>{"1", "after"}));
 }
 
@@ -243,7 +256,7 @@ TEST_F(DesktopTest, LockAndUnlock)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     Reply r = Call(CMD_DESKTOP_UNLOCK, {"open sesame"});
-    EXPECT_EQ(r.code, "4");                                // not locked
+    EXPECT_EQ(r.code, "4"); // not locked
     EXPECT_EQ(r.message, kUnlock);
     EXPECT_EQ(Call(CMD_DESKTOP_LOCK).code, "0");
     ASSERT_TRUE(WaitForText(events, " LOCK", 5000));
@@ -256,9 +269,13 @@ TEST_F(DesktopTest, LockAndUnlock)
     EXPECT_EQ(Call(CMD_DESKTOP_LOCK).code, "0");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(CountText(events, " LOCK"), 1);
-    struct Case { std::string password, code; };
-    const Case cases[] = {{"wrong", "4"}, {"", "4"}, {"open sesame\n", "4"}, {"OPEN SESAME", "4"},
-                          {Repeat('p', 255), "4"}, {"open sesame", "0"}, {"open sesame", "4"}};
+    struct Case {
+        std::string password, code;
+    };
+    const Case cases[] = {{"wrong", "4"},          {"", "4"},
+                          {"open sesame\n", "4"},  {"OPEN SESAME", "4"},
+                          {Repeat('p', 255), "4"}, {"open sesame", "0"},
+                          {"open sesame", "4"}};
     for (const Case &c : cases) {
         r = Call(CMD_DESKTOP_UNLOCK, {c.password});
         EXPECT_EQ(r.code, c.code) << c.password.size() << " bytes";
@@ -278,7 +295,7 @@ TEST_F(DesktopTest, RepeatedFailuresAreSlowedDown)
     for (int i = 0; i < 5; i++)
         EXPECT_EQ(Call(CMD_DESKTOP_UNLOCK, {"guess"}).code, "4");
     long long t1 = NowMs();
-    EXPECT_LT(t1 - t0, 900);                               // five free tries
+    EXPECT_LT(t1 - t0, 900); // five free tries
     EXPECT_EQ(Call(CMD_DESKTOP_UNLOCK, {"guess"}).code, "4");
     long long t2 = NowMs();
     EXPECT_GE(t2 - t1, 900);
@@ -309,4 +326,4 @@ TEST_F(DesktopTest, NoShell)
     EXPECT_EQ(Lines(), (std::vector<std::string>{"1", "still here"}));
 }
 
-}  // namespace
+} // namespace

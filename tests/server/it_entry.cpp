@@ -23,7 +23,9 @@ std::string Escaped(const std::string &s)
 {
     std::string out;
     for (char ch : s)
-        out += ch == '\r' ? std::string("\\r") : ch == '\n' ? std::string("\\n") : std::string(1, ch);
+        out += ch == '\r'   ? std::string("\\r")
+               : ch == '\n' ? std::string("\\n")
+                            : std::string(1, ch);
     return out;
 }
 
@@ -38,7 +40,8 @@ BEGIN
         ENTRYFIELD "", 11, 170, 380, 150, 20
         ENTRYFIELD "locked", 12, 330, 380, 150, 20, WS_DISABLED
         MLE "line one\r\nline two", 20, 10, 300, 200, 60
-        MLE ")" + Escaped(LongLines()) + R"(", 21, 220, 300, 200, 60
+        MLE ")" +
+           Escaped(LongLines()) + R"(", 21, 220, 300, 200, 60
         COMBOBOX "combo text", 30, 10, 150, 200, 100
             ITEM "one"
         LISTBOX 40, 250, 150, 100, 100
@@ -48,26 +51,34 @@ END
 }
 
 class EntryTest : public ServerTest {
-protected:
+  protected:
     void SetUp() override
     {
         StartAll(FieldsTemplate());
         if (!HasFatalFailure())
             Select("Fields");
     }
-    bool Logged(const std::string &text) { return WaitForText(logFile, text, 3000); }
+    bool Logged(const std::string &text)
+    {
+        return WaitForText(logFile, text, 3000);
+    }
 };
 
 const std::string kNotEnabled = "The field is not enabled.";
 
-}  // namespace
+} // namespace
 
 // Counting and numbering: fields and MLEs apart, the combo box's entry field among the fields
 // in reading order; an empty field is one zero byte; bad numbers are code 4.
 TEST_F(EntryTest, CountAndRead)
 {
     const std::string zero(1, '\0');
-    struct { uint32_t cmd; std::string n; std::string code; std::string value; } cases[] = {
+    struct {
+        uint32_t cmd;
+        std::string n;
+        std::string code;
+        std::string value;
+    } cases[] = {
         {CMD_ENTRYFIELD_HOW_MANY, "", "0", "4"},
         {CMD_MLE_HOW_MANY, "", "0", "2"},
         {CMD_ENTRYFIELD_QUERY_TEXT, "1", "0", "first"},
@@ -77,8 +88,8 @@ TEST_F(EntryTest, CountAndRead)
         {CMD_ENTRYFIELD_QUERY_TEXT, "5", "4", ""},
         {CMD_ENTRYFIELD_QUERY_TEXT, "0", "4", ""},
         {CMD_ENTRYFIELD_QUERY_TEXT, "x", "4", ""},
-        {CMD_ENTRYFIELD_QUERY_TEXT, "65537", "0", "first"},    // cut to 16 bits: 1
-        {CMD_ENTRYFIELD_QUERY_TEXT, "-1", "4", ""},            // 65535
+        {CMD_ENTRYFIELD_QUERY_TEXT, "65537", "0", "first"}, // cut to 16 bits: 1
+        {CMD_ENTRYFIELD_QUERY_TEXT, "-1", "4", ""},         // 65535
         {CMD_MLE_QUERY_TEXT, "1", "0", "line one\r\nline two"},
         // The long MLE: read up to 999 characters, of which a value carries 255, line ends kept.
         {CMD_MLE_QUERY_TEXT, "2", "0", LongLines().substr(0, 255)},
@@ -106,14 +117,21 @@ TEST_F(EntryTest, SetText)
     std::string bytes;
     for (int b = 1; b <= 255; b++)
         bytes += (char)b;
-    struct { uint32_t cmd; std::string n, text; std::string code, read, logged; } cases[] = {
-        {CMD_ENTRYFIELD_SET_TEXT, "2", "new text", "0", "new text", "TEXT win=100 id=11 text=\"new text\""},
-        {CMD_ENTRYFIELD_SET_TEXT, "1", "", "0", std::string(1, '\0'), "TEXT win=100 id=10 text=\"\""},
+    struct {
+        uint32_t cmd;
+        std::string n, text;
+        std::string code, read, logged;
+    } cases[] = {
+        {CMD_ENTRYFIELD_SET_TEXT, "2", "new text", "0", "new text",
+         "TEXT win=100 id=11 text=\"new text\""},
+        {CMD_ENTRYFIELD_SET_TEXT, "1", "", "0", std::string(1, '\0'),
+         "TEXT win=100 id=10 text=\"\""},
         {CMD_ENTRYFIELD_SET_TEXT, "2", std::string(40, 'k'), "0", std::string(32, 'k'),
          "TEXT win=100 id=11 text=\"" + std::string(32, 'k') + "\""},
         {CMD_ENTRYFIELD_SET_TEXT, "4", "through the combo", "0", "through the combo",
          "TEXT win=100 id=30 text=\"through the combo\""},
-        {CMD_MLE_SET_TEXT, "1", "a\r\nb\nc", "0", "a\r\nb\nc", "TEXT win=100 id=20 text=\"a\\r\\nb\\nc\""},
+        {CMD_MLE_SET_TEXT, "1", "a\r\nb\nc", "0", "a\r\nb\nc",
+         "TEXT win=100 id=20 text=\"a\\r\\nb\\nc\""},
         {CMD_MLE_SET_TEXT, "2", bytes, "0", bytes, ""},
         {CMD_ENTRYFIELD_SET_TEXT, "9", "nowhere", "4", "", ""},
     };
@@ -157,25 +175,32 @@ TEST_F(EntryTest, SetFocus)
 TEST_F(EntryTest, PasteAScriptsClipboardText)
 {
     const std::string frame = std::to_string(CurrentHandle());
-    const unsigned kSetSel = 0x0142, kCopy = 0x0145, kPaste = 0x0147;   // EM_SETSEL, EM_COPY, EM_PASTE
+    const unsigned kSetSel = 0x0142, kCopy = 0x0145,
+                   kPaste = 0x0147; // EM_SETSEL, EM_COPY, EM_PASTE
     auto send = [&](const char *id, unsigned msg, unsigned long mp1 = 0) {
         return Probe({"send", frame, id, std::to_string(msg), std::to_string(mp1), "0"});
     };
     auto sel = [](unsigned long first, unsigned long end) { return first | end << 16; };
     // Each step: the clipboard text set by the script, the field's number and id, the selection
     // set first, the text the field then holds.
-    struct { std::string clip; const char *n, *id; unsigned long first, end; std::string text; } steps[] = {
-        {"pasted", "2", "11", 0, 0, "pasted"},                   // an empty field
-        {"ASTE", "2", "11", 1, 5, "pASTEd"},                     // the selection replaced
-        {std::string(40, 'p'), "2", "11", 0, 6, std::string(32, 'p')},   // the field's limit of 32
-        {"", "1", "10", 0, 5, std::string(1, '\0')},            // an empty text: the selection goes
+    struct {
+        std::string clip;
+        const char *n, *id;
+        unsigned long first, end;
+        std::string text;
+    } steps[] = {
+        {"pasted", "2", "11", 0, 0, "pasted"},                         // an empty field
+        {"ASTE", "2", "11", 1, 5, "pASTEd"},                           // the selection replaced
+        {std::string(40, 'p'), "2", "11", 0, 6, std::string(32, 'p')}, // the field's limit of 32
+        {"", "1", "10", 0, 5, std::string(1, '\0')}, // an empty text: the selection goes
     };
     for (const auto &s : steps) {
         SCOPED_TRACE(s.clip);
         ASSERT_EQ(Call(CMD_SET_CLIPBOARD_TEXT, {s.clip}).code, "0");
         ASSERT_EQ(send(s.id, kSetSel, sel(s.first, s.end)), "1");
         EXPECT_EQ(send(s.id, kPaste), "1");
-        EXPECT_EQ(Call(CMD_ENTRYFIELD_QUERY_TEXT, {s.n}, 1).values, std::vector<std::string>{s.text});
+        EXPECT_EQ(Call(CMD_ENTRYFIELD_QUERY_TEXT, {s.n}, 1).values,
+                  std::vector<std::string>{s.text});
     }
     EXPECT_TRUE(Logged("TEXT win=100 id=11 text=\"pASTEd\"")) << AppLog();
     // The other way round: the field's selection copied, read by the script.

@@ -26,7 +26,8 @@ std::string ImageTemplate(int w, bool cover)
     std::string t = R"(
 WINDOWTEMPLATE 100
 BEGIN
-    FRAME "Image Test", 100, 50, 50, )" + std::to_string(w) + R"(, 120
+    FRAME "Image Test", 100, 50, 50, )" +
+                    std::to_string(w) + R"(, 120
     BEGIN
         CONTROL "", 110, 10, 10, 30, 20, WC_STATIC, SS_FGNDRECT | WS_VISIBLE
         PUSHBUTTON "OK", 111, 45, 10, 40, 20
@@ -45,8 +46,14 @@ ON START AFTER 300 OPEN 101
     return t;
 }
 
-uint32_t U16(const std::string &s, size_t at) { return (uint8_t)s[at] | (uint8_t)s[at + 1] << 8; }
-uint32_t U32(const std::string &s, size_t at) { return U16(s, at) | U16(s, at + 2) << 16; }
+uint32_t U16(const std::string &s, size_t at)
+{
+    return (uint8_t)s[at] | (uint8_t)s[at + 1] << 8;
+}
+uint32_t U32(const std::string &s, size_t at)
+{
+    return U16(s, at) | U16(s, at + 2) << 16;
+}
 
 // The data messages after a reply code 0, up to the end marker. False when the marker did not
 // come (a read failed).
@@ -77,7 +84,7 @@ struct Image {
             size_t e = 40 + 3 * (uint8_t)raw[p + x];
             return (uint8_t)raw[e + 2] << 16 | (uint8_t)raw[e + 1] << 8 | (uint8_t)raw[e];
         }
-        if (bits == 16) {   // 5-6-5, the high bits repeated below
+        if (bits == 16) { // 5-6-5, the high bits repeated below
             uint32_t v = (uint8_t)raw[p + 2 * x] | (uint8_t)raw[p + 2 * x + 1] << 8;
             uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
             return ((r << 3) | (r >> 2)) << 16 | ((g << 2) | (g >> 4)) << 8 | ((b << 3) | (b >> 2));
@@ -87,10 +94,10 @@ struct Image {
     }
 };
 
-}  // namespace
+} // namespace
 
 class ImageTest : public ServerTest {
-protected:
+  protected:
     // Desktop with the options, the template, the server; window 100 selected.
     void Start(const std::vector<std::string> &options, const std::string &tpl, int lastWin = 100)
     {
@@ -120,16 +127,16 @@ protected:
         EXPECT_GE(im.raw.size(), 40u);
         if (im.raw.size() < 40)
             return im;
-        EXPECT_EQ(U16(im.raw, 0), 16706u);   // "BA"
+        EXPECT_EQ(U16(im.raw, 0), 16706u); // "BA"
         EXPECT_EQ(U32(im.raw, 2), 40u);
         EXPECT_EQ(U32(im.raw, 6), 0u);
-        EXPECT_EQ(U16(im.raw, 10), 640u);    // the device: the screen
+        EXPECT_EQ(U16(im.raw, 10), 640u); // the device: the screen
         EXPECT_EQ(U16(im.raw, 12), 480u);
-        EXPECT_EQ(U16(im.raw, 14), 19778u);  // "BM"
+        EXPECT_EQ(U16(im.raw, 14), 19778u); // "BM"
         EXPECT_EQ(U32(im.raw, 16), 26u);
-        EXPECT_EQ(U32(im.raw, 20), 0u);      // hot spot
+        EXPECT_EQ(U32(im.raw, 20), 0u); // hot spot
         EXPECT_EQ(U32(im.raw, 28), 12u);
-        EXPECT_EQ(U16(im.raw, 36), 1u);      // planes
+        EXPECT_EQ(U16(im.raw, 36), 1u); // planes
         im.width = U16(im.raw, 32);
         im.height = U16(im.raw, 34);
         im.bits = U16(im.raw, 38);
@@ -142,7 +149,8 @@ protected:
             EXPECT_EQ(sizes[1], 3 * im.colors);
         }
         EXPECT_EQ(sizes.size(), first + im.height);
-        for (size_t k = first; k < sizes.size(); k++) EXPECT_EQ(sizes[k], im.line) << k;
+        for (size_t k = first; k < sizes.size(); k++)
+            EXPECT_EQ(sizes[k], im.line) << k;
         EXPECT_EQ(im.raw.size(), 40 + 3 * im.colors + (size_t)im.line * im.height);
         return im;
     }
@@ -177,13 +185,13 @@ TEST_F(ImageTest, TwentyFourBitsHeaderLinesAndPels)
     EXPECT_EQ(U32(im.raw, 24), 40u + 48u);
     EXPECT_EQ(im.line, 304u);
     // palette entry i is colour index i: blue, green, red bytes
-    EXPECT_EQ((uint8_t)im.raw[40 + 3 * 2 + 2], 0xFF);   // CLR_RED
+    EXPECT_EQ((uint8_t)im.raw[40 + 3 * 2 + 2], 0xFF); // CLR_RED
     EXPECT_EQ((uint8_t)im.raw[40 + 3 * 2 + 0], 0x00);
-    EXPECT_EQ((uint8_t)im.raw[40 + 3 * 15 + 1], 0xCC);  // CLR_PALEGRAY
+    EXPECT_EQ((uint8_t)im.raw[40 + 3 * 15 + 1], 0xCC); // CLR_PALEGRAY
     // the black rectangle (client 10..40 x 10..30, the client inside the border)
     EXPECT_EQ(im.At(30, 24), 0x000000u);
-    EXPECT_EQ(im.At(60, 60), 0xFFFFFFu);     // client background
-    EXPECT_EQ(im.At(50, 110), 0x000080u);    // active title bar
+    EXPECT_EQ(im.At(60, 60), 0xFFFFFFu);  // client background
+    EXPECT_EQ(im.At(50, 110), 0x000080u); // active title bar
     CheckConversion(im);
 }
 
@@ -215,7 +223,7 @@ TEST_F(ImageTest, SixteenBits)
     EXPECT_EQ(im.line, 204u);
     EXPECT_EQ(im.At(30, 24), 0x000000u);
     EXPECT_EQ(im.At(60, 60), 0xFFFFFFu);
-    EXPECT_EQ(im.At(50, 110), 0x000084u);    // 0x000080 in 5-6-5
+    EXPECT_EQ(im.At(50, 110), 0x000084u); // 0x000080 in 5-6-5
     CheckConversion(im);
 }
 
@@ -228,12 +236,12 @@ TEST_F(ImageTest, OverlappingWindowIsNotInTheImage)
     ASSERT_EQ(im.width, 100u);
     EXPECT_EQ(im.At(30, 24), 0x000000u);
     EXPECT_EQ(im.At(60, 60), 0xFFFFFFu);
-    EXPECT_EQ(im.At(50, 110), 0x000080u);    // active now
+    EXPECT_EQ(im.At(50, 110), 0x000080u); // active now
 
     // The captured window is active already, but the cover was raised over it without being
     // activated: the capture brings the window to the front all the same.
     Select("Cover");
-    Reply pos = Call(CMD_SET_WINDOW_POS, {"0", "0", "0", "0", "4"});   // SWP_ZORDER
+    Reply pos = Call(CMD_SET_WINDOW_POS, {"0", "0", "0", "0", "4"}); // SWP_ZORDER
     ASSERT_EQ(pos.code, "0") << pos.message;
     Select("Image Test");
     im = Save();
@@ -255,9 +263,9 @@ TEST_F(ImageTest, ZeroSizeAndMinimizedWindows)
     EXPECT_EQ(r.message, "Bitmap image could not be generated.");
     EXPECT_EQ(Call(CMD_QUERY_TITLE, {"x"}, 1).code, "0");
     // minimized: an image of the size the window has then (or code 5), and the session goes on
-    pos = Call(CMD_SET_WINDOW_POS, {"50", "50", "100", "120", "3"});   // SWP_SIZE | SWP_MOVE
+    pos = Call(CMD_SET_WINDOW_POS, {"50", "50", "100", "120", "3"}); // SWP_SIZE | SWP_MOVE
     ASSERT_EQ(pos.code, "0") << pos.message;
-    pos = Call(CMD_SET_WINDOW_POS, {"0", "0", "0", "0", std::to_string(0x0400)});   // SWP_MINIMIZE
+    pos = Call(CMD_SET_WINDOW_POS, {"0", "0", "0", "0", std::to_string(0x0400)}); // SWP_MINIMIZE
     ASSERT_EQ(pos.code, "0") << pos.message;
     client.Send(CMD_SAVE_IMAGE, {});
     std::string code, data;
@@ -276,14 +284,14 @@ TEST_F(ImageTest, ZeroSizeAndMinimizedWindows)
 }
 
 class FileTest : public ServerTest {
-protected:
+  protected:
     void SetUp() override
     {
         StartAll(ImageTemplate(100, false));
     }
     // GET_FILE of path: the code, the data and the message sizes.
-    std::string Get(const std::string &path, std::string &data, std::vector<size_t> *sizes = nullptr,
-                    std::string *message = nullptr)
+    std::string Get(const std::string &path, std::string &data,
+                    std::vector<size_t> *sizes = nullptr, std::string *message = nullptr)
     {
         client.Send(CMD_GET_FILE, {path});
         std::string code;
@@ -299,7 +307,10 @@ protected:
         }
         return code;
     }
-    void StillAnswers() { EXPECT_EQ(Call(CMD_SET_TIMEOUT, {"1"}).code, "0"); }
+    void StillAnswers()
+    {
+        EXPECT_EQ(Call(CMD_SET_TIMEOUT, {"1"}).code, "0");
+    }
 };
 
 // Empty file, 2,500 bytes, end-marker bytes at the chunk boundaries, 100 MB: the chunks and
@@ -308,10 +319,16 @@ TEST_F(FileTest, ChunksAndData)
 {
     const std::string marker(PROTO_END_MARKER, PROTO_END_MARKER_LEN);
     std::string twoK(2500, 'a');
-    for (size_t i = 0; i < twoK.size(); i++) twoK[i] = (char)('a' + i % 26);
+    for (size_t i = 0; i < twoK.size(); i++)
+        twoK[i] = (char)('a' + i % 26);
     std::string marks;
-    while (marks.size() < 3 * 1001) marks += marker;   // the marker at and across every boundary
-    struct { const char *name; std::string bytes; std::vector<size_t> chunks; } cases[] = {
+    while (marks.size() < 3 * 1001)
+        marks += marker; // the marker at and across every boundary
+    struct {
+        const char *name;
+        std::string bytes;
+        std::vector<size_t> chunks;
+    } cases[] = {
         {"empty", "", {}},
         {"twok", twoK, {1001, 1001, 498}},
         {"marks", marks, {}},
@@ -414,7 +431,7 @@ TEST_F(FileTest, TruncatedWhileStreaming)
     std::string code, first;
     ASSERT_TRUE(client.ReadMessage(code));
     ASSERT_EQ(code, "0");
-    ASSERT_TRUE(client.ReadMessage(first));   // the server is streaming now
+    ASSERT_TRUE(client.ReadMessage(first)); // the server is streaming now
     ASSERT_EQ(truncate(path.c_str(), 0), 0);
     std::string rest;
     ASSERT_TRUE(ReadBulk(client, rest));

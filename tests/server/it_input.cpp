@@ -31,7 +31,8 @@ BEGIN
 END
 )";
 
-const unsigned kKeyUp = 0x0040, kDeadKey = 0x0200, kComposite = 0x0400, kChar = 0x0001, kShift = 0x0008, kCtrl = 0x0010, kAlt = 0x0020;
+const unsigned kKeyUp = 0x0040, kDeadKey = 0x0200, kComposite = 0x0400, kChar = 0x0001,
+               kShift = 0x0008, kCtrl = 0x0010, kAlt = 0x0020;
 
 struct Line {
     std::string name;
@@ -68,10 +69,10 @@ std::vector<Line> Parse(const std::string &log)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 class InputTest : public ServerTest {
-protected:
+  protected:
     void Start(const std::vector<std::string> &deskOptions = {})
     {
         StartDesktop(deskOptions);
@@ -152,7 +153,7 @@ TEST_F(InputTest, NamedKeysAndTheResponseTime)
     ASSERT_EQ(after.values.size(), 1u);
     long ms = atol(after.values[0].c_str());
     EXPECT_GE(ms, 0);
-    EXPECT_LT(ms, 2000);              // since the ENTER, not since the server started
+    EXPECT_LT(ms, 2000); // since the ENTER, not since the server started
     ASSERT_EQ(before.values.size(), 1u);
     EXPECT_NE(before.values[0], after.values[0]);
     bool enter = false;
@@ -204,7 +205,8 @@ TEST_F(InputTest, AltF4ClosesTheWindow)
     Start();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Call(CMD_KEYBOARD, {"F4", "A"}).code, "0");
-    EXPECT_TRUE(WaitForText(logFile, "SYSCOMMAND win=100 id=32772 source=ACCELERATOR", 3000)) << AppLog();
+    EXPECT_TRUE(WaitForText(logFile, "SYSCOMMAND win=100 id=32772 source=ACCELERATOR", 3000))
+        << AppLog();
     EXPECT_TRUE(WaitForText(logFile, "CLOSE win=100", 3000)) << AppLog();
 }
 
@@ -240,7 +242,7 @@ TEST_F(InputTest, MouseClickOnAButton)
 // hook after about 8 s; the next playback starts from its own first record at once.
 TEST_F(InputTest, AReleasedPlaybackDoesNotSpoilTheNext)
 {
-    Start({"--dblclk", "20000"});   // d = 9090 ms
+    Start({"--dblclk", "20000"}); // d = 9090 ms
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Call(CMD_CLASS_SET_POINTER, {"#3", "1"}).code, "0");
     long long t0 = NowMs();
@@ -283,7 +285,8 @@ TEST_F(InputTest, NoStartWithoutTheHookLibrary)
     EXPECT_EQ(WaitProgram(p, 5000), 1);
     std::string out = ReadFile(tmp.File("nolib.out"));
     EXPECT_NE(out.find("kirv: the hook library KIRVDLL (libkirvdll.so) could not be loaded"),
-              std::string::npos) << out;
+              std::string::npos)
+        << out;
 }
 
 // Bad input: a text of every byte value 1-255 (255 bytes) with a modifier argument of 255
@@ -317,7 +320,6 @@ TEST_F(InputTest, EveryByteValueAndLongModifiers)
     EXPECT_EQ(last, "end");
 }
 
-
 // DCLICK: the desktop sees the second press within its double-click time (the second press is
 // due 227 ms after the first release at the default 500 ms), so the button gets a double click.
 TEST_F(InputTest, DoubleClick)
@@ -336,7 +338,7 @@ TEST_F(InputTest, DoubleClick)
                 msgs.push_back(l.Get("msg"));
         usleep(20000);
     }
-    EXPECT_EQ(msgs, (std::vector<std::string>{"WM_BUTTON1DOWN", "WM_BUTTON1UP",
-                                              "WM_BUTTON1DBLCLK", "WM_BUTTON1UP"}))
+    EXPECT_EQ(msgs, (std::vector<std::string>{"WM_BUTTON1DOWN", "WM_BUTTON1UP", "WM_BUTTON1DBLCLK",
+                                              "WM_BUTTON1UP"}))
         << AppLog();
 }

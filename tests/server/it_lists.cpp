@@ -43,17 +43,21 @@ const std::string kNotMultiple = "The listbox is not multiple selection.";
 const std::string kNoMatch = "The text does not match one of the items.";
 
 class ListTest : public ServerTest {
-protected:
+  protected:
     void SetUp() override
     {
         StartAll(kListsTemplate);
         if (!HasFatalFailure())
             Select("Lists");
     }
-    bool Logged(const std::string &text, int times = 1) { return WaitForText(logFile, text, 3000, times); }
+    bool Logged(const std::string &text, int times = 1)
+    {
+        return WaitForText(logFile, text, 3000, times);
+    }
     // Checks code, message (codes other than 0) and values of one call.
-    void Expect(uint32_t cmd, const std::vector<std::string> &args, int kind, const std::string &code,
-                const std::string &message, const std::vector<std::string> &values)
+    void Expect(uint32_t cmd, const std::vector<std::string> &args, int kind,
+                const std::string &code, const std::string &message,
+                const std::vector<std::string> &values)
     {
         Reply r = Call(cmd, args, kind);
         std::string label = std::to_string(cmd);
@@ -65,24 +69,29 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ListTest, CountsAndItems)
 {
-    struct { uint32_t cmd; std::vector<std::string> args; int kind; std::string code, message;
-             std::vector<std::string> values; } cases[] = {
-        {CMD_LISTBOX_HOW_MANY, {}, 1, "0", "", {"3"}},              // the simple combo box's list too
+    struct {
+        uint32_t cmd;
+        std::vector<std::string> args;
+        int kind;
+        std::string code, message;
+        std::vector<std::string> values;
+    } cases[] = {
+        {CMD_LISTBOX_HOW_MANY, {}, 1, "0", "", {"3"}}, // the simple combo box's list too
         {CMD_LISTBOX_QUERY_COUNT, {"1"}, 1, "0", "", {"4"}},
         {CMD_LISTBOX_QUERY_COUNT, {"2"}, 1, "0", "", {"3"}},
         {CMD_LISTBOX_QUERY_COUNT, {"3"}, 1, "0", "", {"0"}},
         {CMD_LISTBOX_QUERY_COUNT, {"4"}, 1, "4", kNotFound, {}},
         {CMD_LISTBOX_QUERY_TEXT, {"1", "0"}, 1, "0", "", {"Apple"}},
         {CMD_LISTBOX_QUERY_TEXT, {"1", "2"}, 1, "0", "", {"Cherry"}},
-        {CMD_LISTBOX_QUERY_TEXT, {"1", "3"}, 1, "6", kOutOfRange, {}},      // the empty item
-        {CMD_LISTBOX_QUERY_TEXT, {"1", "4"}, 1, "6", kOutOfRange, {}},      // index = count
+        {CMD_LISTBOX_QUERY_TEXT, {"1", "3"}, 1, "6", kOutOfRange, {}}, // the empty item
+        {CMD_LISTBOX_QUERY_TEXT, {"1", "4"}, 1, "6", kOutOfRange, {}}, // index = count
         {CMD_LISTBOX_QUERY_TEXT, {"1", "-1"}, 1, "6", kOutOfRange, {}},
-        {CMD_LISTBOX_QUERY_TEXT, {"1", "65537"}, 1, "0", "", {"Banana"}},  // cut to 16 bits
-        {CMD_LISTBOX_QUERY_TEXT, {"1", "two"}, 1, "0", "", {"Apple"}},     // no digits: 0
+        {CMD_LISTBOX_QUERY_TEXT, {"1", "65537"}, 1, "0", "", {"Banana"}}, // cut to 16 bits
+        {CMD_LISTBOX_QUERY_TEXT, {"1", "two"}, 1, "0", "", {"Apple"}},    // no digits: 0
         {CMD_LISTBOX_QUERY_TEXT, {"0", "0"}, 1, "4", kNotFound, {}},
         {CMD_COMBOBOX_QUERY_ALL_TEXT, {"1"}, 2, "0", "", {"4", "Alpha", "Beta", "Betamax", "beta"}},
         {CMD_COMBOBOX_QUERY_ALL_TEXT, {"2"}, 2, "0", "", {"0"}},
@@ -120,10 +129,16 @@ TEST_F(ListTest, MultipleSelection)
 {
     // Each step: the command, the index, its code, and the SELECT line (the first selected
     // item) that the log then holds for the times-th time.
-    struct { uint32_t cmd; const char *index; std::string code, logged; int times; } steps[] = {
+    struct {
+        uint32_t cmd;
+        const char *index;
+        std::string code, logged;
+        int times;
+    } steps[] = {
         {CMD_LISTBOX_SELECTITEM, "2", "0", "SELECT win=100 id=41 item=2", 1},
         {CMD_LISTBOX_SELECTITEM, "0", "0", "SELECT win=100 id=41 item=0", 1},
-        {CMD_LISTBOX_DESELECTITEM, "0", "0", "SELECT win=100 id=41 item=2", 2},   // 2 is still selected
+        {CMD_LISTBOX_DESELECTITEM, "0", "0", "SELECT win=100 id=41 item=2",
+         2}, // 2 is still selected
         {CMD_LISTBOX_DESELECTITEM, "3", "6", "", 0},
         {CMD_LISTBOX_SELECTITEM, "1", "0", "SELECT win=100 id=41 item=1", 1},
         {CMD_LISTBOX_DESELECTITEM, "-1", "0", "SELECT win=100 id=41 item=-1", 1},
@@ -143,24 +158,29 @@ TEST_F(ListTest, ComboSelection)
     std::string bytes;
     for (int b = 1; b <= 255; b++)
         bytes += (char)b;
-    struct { uint32_t cmd; std::string n, arg; std::string code, message, shown; } steps[] = {
+    struct {
+        uint32_t cmd;
+        std::string n, arg;
+        std::string code, message, shown;
+    } steps[] = {
         {CMD_COMBOBOX_SELECTITEM, "1", "3", "0", "", "beta"},
-        {CMD_COMBOBOX_SELECTITEM, "1", "4", "6", kOutOfRange, "beta"},     // index = count
+        {CMD_COMBOBOX_SELECTITEM, "1", "4", "6", kOutOfRange, "beta"}, // index = count
         {CMD_COMBOBOX_SELECTITEM, "1", "-1", "6", kOutOfRange, "beta"},
-        {CMD_COMBOBOX_SET_TEXT, "1", "Bet", "0", "", "Beta"},              // the first that begins so
+        {CMD_COMBOBOX_SET_TEXT, "1", "Bet", "0", "", "Beta"}, // the first that begins so
         {CMD_COMBOBOX_SET_TEXT, "1", "Betam", "0", "", "Betamax"},
-        {CMD_COMBOBOX_SET_TEXT, "1", "ALPHA", "5", kNoMatch, "Betamax"},   // case counts
+        {CMD_COMBOBOX_SET_TEXT, "1", "ALPHA", "5", kNoMatch, "Betamax"}, // case counts
         {CMD_COMBOBOX_SET_TEXT, "1", "Betamaxx", "5", kNoMatch, "Betamax"},
         {CMD_COMBOBOX_SET_TEXT, "1", bytes, "5", kNoMatch, "Betamax"},
-        {CMD_COMBOBOX_SET_TEXT, "1", "", "0", "", "Alpha"},                // begins every text
-        {CMD_COMBOBOX_SET_TEXT, "2", "", "5", kNoMatch, ""},               // no items
+        {CMD_COMBOBOX_SET_TEXT, "1", "", "0", "", "Alpha"},  // begins every text
+        {CMD_COMBOBOX_SET_TEXT, "2", "", "5", kNoMatch, ""}, // no items
         {CMD_COMBOBOX_SELECTITEM, "2", "0", "6", kOutOfRange, ""},
         {CMD_COMBOBOX_SET_TEXT, "3", "", "4", kNotFound, ""},
     };
     for (const auto &s : steps) {
         Expect(s.cmd, {s.n, s.arg}, 0, s.code, s.message, {});
         if (s.code != "4")
-            Expect(CMD_COMBOBOX_QUERY_TEXT, {s.n}, 1, "0", "", {s.shown.empty() ? std::string(1, '\0') : s.shown});
+            Expect(CMD_COMBOBOX_QUERY_TEXT, {s.n}, 1, "0", "",
+                   {s.shown.empty() ? std::string(1, '\0') : s.shown});
     }
     // The log has the texts and selections from the combo box's notifications.
     for (const char *line : {"TEXT win=100 id=50 text=\"beta\"", "SELECT win=100 id=50 item=3",
@@ -176,8 +196,13 @@ TEST_F(ListTest, ComboSelection)
 // with a clear code, the session stays in step, and the next command finds no window.
 TEST_F(ListTest, ApplicationDiesDuringACommand)
 {
-    struct { uint32_t cmd; std::vector<std::string> args; int kind; std::string code;
-             std::vector<std::string> values; } cases[] = {
+    struct {
+        uint32_t cmd;
+        std::vector<std::string> args;
+        int kind;
+        std::string code;
+        std::vector<std::string> values;
+    } cases[] = {
         {CMD_LISTBOX_QUERY_TEXT, {"1", "0"}, 1, "6", {}},
         {CMD_LISTBOX_QUERY_COUNT, {"1"}, 1, "0", {"0"}},
         {CMD_COMBOBOX_QUERY_ALL_TEXT, {"1"}, 2, "0", {"0"}},
@@ -205,8 +230,11 @@ TEST_F(ListTest, ApplicationDiesDuringACommand)
         EXPECT_EQ(r.values, c.values);
         // The desktop drops the windows of a program that died as soon as it sees it gone,
         // which may be a moment after the program was reaped.
-        EXPECT_TRUE(WaitUntil([&] { return Probe({"class", frame}).find('#') == std::string::npos; },
-                              5000));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return Probe({"class", frame}).find('#') == std::string::npos;
+            },
+            5000));
         Reply next = Call(CMD_LISTBOX_QUERY_COUNT, {"1"}, 1);
         EXPECT_EQ(next.code, "8");
         EXPECT_EQ(next.message, kNoWindow);
@@ -216,15 +244,17 @@ TEST_F(ListTest, ApplicationDiesDuringACommand)
 // A list box of 10,000 items: counted, its last item read and selected through the server.
 TEST_F(ServerTest, TenThousandItems)
 {
-    std::string tpl = "WINDOWTEMPLATE 100\nBEGIN\n  FRAME \"Long list\", 100, 40, 60, 400, 300\n  BEGIN\n"
-                      "    LISTBOX 40, 10, 10, 300, 250\n";
+    std::string tpl =
+        "WINDOWTEMPLATE 100\nBEGIN\n  FRAME \"Long list\", 100, 40, 60, 400, 300\n  BEGIN\n"
+        "    LISTBOX 40, 10, 10, 300, 250\n";
     for (int i = 0; i < 10000; i++)
         tpl += "      ITEM \"item " + std::to_string(i) + "\"\n";
     StartAll(tpl + "  END\nEND\n");
     ASSERT_FALSE(HasFatalFailure());
     Select("Long list");
     EXPECT_EQ(Call(CMD_LISTBOX_QUERY_COUNT, {"1"}, 1).values, std::vector<std::string>{"10000"});
-    EXPECT_EQ(Call(CMD_LISTBOX_QUERY_TEXT, {"1", "9999"}, 1).values, std::vector<std::string>{"item 9999"});
+    EXPECT_EQ(Call(CMD_LISTBOX_QUERY_TEXT, {"1", "9999"}, 1).values,
+              std::vector<std::string>{"item 9999"});
     EXPECT_EQ(Call(CMD_LISTBOX_QUERY_TEXT, {"1", "10000"}, 1).code, "6");
     EXPECT_EQ(Call(CMD_LISTBOX_SELECTITEM, {"1", "9999"}).code, "0");
     EXPECT_TRUE(WaitForText(logFile, "SELECT win=100 id=40 item=9999", 3000)) << AppLog();

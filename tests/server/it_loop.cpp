@@ -36,13 +36,16 @@ BEGIN
 END
 )";
 
-}  // namespace
+} // namespace
 
 // The connection name: none, one, or two arguments; the client opens the name the server
 // should be offering. A name longer than 8 characters is offered under its first 8.
 TEST_F(ServerTest, ConnectionNameFromTheCommandLine)
 {
-    struct { std::vector<std::string> args; std::string offered; } cases[] = {
+    struct {
+        std::vector<std::string> args;
+        std::string offered;
+    } cases[] = {
         {{}, "KIRV"},
         {{"TESTSRV1"}, "TESTSRV1"},
         {{"TESTSRV1", "OTHER"}, "KIRV"},
@@ -63,7 +66,10 @@ TEST_F(ServerTest, ConnectionNameFromTheCommandLine)
 // standard error and exits with 1.
 TEST_F(ServerTest, OutsideADesktopItSaysSoAndExits1)
 {
-    struct { const char *desktop; const char *says; } cases[] = {
+    struct {
+        const char *desktop;
+        const char *says;
+    } cases[] = {
         {"", "not started inside a desktop"},
         {"nosuchdesk1", "the desktop 'nosuchdesk1' (named by PMDESK) is not running"},
     };
@@ -88,7 +94,10 @@ TEST_F(ServerTest, ASessionThatCannotBeOfferedIsExplained)
     name = UniqueConnectionName();
     StartServer({name}, name);
     ASSERT_FALSE(HasFatalFailure());
-    struct { std::string arg; std::string says; } cases[] = {
+    struct {
+        std::string arg;
+        std::string says;
+    } cases[] = {
         {"a/b", "kirv: cannot offer the session 'a/b': a connection name has 1 to 8 characters"},
         {name, "kirv: cannot offer the session '" + name +
                    "': another server is already listening under this name"},
@@ -103,8 +112,10 @@ TEST_F(ServerTest, ASessionThatCannotBeOfferedIsExplained)
     }
     // The server that did start said so once, on standard error, naming where it listens.
     std::string started = ReadFile(tmp.File("kirv.out"));
-    EXPECT_NE(started.find("kirv: ready: session '" + name + "' offered at " +
-                           tmp.File("run") + "/"), std::string::npos) << started;
+    EXPECT_NE(
+        started.find("kirv: ready: session '" + name + "' offered at " + tmp.File("run") + "/"),
+        std::string::npos)
+        << started;
 
     // Names files and key files that cannot be used, and a TCP port that another socket holds.
     int holder = socket(AF_INET, SOCK_STREAM, 0);
@@ -121,7 +132,11 @@ TEST_F(ServerTest, ASessionThatCannotBeOfferedIsExplained)
     chmod(key.c_str(), 0600);
     WriteFile(open, std::string(32, 'k'));
     chmod(open.c_str(), 0644);
-    struct { std::string names; mode_t mode; std::string says; } files[] = {
+    struct {
+        std::string names;
+        mode_t mode;
+        std::string says;
+    } files[] = {
         {"# names\nNF1\n", 0600, "line 2 of the names file is malformed"},
         {"NF1 tcp:127.0.0.1:" + port + " key=" + key + "\n", 0666,
          "the names file may be written by others"},
@@ -226,13 +241,17 @@ TEST_F(ServerTest, WindowCheckBeforeAnySelection)
 {
     StartAll(kSmallApp);
     ASSERT_FALSE(HasFatalFailure());
-    struct { uint32_t cmd; std::vector<std::string> args; std::string code, message; } cases[] = {
+    struct {
+        uint32_t cmd;
+        std::vector<std::string> args;
+        std::string code, message;
+    } cases[] = {
         {CMD_QUERY_TITLE, {}, "8", kNoWindow},
-        {73, {}, "8", kNoWindow},          // the window check comes before the number
+        {73, {}, "8", kNoWindow}, // the window check comes before the number
         {200, {}, "8", kNoWindow},
         {CMD_PUSHBUTTON_CLICK, {"Open"}, "8", kNoWindow},
         {CMD_SET_TIMEOUT, {"5"}, "0", ""},
-        {CMD_GET_FILE, {"/nonexistent/x"}, "6", TEXT_FILE_READ_OPEN},   // exempt: it runs
+        {CMD_GET_FILE, {"/nonexistent/x"}, "6", TEXT_FILE_READ_OPEN}, // exempt: it runs
     };
     for (const auto &c : cases) {
         Reply r = Call(c.cmd, c.args);
@@ -247,7 +266,10 @@ TEST_F(ServerTest, UnknownNumbersRebuildTheSnapshotNonRebuildingCommandsDoNot)
 {
     StartAll(kSmallApp);
     ASSERT_FALSE(HasFatalFailure());
-    struct { uint32_t between; std::string newWindow; } cases[] = {
+    struct {
+        uint32_t between;
+        std::string newWindow;
+    } cases[] = {
         {CMD_QUERY_TITLE, "0"},
         {73, "4"},
         {56, "4"},
@@ -297,7 +319,7 @@ TEST_F(ServerTest, MissingArgumentsReadAsEmpty)
     ASSERT_FALSE(HasFatalFailure());
     Select("Small App");
     EXPECT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Open"}).code, "0");
-    Reply r = Call(CMD_PUSHBUTTON_CLICK, {});     // no button has an empty title
+    Reply r = Call(CMD_PUSHBUTTON_CLICK, {}); // no button has an empty title
     EXPECT_EQ(r.code, "4");
     EXPECT_EQ(r.message, kNotFound);
 }
@@ -306,8 +328,13 @@ TEST_F(ServerTest, MissingArgumentsReadAsEmpty)
 // answers nothing. More than six arguments announced, a header longer or shorter than 8 bytes.
 TEST_F(ServerTest, BrokenRequestsEndTheSession)
 {
-    struct { const char *what; std::string header; std::vector<std::string> args; } cases[] = {
-        {"seven arguments", std::string("\x31\0\0\0\x07\0\0\0", 8),
+    struct {
+        const char *what;
+        std::string header;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"seven arguments",
+         std::string("\x31\0\0\0\x07\0\0\0", 8),
          {"1", "2", "3", "4", "5", "6", "7"}},
         {"nine-byte header", std::string("\x31\0\0\0\x01\0\0\0\0", 9), {"1"}},
         {"three-byte header", std::string("\x31\0\0", 3), {}},
@@ -334,13 +361,17 @@ TEST_F(ServerTest, BrokenRequestsEndTheSession)
 // server exits with 0.
 TEST_F(ServerTest, HangUpBeforeTheReplyEndsTheSession)
 {
-    std::string many = "WINDOWTEMPLATE 100\nBEGIN\n  FRAME \"Many\", 100, 10, 10, 900, 700\n  BEGIN\n";
+    std::string many =
+        "WINDOWTEMPLATE 100\nBEGIN\n  FRAME \"Many\", 100, 10, 10, 900, 700\n  BEGIN\n";
     for (int i = 0; i < 300; i++)
         many += "    PUSHBUTTON \"B" + std::to_string(i) + std::string(240, 'x') + "\", " +
                 std::to_string(1000 + i) + ", " + std::to_string(5 + (i % 20) * 44) + ", " +
                 std::to_string(5 + (i / 20) * 22) + ", 40, 20\n";
     many += "  END\nEND\n";
-    struct { const char *what; uint32_t cmd; } cases[] = {
+    struct {
+        const char *what;
+        uint32_t cmd;
+    } cases[] = {
         {"QUERY_TITLE", CMD_QUERY_TITLE},
         {"PUSHBUTTON_QUERY_ALL of 300 long titles", CMD_PUSHBUTTON_QUERY_ALL},
     };
@@ -376,7 +407,7 @@ TEST_F(ServerTest, SelectedWindowClosed)
     EXPECT_EQ(r.code, "8");
     EXPECT_EQ(r.message, kNoWindow);
     EXPECT_EQ(Call(CMD_SET_TIMEOUT, {"3"}).code, "0");
-    EXPECT_EQ(Call(CMD_GET_FILE, {"/nonexistent/x"}).code, "6");   // runs without a window
+    EXPECT_EQ(Call(CMD_GET_FILE, {"/nonexistent/x"}).code, "6"); // runs without a window
     EXPECT_EQ(Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1).code, "8");
 }
 
@@ -403,13 +434,13 @@ TEST_F(ServerTest, WaitPointerDelaysAllButCommand59)
     ASSERT_TRUE(WaitForText(otherLog, "SHOW win=100 ", 10000)) << ReadFile(otherLog);
     Select("Other");
     long long t0 = NowMs();
-    Probe({"post", busy, "288"});       // BM_CLICK on "Busy"
+    Probe({"post", busy, "288"}); // BM_CLICK on "Busy"
     ASSERT_TRUE(WaitForText(logFile, "WAITPOINTER", 2000));
     long long t1 = NowMs();
     Reply quick = Call(CMD_FRAME_SET_POINTER, {"BL"});
     long long t2 = NowMs();
     EXPECT_EQ(quick.code, "0");
-    EXPECT_LT(t2 - t1, 1000);        // the pointer stays up for about 1.5 s more
+    EXPECT_LT(t2 - t1, 1000); // the pointer stays up for about 1.5 s more
     long px = -1, py = -1;
     Pointer(px, py);
     EXPECT_EQ(px, 600);
@@ -436,7 +467,7 @@ TEST_F(ServerTest, RequestsOfAClientThatHasGoneAreNotRun)
     for (int i = 0; i < 100; i++)
         client.Send(CMD_CHECKBOX_CLICK, {"Auto check"});
     auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(EndSession(), 0);   // the requests leave with the close
+    EXPECT_EQ(EndSession(), 0); // the requests leave with the close
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_LE(CountText(logFile, "CHECK win=100 id=121 "), 2) << AppLog();

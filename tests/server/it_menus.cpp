@@ -15,17 +15,20 @@ const std::string kInvalid = "The item is invalid.";
 
 using Values = std::vector<std::string>;
 
-}  // namespace
+} // namespace
 
 class MenuTest : public ServerTest {
-protected:
+  protected:
     void SetUp() override
     {
         StartAll(MenuTemplate());
         if (!HasFatalFailure())
             Select("Menu Test");
     }
-    bool Logged(const std::string &text, int times = 1) { return WaitForText(logFile, text, 3000, times); }
+    bool Logged(const std::string &text, int times = 1)
+    {
+        return WaitForText(logFile, text, 3000, times);
+    }
     // Sends the command and returns the reply with the time it took.
     Reply Timed(uint32_t cmd, const Values &args, int kind, long long &ms)
     {
@@ -47,6 +50,7 @@ protected:
 TEST_F(MenuTest, Lists)
 {
     const Values file = {"4", "~Open\tCtrl+O", "~Save", kZero, "E~xit"};
+    // clang-format off
     struct { uint32_t cmd; Values args; std::string code; Values values; } cases[] = {
         {CMD_MENU_QUERY_ALL, {}, "0", {"7", "~File", "~Edit", "~Off", "~Deep", "~Big", "Bytes", "~Help"}},
         {CMD_MENU_QUERY_ALL, {"File"}, "0", file},
@@ -63,13 +67,15 @@ TEST_F(MenuTest, Lists)
         // Values carry at most 255 bytes: the long item's text arrives cut.
         {CMD_MENU_QUERY_ALL, {"Bytes"}, "0", {"2", AllBytes(), std::string(255, 'L')}},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0]);
         Reply r = Call(c.cmd, c.args, 2);
         EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(r.values, c.values);
-        if (c.code == "4")
-        { EXPECT_EQ(r.message, kNotFound); }
+        if (c.code == "4") {
+            EXPECT_EQ(r.message, kNotFound);
+        }
     }
     EXPECT_EQ(Call(CMD_MENU_QUERY_ALL, {"Big"}, 2).values.size(), 31u);
 }
@@ -77,19 +83,23 @@ TEST_F(MenuTest, Lists)
 // Selects: the command the owner gets for each path, the failures with their codes.
 TEST_F(MenuTest, Selects)
 {
-    struct { Values args; std::string code; std::string logged; } cases[] = {
+    struct {
+        Values args;
+        std::string code;
+        std::string logged;
+    } cases[] = {
         {{"File", "Open"}, "0", "LOG win=100 text=\"open chosen\""},
-        {{"File", "~Open"}, "4", ""},                         // the accelerator text follows
+        {{"File", "~Open"}, "4", ""}, // the accelerator text follows
         {{"~File", "~Save"}, "0", "LOG win=100 text=\"save chosen\""},
         {{"File", "Exit"}, "0", "LOG win=100 text=\"exit chosen\""},
-        {{"Deep", "L2", "L3", "L4", "L5"}, "0", ""},            // a pull-down: opens it
+        {{"Deep", "L2", "L3", "L4", "L5"}, "0", ""}, // a pull-down: opens it
         {{"Bytes", AllBytes()}, "0", "LOG win=100 text=\"bytes chosen\""},
         // An item text longer than any argument is compared whole: 255 characters are a
         // prefix of it, while with a "~" the argument must equal all 305.
         {{"Bytes", "~" + std::string(254, 'L')}, "4", ""},
         {{"Bytes", std::string(255, 'L')}, "0", "LOG win=100 text=\"long chosen\""},
         {{"Edit", "Undo"}, "5", ""},
-        {{"Off", "Inside"}, "5", ""},                          // inside a disabled pull-down
+        {{"Off", "Inside"}, "5", ""}, // inside a disabled pull-down
         {{"File", "Nothing"}, "4", ""},
         {{"Nothing", "Open"}, "4", ""},
     };
@@ -97,10 +107,12 @@ TEST_F(MenuTest, Selects)
         SCOPED_TRACE(c.args[0] + " " + c.args.back());
         Reply r = Call(CMD_MENU_SELECT, c.args);
         EXPECT_EQ(r.code, c.code);
-        if (c.code == "5")
-        { EXPECT_EQ(r.message, kInvalid); }
-        if (!c.logged.empty())
-        { EXPECT_TRUE(Logged(c.logged)) << AppLog(); }
+        if (c.code == "5") {
+            EXPECT_EQ(r.message, kInvalid);
+        }
+        if (!c.logged.empty()) {
+            EXPECT_TRUE(Logged(c.logged)) << AppLog();
+        }
     }
     EXPECT_TRUE(Logged("COMMAND win=100 id=11 source=MENU"));
     EXPECT_TRUE(Logged("MENU win=100 open=44 ")) << AppLog();
@@ -120,23 +132,50 @@ TEST_F(MenuTest, Selects)
 // States: the four values in order, for items of every kind; no path element names no item.
 TEST_F(MenuTest, States)
 {
-    struct { uint32_t cmd; Values args; std::string code; Values values; } cases[] = {
-        {CMD_MENU_QUERY_STATE, {"Edit", "Checked"}, "0", {"4", "CHECKED", "UNHILITED", "ENABLED", "VALID"}},
-        {CMD_MENU_QUERY_STATE, {"Edit", "Hilited"}, "0", {"4", "UNCHECKED", "HILITED", "ENABLED", "VALID"}},
-        {CMD_MENU_QUERY_STATE, {"Edit", "Undo"}, "0", {"4", "UNCHECKED", "UNHILITED", "DISABLED", "INVALID"}},
-        {CMD_MENU_QUERY_STATE, {"Off", "Inside"}, "0", {"4", "UNCHECKED", "UNHILITED", "ENABLED", "INVALID"}},
-        {CMD_MENU_QUERY_STATE, {"Off"}, "0", {"4", "UNCHECKED", "UNHILITED", "DISABLED", "INVALID"}},
+    struct {
+        uint32_t cmd;
+        Values args;
+        std::string code;
+        Values values;
+    } cases[] = {
+        {CMD_MENU_QUERY_STATE,
+         {"Edit", "Checked"},
+         "0",
+         {"4", "CHECKED", "UNHILITED", "ENABLED", "VALID"}},
+        {CMD_MENU_QUERY_STATE,
+         {"Edit", "Hilited"},
+         "0",
+         {"4", "UNCHECKED", "HILITED", "ENABLED", "VALID"}},
+        {CMD_MENU_QUERY_STATE,
+         {"Edit", "Undo"},
+         "0",
+         {"4", "UNCHECKED", "UNHILITED", "DISABLED", "INVALID"}},
+        {CMD_MENU_QUERY_STATE,
+         {"Off", "Inside"},
+         "0",
+         {"4", "UNCHECKED", "UNHILITED", "ENABLED", "INVALID"}},
+        {CMD_MENU_QUERY_STATE,
+         {"Off"},
+         "0",
+         {"4", "UNCHECKED", "UNHILITED", "DISABLED", "INVALID"}},
         {CMD_MENU_QUERY_STATE, {"File", "Nothing"}, "4", {}},
         {CMD_MENU_QUERY_STATE, {}, "4", {}},
         {CMD_SYSMENU_QUERY_STATE, {}, "4", {}},
-        {CMD_SYSMENU_QUERY_STATE, {"Restore"}, "0", {"4", "UNCHECKED", "UNHILITED", "DISABLED", "INVALID"}},
-        {CMD_SYSMENU_QUERY_STATE, {"Maximize"}, "0", {"4", "UNCHECKED", "UNHILITED", "ENABLED", "VALID"}},
+        {CMD_SYSMENU_QUERY_STATE,
+         {"Restore"},
+         "0",
+         {"4", "UNCHECKED", "UNHILITED", "DISABLED", "INVALID"}},
+        {CMD_SYSMENU_QUERY_STATE,
+         {"Maximize"},
+         "0",
+         {"4", "UNCHECKED", "UNHILITED", "ENABLED", "VALID"}},
         {CMD_POPUPMENU_QUERY_STATE, {}, "4", {}},
     };
     // A state command after one that matched an item still answers only for what it names.
     ASSERT_EQ(Call(CMD_MENU_QUERY_STATE, {"Edit", "Checked"}, 2).code, "0");
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::to_string(c.cmd) + " " + (c.args.empty() ? std::string("(none)") : c.args.back()));
+        SCOPED_TRACE(std::to_string(c.cmd) + " " +
+                     (c.args.empty() ? std::string("(none)") : c.args.back()));
         Reply r = Call(c.cmd, c.args, 2);
         EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(r.values, c.values);
@@ -194,7 +233,7 @@ TEST_F(MenuTest, Popup)
     EXPECT_EQ(r.code, "5");
     EXPECT_EQ(r.message, kInvalid);
     EXPECT_GE(ms, 50 + 100 + 100);       // the wait, the pause after the search, one look
-    EXPECT_LT(ms, 50 + 100 + 100 + 400);  // far from ten looks
+    EXPECT_LT(ms, 50 + 100 + 100 + 400); // far from ten looks
     EXPECT_EQ(Call(CMD_POPUPMENU_SELECT, {"Copy"}).code, "0");
     EXPECT_TRUE(Logged("LOG win=100 text=\"copy chosen\"")) << AppLog();
     EXPECT_TRUE(Logged("MENU win=100 close=600 ")) << AppLog();
@@ -215,16 +254,20 @@ TEST_F(MenuTest, Popup)
 TEST_F(MenuTest, SystemMenu)
 {
     EXPECT_EQ(Call(CMD_SYSMENU_QUERY_ALL, {}, 2).values,
-              (Values{"9", "~Restore\tAlt+F5", "~Move\tAlt+F7", "~Size\tAlt+F8", "Mi~nimize\tAlt+F9",
-                      "Ma~ximize\tAlt+F10", "~Hide\tAlt+F11", "~Close\tAlt+F4", kZero,
-                      "~Window list\tCtrl+Esc"}));
+              (Values{"9", "~Restore\tAlt+F5", "~Move\tAlt+F7", "~Size\tAlt+F8",
+                      "Mi~nimize\tAlt+F9", "Ma~ximize\tAlt+F10", "~Hide\tAlt+F11", "~Close\tAlt+F4",
+                      kZero, "~Window list\tCtrl+Esc"}));
     EXPECT_EQ(Call(CMD_SYSMENU_SELECT, {"Restore"}).code, "5");
     EXPECT_EQ(Call(CMD_SYSMENU_SELECT, {"Maximize"}).code, "0");
     EXPECT_TRUE(Logged("SYSCOMMAND win=100 id=32771 source=MENU")) << AppLog();
     EXPECT_TRUE(Logged("MAXIMIZE win=100 ")) << AppLog();
-    struct { std::string item; std::string enabled; } states[] = {
-        {"Restore", "ENABLED"}, {"Move", "DISABLED"}, {"Size", "DISABLED"},
-        {"Minimize", "ENABLED"}, {"Maximize", "DISABLED"}, {"Hide", "DISABLED"}, {"Close", "ENABLED"},
+    struct {
+        std::string item;
+        std::string enabled;
+    } states[] = {
+        {"Restore", "ENABLED"},  {"Move", "DISABLED"},     {"Size", "DISABLED"},
+        {"Minimize", "ENABLED"}, {"Maximize", "DISABLED"}, {"Hide", "DISABLED"},
+        {"Close", "ENABLED"},
     };
     for (const auto &s : states) {
         Reply r = Call(CMD_SYSMENU_QUERY_STATE, {s.item}, 2);
@@ -240,7 +283,11 @@ TEST_F(MenuTest, SystemMenu)
 TEST_F(MenuTest, SystemMenuItemWithoutPullDown)
 {
     ASSERT_EQ(Probe({"plainsysmenu", std::to_string(CurrentHandle())}), "");
-    struct { uint32_t cmd; Values args; int kind; } cases[] = {
+    struct {
+        uint32_t cmd;
+        Values args;
+        int kind;
+    } cases[] = {
         {CMD_SYSMENU_QUERY_ALL, {}, 2},
         {CMD_SYSMENU_SELECT, {""}, 0},
         {CMD_SYSMENU_QUERY_STATE, {""}, 2},

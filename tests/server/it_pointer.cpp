@@ -29,10 +29,10 @@ struct Rect {
     long x, y, cx, cy;
 };
 
-}  // namespace
+} // namespace
 
 class PointerTest : public ServerTest {
-protected:
+  protected:
     void SetUp() override
     {
         StartAll(kTemplate);
@@ -61,7 +61,10 @@ protected:
 TEST_F(PointerTest, FrameSetPointer)
 {
     ASSERT_EQ(Call(CMD_SET_WINDOW_POS, {"100", "200", "300", "150", "3"}).code, "0");
-    struct { std::vector<std::string> args; long x, y; } cases[] = {
+    struct {
+        std::vector<std::string> args;
+        long x, y;
+    } cases[] = {
         {{"TR"}, 399, 349},
         {{"R"}, 399, 275},
         {{"B"}, 250, 200},
@@ -69,8 +72,8 @@ TEST_F(PointerTest, FrameSetPointer)
         {{"grid", "2", "4", "1", "3"}, 212, 225},
         {{"grid", "-1", "4", "-1", "3"}, 63, 175},
         {{"grid", "0", "4", "0", "3"}, 100, 200},
-        {{"r"}, 100, 200},                      // no keyword, no grid: the corner
-        {{"grid", "1", "", "1"}, 250, 275},     // counts below 2 are 1
+        {{"r"}, 100, 200},                  // no keyword, no grid: the corner
+        {{"grid", "1", "", "1"}, 250, 275}, // counts below 2 are 1
     };
     for (const auto &c : cases) {
         Reply r = Call(CMD_FRAME_SET_POINTER, c.args);
@@ -85,10 +88,20 @@ TEST_F(PointerTest, ClassSetPointer)
     ASSERT_GT(stop.cx, 0);
     ASSERT_GT(list.cx, 0);
     // Reading order of the buttons: check box, radio button, then "Go" and "Stop" in their row.
-    struct { std::vector<std::string> args; std::string code; long x, y; } cases[] = {
+    struct {
+        std::vector<std::string> args;
+        std::string code;
+        long x, y;
+    } cases[] = {
         {{"#3", "4"}, "0", stop.x + stop.cx / 2, stop.y + stop.cy / 2},
-        {{"#3", "4", "2", "4", "1", "2"}, "0", stop.x + (stop.cx / 4) * 3 / 2, stop.y + (stop.cy / 2) / 2},
-        {{"#7", "1", "0", "3", "3", "3"}, "0", list.x + list.cx / 2, list.y + (list.cy / 3) * 5 / 2},
+        {{"#3", "4", "2", "4", "1", "2"},
+         "0",
+         stop.x + (stop.cx / 4) * 3 / 2,
+         stop.y + (stop.cy / 2) / 2},
+        {{"#7", "1", "0", "3", "3", "3"},
+         "0",
+         list.x + list.cx / 2,
+         list.y + (list.cy / 3) * 5 / 2},
         {{"#7", "1", "-1", "2"}, "0", list.x + (list.cx / 2) * -1 / 2, list.y + list.cy / 2},
         {{"#3", "5"}, "4", 0, 0},
         {{"#3", "0"}, "4", 0, 0},
@@ -117,13 +130,18 @@ TEST_F(PointerTest, TitlebarSetPointer)
 TEST_F(PointerTest, ButtonPointerCommands)
 {
     Rect push = Control(110), radio = Control(120), check = Control(130);
-    struct { uint32_t cmd; std::vector<std::string> args; std::string code; Rect at; } cases[] = {
+    struct {
+        uint32_t cmd;
+        std::vector<std::string> args;
+        std::string code;
+        Rect at;
+    } cases[] = {
         {CMD_MASKED_HBUTTON_SETPOINTER, {"Go"}, "0", push},
         {CMD_MASKED_IOBUTTON_SETPOINTER, {"Go"}, "0", radio},
         {CMD_MASKED_CKBOX_SETPOINTER, {"Go", "1"}, "0", check},
         {CMD_MASKED_HBUTTON_SETPOINTER, {"Go", "2"}, "4", {}},
-        {CMD_MASKED_HBUTTON_SETPOINTER, {"G*"}, "4", {}},       // no wildcards
-        {CMD_MASKED_CKBOX_SETPOINTER, {"Stop"}, "4", {}},        // a push button is no check box
+        {CMD_MASKED_HBUTTON_SETPOINTER, {"G*"}, "4", {}}, // no wildcards
+        {CMD_MASKED_CKBOX_SETPOINTER, {"Stop"}, "4", {}}, // a push button is no check box
     };
     for (const auto &c : cases) {
         Reply r = Call(c.cmd, c.args);

@@ -33,8 +33,8 @@ std::string StartedAs(const std::string &log)
     size_t at = text.find("START pid=");
     if (at == std::string::npos)
         return "";
-    std::string cmdline = ReadFile("/proc/" + std::to_string(strtol(text.c_str() + at + 10,
-                                                                    nullptr, 10)) + "/cmdline");
+    std::string cmdline = ReadFile(
+        "/proc/" + std::to_string(strtol(text.c_str() + at + 10, nullptr, 10)) + "/cmdline");
     return cmdline.substr(0, cmdline.find('\0'));
 }
 
@@ -44,11 +44,14 @@ std::string Title(ServerTest *t, Reply r)
     return r.code == "0" && !r.values.empty() ? r.values[0] : "<code " + r.code + ">";
 }
 
-}  // namespace
+} // namespace
 
 class SelectTest : public ServerTest {
-protected:
-    std::string QueryTitle() { return Title(this, Call(CMD_QUERY_TITLE, {}, 1)); }
+  protected:
+    std::string QueryTitle()
+    {
+        return Title(this, Call(CMD_QUERY_TITLE, {}, 1));
+    }
 };
 
 // Title "Editor": the frames with trailing and leading blanks are found; the hidden one and the
@@ -57,6 +60,7 @@ TEST_F(SelectTest, TitleTestWithBlanks)
 {
     StartAll(TitleTemplate(), 107);
     ASSERT_FALSE(HasFatalFailure());
+    // clang-format off
     struct { std::string pattern, position; std::string code, title; } cases[] = {
         {"Editor", "1", "0", ""},     // one of the two visible top-level "Editor" frames
         {"Editor", "2", "0", ""},
@@ -68,6 +72,7 @@ TEST_F(SelectTest, TitleTestWithBlanks)
         {"Editor", "0", "4", ""},     // position 0 never finds a window
         {"Small*", "", "0", "Small one"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         Reply r = Call(CMD_SELECT_WINDOW, {c.pattern, "1", c.position});
         std::string label = "'" + c.pattern + "' at '" + c.position + "'";
@@ -94,8 +99,8 @@ TEST_F(SelectTest, FolderWindowCountsAsAFrame)
     std::string top = Probe({"toplevel"});
     size_t at = top.find(" wpFolder window");
     ASSERT_NE(at, std::string::npos) << "no desktop folder: " << top;
-    std::string folder = top.substr(top.rfind('\n', at) == std::string::npos ? 0
-                                    : top.rfind('\n', at) + 1);
+    std::string folder =
+        top.substr(top.rfind('\n', at) == std::string::npos ? 0 : top.rfind('\n', at) + 1);
     folder = folder.substr(0, folder.find(' '));
     bool found = false;
     for (int n = 1; n < 30 && !found; n++) {
@@ -139,8 +144,8 @@ ON START OPEN 100 MODELESS
     auto has = [&](const std::string &v) {
         return std::find(items.begin(), items.end(), v) != items.end();
     };
-    for (const char *v : {"#9 : Controls", "#5 : Label", "Holder : Shown holder", "#3 : In hidden",
-                          "#3 : Close"})
+    for (const char *v :
+         {"#9 : Controls", "#5 : Label", "Holder : Shown holder", "#3 : In hidden", "#3 : Close"})
         EXPECT_TRUE(has(v)) << v << " missing";
     EXPECT_FALSE(has("#3 : Below shown"));
     EXPECT_FALSE(has("Holder : "));
@@ -157,8 +162,12 @@ TEST_F(SelectTest, MinimizedMaximizedAndPositions)
 {
     StartAll(TitleTemplate(), 107);
     ASSERT_FALSE(HasFatalFailure());
-    struct { std::string title, minimized; } cases[] = {
-        {"Small one", "YES"}, {"Big one", "NO"}, {"Trailing blank", "NO"},
+    struct {
+        std::string title, minimized;
+    } cases[] = {
+        {"Small one", "YES"},
+        {"Big one", "NO"},
+        {"Trailing blank", "NO"},
     };
     for (const auto &c : cases) {
         Select(c.title);
@@ -200,7 +209,7 @@ TEST_F(SelectTest, HandlesRoundTrip)
     Reply bad = Call(CMD_SELECT_WINDOW_BY_HANDLE, {"12345"});
     EXPECT_EQ(bad.code, "4");
     EXPECT_EQ(bad.message, kNotFound);
-    EXPECT_EQ(QueryTitle(), "Big one");   // a failed selection keeps the current window
+    EXPECT_EQ(QueryTitle(), "Big one"); // a failed selection keeps the current window
     EXPECT_EQ(Call(CMD_SET_FOCUS).code, "0");
     EXPECT_EQ(Probe({"active"}), h.values[0]);
     // The desktop window is a window, but it cannot be made active.
@@ -234,7 +243,7 @@ TEST_F(SelectTest, PointerMovesOnlyForANewCurrentWindow)
 {
     StartAll(TitleTemplate(), 107);
     ASSERT_FALSE(HasFatalFailure());
-    Select("Trailing blank");           // frame at 700,10 size 200x100
+    Select("Trailing blank"); // frame at 700,10 size 200x100
     long x, y;
     Pointer(x, y);
     EXPECT_EQ(x, 700 + 100);
@@ -259,8 +268,8 @@ TEST_F(SelectTest, AttemptsAndTheirTiming)
         Reply r = Call(CMD_SELECT_WINDOW, {"No such window", attempts});
         long long dt = NowMs() - t0;
         EXPECT_EQ(r.code, "4");
-        EXPECT_GE(dt, 150) << "attempts '" << attempts << "'";   // 50 ms look + one 100 ms sleep
-        EXPECT_LT(dt, 600) << "attempts '" << attempts << "'";   // one attempt, not several
+        EXPECT_GE(dt, 150) << "attempts '" << attempts << "'"; // 50 ms look + one 100 ms sleep
+        EXPECT_LT(dt, 600) << "attempts '" << attempts << "'"; // one attempt, not several
     }
     // Counts from 65536 up are the largest count, not their low 16 bits (65536 would be 0
     // attempts and fail at once).
@@ -282,7 +291,7 @@ TEST_F(SelectTest, AttemptsAndTheirTiming)
     long ms = strtol(rt.values[0].c_str(), nullptr, 10);
     EXPECT_GE(ms, 900);
     EXPECT_LT(ms, 3000);
-    EXPECT_EQ(Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1).values, rt.values);   // stable
+    EXPECT_EQ(Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1).values, rt.values); // stable
 }
 
 // Response time: before any action it is the end stamp itself; a check-box click does not
@@ -300,7 +309,7 @@ TEST_F(SelectTest, ResponseTimeStamps)
     unsigned long endStamp = strtoul(first.values[0].c_str(), nullptr, 10);
     EXPECT_GT(endStamp, 0ul);
     EXPECT_LE(endStamp, now);
-    EXPECT_GT(endStamp + 5000, now);     // the clock at the selection
+    EXPECT_GT(endStamp + 5000, now); // the clock at the selection
 
     ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Confirm..."}).code, "0");
     ASSERT_EQ(Call(CMD_SELECT_NEW_WINDOW, {"20"}).code, "0");
@@ -359,10 +368,10 @@ TEST_F(SelectTest, SubwindowAndChildPosition)
     Select("Server Test");
     long bx, by, ax, ay;
     Pointer(bx, by);
-    ASSERT_EQ(Call(CMD_SELECT_SUBWINDOW, {"S*", "5"}).code, "0");   // "Server Test" skipped
+    ASSERT_EQ(Call(CMD_SELECT_SUBWINDOW, {"S*", "5"}).code, "0"); // "Server Test" skipped
     EXPECT_EQ(QueryTitle(), "Sub holder");
     Pointer(ax, ay);
-    EXPECT_EQ(bx, ax);                                              // the pointer stays
+    EXPECT_EQ(bx, ax); // the pointer stays
     EXPECT_EQ(by, ay);
     Reply pos = Call(CMD_QUERY_WINDOW_POS, {}, 2);
     ASSERT_EQ(pos.values.size(), 6u);
@@ -381,8 +390,10 @@ TEST_F(SelectTest, SubwindowAndChildPosition)
     ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Confirm..."}).code, "0");
     ASSERT_EQ(Call(CMD_SELECT_NEW_WINDOW, {"20"}).code, "0");
     std::string dialog = std::to_string(CurrentHandle());
-    struct { std::string a, b, below; } cases[] = {
-        {sub, main, "1"}, {main, main, "1"}, {sub, desk, "1"},
+    struct {
+        std::string a, b, below;
+    } cases[] = {
+        {sub, main, "1"}, {main, main, "1"},  {sub, desk, "1"},
         {main, sub, "0"}, {sub, dialog, "0"}, {desk, main, "0"},
     };
     for (const auto &c : cases)
@@ -412,8 +423,7 @@ TEST_F(SelectTest, StartProgramWorkingDirectoryDrives)
     KillStarted(s + "/s.log");
     r = Call(CMD_START_PROGRAM, {BinDir() + "/pmapp", tpl + " --log d.log", "D:\\WORK"});
     EXPECT_EQ(r.code, "0") << r.message;
-    EXPECT_TRUE(WaitForText(d + "/WORK/d.log", "SHOW win=3 ", 10000))
-        << "not started in D:\\WORK";
+    EXPECT_TRUE(WaitForText(d + "/WORK/d.log", "SHOW win=3 ", 10000)) << "not started in D:\\WORK";
     KillStarted(d + "/WORK/d.log");
 }
 
@@ -447,7 +457,8 @@ TEST_F(SelectTest, StartProgram)
 
     // Without a working directory the name goes to the session start as it is (no path
     // search); the server's current directory is still the one set before.
-    WriteFile(work + "/v.tpl", "WINDOWTEMPLATE 2 BEGIN FRAME \"Second\", 2, 10, 10, 200, 100 END\n");
+    WriteFile(work + "/v.tpl",
+              "WINDOWTEMPLATE 2 BEGIN FRAME \"Second\", 2, 10, 10, 200, 100 END\n");
     r = Call(CMD_START_PROGRAM, {"pmapp", "v.tpl --log second.log"});
     EXPECT_EQ(r.code, "0");
     EXPECT_TRUE(WaitForText(work + "/second.log", "SHOW win=2 ", 10000));
@@ -456,8 +467,10 @@ TEST_F(SelectTest, StartProgram)
     // Failures keep code 6 and its text; the cause goes to the server's standard error.
     std::string plain = work + "/plain.txt", garbage = work + "/garbage";
     WriteFile(plain, "not a program\n");
-    WriteFile(garbage, "\x7f" "ELF but not really\n");
+    WriteFile(garbage, "\x7f"
+                       "ELF but not really\n");
     chmod(garbage.c_str(), 0755);
+    // clang-format off
     const struct { std::string program; std::string cause; } failures[] = {
         { "no-such-program-kirv", "'no-such-program-kirv': not found on the path the server "
                                   "searched (PATH=" },
@@ -465,18 +478,21 @@ TEST_F(SelectTest, StartProgram)
         { garbage,                "'" + garbage + "': not a program the system can run" },
         { work + "/missing-kirv", "'" + work + "/missing-kirv': not found" },
     };
+    // clang-format on
     for (const auto &f : failures) {
         r = Call(CMD_START_PROGRAM, {f.program});
         EXPECT_EQ(r.code, "6") << f.program;
         EXPECT_EQ(r.message, "Program startup failed.");
         EXPECT_NE(ReadFile(tmp.File("kirv.out")).find("kirv: START_PROGRAM " + f.cause),
-                  std::string::npos) << ReadFile(tmp.File("kirv.out"));
+                  std::string::npos)
+            << ReadFile(tmp.File("kirv.out"));
     }
     r = Call(CMD_START_PROGRAM, {"pmapp", "", tmp.File("missing")});
     EXPECT_EQ(r.code, "5");
     EXPECT_EQ(r.message, "Invalid working directory specified.");
-    EXPECT_NE(ReadFile(tmp.File("kirv.out")).find("the working directory '" + tmp.File("missing") +
-                                                  "' cannot be entered"), std::string::npos);
+    EXPECT_NE(ReadFile(tmp.File("kirv.out"))
+                  .find("the working directory '" + tmp.File("missing") + "' cannot be entered"),
+              std::string::npos);
     setenv("PATH", path.c_str(), 1);
     // The started programs run in sessions of their own: end them here.
     for (std::string log : {work + "/started.log", work + "/second.log"})
@@ -494,12 +510,16 @@ TEST_F(SelectTest, DialogSelectionSleepsAndPointer)
     ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"Confirm..."}).code, "0");
     ASSERT_TRUE(WaitForText(logFile, "SHOW win=200", 5000));
     // Every command takes the loop's 50 ms look; the sleeps come on top of it.
-    struct { uint32_t cmd; std::string pattern, attempts, code; long least, most; } cases[] = {
-        {CMD_SELECT_DIALOGWINDOW, "Nothing", "1", "4", 50, 140},     // no sleep after the last
-        {CMD_SELECT_WINDOW, "Nothing", "1", "4", 150, 400},          // a sleep after the last
-        {CMD_SELECT_DIALOGWINDOW, "Nothing", "3", "4", 250, 340},    // two sleeps for three
-        {CMD_SELECT_DIALOGWINDOW, "*", "1", "0", 50, 140},           // found on the last attempt
-        {CMD_SELECT_DIALOGWINDOW, "*", "3", "0", 150, 400},          // found, attempts left
+    struct {
+        uint32_t cmd;
+        std::string pattern, attempts, code;
+        long least, most;
+    } cases[] = {
+        {CMD_SELECT_DIALOGWINDOW, "Nothing", "1", "4", 50, 140},  // no sleep after the last
+        {CMD_SELECT_WINDOW, "Nothing", "1", "4", 150, 400},       // a sleep after the last
+        {CMD_SELECT_DIALOGWINDOW, "Nothing", "3", "4", 250, 340}, // two sleeps for three
+        {CMD_SELECT_DIALOGWINDOW, "*", "1", "0", 50, 140},        // found on the last attempt
+        {CMD_SELECT_DIALOGWINDOW, "*", "3", "0", 150, 400},       // found, attempts left
     };
     for (const auto &c : cases) {
         Select("Server Test");
@@ -551,12 +571,16 @@ TEST_F(SelectTest, EndStampsOfTheSelections)
     Select("Server Test");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_EQ(Call(CMD_PUSHBUTTON_CLICK, {"OK"}).code, "0");
-    EXPECT_LE(responseTime(), -200);          // the click came after the selection
+    EXPECT_LE(responseTime(), -200); // the click came after the selection
 
-    struct { uint32_t cmd; std::vector<std::string> args; std::string code; long least, most; }
-    cases[] = {
+    struct {
+        uint32_t cmd;
+        std::vector<std::string> args;
+        std::string code;
+        long least, most;
+    } cases[] = {
         {CMD_SELECT_SUBWINDOW, {"Sub*"}, "0", 300, 1500},
-        {CMD_SELECT_DIALOGWINDOW, {"Nothing", "3"}, "4", 300 + 200, 1700},  // the last attempt
+        {CMD_SELECT_DIALOGWINDOW, {"Nothing", "3"}, "4", 300 + 200, 1700}, // the last attempt
         {CMD_SELECT_SUBWINDOW, {"Nothing", "2"}, "4", 300 + 100, 1600},
     };
     for (const auto &c : cases) {

@@ -54,7 +54,8 @@ BEGIN
         PUSHBUTTON "Same B", 141, 10, 160, 60, 24
         LTEXT "Top static", 150, 10, 390, 200, 16
         LTEXT "Right static", 151, 220, 390, 200, 16
-        LTEXT ")" + longText + R"(", 152, 10, 360, 500, 16
+        LTEXT ")" +
+           longText + R"(", 152, 10, 360, 500, 16
         LTEXT "Lower static", -1, 10, 330, 200, 16
         WINDOW "", 170, 300, 190, 200, 60, "Holder", 0
         BEGIN
@@ -133,19 +134,24 @@ END
 )";
 }
 
-
 // Every byte value from 1 to 255 as a pmapp string body (quote, backslash and line ends escaped).
 inline std::string AllBytesEscaped()
 {
     std::string s;
     for (int b = 1; b < 256; b++) {
         char c = (char)b;
-        if (c == '"') s += "\\\"";
-        else if (c == '\\') s += "\\\\";
-        else if (c == '\n') s += "\\n";
-        else if (c == '\r') s += "\\r";
-        else if (c == '\t') s += "\\t";
-        else s += c;
+        if (c == '"')
+            s += "\\\"";
+        else if (c == '\\')
+            s += "\\\\";
+        else if (c == '\n')
+            s += "\\n";
+        else if (c == '\r')
+            s += "\\r";
+        else if (c == '\t')
+            s += "\\t";
+        else
+            s += c;
     }
     return s;
 }
@@ -170,7 +176,8 @@ inline std::string MenuTemplate()
 {
     std::string big;
     for (int i = 1; i <= 30; i++)
-        big += "        MENUITEM \"Item " + std::to_string(i) + "\", " + std::to_string(500 + i) + "\n";
+        big += "        MENUITEM \"Item " + std::to_string(i) + "\", " + std::to_string(500 + i) +
+               "\n";
     return R"(
 MENU 100
 BEGIN
@@ -223,9 +230,11 @@ BEGIN
 )" + big + R"(    END
     SUBMENU "Bytes", 70
     BEGIN
-        MENUITEM ")" + AllBytesEscaped() + R"(", 71
+        MENUITEM ")" +
+           AllBytesEscaped() + R"(", 71
             ON CLICK LOG "bytes chosen"
-        MENUITEM ")" + std::string(300, 'L') + R"(\tlong", 72
+        MENUITEM ")" +
+           std::string(300, 'L') + R"(\tlong", 72
             ON CLICK LOG "long chosen"
     END
     MENUITEM "~Help", 60, MIS_HELP

@@ -12,20 +12,29 @@
 #include "comm.h"
 
 struct Reply {
-    std::string code;                 // the reply code message as sent
-    std::string message;              // the message text (codes other than 0)
-    std::vector<std::string> values;  // kind 1: one value; kind 2: count, then the items
+    std::string code;                // the reply code message as sent
+    std::string message;             // the message text (codes other than 0)
+    std::vector<std::string> values; // kind 1: one value; kind 2: count, then the items
 };
 
 class TestClient {
-public:
-    ~TestClient() { Close(); }
+  public:
+    ~TestClient()
+    {
+        Close();
+    }
 
     // Opens the session to the server named name, for at most timeoutMs; reads the greeting.
     bool Open(const std::string &name, int timeoutMs = 10000);
     void Close();
-    bool IsOpen() const { return session_ != nullptr; }
-    const std::string &Greeting() const { return greeting_; }
+    bool IsOpen() const
+    {
+        return session_ != nullptr;
+    }
+    const std::string &Greeting() const
+    {
+        return greeting_;
+    }
 
     // Sends a request with the given arguments (the argument count is args.size()).
     void Send(uint32_t command, const std::vector<std::string> &args);
@@ -39,7 +48,7 @@ public:
     // results of the result kind (0 none, 1 value, 2 list).
     Reply Call(uint32_t command, const std::vector<std::string> &args, int kind = 0);
 
-private:
+  private:
     CommSession *session_ = nullptr;
     std::string greeting_;
 };

@@ -5,6 +5,7 @@
 
 TEST(ArgNumber, ReadsLikeTheDecimalRule)
 {
+    // clang-format off
     struct { const char *text; int32_t value; } cases[] = {
         {"", 0},            {"abc", 0},          {"-", 0},             {"+", 0},
         {"42", 42},         {"  42", 42},        {"\t\n 7", 7},         {"+5", 5},
@@ -16,6 +17,7 @@ TEST(ArgNumber, ReadsLikeTheDecimalRule)
         {"4294967296", 0},
         {"-2147483648", INT32_MIN},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(ArgNumber(c.text), c.value) << "text '" << c.text << "'";
     EXPECT_EQ(ArgNumber(nullptr), 0);
@@ -32,9 +34,12 @@ TEST(ArgNumber, HandleTextGivesBackTheSamePattern)
 
 TEST(ArgAttempts, AtLeastOneAndNeverWrapsToZero)
 {
-    struct { const char *text; uint16_t n; } cases[] = {
-        {"", 1}, {"0", 1}, {"-5", 1}, {"1", 1}, {"2", 2}, {"20", 20},
-        {"65535", 65535}, {"65536", 65535}, {"131072", 65535}, {"x", 1},
+    struct {
+        const char *text;
+        uint16_t n;
+    } cases[] = {
+        {"", 1},    {"0", 1},         {"-5", 1},        {"1", 1},          {"2", 2},
+        {"20", 20}, {"65535", 65535}, {"65536", 65535}, {"131072", 65535}, {"x", 1},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ArgAttempts(c.text), c.n) << "text '" << c.text << "'";

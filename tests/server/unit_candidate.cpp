@@ -39,7 +39,7 @@ std::vector<uint32_t> Insert(std::vector<Candidate> found, int stacking)
     return v;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ReadingOrder, RowsTopToBottomThenLeftToRight)
 {
@@ -48,18 +48,22 @@ TEST(ReadingOrder, RowsTopToBottomThenLeftToRight)
         std::vector<Candidate> found;
         std::vector<uint32_t> order;
     } cases[] = {
-        {"same row, found right first",
-         {At(1, 100, 50), At(2, 10, 50)}, {2, 1}},
+        {"same row, found right first", {At(1, 100, 50), At(2, 10, 50)}, {2, 1}},
         {"a higher button comes first even when further right",
-         {At(1, 10, 50), At(2, 200, 50), At(3, 300, 80)}, {3, 1, 2}},
+         {At(1, 10, 50), At(2, 200, 50), At(3, 300, 80)},
+         {3, 1, 2}},
         {"equal positions: the later one first",
-         {At(1, 10, 50), At(2, 10, 50), At(3, 10, 50)}, {3, 2, 1}},
+         {At(1, 10, 50), At(2, 10, 50), At(3, 10, 50)},
+         {3, 2, 1}},
         {"same bottom: the one further left comes first, even when the other is taller",
-         {At(1, 10, 50, 10, 10), At(2, 50, 50, 10, 30)}, {1, 2}},
+         {At(1, 10, 50, 10, 10), At(2, 50, 50, 10, 30)},
+         {1, 2}},
         {"grid of two rows found column by column",
-         {At(1, 10, 10), At(2, 10, 50), At(3, 60, 10), At(4, 60, 50)}, {2, 4, 1, 3}},
+         {At(1, 10, 10), At(2, 10, 50), At(3, 60, 10), At(4, 60, 50)},
+         {2, 4, 1, 3}},
         {"same top, the lower one further left comes first",
-         {At(1, 50, 50, 10, 10), At(2, 10, 40, 10, 20)}, {2, 1}},
+         {At(1, 50, 50, 10, 10), At(2, 10, 40, 10, 20)},
+         {2, 1}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Insert(c.found, 0), c.order) << c.what;
@@ -97,6 +101,7 @@ TEST(StyleFilter, ButtonKindsOfTheCommands)
 {
     // For each style 0..7 (plus high style bits that must be ignored): accepted by which kind?
     // columns: push (6), check (24), radio (28), any (3)
+    // clang-format off
     struct { uint32_t style; bool push, check, radio; } cases[] = {
         {0, true, false, false},  {1, false, true, false}, {2, false, true, false},
         {3, false, false, true},  {4, false, false, true}, {5, false, true, false},
@@ -104,6 +109,7 @@ TEST(StyleFilter, ButtonKindsOfTheCommands)
         {0x80000002u, false, true, false},   // WS_VISIBLE and the like do not count
         {0x0106u, false, false, false},      // only the low 7 bits count: 6, BS_AUTO3STATE
     };
+    // clang-format on
     StyleFilter push, check, radio, any;
     CmdStyleFilter(6, &push);
     CmdStyleFilter(24, &check);

@@ -17,7 +17,7 @@ namespace {
 // space: 0xEF); scan 16 in the Alt state gives '@'; scan 40 with Shift gives 0xEF again, plainly;
 // scan 44 gives 'a' a second time; Ctrl a gives 0x01.
 struct FakeLayout {
-    std::map<std::pair<int, int>, int> plain;   // (scan, state word) -> character
+    std::map<std::pair<int, int>, int> plain; // (scan, state word) -> character
     bool pending = false;
     int translations = 0;
 
@@ -36,8 +36,8 @@ struct FakeLayout {
         plain[{57, 0}] = ' ';
         plain[{16, 0x0808}] = '@';
         plain[{40, 0x0001}] = 0xEF;
-        plain[{44, 0x0000}] = 'z';      // scan 44 is z ...
-        plain[{45, 0x0808}] = 'a';      // ... and AltGr x gives a second 'a', which loses
+        plain[{44, 0x0000}] = 'z'; // scan 44 is z ...
+        plain[{45, 0x0808}] = 'a'; // ... and AltGr x gives a second 'a', which loses
         plain[{30, 0x0404}] = 0x01;
     }
     static int Xlate(void *ctx, uint8_t scan, uint16_t state, uint8_t *ch)
@@ -47,9 +47,12 @@ struct FakeLayout {
         *ch = 0;
         if (l->pending) {
             l->pending = false;
-            if (scan == 18 && state == 0) *ch = 0x82;
-            else if (scan == 18 && state == 1) *ch = 0x90;
-            else if (scan == 57 && state == 0) *ch = 0xEF;
+            if (scan == 18 && state == 0)
+                *ch = 0x82;
+            else if (scan == 18 && state == 1)
+                *ch = 0x90;
+            else if (scan == 57 && state == 0)
+                *ch = 0xEF;
             return 1;
         }
         if (scan == 13 && state == 0) {
@@ -81,7 +84,10 @@ const Table &TheTable()
 }
 
 uint32_t g_clock;
-uint32_t Clock() { return ++g_clock; }
+uint32_t Clock()
+{
+    return ++g_clock;
+}
 
 struct Rec {
     uint32_t msg;
@@ -135,11 +141,12 @@ std::string Typed(const std::vector<Rec> &v)
     return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CharKeyTable, EntriesFromTheLayout)
 {
     const CharKeyEntry *t = TheTable().t;
+    // clang-format off
     struct { int ch; int composite, scan1, flags1, scan2, flags2; } rows[] = {
         {'a',  0, 30, 0,          0,  0},            // the first plain keystroke wins over AltGr x
         {'A',  0, 30, KEYF_SHIFT, 0,  0},
@@ -152,6 +159,7 @@ TEST(CharKeyTable, EntriesFromTheLayout)
         {'~',  0, 0,  0,          0,  0},            // no key types it
         {0,    0, 0,  0,          0,  0},
     };
+    // clang-format on
     for (const auto &r : rows) {
         const CharKeyEntry &e = t[r.ch];
         EXPECT_EQ(e.ch, r.ch);
@@ -169,7 +177,13 @@ TEST(CharKeyTable, EntriesFromTheLayout)
 TEST(CharKeyTable, ADeviceThatTranslatesNothingLeavesAnEmptyTable)
 {
     CharKeyEntry t[256];
-    BuildCharKeyTable(t, [](void *, uint8_t, uint16_t, uint8_t *ch) { *ch = 0; return 1; }, nullptr);
+    BuildCharKeyTable(
+        t,
+        [](void *, uint8_t, uint16_t, uint8_t *ch) {
+            *ch = 0;
+            return 1;
+        },
+        nullptr);
     for (int c = 0; c < 256; c++) {
         EXPECT_EQ(t[c].ch, c);
         EXPECT_EQ(t[c].scan1, 0);
@@ -180,14 +194,19 @@ TEST(KeystrokeGenerator, WorkedExampleCapitalAThenSmallB)
 {
     KeyGen g;
     PlayRecord rec = {};
-    struct { uint32_t msg; uint16_t flags; uint8_t scan; uint32_t mp2; } want[] = {
-        {0x7A, 0x0006, 42, 9u << 16},    // Shift press
-        {0x7A, 0x000C, 30, 0x1E41},      // A down
-        {0x7A, 0x004C, 30, 0x1E41},      // A up
-        {0x7A, 0x004E, 42, 9u << 16},    // Shift release
-        {0x7A, 0x0004, 48, 0x3062},      // b down
-        {0x7A, 0x0044, 48, 0x3062},      // b up
-        {0, 0, 0, 0},                    // end
+    struct {
+        uint32_t msg;
+        uint16_t flags;
+        uint8_t scan;
+        uint32_t mp2;
+    } want[] = {
+        {0x7A, 0x0006, 42, 9u << 16}, // Shift press
+        {0x7A, 0x000C, 30, 0x1E41},   // A down
+        {0x7A, 0x004C, 30, 0x1E41},   // A up
+        {0x7A, 0x004E, 42, 9u << 16}, // Shift release
+        {0x7A, 0x0004, 48, 0x3062},   // b down
+        {0x7A, 0x0044, 48, 0x3062},   // b up
+        {0, 0, 0, 0},                 // end
     };
     int i = 0;
     for (const auto &w : want) {
@@ -210,10 +229,19 @@ TEST(KeyboardSequence, NamedKeys)
         int desktop;
         std::vector<Rec> want;
     } rows[] = {
-        {"ENTER", "", 0, {{0x7A, 0x0007, 90, 30u << 16 | 13}, {0x7A, 0x0147, 90, 30u << 16 | 13}, {0, 0, 0, 0}}},
-        {"F4", "a", 0, {{0x7A, 0x0026, 62, 35u << 16}, {0x7A, 0x0166, 62, 35u << 16}, {0, 0, 0, 0}}},
-        {"TAB", "xcs", 0, {{0x7A, 0x001E, 15, 6u << 16}, {0x7A, 0x015E, 15, 6u << 16}, {0, 0, 0, 0}}},
-        {"ESC", "", 1, {{0x7A, 0x0146, 1, 15u << 16}, {0, 0, 0, 0}}},   // the desktop's own process
+        {"ENTER",
+         "",
+         0,
+         {{0x7A, 0x0007, 90, 30u << 16 | 13}, {0x7A, 0x0147, 90, 30u << 16 | 13}, {0, 0, 0, 0}}},
+        {"F4",
+         "a",
+         0,
+         {{0x7A, 0x0026, 62, 35u << 16}, {0x7A, 0x0166, 62, 35u << 16}, {0, 0, 0, 0}}},
+        {"TAB",
+         "xcs",
+         0,
+         {{0x7A, 0x001E, 15, 6u << 16}, {0x7A, 0x015E, 15, 6u << 16}, {0, 0, 0, 0}}},
+        {"ESC", "", 1, {{0x7A, 0x0146, 1, 15u << 16}, {0, 0, 0, 0}}}, // the desktop's own process
     };
     for (const auto &r : rows) {
         std::vector<Rec> got = Seq(r.key, r.mods, r.desktop);
@@ -241,18 +269,34 @@ TEST(KeyboardSequence, Texts)
 {
     struct {
         const char *key, *mods;
-        std::vector<std::pair<uint16_t, uint8_t>> want;   // flags and scan of every record but the end
+        std::vector<std::pair<uint16_t, uint8_t>>
+            want; // flags and scan of every record but the end
     } rows[] = {
         // Not a key name: five characters.
-        {"enter", "", {{4, 18}, {0x44, 18}, {4, 49}, {0x44, 49}, {4, 20}, {0x44, 20}, {4, 18}, {0x44, 18}, {4, 19}, {0x44, 19}}},
+        {"enter",
+         "",
+         {{4, 18},
+          {0x44, 18},
+          {4, 49},
+          {0x44, 49},
+          {4, 20},
+          {0x44, 20},
+          {4, 18},
+          {0x44, 18},
+          {4, 19},
+          {0x44, 19}}},
         // Ctrl and Shift around the text, their bits in every key record.
-        {"a", "xcs", {{0x1014, 29}, {0x100C, 42}, {0x001C, 30}, {0x005C, 30}, {0x1054, 29}, {0x104C, 42}}},
+        {"a",
+         "xcs",
+         {{0x1014, 29}, {0x100C, 42}, {0x001C, 30}, {0x005C, 30}, {0x1054, 29}, {0x104C, 42}}},
         // No key makes ~: scan code 0, the bits of M, no modifier key of the generator.
         {"~", "s", {{0x100C, 42}, {0x000C, 0}, {0x004C, 0}, {0x104C, 42}}},
         // A dead-key character: four key records.
         {"\x82", "", {{0x0204, 13}, {0x0244, 13}, {0x0404, 18}, {0x0444, 18}}},
         // The second key in another shift state: Shift pressed between the two strokes.
-        {"\x90", "", {{0x0204, 13}, {0x0244, 13}, {0x0006, 42}, {0x040C, 18}, {0x044C, 18}, {0x004E, 42}}},
+        {"\x90",
+         "",
+         {{0x0204, 13}, {0x0244, 13}, {0x0006, 42}, {0x040C, 18}, {0x044C, 18}, {0x004E, 42}}},
         // Alt Graph.
         {"@", "", {{0x0006, 94}, {0x0024, 16}, {0x0064, 16}, {0x0066, 94}}},
         // An empty text: the modifiers of argument 2 only, or nothing.
@@ -281,7 +325,7 @@ TEST(KeyboardSequence, DesktopProcessText)
     for (int i = 0; i < 3; i++) {
         EXPECT_EQ(got[i].flags, KEYF_CHAR | KEYF_CTRL);
         EXPECT_EQ(got[i].scan, 0);
-        EXPECT_EQ(got[i].mp2, (uint32_t)"abc"[i]);
+        EXPECT_EQ(got[i].mp2, (uint32_t) "abc"[i]);
     }
     EXPECT_EQ(Seq(std::string(100, 'x').c_str(), "", 1).size(), 81u);
 }

@@ -5,10 +5,15 @@
 
 #include "match.h"
 
-struct WildCase { const char *pattern; const char *text; bool match; };
+struct WildCase {
+    const char *pattern;
+    const char *text;
+    bool match;
+};
 
 TEST(WildcardMatch, Cases)
 {
+    // clang-format off
     const WildCase cases[] = {
         // a trailing star, letters through the upper-case table
         {"Note*", "Notepad", true},   {"Note*", "NOTEPAD", true},    {"Note*", "Note", true},
@@ -37,6 +42,7 @@ TEST(WildcardMatch, Cases)
         {"notepad", "Notepad", true}, {"notepad", "Notepads", false},
         {"", "", true},               {"", "a", false},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(WildcardMatch(c.pattern, c.text) != 0, c.match)
             << "pattern '" << c.pattern << "' text '" << c.text << "'";
@@ -64,10 +70,16 @@ TEST(WildcardMatch, PatternBeyondTheStoreNeverMatches)
     EXPECT_FALSE(WildcardMatch(lit.c_str(), lit.c_str()));
 }
 
-struct OptCase { const char *script; const char *control; uint16_t options; bool match; };
+struct OptCase {
+    const char *script;
+    const char *control;
+    uint16_t options;
+    bool match;
+};
 
 TEST(OptionCompare, Cases)
 {
+    // clang-format off
     const OptCase cases[] = {
         // menus: trimmed, "~" dropped, prefix unless the script had an odd number of "~"
         {"File", "~File", 0xC3, true},          {"File", "File Manager", 0xC3, true},
@@ -88,6 +100,7 @@ TEST(OptionCompare, Cases)
         {"a ", "a", 0x01, false},               {"a", "a", 0x00, true},
         {"a", "A", 0x00, false},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(OptionCompare(c.script, c.control, c.options) != 0, c.match)
             << "script '" << c.script << "' control '" << c.control << "' options " << c.options;

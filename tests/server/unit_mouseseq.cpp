@@ -9,7 +9,10 @@
 
 namespace {
 
-uint32_t Clock() { return 1000; }
+uint32_t Clock()
+{
+    return 1000;
+}
 
 struct Played {
     int rc;
@@ -28,7 +31,7 @@ Played Mouse(const char *action, const char *arg2, int down[3], uint32_t dblclk 
 
 const uint32_t kAt = 20u << 16 | 10u;
 
-}  // namespace
+} // namespace
 
 TEST(MouseSequence, ActionsAndTheButtonState)
 {
@@ -36,19 +39,19 @@ TEST(MouseSequence, ActionsAndTheButtonState)
         const char *action, *arg2;
         int before[3];
         int rc;
-        std::vector<uint32_t> msgs;   // messages of the records, the end record included
+        std::vector<uint32_t> msgs; // messages of the records, the end record included
         int after[3];
     } rows[] = {
-        {"CLICK",  "1",   {0, 0, 0}, 0, {0x71, 0x72, 0},             {1, 0, 0}},
-        {"CLICK",  "32",  {0, 0, 0}, 0, {0x74, 0x77, 0x75, 0x78, 0}, {0, 1, 1}},
-        {"DOWN",   "2",   {0, 0, 0}, 0, {0x74, 0},                   {0, 1, 0}},
-        {"UP",     "3",   {1, 1, 0}, 0, {0x72, 0x75, 0},             {1, 1, 0}},   // UP uses the state
-        {"UP",     "",    {0, 0, 0}, 0, {0},                         {0, 0, 0}},   // nothing down
-        {"DCLICK", "1",   {0, 0, 0}, 0, {0x71, 0x72, 0x71, 0x72, 0}, {1, 0, 0}},
-        {"DOWN",   "x",   {1, 0, 1}, 5, {},                          {0, 0, 0}},   // no digit: cleared
-        {"CLICK",  "",    {0, 1, 0}, 5, {},                          {0, 0, 0}},
-        {"click",  "1",   {0, 1, 0}, 5, {},                          {0, 1, 0}},   // exact action
-        {"DRAG",   "1",   {1, 0, 0}, 5, {},                          {1, 0, 0}},
+        {"CLICK", "1", {0, 0, 0}, 0, {0x71, 0x72, 0}, {1, 0, 0}},
+        {"CLICK", "32", {0, 0, 0}, 0, {0x74, 0x77, 0x75, 0x78, 0}, {0, 1, 1}},
+        {"DOWN", "2", {0, 0, 0}, 0, {0x74, 0}, {0, 1, 0}},
+        {"UP", "3", {1, 1, 0}, 0, {0x72, 0x75, 0}, {1, 1, 0}}, // UP uses the state
+        {"UP", "", {0, 0, 0}, 0, {0}, {0, 0, 0}},              // nothing down
+        {"DCLICK", "1", {0, 0, 0}, 0, {0x71, 0x72, 0x71, 0x72, 0}, {1, 0, 0}},
+        {"DOWN", "x", {1, 0, 1}, 5, {}, {0, 0, 0}}, // no digit: cleared
+        {"CLICK", "", {0, 1, 0}, 5, {}, {0, 0, 0}},
+        {"click", "1", {0, 1, 0}, 5, {}, {0, 1, 0}}, // exact action
+        {"DRAG", "1", {1, 0, 0}, 5, {}, {1, 0, 0}},
     };
     for (const auto &r : rows) {
         int down[3] = {r.before[0], r.before[1], r.before[2]};
@@ -69,7 +72,9 @@ TEST(MouseSequence, ActionsAndTheButtonState)
 
 TEST(MouseSequence, DoubleClickDelay)
 {
-    struct { uint32_t dblclk, d; } rows[] = {{500, 227}, {0, 0}, {1000, 454}, {21, 9}};
+    struct {
+        uint32_t dblclk, d;
+    } rows[] = {{500, 227}, {0, 0}, {1000, 454}, {21, 9}};
     for (const auto &r : rows) {
         int down[3] = {0, 0, 0};
         Played p = Mouse("DCLICK", "1", down, r.dblclk);
@@ -88,14 +93,14 @@ TEST(MouseSequence, ModifierKeysArePressedAndReleased)
     ASSERT_EQ(p.recs.size(), 5u);
     const uint32_t flags = KEYF_CTRL | KEYF_ALT | KEYF_SHIFT | KEYF_VIRTUALKEY;
     EXPECT_EQ(p.recs[0].msg, 0x7Au);
-    EXPECT_EQ(p.recs[0].mp1, flags | 1u << 16);   // repeat 1, scan code 0
-    EXPECT_EQ(p.recs[0].mp2, 10u << 16);           // Ctrl first
-    EXPECT_EQ(p.recs[1].mp2, 11u << 16);           // then Alt
+    EXPECT_EQ(p.recs[0].mp1, flags | 1u << 16); // repeat 1, scan code 0
+    EXPECT_EQ(p.recs[0].mp2, 10u << 16);        // Ctrl first
+    EXPECT_EQ(p.recs[1].mp2, 11u << 16);        // then Alt
     EXPECT_EQ(p.recs[2].msg, 0x71u);
     PlayRecord rel[PLAY_RECORDS] = {};
     ASSERT_EQ(MouseReleaseSequence("ca1s", rel, Clock), 3);
     EXPECT_EQ(rel[0].mp1, flags | KEYF_KEYUP | 1u << 16);
-    EXPECT_EQ(rel[0].mp2, 11u << 16);              // Alt released first
+    EXPECT_EQ(rel[0].mp2, 11u << 16); // Alt released first
     EXPECT_EQ(rel[1].mp2, 10u << 16);
     EXPECT_EQ(rel[2].msg, 0u);
     // Shift alone writes no key record, so there is nothing to release.
@@ -106,9 +111,12 @@ TEST(MouseSequence, ModifierKeysArePressedAndReleased)
 TEST(PointerArithmetic, FrameKeywords)
 {
     // A window at (100, 200) of size 300 x 150.
-    struct { const char *kw; int32_t x, y; } rows[] = {
-        {"TR", 399, 349}, {"RT", 399, 349}, {"R", 399, 275}, {"B", 250, 200}, {"L", 100, 275},
-        {"T", 250, 349}, {"TL", 100, 349}, {"BR", 399, 200}, {"BL", 100, 200}, {"LB", 100, 200},
+    struct {
+        const char *kw;
+        int32_t x, y;
+    } rows[] = {
+        {"TR", 399, 349}, {"RT", 399, 349}, {"R", 399, 275},  {"B", 250, 200},  {"L", 100, 275},
+        {"T", 250, 349},  {"TL", 100, 349}, {"BR", 399, 200}, {"BL", 100, 200}, {"LB", 100, 200},
     };
     for (const auto &r : rows) {
         int32_t dx = -1, dy = -1;
@@ -123,18 +131,19 @@ TEST(PointerArithmetic, FrameKeywords)
 
 TEST(PointerArithmetic, GridCells)
 {
-    struct { int32_t k, n, s; int zeroMiddle; int32_t off; } rows[] = {
-        {2, 4, 300, 0, 112},      // the worked example: column 2 of 4 ...
-        {1, 3, 150, 0, 25},       // ... and row 1 of 3: (212, 225) on the window above
-        {4, 4, 300, 0, 262},
-        {5, 4, 300, 0, 337},      // beyond the last part: outside on the right
-        {-1, 4, 300, 0, -37},     // outside on the left, truncated toward zero
-        {-2, 4, 300, 0, -112},
-        {0, 4, 300, 0, 0},        // FRAME_SET_POINTER: the corner
-        {0, 4, 300, 1, 150},      // CLASS_SET_POINTER: the middle
-        {1, 0, 300, 0, 150},      // a count below 2 is 1
-        {1, -7, 301, 0, 150},
-        {65537, 2, 300, 0, 75},   // the index is cut to 16 bits
+    struct {
+        int32_t k, n, s;
+        int zeroMiddle;
+        int32_t off;
+    } rows[] = {
+        {2, 4, 300, 0, 112}, // the worked example: column 2 of 4 ...
+        {1, 3, 150, 0, 25},  // ... and row 1 of 3: (212, 225) on the window above
+        {4, 4, 300, 0, 262},     {5, 4, 300, 0, 337}, // beyond the last part: outside on the right
+        {-1, 4, 300, 0, -37},                         // outside on the left, truncated toward zero
+        {-2, 4, 300, 0, -112},   {0, 4, 300, 0, 0},   // FRAME_SET_POINTER: the corner
+        {0, 4, 300, 1, 150},                          // CLASS_SET_POINTER: the middle
+        {1, 0, 300, 0, 150},                          // a count below 2 is 1
+        {1, -7, 301, 0, 150},    {65537, 2, 300, 0, 75}, // the index is cut to 16 bits
         {65535, 2, 300, 0, -75},
     };
     for (const auto &r : rows)

@@ -17,7 +17,7 @@ std::set<uint32_t> WithFlag(uint8_t flag)
     return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CommandTable, RowsSitAtTheirNumbers)
 {
@@ -53,7 +53,10 @@ TEST(CommandTable, OnlyFrameSetPointerSkipsTheWait)
 TEST(CommandTable, HandlerGroups)
 {
     // The groups of the dispatch; 56, 73 and numbers from 77 up have none.
-    struct { uint8_t group; std::set<uint32_t> numbers; } groups[] = {
+    struct {
+        uint8_t group;
+        std::set<uint32_t> numbers;
+    } groups[] = {
         {GRP_SELECT, {0, 1, 2, 5, 7, 46, 47, 64, 65, 72, 74, 75, 76}},
         {GRP_TIMING, {49, 57}},
         {GRP_BUTTONS, {3, 4, 6, 8, 23, 24, 25, 27, 28, 29}},
@@ -75,17 +78,19 @@ TEST(CommandTable, HandlerGroups)
         if (g.group != GRP_NONE)
             total += g.numbers.size();
     }
-    EXPECT_EQ(total, 75u);  // every row but 56 and 73
+    EXPECT_EQ(total, 75u); // every row but 56 and 73
 }
 
 TEST(CommandTable, StyleFiltersOfTheButtonCommands)
 {
+    // clang-format off
     struct { uint32_t cmd; int count; int32_t s0, s1, s2; } cases[] = {
         {6, 1, 0, -1, -1},  {8, 1, 0, -1, -1},  {39, 1, 0, -1, -1},
         {23, 3, 1, 2, 5},   {24, 3, 1, 2, 5},   {25, 3, 1, 2, 5},   {41, 3, 1, 2, 5},
         {27, 2, 3, 4, -1},  {28, 2, 3, 4, -1},  {29, 2, 3, 4, -1},  {40, 2, 3, 4, -1},
         {3, 1, -1, -1, -1}, {4, 1, -1, -1, -1}, {62, 1, -1, -1, -1}, {500, 1, -1, -1, -1},
     };
+    // clang-format on
     for (const auto &c : cases) {
         StyleFilter f;
         CmdStyleFilter(c.cmd, &f);

@@ -17,7 +17,7 @@
 #include <string>
 
 struct CommandDoc {
-    uint32_t    number;
+    uint32_t number;
     const char *arguments;
     const char *returns;
     const char *replies;
@@ -26,8 +26,8 @@ struct CommandDoc {
 };
 
 static const CommandDoc aCommandDoc[] = {
-#define KIRV_COMMAND_DOC(id, arguments, returns, replies, matching, example) \
-    { CMD_##id, arguments, returns, replies, matching, example },
+#define KIRV_COMMAND_DOC(id, arguments, returns, replies, matching, example)                       \
+    {CMD_##id, arguments, returns, replies, matching, example},
 #include "commanddoc.def"
 #undef KIRV_COMMAND_DOC
 };
@@ -90,17 +90,20 @@ static std::string Page(void)
          "than none the last argument names the variable, the stem or the local file.\n\n";
     s += "## Codes every command can give\n\n";
     s += "| Code | Text (`kirvmsg`) | When |\n|---|---|---|\n";
-    s += std::string("| 8 | \"") + TEXT_NO_WINDOW + "\" | the command needs a current window "
+    s += std::string("| 8 | \"") + TEXT_NO_WINDOW +
+         "\" | the command needs a current window "
          "and there is none, or its program has ended (not for commands marked *no window "
          "needed*) |\n";
-    s += std::string("| 25 | \"") + TEXT_VERSION_MISMATCH + "\" | the server does not serve "
+    s += std::string("| 25 | \"") + TEXT_VERSION_MISMATCH +
+         "\" | the server does not serve "
          "the command number |\n";
     s += "| 12 | \"Session to server is not open. \" | client: no current session, or the "
          "request could not be sent |\n";
     s += "| 20 | (empty) | client: the reply code could not be read |\n";
     s += "| 40 | (REXX error 40) | client: the number of arguments is outside the command's "
          "bounds; nothing is sent |\n";
-    s += std::string("| other | \"") + TEXT_UNKNOWN_ERROR + "\" | a code the server has no text "
+    s += std::string("| other | \"") + TEXT_UNKNOWN_ERROR +
+         "\" | a code the server has no text "
          "for |\n\n";
     s += "## Matching rules\n\n";
     s += "- Window titles (`SELECT_WINDOW`, `SELECT_DIALOGWINDOW`, `SELECT_SUBWINDOW`): blanks at "
@@ -178,8 +181,10 @@ int main(int argc, char **argv)
             fclose(f);
         }
         if (have != page) {
-            fprintf(stderr, "cmdref: %s is out of date; regenerate it with "
-                            "'cmake --build build --target commands-doc'\n", path);
+            fprintf(stderr,
+                    "cmdref: %s is out of date; regenerate it with "
+                    "'cmake --build build --target commands-doc'\n",
+                    path);
             return 1;
         }
         return 0;

@@ -19,27 +19,30 @@
 namespace pmview {
 
 class Inspector {
- public:
-  // Starts the worker; false when it cannot make its queue.
-  bool Start();
-  void Stop();
-  ~Inspector() { Stop(); }
-  // Runs fn on the worker and returns its result.
-  std::string Run(const std::function<std::string()> &fn);
+  public:
+    // Starts the worker; false when it cannot make its queue.
+    bool Start();
+    void Stop();
+    ~Inspector()
+    {
+        Stop();
+    }
+    // Runs fn on the worker and returns its result.
+    std::string Run(const std::function<std::string()> &fn);
 
- private:
-  void Loop();
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> jobs_;
-  bool stop_ = false;
-  bool started_ = false;
-  std::thread th_;
+  private:
+    void Loop();
+    std::mutex mu_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> jobs_;
+    bool stop_ = false;
+    bool started_ = false;
+    std::thread th_;
 };
 
 // These run on the inspector's worker.
 std::string TreeJson();
-std::string WindowAtJson(long x, long y);   // PM coordinates: origin at the lower left
+std::string WindowAtJson(long x, long y); // PM coordinates: origin at the lower left
 std::string ScriptJson(uint32_t hwnd);
 std::string EventsJson();
 
@@ -49,6 +52,6 @@ std::string StyleNames(const char *cls, uint32_t style);
 // A text as a JSON string, quotes included.
 std::string JsonText(const std::string &s);
 
-}  // namespace pmview
+} // namespace pmview
 
 #endif

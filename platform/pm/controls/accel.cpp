@@ -85,16 +85,22 @@ bool Match(const ACCEL *table, size_t n, HWND hwndTo, QMSG &qmsg) {
   USHORT shifts = fs & (KC_SHIFT | KC_CTRL | KC_ALT);
   for (const ACCEL &a : std::span<const ACCEL>(table, n)) {
     if (((a.fs & AF_LONEKEY) != 0) != lone) continue;
-    USHORT want = static_cast<USHORT>(((a.fs & AF_SHIFT) ? KC_SHIFT : 0) | ((a.fs & AF_CONTROL) ? KC_CTRL : 0) |
-                                      ((a.fs & AF_ALT) ? KC_ALT : 0));
+    USHORT want =
+        static_cast<USHORT>(((a.fs & AF_SHIFT) ? KC_SHIFT : 0) |
+                            ((a.fs & AF_CONTROL) ? KC_CTRL : 0) | ((a.fs & AF_ALT) ? KC_ALT : 0));
     bool hit;
-    if (a.fs & AF_VIRTUALKEY) hit = (fs & KC_VIRTUALKEY) && vk == a.key;
-    else if (a.fs & AF_SCANCODE) hit = (fs & KC_SCANCODE) && scan == a.key;
-    else hit = (fs & KC_CHAR || ch) && Upper(ch) == Upper(a.key);
+    if (a.fs & AF_VIRTUALKEY)
+      hit = (fs & KC_VIRTUALKEY) && vk == a.key;
+    else if (a.fs & AF_SCANCODE)
+      hit = (fs & KC_SCANCODE) && scan == a.key;
+    else
+      hit = (fs & KC_CHAR || ch) && Upper(ch) == Upper(a.key);
     if (!hit) continue;
     // A character key with Shift gives another character; Shift is then not asked for.
-    USHORT have = (!(a.fs & (AF_VIRTUALKEY | AF_SCANCODE)) && !(a.fs & AF_SHIFT)) ? (shifts & ~KC_SHIFT) : shifts;
-    if (have != want && !lone) continue;   // a lone modifier's release names itself
+    USHORT have = (!(a.fs & (AF_VIRTUALKEY | AF_SCANCODE)) && !(a.fs & AF_SHIFT))
+                      ? (shifts & ~KC_SHIFT)
+                      : shifts;
+    if (have != want && !lone) continue;  // a lone modifier's release names itself
     qmsg.hwnd = hwndTo;
     qmsg.msg = (a.fs & AF_SYSCOMMAND) ? WM_SYSCOMMAND : (a.fs & AF_HELP) ? WM_HELP : WM_COMMAND;
     qmsg.mp1 = MPFROMSHORT(a.cmd);
@@ -112,7 +118,7 @@ bool ctl::TranslateAccel(HACCEL haccel, HWND hwndTo, QMSG &qmsg) {
     std::lock_guard lock(g_lock);
     auto it = g_tables.find(haccel);
     if (it == g_tables.end()) return false;
-    entries = it->second;   // the lock is not held while the caller runs the command
+    entries = it->second;  // the lock is not held while the caller runs the command
   }
   return Match(entries.data(), entries.size(), hwndTo, qmsg);
 }
@@ -160,14 +166,17 @@ ULONG WinCopyAccelTable(HACCEL haccel, PACCELTABLE pAccelTable, ULONG cbCopyMax)
     if (it == g_tables.end()) return 0;
     block = pm::BuildAccelTable(it->second);
   }
-  ULONG whole = static_cast<ULONG>(offsetof(ACCELTABLE, aaccel) + (block.size() - offsetof(ACCELTABLE, aaccel)));
-  if (pAccelTable && cbCopyMax) std::memcpy(pAccelTable, block.data(), std::min<size_t>(cbCopyMax, block.size()));
+  ULONG whole = static_cast<ULONG>(offsetof(ACCELTABLE, aaccel) +
+                                   (block.size() - offsetof(ACCELTABLE, aaccel)));
+  if (pAccelTable && cbCopyMax)
+    std::memcpy(pAccelTable, block.data(), std::min<size_t>(cbCopyMax, block.size()));
   return whole;
 }
 
 BOOL WinSetAccelTable(HAB, HACCEL haccel, HWND hwndFrame) {
   if (!ctl::IsClass(hwndFrame, WC_FRAME) || !ctl::IsOwnWindow(hwndFrame)) return FALSE;
-  return LONGFROMMR(WinSendMsg(hwndFrame, WM_SETACCELTABLE, MPFROMLONG(haccel), MPVOID)) ? TRUE : FALSE;
+  return LONGFROMMR(WinSendMsg(hwndFrame, WM_SETACCELTABLE, MPFROMLONG(haccel), MPVOID)) ? TRUE
+                                                                                         : FALSE;
 }
 
 HACCEL WinQueryAccelTable(HAB, HWND hwndFrame) {

@@ -23,11 +23,11 @@ namespace {
 
 // How the check state moves when the button is clicked.
 enum class Check {
-  None,     // no check state (push and user buttons)
-  Manual,   // the application sets the state; a click only notifies
-  Toggle,   // 0 <-> 1
-  Cycle3,   // 0 -> 1 -> 2 -> 0
-  Radio,    // becomes 1, the other auto radio buttons of the group become 0
+  None,    // no check state (push and user buttons)
+  Manual,  // the application sets the state; a click only notifies
+  Toggle,  // 0 <-> 1
+  Cycle3,  // 0 -> 1 -> 2 -> 0
+  Radio,   // becomes 1, the other auto radio buttons of the group become 0
 };
 
 // How the owner hears of a click.
@@ -44,6 +44,7 @@ struct Kind {
 };
 
 // One row per BS_ kind; kinds 8 to 15 are not defined and behave as push buttons.
+// clang-format off
 const Kind kKinds[8] = {
     /* BS_PUSHBUTTON      */ {Check::None,   0, Notify::Command, DLGC_BUTTON | DLGC_PUSHBUTTON},
     /* BS_CHECKBOX        */ {Check::Manual, 2, Notify::Control, DLGC_BUTTON | DLGC_CHECKBOX},
@@ -54,6 +55,7 @@ const Kind kKinds[8] = {
     /* BS_AUTO3STATE      */ {Check::Cycle3, 3, Notify::Control, DLGC_BUTTON | DLGC_CHECKBOX},
     /* BS_USERBUTTON      */ {Check::None,   0, Notify::Command, DLGC_BUTTON | DLGC_PUSHBUTTON},
 };
+// clang-format on
 
 const Kind &KindOf(ULONG style) {
   ULONG k = style & BS_PRIMARYSTYLES;
@@ -61,11 +63,11 @@ const Kind &KindOf(ULONG style) {
 }
 
 struct Button {
-  USHORT check = 0;    // 0, 1, 2 (indeterminate)
+  USHORT check = 0;  // 0, 1, 2 (indeterminate)
   bool hilite = false;
 };
 
-constexpr LONG kBox = 12;   // check box and radio disc size in pels
+constexpr LONG kBox = 12;  // check box and radio disc size in pels
 
 void PaintPush(ctl::PaintScope &p, HWND hwnd, ULONG style, const Button &b, LONG ink) {
   RECTL r = p.rect;
@@ -81,7 +83,12 @@ void PaintPush(ctl::PaintScope &p, HWND hwnd, ULONG style, const Button &b, LONG
     ctl::Bevel(p.hps, r, !b.hilite);
   }
   RECTL text = r;
-  if (b.hilite) { text.xLeft += 1; text.xRight += 1; text.yBottom -= 1; text.yTop -= 1; }
+  if (b.hilite) {
+    text.xLeft += 1;
+    text.xRight += 1;
+    text.yBottom -= 1;
+    text.yTop -= 1;
+  }
   ctl::DrawWindowText(p.hps, hwnd, text, ink, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
 }
 
@@ -100,10 +107,10 @@ void PaintCheck(ctl::PaintScope &p, HWND hwnd, ULONG kind, const Button &b, LONG
     RECTL box{0, y, kBox, y + kBox};
     WinFillRect(p.hps, &box, field);
     ctl::Outline(p.hps, box, frame);
-    if (b.check == 2) {   // indeterminate: a grey square
+    if (b.check == 2) {  // indeterminate: a grey square
       RECTL in{3, y + 3, kBox - 3, y + kBox - 3};
       WinFillRect(p.hps, &in, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
-    } else if (b.check) {   // a tick: two strokes, two pels thick
+    } else if (b.check) {  // a tick: two strokes, two pels thick
       POINTL a{2, y + 6}, m{4, y + 3}, e{9, y + 9};
       GpiSetColor(p.hps, ink);
       for (LONG d = 0; d < 2; d++) {
@@ -127,19 +134,20 @@ void Paint(HWND hwnd, const Button *b) {
                  ? ctl::Color(hwnd, PP_DISABLEDFOREGROUNDCOLOR, SYSCLR_MENUDISABLEDTEXT)
                  : ctl::Color(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT);
   switch (kind) {
-    case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON:
-    case BS_3STATE: case BS_AUTO3STATE:
-      PaintCheck(p, hwnd, kind, *b, ink);
-      break;
-    case BS_USERBUTTON:
-      break;
-    default:
-      PaintPush(p, hwnd, style, *b, ink);
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+    case BS_3STATE:
+    case BS_AUTO3STATE: PaintCheck(p, hwnd, kind, *b, ink); break;
+    case BS_USERBUTTON: break;
+    default: PaintPush(p, hwnd, style, *b, ink);
   }
 }
 
 bool IsAutoRadio(HWND hwnd) {
-  return ctl::IsClass(hwnd, WC_BUTTON) && (ctl::StyleOf(hwnd) & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON;
+  return ctl::IsClass(hwnd, WC_BUTTON) &&
+         (ctl::StyleOf(hwnd) & BS_PRIMARYSTYLES) == BS_AUTORADIOBUTTON;
 }
 
 // Sets the check state of a sibling button, through its own procedure (it may be in another
@@ -175,14 +183,9 @@ void Click(HWND hwnd, Button &b) {
   const Kind &kind = KindOf(ctl::StyleOf(hwnd));
   switch (kind.check) {
     case Check::None:
-    case Check::Manual:
-      break;
-    case Check::Toggle:
-      b.check = b.check ? 0 : 1;
-      break;
-    case Check::Cycle3:
-      b.check = static_cast<USHORT>((b.check + 1) % 3);
-      break;
+    case Check::Manual: break;
+    case Check::Toggle: b.check = b.check ? 0 : 1; break;
+    case Check::Cycle3: b.check = static_cast<USHORT>((b.check + 1) % 3); break;
     case Check::Radio:
       b.check = 1;
       ClearGroup(hwnd);
@@ -197,12 +200,13 @@ void Click(HWND hwnd, Button &b) {
 // owner (the dialog manager takes Enter, Tab, the arrows and mnemonics).
 MRESULT Key(HWND hwnd, Button &b, MPARAM mp1, MPARAM mp2) {
   USHORT fs = SHORT1FROMMP(mp1);
-  bool space = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) == VK_SPACE : ((fs & KC_CHAR) && SHORT1FROMMP(mp2) == ' ');
+  bool space = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) == VK_SPACE
+                                    : ((fs & KC_CHAR) && SHORT1FROMMP(mp2) == ' ');
   if (!space || (fs & (KC_CTRL | KC_ALT))) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   if (!(fs & KC_KEYUP)) {
     if (!(fs & KC_PREVDOWN)) WinSendMsg(hwnd, BM_SETHILITE, MPFROMSHORT(TRUE), MPVOID);
   } else if (b.hilite && WinQueryCapture(HWND_DESKTOP) != hwnd) {
-    Click(hwnd, b);   // not while the mouse holds the button down
+    Click(hwnd, b);  // not while the mouse holds the button down
   }
   return MRFROMLONG(TRUE);
 }
@@ -226,7 +230,8 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto b = ctl::Record<Button>(hwnd, msg);
   switch (msg) {
     case WM_CREATE:
-      if (auto *cd = static_cast<const BTNCDATA *>(PVOIDFROMMP(mp1)); cd && cd->cb >= sizeof(USHORT) * 3) {
+      if (auto *cd = static_cast<const BTNCDATA *>(PVOIDFROMMP(mp1));
+          cd && cd->cb >= sizeof(USHORT) * 3) {
         const Kind &kind = KindOf(ctl::StyleOf(hwnd));
         b->check = kind.states ? static_cast<USHORT>(cd->fsCheckState % kind.states) : 0;
         b->hilite = cd->fsHiliteState != 0;
@@ -236,9 +241,7 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!b) return WinDefWindowProc(hwnd, msg, mp1, mp2);
 
   switch (msg) {
-    case BM_CLICK:
-      Click(hwnd, *b);
-      return MRFROMLONG(0);
+    case BM_CLICK: Click(hwnd, *b); return MRFROMLONG(0);
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
       if (!(ctl::StyleOf(hwnd) & BS_NOPOINTERFOCUS) && WinQueryFocus(HWND_DESKTOP) != hwnd)
@@ -256,12 +259,10 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (x >= 0 && y >= 0 && x < swp.cx && y < swp.cy) Click(hwnd, *b);
       return MRFROMLONG(TRUE);
     }
-    case WM_CHAR:
-      return Key(hwnd, *b, mp1, mp2);
+    case WM_CHAR: return Key(hwnd, *b, mp1, mp2);
     case WM_MATCHMNEMONIC:
       return MRFROMLONG(ctl::HasMnemonic(hwnd, SHORT1FROMMP(mp1)) ? TRUE : FALSE);
-    case BM_QUERYCHECK:
-      return MRFROMSHORT(b->check);
+    case BM_QUERYCHECK: return MRFROMSHORT(b->check);
     case BM_SETCHECK: {
       const Kind &kind = KindOf(ctl::StyleOf(hwnd));
       USHORT old = b->check;
@@ -272,10 +273,8 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return MRFROMSHORT(old);
     }
-    case BM_QUERYCHECKINDEX:
-      return MRFROMLONG(static_cast<ULONG>(CheckIndex(hwnd)));
-    case BM_QUERYHILITE:
-      return MRFROMLONG(b->hilite ? TRUE : FALSE);
+    case BM_QUERYCHECKINDEX: return MRFROMLONG(static_cast<ULONG>(CheckIndex(hwnd)));
+    case BM_QUERYHILITE: return MRFROMLONG(b->hilite ? TRUE : FALSE);
     case BM_SETHILITE: {
       bool old = b->hilite;
       b->hilite = SHORT1FROMMP(mp1) != 0;
@@ -284,29 +283,25 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case BM_SETDEFAULT: {
       ULONG style = ctl::StyleOf(hwnd);
-      ULONG want = SHORT1FROMMP(mp1) ? (style | BS_DEFAULT) : (style & ~static_cast<ULONG>(BS_DEFAULT));
+      ULONG want =
+          SHORT1FROMMP(mp1) ? (style | BS_DEFAULT) : (style & ~static_cast<ULONG>(BS_DEFAULT));
       if (want != style) {
         WinSetWindowULong(hwnd, QWL_STYLE, want);
         WinInvalidateRect(hwnd, nullptr, FALSE);
       }
       return MRFROMLONG(TRUE);
     }
-    case BM_AUTOSIZE:
-      return MRFROMLONG(0);
+    case BM_AUTOSIZE: return MRFROMLONG(0);
     case WM_QUERYDLGCODE: {
       ULONG code = KindOf(ctl::StyleOf(hwnd)).dlgCode;
       if (ctl::StyleOf(hwnd) & BS_DEFAULT) code |= DLGC_DEFAULT;
       return MRFROMLONG(code);
     }
-    case WM_ENABLE:
-      WinInvalidateRect(hwnd, nullptr, FALSE);
-      return MRFROMLONG(0);
+    case WM_ENABLE: WinInvalidateRect(hwnd, nullptr, FALSE); return MRFROMLONG(0);
     case WM_SETWINDOWPARAMS:
       WinInvalidateRect(hwnd, nullptr, FALSE);
-      break;   // the desktop stores the text
-    case WM_PAINT:
-      Paint(hwnd, b.get());
-      return MRFROMLONG(0);
+      break;  // the desktop stores the text
+    case WM_PAINT: Paint(hwnd, b.get()); return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

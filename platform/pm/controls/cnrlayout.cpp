@@ -17,19 +17,19 @@ namespace cnr {
 
 namespace {
 
-constexpr LONG kCharW = 8;          // width of one byte of text
-constexpr LONG kTitleH = 20;        // CA_CONTAINERTITLE
-constexpr LONG kHeadingH = 16;      // CA_DETAILSVIEWTITLES in the detail view
-constexpr LONG kCellW = 80;         // icon view cell
+constexpr LONG kCharW = 8;      // width of one byte of text
+constexpr LONG kTitleH = 20;    // CA_CONTAINERTITLE
+constexpr LONG kHeadingH = 16;  // CA_DETAILSVIEWTITLES in the detail view
+constexpr LONG kCellW = 80;     // icon view cell
 constexpr LONG kCellH = 60;
-constexpr LONG kMiniCellH = 40;     // icon view cell with CV_MINI
-constexpr LONG kIcon = 32;          // icon size in the icon view
-constexpr LONG kMiniIcon = 16;      // icon size with CV_MINI, and in the name and tree views
-constexpr LONG kNameLineH = 20;     // name and tree views
-constexpr LONG kTextLineH = 16;     // text and detail views
+constexpr LONG kMiniCellH = 40;  // icon view cell with CV_MINI
+constexpr LONG kIcon = 32;       // icon size in the icon view
+constexpr LONG kMiniIcon = 16;   // icon size with CV_MINI, and in the name and tree views
+constexpr LONG kNameLineH = 20;  // name and tree views
+constexpr LONG kTextLineH = 16;  // text and detail views
 constexpr LONG kTreeIndent = 16;
-constexpr LONG kColumnW = 100;      // detail column without a width of its own
-constexpr LONG kFlowGap = 8;        // between the columns of a flowed view
+constexpr LONG kColumnW = 100;  // detail column without a width of its own
+constexpr LONG kFlowGap = 8;    // between the columns of a flowed view
 
 LONG TextWidth(const std::string &s) { return kCharW * static_cast<LONG>(s.size()); }
 
@@ -70,7 +70,10 @@ std::vector<Node *> ShownRecords(const Container &c, View view) {
       auto it = c.children.find(n);
       if (it != c.children.end()) down = it->second.first;
     }
-    if (down) { n = down; continue; }
+    if (down) {
+      n = down;
+      continue;
+    }
     while (n && !n->next) n = n->parent;
     if (n) n = n->next;
   }
@@ -143,7 +146,8 @@ void Arrange(HWND hwnd, Container &c) {
       LONG iconW = (view == View::Name || (view == View::Tree && !(fl & CV_TEXT))) ? kMiniIcon : 0;
       LONG rowW = 0;
       if (view == View::Detail)
-        for (const FIELDINFO *f : c.columns) rowW += f->cxWidth ? static_cast<LONG>(f->cxWidth) : kColumnW;
+        for (const FIELDINFO *f : c.columns)
+          rowW += f->cxWidth ? static_cast<LONG>(f->cxWidth) : kColumnW;
       if (view == View::Detail && rowW == 0) rowW = kColumnW;
       bool flow = (fl & CV_FLOW) && (view == View::Name || view == View::Text);
       LONG perColumn = flow ? std::max<LONG>(1, vpH / lineH) : static_cast<LONG>(shown.size()) + 1;
@@ -151,7 +155,8 @@ void Arrange(HWND hwnd, Container &c) {
       LONG columnW = 0;
       if (flow)
         for (Node *n : shown)
-          columnW = std::max(columnW, 2 + (iconW ? iconW + 4 : 0) + TextWidth(RecordText(c, *n, view)) + kFlowGap);
+          columnW = std::max(
+              columnW, 2 + (iconW ? iconW + 4 : 0) + TextWidth(RecordText(c, *n, view)) + kFlowGap);
       for (size_t i = 0; i < shown.size(); ++i) {
         Node &n = *shown[i];
         LONG col = static_cast<LONG>(i) / perColumn, line = static_cast<LONG>(i) % perColumn;

@@ -21,17 +21,19 @@ void PaintContainer(HWND hwnd, Container &c) {
   RECTL view = Viewport(hwnd, c);
   if ((c.info.flWindowAttr & CA_CONTAINERTITLE) && view.yTop < p.rect.yTop) {
     RECTL t{p.rect.xLeft + 4, view.yTop, p.rect.xRight - 4, p.rect.yTop};
-    WinDrawText(p.hps, (LONG)c.title.size(), c.title.data(), &t, ink, 0, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+    WinDrawText(p.hps, (LONG)c.title.size(), c.title.data(), &t, ink, 0,
+                DT_LEFT | DT_VCENTER | DT_MNEMONIC);
     RECTL line{p.rect.xLeft, view.yTop, p.rect.xRight, view.yTop + 1};
     WinFillRect(p.hps, &line, dark);
   }
-  GpiIntersectClipRectangle(p.hps, &view);   // records stay below the title
+  GpiIntersectClipRectangle(p.hps, &view);  // records stay below the title
   View v = ViewOf(c.info.flWindowAttr);
   for (Node *n = FirstInOrder(c); n; n = NextInOrder(c, n)) {
     RECTL text, icon;
     if (!RecordRect(hwnd, c, *n, CMA_TEXT, text)) continue;
     if (text.yTop <= view.yBottom || text.yBottom >= view.yTop) continue;
-    if (RecordRect(hwnd, c, *n, CMA_ICON, icon) && icon.xRight > icon.xLeft && icon.yTop > icon.yBottom) {
+    if (RecordRect(hwnd, c, *n, CMA_ICON, icon) && icon.xRight > icon.xLeft &&
+        icon.yTop > icon.yBottom) {
       RECTL box{icon.xLeft + 2, icon.yBottom + 2, icon.xRight - 2, icon.yTop - 2};
       if (box.xRight > box.xLeft && box.yTop > box.yBottom) ctl::Outline(p.hps, box, dark);
     }

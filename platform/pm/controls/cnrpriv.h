@@ -28,11 +28,11 @@ struct Box {
 // One record of the container, inserted or not.
 struct Node {
   RECORDCORE *rec = nullptr;
-  size_t bytes = 0;               // the record with the application's bytes
+  size_t bytes = 0;  // the record with the application's bytes
   bool inserted = false;
-  Node *parent = nullptr;         // nullptr: a top-level record (or not inserted)
-  Node *prev = nullptr, *next = nullptr;     // siblings in item order
-  Node *zprev = nullptr, *znext = nullptr;   // siblings in z-order, the top one first
+  Node *parent = nullptr;                   // nullptr: a top-level record (or not inserted)
+  Node *prev = nullptr, *next = nullptr;    // siblings in item order
+  Node *zprev = nullptr, *znext = nullptr;  // siblings in z-order, the top one first
   // Layout (cnrlayout.cpp), valid while the container is not dirty.
   bool shown = false;
   Box icon, text;
@@ -51,7 +51,7 @@ class Pool {
   Pool(const Pool &) = delete;
   Pool &operator=(const Pool &) = delete;
   ~Pool();
-  void *Alloc(size_t bytes);     // zero-filled, 8-byte aligned; nullptr when the arena is full
+  void *Alloc(size_t bytes);  // zero-filled, 8-byte aligned; nullptr when the arena is full
   void Free(void *p, size_t bytes);
 
  private:
@@ -63,14 +63,14 @@ class Pool {
 
 struct Container {
   Pool pool;
-  std::unordered_map<const RECORDCORE *, std::unique_ptr<Node>> nodes;   // every record
+  std::unordered_map<const RECORDCORE *, std::unique_ptr<Node>> nodes;  // every record
   std::unordered_map<const Node *, Siblings> children;                  // by parent
   Siblings roots;
-  ULONG inserted = 0;             // records in the container, children included
-  ULONG topLevel = 0;             // of them top-level records (CNRINFO.cRecords)
-  CNRINFO info{};                 // flWindowAttr and the other kept fields
+  ULONG inserted = 0;  // records in the container, children included
+  ULONG topLevel = 0;  // of them top-level records (CNRINFO.cRecords)
+  CNRINFO info{};      // flWindowAttr and the other kept fields
   std::string title;
-  Node *cursored = nullptr;       // the one record with CRA_CURSORED
+  Node *cursored = nullptr;  // the one record with CRA_CURSORED
   // Detail view columns: allocated ones, and the inserted ones in order.
   std::unordered_map<const FIELDINFO *, size_t> fields;
   std::vector<FIELDINFO *> columns;

@@ -36,11 +36,13 @@ struct Kind {
 };
 
 // One row per kind; a style without a kind bit behaves as CBS_DROPDOWN.
+// clang-format off
 const Kind kKinds[] = {
     /* CBS_SIMPLE       */ {CBS_SIMPLE,       true,  false},
     /* CBS_DROPDOWN     */ {CBS_DROPDOWN,     false, false},
     /* CBS_DROPDOWNLIST */ {CBS_DROPDOWNLIST, false, true},
 };
+// clang-format on
 
 const Kind &KindOf(ULONG style) {
   for (const Kind &k : kKinds)
@@ -49,13 +51,13 @@ const Kind &KindOf(ULONG style) {
 }
 
 constexpr LONG kEntryHeight = 20;
-constexpr LONG kButtonWidth = 18;   // the drop-down button, right of the entry field
+constexpr LONG kButtonWidth = 18;  // the drop-down button, right of the entry field
 
 struct Combo {
   HWND entry = NULLHANDLE;
   HWND list = NULLHANDLE;
   bool hilite = false;
-  bool forwarding = false;   // a key handed to the list: what it leaves goes to the owner
+  bool forwarding = false;  // a key handed to the list: what it leaves goes to the owner
 };
 
 // The drop-down button of a combo box cx wide and cy high, or an empty rectangle for
@@ -69,27 +71,32 @@ RECTL ButtonRect(ULONG style, LONG cx, LONG cy) {
 void Layout(HWND hwnd, const Combo &c, LONG cx, LONG cy) {
   LONG eh = std::min(cy, kEntryHeight);
   RECTL button = ButtonRect(ctl::StyleOf(hwnd), cx, cy);
-  if (c.entry) WinSetWindowPos(c.entry, NULLHANDLE, 0, cy - eh, button.xLeft, eh, SWP_MOVE | SWP_SIZE);
+  if (c.entry)
+    WinSetWindowPos(c.entry, NULLHANDLE, 0, cy - eh, button.xLeft, eh, SWP_MOVE | SWP_SIZE);
   if (c.list) WinSetWindowPos(c.list, NULLHANDLE, 0, 0, cx, cy - eh, SWP_MOVE | SWP_SIZE);
 }
 
 MRESULT Create(HWND hwnd, Combo &c, MPARAM mp2) {
   const Kind &kind = KindOf(ctl::StyleOf(hwnd));
   std::string text = ctl::WindowText(hwnd);
-  ENTRYFDATA efd{sizeof efd, static_cast<USHORT>(std::clamp<size_t>(text.size(), EF_DEFAULTLIMIT, 0x7FFF)), 0, 0};
+  ENTRYFDATA efd{sizeof efd,
+                 static_cast<USHORT>(std::clamp<size_t>(text.size(), EF_DEFAULTLIMIT, 0x7FFF)), 0,
+                 0};
   ULONG efStyle = WS_VISIBLE | ES_AUTOSCROLL | ES_MARGIN | (kind.readOnly ? ES_READONLY : 0);
-  c.entry = WinCreateWindow(hwnd, WC_ENTRYFIELD, text.c_str(), efStyle, 0, 0, 0, 0, hwnd, HWND_TOP, CBID_EDIT,
-                            &efd, nullptr);
-  c.list = WinCreateWindow(hwnd, WC_LISTBOX, "", kind.listAlways ? WS_VISIBLE : 0, 0, 0, 0, 0, hwnd, HWND_BOTTOM,
-                           CBID_LIST, nullptr, nullptr);
+  c.entry = WinCreateWindow(hwnd, WC_ENTRYFIELD, text.c_str(), efStyle, 0, 0, 0, 0, hwnd, HWND_TOP,
+                            CBID_EDIT, &efd, nullptr);
+  c.list = WinCreateWindow(hwnd, WC_LISTBOX, "", kind.listAlways ? WS_VISIBLE : 0, 0, 0, 0, 0, hwnd,
+                           HWND_BOTTOM, CBID_LIST, nullptr, nullptr);
   if (!c.entry || !c.list) return MRFROMLONG(TRUE);  // refuse to be made without its parts
-  if (auto *cs = static_cast<const CREATESTRUCT *>(PVOIDFROMMP(mp2))) Layout(hwnd, c, cs->cx, cs->cy);
+  if (auto *cs = static_cast<const CREATESTRUCT *>(PVOIDFROMMP(mp2)))
+    Layout(hwnd, c, cs->cx, cs->cy);
   return MRFROMLONG(FALSE);
 }
 
 // The list's selection changed: the selected item's text becomes the text, then the owner hears.
 void Selected(HWND hwnd, Combo &c) {
-  SHORT i = static_cast<SHORT>(SHORT1FROMMR(WinSendMsg(c.list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
+  SHORT i = static_cast<SHORT>(
+      SHORT1FROMMR(WinSendMsg(c.list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
   std::string text;
   if (i >= 0 && ctl::ListItemText(c.list, i, text)) {
     ULONG len = static_cast<ULONG>(std::min<size_t>(text.size(), 0x7FFF));
@@ -137,8 +144,9 @@ void Paint(HWND hwnd, const Combo &c) {
   ctl::Outline(p.hps, b, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
   ctl::Bevel(p.hps, RECTL{b.xLeft + 1, b.yBottom + 1, b.xRight - 1, b.yTop - 1}, !c.hilite);
   LONG ink = ctl::InkOf(hwnd);
-  LONG cx = (b.xLeft + b.xRight) / 2 + (c.hilite ? 1 : 0), cy = (b.yBottom + b.yTop) / 2 + (c.hilite ? 1 : -1);
-  for (LONG i = 0; i < 4; i++) {   // a down arrow, rows from the tip
+  LONG cx = (b.xLeft + b.xRight) / 2 + (c.hilite ? 1 : 0),
+       cy = (b.yBottom + b.yTop) / 2 + (c.hilite ? 1 : -1);
+  for (LONG i = 0; i < 4; i++) {  // a down arrow, rows from the tip
     RECTL row{cx - i, cy - 2 + i, cx + i + 1, cy - 1 + i};
     WinFillRect(p.hps, &row, ink);
   }
@@ -156,13 +164,17 @@ MRESULT Key(HWND hwnd, Combo &c, MPARAM mp1, MPARAM mp2) {
   }
   if (alt || (fs & KC_CTRL)) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   switch (vk) {
-    case VK_UP: case VK_DOWN: case VK_PAGEUP: case VK_PAGEDOWN: {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PAGEUP:
+    case VK_PAGEDOWN: {
       c.forwarding = true;
       MRESULT r = WinSendMsg(c.list, WM_CHAR, mp1, mp2);
       c.forwarding = false;
       return r;
     }
-    case VK_NEWLINE: case VK_ENTER:
+    case VK_NEWLINE:
+    case VK_ENTER:
       ShowList(hwnd, c, false);
       ctl::NotifyOwner(hwnd, CBN_ENTER);
       return MRFROMLONG(TRUE);
@@ -197,11 +209,8 @@ MRESULT EXPENTRY ComboWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg >= EM_QUERYCHANGED && msg <= EM_QUERYTEXTLIMIT)
     return c->entry ? WinSendMsg(c->entry, msg, mp1, mp2) : MRFROMLONG(0);
   switch (msg) {
-    case WM_CREATE:
-      return Create(hwnd, *c, mp2);
-    case WM_SIZE:
-      Layout(hwnd, *c, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
-      return MRFROMLONG(0);
+    case WM_CREATE: return Create(hwnd, *c, mp2);
+    case WM_SIZE: Layout(hwnd, *c, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)); return MRFROMLONG(0);
     case WM_SETWINDOWPARAMS: {
       std::string text;
       if (!ctl::TextOfParams(mp1, text)) return MRFROMLONG(FALSE);
@@ -209,38 +218,29 @@ MRESULT EXPENTRY ComboWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinSetWindowText(c->entry, text.c_str());  // its EN_CHANGE stores the combo box's text
       return MRFROMLONG(TRUE);
     }
-    case WM_QUERYWINDOWPARAMS:
-      return ctl::QueryParams(hwnd, mp1);
-    case WM_CONTROL:
-      return Child(hwnd, *c, mp1);
-    case WM_CHAR:
-      return Key(hwnd, *c, mp1, mp2);
+    case WM_QUERYWINDOWPARAMS: return ctl::QueryParams(hwnd, mp1);
+    case WM_CONTROL: return Child(hwnd, *c, mp1);
+    case WM_CHAR: return Key(hwnd, *c, mp1, mp2);
     case WM_BUTTON1DOWN:
-    case WM_BUTTON1DBLCLK:
-      return Press(hwnd, *c, mp1);
+    case WM_BUTTON1DBLCLK: return Press(hwnd, *c, mp1);
     case WM_SETFOCUS:
       if (SHORT1FROMMP(mp2) && c->entry) WinSetFocus(HWND_DESKTOP, c->entry);
       return MRFROMLONG(0);
-    case CBM_SHOWLIST:
-      return ShowList(hwnd, *c, SHORT1FROMMP(mp1) != 0);
-    case CBM_ISLISTSHOWING:
-      return MRFROMLONG((ctl::StyleOf(c->list) & WS_VISIBLE) ? TRUE : FALSE);
+    case CBM_SHOWLIST: return ShowList(hwnd, *c, SHORT1FROMMP(mp1) != 0);
+    case CBM_ISLISTSHOWING: return MRFROMLONG((ctl::StyleOf(c->list) & WS_VISIBLE) ? TRUE : FALSE);
     case CBM_HILITE: {
       bool old = c->hilite;
       c->hilite = SHORT1FROMMP(mp1) != 0;
       if (old != c->hilite) WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(old ? TRUE : FALSE);
     }
-    case WM_ENABLE:
-      WinInvalidateRect(hwnd, nullptr, FALSE);
-      return MRFROMLONG(0);
-    case WM_PAINT:
-      Paint(hwnd, *c);
-      return MRFROMLONG(0);
+    case WM_ENABLE: WinInvalidateRect(hwnd, nullptr, FALSE); return MRFROMLONG(0);
+    case WM_PAINT: Paint(hwnd, *c); return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 }  // namespace
 
-PLAT_SYSTEM_CLASS(combobox, WC_COMBOBOX, ComboWndProc, CS_PARENTCLIP | CS_SYNCPAINT, ctl::kStateWords);
+PLAT_SYSTEM_CLASS(combobox, WC_COMBOBOX, ComboWndProc, CS_PARENTCLIP | CS_SYNCPAINT,
+                  ctl::kStateWords);

@@ -61,7 +61,8 @@ void *Pool::Alloc(size_t bytes) {
     size_t size = std::max(kBlock, bytes);
     PVOID b = nullptr;
     if (DosAllocSharedMem(&b, nullptr, static_cast<ULONG>(size),
-                          PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE) != 0 || !b)
+                          PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE) != 0 ||
+        !b)
       return nullptr;
     blocks_.push_back(static_cast<char *>(b));
     next_ = static_cast<char *>(b);
@@ -178,7 +179,8 @@ MRESULT AllocRecord(Container &c, MPARAM mp1, MPARAM mp2) {
 
 MRESULT InsertRecord(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   RECORDINSERT ri;
-  if (!ctl::ReadBytes(&ri, PVOIDFROMMP(mp2), sizeof ri) || ri.cRecordsInsert == 0) return MRFROMLONG(0);
+  if (!ctl::ReadBytes(&ri, PVOIDFROMMP(mp2), sizeof ri) || ri.cRecordsInsert == 0)
+    return MRFROMLONG(0);
   Node *parent = nullptr;
   if (ri.pRecordParent && !(parent = Inserted(c, ri.pRecordParent))) return MRFROMLONG(0);
   Node *after = nullptr;
@@ -288,7 +290,8 @@ MRESULT SetCnrInfo(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   ULONG what = LONGFROMMP(mp2);
   if (what & CMA_CNRTITLE) {
     std::string title;
-    if (in.pszCnrTitle && !ctl::ReadText(static_cast<const char *>(ctl::ArenaPointer(in.pszCnrTitle)), 4096, title))
+    if (in.pszCnrTitle &&
+        !ctl::ReadText(static_cast<const char *>(ctl::ArenaPointer(in.pszCnrTitle)), 4096, title))
       return MRFROMLONG(FALSE);
     c.title = title;
     c.info.pszCnrTitle = in.pszCnrTitle;
@@ -319,13 +322,12 @@ MRESULT QueryRecord(Container &c, MPARAM mp1, MPARAM mp2) {
   Node *n = nullptr;
   switch (cmd) {
     case CMA_FIRST:
-    case CMA_LAST:
-      n = pick(c.roots, cmd == CMA_FIRST);
-      break;
+    case CMA_LAST: n = pick(c.roots, cmd == CMA_FIRST); break;
     case CMA_NEXT:
     case CMA_PREV: {
       Node *from = Inserted(c, PVOIDFROMMP(mp1));
-      if (from) n = cmd == CMA_NEXT ? (z ? from->znext : from->next) : (z ? from->zprev : from->prev);
+      if (from)
+        n = cmd == CMA_NEXT ? (z ? from->znext : from->next) : (z ? from->zprev : from->prev);
       break;
     }
     case CMA_FIRSTCHILD:
@@ -375,7 +377,8 @@ bool Matches(const std::string &text, const std::string &want, bool prefix, bool
     auto up = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; };
     return up(a) == up(b);
   };
-  if (prefix) return text.size() >= want.size() && std::equal(want.begin(), want.end(), text.begin(), eq);
+  if (prefix)
+    return text.size() >= want.size() && std::equal(want.begin(), want.end(), text.begin(), eq);
   return std::search(text.begin(), text.end(), want.begin(), want.end(), eq) != text.end();
 }
 
@@ -395,7 +398,6 @@ MRESULT SearchString(Container &c, MPARAM mp1, MPARAM mp2) {
 }
 
 // ---- Emphasis ----
-
 
 constexpr ULONG kEmphasis = CRA_SELECTED | CRA_TARGET | CRA_CURSORED | CRA_INUSE | CRA_SOURCE;
 
@@ -422,7 +424,8 @@ MRESULT SetRecordEmphasis(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   if (exclusive) {
     for (Node *m = FirstInOrder(c); m; m = NextInOrder(c, m))
       if (m != n)
-        if (ULONG bits = SetAttr(m, m->rec->flRecordAttr & exclusive, false)) changed.emplace_back(m, bits);
+        if (ULONG bits = SetAttr(m, m->rec->flRecordAttr & exclusive, false))
+          changed.emplace_back(m, bits);
   }
   if (attrs & CRA_CURSORED && (on || c.cursored == n)) c.cursored = on ? n : nullptr;
   if (!changed.empty()) WinInvalidateRect(hwnd, nullptr, FALSE);
@@ -460,9 +463,12 @@ MRESULT QueryViewportRect(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   cnr::Arrange(hwnd, c);
   USHORT which = SHORT1FROMMP(mp2);
   RECTL r;
-  if (which == CMA_WINDOW) r = cnr::Viewport(hwnd, c);
-  else if (which == CMA_WORKSPACE) r = cnr::ViewportInWorkspace(hwnd, c);
-  else return MRFROMLONG(FALSE);
+  if (which == CMA_WINDOW)
+    r = cnr::Viewport(hwnd, c);
+  else if (which == CMA_WORKSPACE)
+    r = cnr::ViewportInWorkspace(hwnd, c);
+  else
+    return MRFROMLONG(FALSE);
   return MRFROMLONG(ctl::WriteBytes(PVOIDFROMMP(mp1), &r, sizeof r) ? TRUE : FALSE);
 }
 
@@ -514,7 +520,8 @@ bool IsColumn(const Container &c, const FIELDINFO *f) {
 
 MRESULT InsertDetailFieldInfo(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   FIELDINFOINSERT fi;
-  if (!ctl::ReadBytes(&fi, PVOIDFROMMP(mp2), sizeof fi) || fi.cFieldInfoInsert == 0) return MRFROMLONG(0);
+  if (!ctl::ReadBytes(&fi, PVOIDFROMMP(mp2), sizeof fi) || fi.cFieldInfoInsert == 0)
+    return MRFROMLONG(0);
   auto order = reinterpret_cast<uintptr_t>(fi.pFieldInfoOrder);
   size_t at = c.columns.size();
   if (order == CMA_FIRST) {
@@ -527,7 +534,8 @@ MRESULT InsertDetailFieldInfo(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   std::vector<FIELDINFO *> chain;
   FIELDINFO *f = static_cast<FIELDINFO *>(PVOIDFROMMP(mp1));
   for (ULONG i = 0; i < fi.cFieldInfoInsert; ++i) {
-    if (!c.fields.count(f) || IsColumn(c, f) || std::find(chain.begin(), chain.end(), f) != chain.end())
+    if (!c.fields.count(f) || IsColumn(c, f) ||
+        std::find(chain.begin(), chain.end(), f) != chain.end())
       return MRFROMLONG(0);
     chain.push_back(f);
     f = f->pNextFieldInfo;
@@ -552,8 +560,10 @@ MRESULT QueryDetailFieldInfo(Container &c, MPARAM mp1, MPARAM mp2) {
 MRESULT RemoveDetailFieldInfo(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   USHORT count = SHORT1FROMMP(mp2), flags = SHORT2FROMMP(mp2);
   std::vector<FIELDINFO *> list(count);
-  if (count == 0) list = c.columns;
-  else if (!ctl::ReadBytes(list.data(), PVOIDFROMMP(mp1), count * sizeof(FIELDINFO *))) return MRFROMLONG(kMinusOne);
+  if (count == 0)
+    list = c.columns;
+  else if (!ctl::ReadBytes(list.data(), PVOIDFROMMP(mp1), count * sizeof(FIELDINFO *)))
+    return MRFROMLONG(kMinusOne);
   for (FIELDINFO *f : list)
     if (!IsColumn(c, f)) return MRFROMLONG(kMinusOne);
   for (FIELDINFO *f : list) {
@@ -570,7 +580,8 @@ MRESULT RemoveDetailFieldInfo(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
 MRESULT FreeDetailFieldInfo(Container &c, MPARAM mp1, MPARAM mp2) {
   ULONG count = LONGFROMMP(mp2);
   std::vector<FIELDINFO *> list(count);
-  if (count == 0 || count > 1024 || !ctl::ReadBytes(list.data(), PVOIDFROMMP(mp1), count * sizeof(FIELDINFO *)))
+  if (count == 0 || count > 1024 ||
+      !ctl::ReadBytes(list.data(), PVOIDFROMMP(mp1), count * sizeof(FIELDINFO *)))
     return MRFROMLONG(FALSE);
   for (FIELDINFO *f : list)
     if (!c.fields.count(f) || IsColumn(c, f)) return MRFROMLONG(FALSE);
@@ -584,7 +595,8 @@ MRESULT FreeDetailFieldInfo(Container &c, MPARAM mp1, MPARAM mp2) {
 // ---- Notifications from the user (the input system delivers these messages) ----
 
 MRESULT Enter(HWND hwnd, Node *n, bool key) {
-  NOTIFYRECORDENTER ne{hwnd, key ? static_cast<ULONG>(TRUE) : static_cast<ULONG>(FALSE), n ? n->rec : nullptr};
+  NOTIFYRECORDENTER ne{hwnd, key ? static_cast<ULONG>(TRUE) : static_cast<ULONG>(FALSE),
+                       n ? n->rec : nullptr};
   ctl::NotifyOwner(hwnd, CN_ENTER, MPFROMP(&ne));
   return MRFROMLONG(TRUE);
 }
@@ -604,15 +616,17 @@ void Choose(HWND hwnd, Container &c, Node *n, bool ctrl, bool byKey) {
     if (!byKey) Emphasize(hwnd, c, n, CRA_SELECTED, !(n->rec->flRecordAttr & CRA_SELECTED));
     return;
   }
-  if (style & CCS_EXTENDSEL)   // a plain choice selects the record alone
+  if (style & CCS_EXTENDSEL)  // a plain choice selects the record alone
     for (Node *m = FirstInOrder(c); m; m = NextInOrder(c, m))
-      if (m != n && (m->rec->flRecordAttr & CRA_SELECTED)) Emphasize(hwnd, c, m, CRA_SELECTED, false);
+      if (m != n && (m->rec->flRecordAttr & CRA_SELECTED))
+        Emphasize(hwnd, c, m, CRA_SELECTED, false);
   if (!(n->rec->flRecordAttr & CRA_SELECTED)) Emphasize(hwnd, c, n, CRA_SELECTED, true);
 }
 
 MRESULT Char(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   USHORT flags = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
-  if (!(flags & KC_VIRTUALKEY) || (flags & (KC_KEYUP | KC_ALT))) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  if (!(flags & KC_VIRTUALKEY) || (flags & (KC_KEYUP | KC_ALT)))
+    return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   if (vk == VK_ENTER || vk == VK_NEWLINE) return Enter(hwnd, c.cursored, true);
   std::vector<Node *> order;
   for (Node *m = FirstInOrder(c); m; m = NextInOrder(c, m)) order.push_back(m);
@@ -621,16 +635,17 @@ MRESULT Char(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   bool none = at == order.size();
   size_t to;
   switch (vk) {
-    case VK_UP: case VK_LEFT:    to = none ? 0 : (at > 0 ? at - 1 : 0); break;
-    case VK_DOWN: case VK_RIGHT: to = none ? 0 : std::min(at + 1, order.size() - 1); break;
-    case VK_HOME:                to = 0; break;
-    case VK_END:                 to = order.size() - 1; break;
+    case VK_UP:
+    case VK_LEFT: to = none ? 0 : (at > 0 ? at - 1 : 0); break;
+    case VK_DOWN:
+    case VK_RIGHT: to = none ? 0 : std::min(at + 1, order.size() - 1); break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = order.size() - 1; break;
     case VK_SPACE:
       if (!none && (ctl::StyleOf(hwnd) & (CCS_MULTIPLESEL | CCS_EXTENDSEL)))
         Emphasize(hwnd, c, order[at], CRA_SELECTED, !(order[at]->rec->flRecordAttr & CRA_SELECTED));
       return MRFROMLONG(TRUE);
-    default:
-      return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   }
   Choose(hwnd, c, order[to], (flags & KC_CTRL) != 0, true);
   return MRFROMLONG(TRUE);
@@ -642,7 +657,8 @@ POINTL PointOf(MPARAM mp) {
 
 MRESULT Press(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
-  if (Node *n = cnr::RecordAt(hwnd, c, PointOf(mp1))) Choose(hwnd, c, n, (SHORT2FROMMP(mp2) & KC_CTRL) != 0, false);
+  if (Node *n = cnr::RecordAt(hwnd, c, PointOf(mp1)))
+    Choose(hwnd, c, n, (SHORT2FROMMP(mp2) & KC_CTRL) != 0, false);
   return MRFROMLONG(TRUE);
 }
 
@@ -663,43 +679,40 @@ MRESULT EXPENTRY ContainerWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
       c.info.cb = sizeof(CNRINFO);
       c.info.flWindowAttr = CV_ICON;
       return MRFROMLONG(FALSE);
-    case WM_SIZE:
-      Changed(hwnd, c);
-      return MRFROMLONG(0);
-    case CM_ALLOCRECORD:          return AllocRecord(c, mp1, mp2);
-    case CM_INSERTRECORD:         return InsertRecord(hwnd, c, mp1, mp2);
-    case CM_REMOVERECORD:         return RemoveRecord(hwnd, c, mp1, mp2);
-    case CM_FREERECORD:           return FreeRecord(c, mp1, mp2);
-    case CM_QUERYCNRINFO:         return QueryCnrInfo(c, mp1, mp2);
-    case CM_SETCNRINFO:           return SetCnrInfo(hwnd, c, mp1, mp2);
-    case CM_QUERYRECORD:          return QueryRecord(c, mp1, mp2);
-    case CM_QUERYRECORDEMPHASIS:  return QueryRecordEmphasis(c, mp1, mp2);
-    case CM_SEARCHSTRING:         return SearchString(c, mp1, mp2);
-    case CM_SETRECORDEMPHASIS:    return SetRecordEmphasis(hwnd, c, mp1, mp2);
-    case CM_QUERYRECORDRECT:      return QueryRecordRect(hwnd, c, mp1, mp2);
-    case CM_SCROLLWINDOW:         return ScrollWindow(hwnd, c, mp1, mp2);
-    case CM_QUERYVIEWPORTRECT:    return QueryViewportRect(hwnd, c, mp1, mp2);
-    case CM_ARRANGE:
-      Changed(hwnd, c);
-      return MRFROMLONG(TRUE);
-    case CM_INVALIDATERECORD:     return InvalidateRecord(hwnd, c, mp1, mp2);
-    case CM_EXPANDTREE:           return ExpandTree(hwnd, c, mp1, true);
-    case CM_COLLAPSETREE:         return ExpandTree(hwnd, c, mp1, false);
+    case WM_SIZE: Changed(hwnd, c); return MRFROMLONG(0);
+    case CM_ALLOCRECORD: return AllocRecord(c, mp1, mp2);
+    case CM_INSERTRECORD: return InsertRecord(hwnd, c, mp1, mp2);
+    case CM_REMOVERECORD: return RemoveRecord(hwnd, c, mp1, mp2);
+    case CM_FREERECORD: return FreeRecord(c, mp1, mp2);
+    case CM_QUERYCNRINFO: return QueryCnrInfo(c, mp1, mp2);
+    case CM_SETCNRINFO: return SetCnrInfo(hwnd, c, mp1, mp2);
+    case CM_QUERYRECORD: return QueryRecord(c, mp1, mp2);
+    case CM_QUERYRECORDEMPHASIS: return QueryRecordEmphasis(c, mp1, mp2);
+    case CM_SEARCHSTRING: return SearchString(c, mp1, mp2);
+    case CM_SETRECORDEMPHASIS: return SetRecordEmphasis(hwnd, c, mp1, mp2);
+    case CM_QUERYRECORDRECT: return QueryRecordRect(hwnd, c, mp1, mp2);
+    case CM_SCROLLWINDOW: return ScrollWindow(hwnd, c, mp1, mp2);
+    case CM_QUERYVIEWPORTRECT: return QueryViewportRect(hwnd, c, mp1, mp2);
+    case CM_ARRANGE: Changed(hwnd, c); return MRFROMLONG(TRUE);
+    case CM_INVALIDATERECORD: return InvalidateRecord(hwnd, c, mp1, mp2);
+    case CM_EXPANDTREE: return ExpandTree(hwnd, c, mp1, true);
+    case CM_COLLAPSETREE: return ExpandTree(hwnd, c, mp1, false);
     case CM_ALLOCDETAILFIELDINFO: return AllocDetailFieldInfo(c, mp1);
     case CM_INSERTDETAILFIELDINFO: return InsertDetailFieldInfo(hwnd, c, mp1, mp2);
     case CM_QUERYDETAILFIELDINFO: return QueryDetailFieldInfo(c, mp1, mp2);
     case CM_REMOVEDETAILFIELDINFO: return RemoveDetailFieldInfo(hwnd, c, mp1, mp2);
-    case CM_FREEDETAILFIELDINFO:  return FreeDetailFieldInfo(c, mp1, mp2);
-    case WM_CHAR:                 return Char(hwnd, c, mp1, mp2);
-    case WM_BUTTON1DOWN:          return Press(hwnd, c, mp1, mp2);
-    case WM_BUTTON1DBLCLK:        return Enter(hwnd, cnr::RecordAt(hwnd, c, PointOf(mp1)), false);
-    case WM_CONTEXTMENU:          return ContextMenu(hwnd, c, mp1, mp2);
-    case WM_QUERYDLGCODE:         return MRFROMLONG(0);
-    case WM_PAINT:                cnr::PaintContainer(hwnd, c); return MRFROMLONG(0);
+    case CM_FREEDETAILFIELDINFO: return FreeDetailFieldInfo(c, mp1, mp2);
+    case WM_CHAR: return Char(hwnd, c, mp1, mp2);
+    case WM_BUTTON1DOWN: return Press(hwnd, c, mp1, mp2);
+    case WM_BUTTON1DBLCLK: return Enter(hwnd, cnr::RecordAt(hwnd, c, PointOf(mp1)), false);
+    case WM_CONTEXTMENU: return ContextMenu(hwnd, c, mp1, mp2);
+    case WM_QUERYDLGCODE: return MRFROMLONG(0);
+    case WM_PAINT: cnr::PaintContainer(hwnd, c); return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 }  // namespace
 
-PLAT_SYSTEM_CLASS(container, WC_CONTAINER, ContainerWndProc, CS_PARENTCLIP | CS_SYNCPAINT, ctl::kStateWords);
+PLAT_SYSTEM_CLASS(container, WC_CONTAINER, ContainerWndProc, CS_PARENTCLIP | CS_SYNCPAINT,
+                  ctl::kStateWords);

@@ -59,7 +59,9 @@ bool ctl::CanReach(const void *p, size_t n) {
 
 bool ctl::ReadBytes(void *dst, const void *src, size_t n) { return Copy(dst, src, n, false); }
 
-bool ctl::ReadOwnBytes(void *dst, const void *src, size_t n) { return Copy(dst, src, n, false, false); }
+bool ctl::ReadOwnBytes(void *dst, const void *src, size_t n) {
+  return Copy(dst, src, n, false, false);
+}
 
 bool ctl::WriteBytes(void *dst, const void *src, size_t n) { return Copy(dst, src, n, true); }
 

@@ -23,13 +23,15 @@ PaintScope::~PaintScope() {
 
 LONG Color(HWND hwnd, ULONG pp, LONG sysclr) {
   LONG rgb = 0;
-  if (WinQueryPresParam(hwnd, pp, 0, nullptr, sizeof rgb, &rgb, 0) == sizeof rgb) return rgb & 0xFFFFFF;
+  if (WinQueryPresParam(hwnd, pp, 0, nullptr, sizeof rgb, &rgb, 0) == sizeof rgb)
+    return rgb & 0xFFFFFF;
   return WinQuerySysColor(HWND_DESKTOP, sysclr, 0);
 }
 
 LONG Background(HWND hwnd) {
   LONG rgb = 0;
-  if (WinQueryPresParam(hwnd, PP_BACKGROUNDCOLOR, 0, nullptr, sizeof rgb, &rgb, 0) == sizeof rgb) return rgb & 0xFFFFFF;
+  if (WinQueryPresParam(hwnd, PP_BACKGROUNDCOLOR, 0, nullptr, sizeof rgb, &rgb, 0) == sizeof rgb)
+    return rgb & 0xFFFFFF;
   HWND parent = WinQueryWindow(hwnd, QW_PARENT);
   bool inFrame = IsClass(hwnd, WC_FRAME) || (parent && IsClass(parent, WC_FRAME));
   return WinQuerySysColor(HWND_DESKTOP, inFrame ? SYSCLR_DIALOGBACKGROUND : SYSCLR_WINDOW, 0);
@@ -115,9 +117,10 @@ LONG DrawEditLine(HPS hps, HWND hwnd, const RECTL &r, LONG x, const std::string 
     LONG w = TextWidth(hps, text.data() + from, n);
     RECTL part{std::max(x, r.xLeft), r.yBottom, std::min(x + w, r.xRight), r.yTop};
     if (run == 1 && part.xRight > part.xLeft) WinFillRect(hps, &part, hiBack);
-    RECTL at{x, r.yBottom, r.xRight, r.yTop};   // WinDrawText clips to its rectangle
+    RECTL at{x, r.yBottom, r.xRight, r.yTop};  // WinDrawText clips to its rectangle
     if (at.xRight > at.xLeft)
-      WinDrawText(hps, (LONG)n, text.data() + from, &at, run == 1 ? hiFore : ink, 0, DT_LEFT | DT_VCENTER);
+      WinDrawText(hps, (LONG)n, text.data() + from, &at, run == 1 ? hiFore : ink, 0,
+                  DT_LEFT | DT_VCENTER);
     x += w;
   }
   return x;
@@ -142,8 +145,9 @@ void DottedOutline(HPS hps, const RECTL &r, LONG rgb) {
 }
 
 LONG InkOf(HWND hwnd) {
-  return (StyleOf(hwnd) & WS_DISABLED) ? Color(hwnd, PP_DISABLEDFOREGROUNDCOLOR, SYSCLR_MENUDISABLEDTEXT)
-                                       : Color(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT);
+  return (StyleOf(hwnd) & WS_DISABLED)
+             ? Color(hwnd, PP_DISABLEDFOREGROUNDCOLOR, SYSCLR_MENUDISABLEDTEXT)
+             : Color(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT);
 }
 
 bool HasFocus(HWND hwnd) { return hwnd && WinQueryFocus(HWND_DESKTOP) == hwnd; }
@@ -156,7 +160,7 @@ void PaintFrameButtons(HWND hwnd) {
   LONG ink = WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWTEXT, 0);
   WinFillRect(p.hps, &p.rect, face);
   LONG h = p.rect.yTop - p.rect.yBottom;
-  if (id == FID_SYSMENU) {   // a raised button with a bar across its middle
+  if (id == FID_SYSMENU) {  // a raised button with a bar across its middle
     Bevel(p.hps, p.rect, true);
     LONG w = p.rect.xRight - p.rect.xLeft;
     RECTL bar{w / 4, h / 2 - 1, w - w / 4, h / 2 + 1};
@@ -166,7 +170,7 @@ void PaintFrameButtons(HWND hwnd) {
   LONG bw = WinQuerySysValue(HWND_DESKTOP, SV_CXMINMAXBUTTON);
   if (bw <= 0) bw = 20;
   LONG count = (p.rect.xRight - p.rect.xLeft) / bw;
-  for (LONG i = 0; i < count; i++) {   // minimize: a low bar; maximize (the last): a box
+  for (LONG i = 0; i < count; i++) {  // minimize: a low bar; maximize (the last): a box
     RECTL b{i * bw, 0, (i + 1) * bw, h};
     Bevel(p.hps, b, true);
     if (i + 1 < count) {

@@ -73,7 +73,8 @@ template <class T>
 class Record {
  public:
   Record(HWND hwnd, ULONG msg)
-      : hwnd_(hwnd), free_(msg == WM_DESTROY),
+      : hwnd_(hwnd),
+        free_(msg == WM_DESTROY),
         p_(msg == WM_CREATE ? &CreateState<T>(hwnd) : StateOf<T>(hwnd)) {}
   ~Record() {
     if (free_) DestroyState<T>(hwnd_);
@@ -227,10 +228,10 @@ struct DlgLoop;  // a running WinProcessDlg, see dialog.cpp
 
 // The dialog part of a frame's state; zero for frames that are not dialogs.
 struct DlgState {
-  PFNWP proc = nullptr;      // the dialog procedure, which sees the frame's messages first
+  PFNWP proc = nullptr;  // the dialog procedure, which sees the frame's messages first
   bool dismissed = false;
   ULONG result = DID_ERROR;
-  DlgLoop *loop = nullptr;   // set while WinProcessDlg runs for this dialog
+  DlgLoop *loop = nullptr;  // set while WinProcessDlg runs for this dialog
 };
 // The dialog record of a frame of the calling thread, or nullptr (also for another thread's or
 // another program's dialog: its record is that thread's to change).
@@ -259,7 +260,6 @@ MRESULT EXPENTRY SwitchListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 // Class name and identifier of that window (a hidden child of the desktop folder).
 constexpr const char *kSwitchListClass = WC_WINDOWLIST;
 constexpr USHORT kSwitchListId = ID_WINDOWLIST;
-
 
 // ---- The editing keys of the entry field and the MLE (editkeys.cpp) ----
 

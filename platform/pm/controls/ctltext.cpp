@@ -14,7 +14,7 @@ namespace ctl {
 
 namespace {
 
-constexpr size_t kMaxParamsText = 1u << 24;   // longest text a WNDPARAMS may bring
+constexpr size_t kMaxParamsText = 1u << 24;  // longest text a WNDPARAMS may bring
 
 }  // namespace
 
@@ -49,7 +49,8 @@ MRESULT QueryParams(HWND hwnd, MPARAM mp1) {
   WNDPARAMS wp{};
   if (!ReadBytes(&wp, p, sizeof wp)) return MRFROMLONG(FALSE);
   std::string text = WindowText(hwnd);
-  if ((wp.fsStatus & WPM_TEXT) && wp.pszText && WriteText(wp.pszText, static_cast<long>(wp.cchText), text) < 0)
+  if ((wp.fsStatus & WPM_TEXT) && wp.pszText &&
+      WriteText(wp.pszText, static_cast<long>(wp.cchText), text) < 0)
     return MRFROMLONG(FALSE);
   if (wp.fsStatus & WPM_CCHTEXT) wp.cchText = static_cast<ULONG>(text.size());
   if (wp.fsStatus & WPM_CBCTLDATA) wp.cbCtlData = 0;
@@ -76,7 +77,10 @@ bool HasMnemonic(HWND hwnd, USHORT ch) {
   std::string text = WindowText(hwnd);
   for (size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] != '~') continue;
-    if (text[i + 1] == '~') { ++i; continue; }   // "~~" is a tilde
+    if (text[i + 1] == '~') {
+      ++i;
+      continue;
+    }  // "~~" is a tilde
     return upper(static_cast<unsigned char>(text[i + 1])) == upper(ch);
   }
   return false;

@@ -70,9 +70,9 @@ bool CreateItems(HWND hwndDlg, HWND parent, const std::vector<ctl::DlgItemView> 
                  std::vector<HWND> &made) {
   for (const auto &v : items) {
     const DLGTITEM &it = v.item;
-    HWND h = WinCreateWindow(parent, v.cls.c_str(), v.text.c_str(), it.flStyle, it.x, it.y, it.cx,
-                             it.cy, hwndDlg, HWND_BOTTOM, it.id,
-                             const_cast<BYTE *>(v.ctlData), nullptr);
+    HWND h =
+        WinCreateWindow(parent, v.cls.c_str(), v.text.c_str(), it.flStyle, it.x, it.y, it.cx, it.cy,
+                        hwndDlg, HWND_BOTTOM, it.id, const_cast<BYTE *>(v.ctlData), nullptr);
     if (!h) return false;
     made.push_back(h);
     if (!CreateItems(hwndDlg, h, v.children, made)) return false;
@@ -127,7 +127,8 @@ HWND GroupStart(HWND hwnd) {
 
 HWND GroupEnd(HWND start) {
   HWND h = start;
-  for (HWND next; (next = WinQueryWindow(h, QW_NEXT)) && !StartsGroup(next) && !IsFrameControl(next);)
+  for (HWND next;
+       (next = WinQueryWindow(h, QW_NEXT)) && !StartsGroup(next) && !IsFrameControl(next);)
     h = next;
   return h;
 }
@@ -136,7 +137,8 @@ HWND GroupEnd(HWND start) {
 // from NULLHANDLE, the first (or last) one.
 HWND NextTab(HWND hwndDlg, HWND from, bool forward) {
   std::vector<HWND> kids;
-  for (HWND h = WinQueryWindow(hwndDlg, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) kids.push_back(h);
+  for (HWND h = WinQueryWindow(hwndDlg, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT))
+    kids.push_back(h);
   size_t n = kids.size();
   if (n == 0) return NULLHANDLE;
   size_t at = forward ? n - 1 : 0;  // so that the first step lands on the first (last) child
@@ -199,7 +201,8 @@ bool Mnemonic(HWND hwndDlg, HWND item, USHORT ch) {
   }
   for (size_t k = 1; k <= kids.size(); ++k) {
     HWND h = kids[(at + k) % kids.size()];
-    if (!IsLive(h) || !LONGFROMMR(WinSendMsg(h, WM_MATCHMNEMONIC, MPFROMSHORT(ch), MPVOID))) continue;
+    if (!IsLive(h) || !LONGFROMMR(WinSendMsg(h, WM_MATCHMNEMONIC, MPFROMSHORT(ch), MPVOID)))
+      continue;
     ULONG code = DlgCode(h);
     if (code & DLGC_STATIC) {
       Focus(NextTab(hwndDlg, h, true));
@@ -230,7 +233,10 @@ MRESULT DialogKey(HWND hwndDlg, MPARAM mp1, MPARAM mp2) {
       Focus(NextTab(hwndDlg, item, vk == VK_TAB && !shift));
       done = true;
       break;
-    case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN: {
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {
       if (!item) break;
       HWND to = GroupStep(hwndDlg, item, vk == VK_RIGHT || vk == VK_DOWN);
       if (to) {
@@ -280,12 +286,14 @@ HWND WinCreateDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DLGTE
   if (!ctl::ReadDlgTemplate(pdlgt, root) || root.cls != WC_FRAME) return NULLHANDLE;
   const DLGTITEM &fi = root.item;
   // The frame is made hidden; it is shown (if the template says so) once it is complete.
-  HWND hwndDlg = WinCreateWindow(hwndParent ? hwndParent : HWND_DESKTOP, WC_FRAME, root.text.c_str(),
-                                 fi.flStyle & ~WS_VISIBLE, fi.x, fi.y, fi.cx, fi.cy, hwndOwner,
-                                 HWND_TOP, fi.id, const_cast<BYTE *>(root.ctlData), nullptr);
+  HWND hwndDlg =
+      WinCreateWindow(hwndParent ? hwndParent : HWND_DESKTOP, WC_FRAME, root.text.c_str(),
+                      fi.flStyle & ~WS_VISIBLE, fi.x, fi.y, fi.cx, fi.cy, hwndOwner, HWND_TOP,
+                      fi.id, const_cast<BYTE *>(root.ctlData), nullptr);
   if (!hwndDlg) return NULLHANDLE;
   std::vector<HWND> made;
-  if (!ctl::MakeDialog(hwndDlg, pfnDlgProc) || !CreateItems(hwndDlg, hwndDlg, root.children, made)) {
+  if (!ctl::MakeDialog(hwndDlg, pfnDlgProc) ||
+      !CreateItems(hwndDlg, hwndDlg, root.children, made)) {
     WinDestroyWindow(hwndDlg);
     return NULLHANDLE;
   }
@@ -300,8 +308,8 @@ HWND WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
                 PVOID pCreateParams) {
   std::vector<BYTE> t;
   if (!FindTemplate(hmod, idDlg, t)) return NULLHANDLE;
-  return WinCreateDlg(hwndParent, hwndOwner, pfnDlgProc, reinterpret_cast<const DLGTEMPLATE *>(t.data()),
-                      pCreateParams);
+  return WinCreateDlg(hwndParent, hwndOwner, pfnDlgProc,
+                      reinterpret_cast<const DLGTEMPLATE *>(t.data()), pCreateParams);
 }
 
 ULONG WinProcessDlg(HWND hwndDlg) {
@@ -375,8 +383,7 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
 
 MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_INITDLG:
-      return MRFROMLONG(FALSE);  // the dialog manager sets the focus
+    case WM_INITDLG: return MRFROMLONG(FALSE);  // the dialog manager sets the focus
     case WM_COMMAND:
       // A push button (or any command) ends the dialog with its id: DID_OK, DID_CANCEL, ...
       WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1));
@@ -384,10 +391,8 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CLOSE:
       WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
       return MRFROMLONG(0);
-    case WM_CONTROL:
-      return MRFROMLONG(0);
-    case WM_CHAR:
-      return DialogKey(hwndDlg, mp1, mp2);
+    case WM_CONTROL: return MRFROMLONG(0);
+    case WM_CHAR: return DialogKey(hwndDlg, mp1, mp2);
   }
   return ctl::FrameDefault(hwndDlg, msg, mp1, mp2);
 }
@@ -426,8 +431,9 @@ BOOL WinQueryDlgItemShort(HWND hwndDlg, ULONG idItem, PSHORT pResult, BOOL fSign
 
 BOOL WinSetDlgItemShort(HWND hwndDlg, ULONG idItem, USHORT usValue, BOOL fSigned) {
   char text[16];
-  std::snprintf(text, sizeof text, "%d", fSigned ? static_cast<int>(static_cast<SHORT>(usValue))
-                                                 : static_cast<int>(usValue));
+  std::snprintf(
+      text, sizeof text, "%d",
+      fSigned ? static_cast<int>(static_cast<SHORT>(usValue)) : static_cast<int>(usValue));
   return WinSetDlgItemText(hwndDlg, idItem, text);
 }
 
@@ -440,17 +446,17 @@ HWND WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code) {
   HWND item = hwnd ? DirectChild(hwndDlg, hwnd) : NULLHANDLE;
   switch (code) {
     case EDI_FIRSTTABITEM: return NextTab(hwndDlg, NULLHANDLE, true);
-    case EDI_LASTTABITEM:  return NextTab(hwndDlg, NULLHANDLE, false);
-    case EDI_NEXTTABITEM:  return NextTab(hwndDlg, item, true);
-    case EDI_PREVTABITEM:  return NextTab(hwndDlg, item, false);
+    case EDI_LASTTABITEM: return NextTab(hwndDlg, NULLHANDLE, false);
+    case EDI_NEXTTABITEM: return NextTab(hwndDlg, item, true);
+    case EDI_PREVTABITEM: return NextTab(hwndDlg, item, false);
   }
   if (!item) return NULLHANDLE;
   HWND start = GroupStart(item), end = GroupEnd(start);
   switch (code) {
     case EDI_FIRSTGROUPITEM: return start;
-    case EDI_LASTGROUPITEM:  return end;
-    case EDI_NEXTGROUPITEM:  return item == end ? start : WinQueryWindow(item, QW_NEXT);
-    case EDI_PREVGROUPITEM:  return item == start ? end : WinQueryWindow(item, QW_PREV);
+    case EDI_LASTGROUPITEM: return end;
+    case EDI_NEXTGROUPITEM: return item == end ? start : WinQueryWindow(item, QW_NEXT);
+    case EDI_PREVGROUPITEM: return item == start ? end : WinQueryWindow(item, QW_PREV);
   }
   return NULLHANDLE;
 }

@@ -19,8 +19,8 @@ void CountItems(const pm::DlgItem &item, size_t &n) {
 
 struct Writer {
   std::vector<BYTE> out;
-  size_t nextItem;   // offset of the next DLGTITEM
-  size_t dataEnd;    // end of the strings and control data written so far
+  size_t nextItem;  // offset of the next DLGTITEM
+  size_t dataEnd;   // end of the strings and control data written so far
 
   DLGTITEM *Item(size_t off) { return reinterpret_cast<DLGTITEM *>(out.data() + off); }
 
@@ -61,7 +61,8 @@ bool InBlock(ULONG off, ULONG len, ULONG cb) {
 }
 
 // Reads item `index` and its subtree; index moves past it. depth bounds malformed nesting.
-bool ReadItem(const BYTE *base, const DLGTEMPLATE &t, ULONG &index, int depth, ctl::DlgItemView &v) {
+bool ReadItem(const BYTE *base, const DLGTEMPLATE &t, ULONG &index, int depth,
+              ctl::DlgItemView &v) {
   if (index >= t.citems || depth > 64) return false;
   DLGTITEM it;
   std::memcpy(&it, base + t.offadlgti + static_cast<size_t>(index) * sizeof(DLGTITEM), sizeof it);
@@ -93,8 +94,8 @@ pm::DlgItem pm::DlgFrame(std::string title, USHORT id, SHORT x, SHORT y, SHORT c
   return d;
 }
 
-pm::DlgItem pm::DlgControl(std::string cls, std::string text, USHORT id, SHORT x, SHORT y,
-                           SHORT cx, SHORT cy, ULONG style) {
+pm::DlgItem pm::DlgControl(std::string cls, std::string text, USHORT id, SHORT x, SHORT y, SHORT cx,
+                           SHORT cy, ULONG style) {
   DlgItem d;
   d.cls = std::move(cls);
   d.text = std::move(text);
@@ -131,7 +132,8 @@ bool ctl::ReadDlgTemplate(const DLGTEMPLATE *p, DlgItemView &root) {
   DLGTEMPLATE t;
   std::memcpy(&t, p, sizeof t);
   if (t.cbTemplate < sizeof t || t.citems == 0 || t.offadlgti < sizeof t ||
-      static_cast<uint64_t>(t.offadlgti) + static_cast<uint64_t>(t.citems) * sizeof(DLGTITEM) > t.cbTemplate)
+      static_cast<uint64_t>(t.offadlgti) + static_cast<uint64_t>(t.citems) * sizeof(DLGTITEM) >
+          t.cbTemplate)
     return false;
   ULONG index = 0;
   if (!ReadItem(reinterpret_cast<const BYTE *>(p), t, index, 0, root)) return false;

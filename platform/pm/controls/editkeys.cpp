@@ -77,10 +77,12 @@ EditResult Move(EditState &s, size_t to, bool extend) {
 EditResult Type(EditState &s, const std::string &add) {
   if (s.readOnly) return EditResult::Taken;
   bool sel = s.anchor != s.cursor;
-  size_t over = (!sel && !s.insert && s.cursor < s.text.size() && s.text[s.cursor] != '\n') ? add.size() : 0;
+  size_t over =
+      (!sel && !s.insert && s.cursor < s.text.size() && s.text[s.cursor] != '\n') ? add.size() : 0;
   over = std::min(over, s.text.size() - s.cursor);
-  size_t kept = s.text.size() - (sel ? std::max(s.anchor, s.cursor) - std::min(s.anchor, s.cursor) : over);
-  if (kept + add.size() > s.limit) return EditResult::Taken;   // full: the key is refused
+  size_t kept =
+      s.text.size() - (sel ? std::max(s.anchor, s.cursor) - std::min(s.anchor, s.cursor) : over);
+  if (kept + add.size() > s.limit) return EditResult::Taken;  // full: the key is refused
   if (sel) DeleteSelection(s);
   s.text.replace(s.cursor, over, add);
   s.cursor += add.size();
@@ -98,7 +100,10 @@ EditResult Remove(EditState &s, bool before) {
   size_t at = before ? s.cursor - 1 : s.cursor;
   size_t n = 1;
   // A line end of two characters goes as one.
-  if (before && at > 0 && s.text[at] == '\n' && s.text[at - 1] == '\r') { --at; n = 2; }
+  if (before && at > 0 && s.text[at] == '\n' && s.text[at - 1] == '\r') {
+    --at;
+    n = 2;
+  }
   if (!before && s.text[at] == '\r' && at + 1 < s.text.size() && s.text[at + 1] == '\n') n = 2;
   s.text.erase(at, n);
   s.anchor = s.cursor = at;
@@ -119,17 +124,16 @@ EditResult EditKey(EditState &s, MPARAM mp1, MPARAM mp2) {
       case VK_LEFT:
         return Move(s, ctrl ? WordLeft(s.text, s.cursor) : s.cursor - (s.cursor > 0), shift);
       case VK_RIGHT:
-        return Move(s, ctrl ? WordRight(s.text, s.cursor) : s.cursor + (s.cursor < s.text.size()), shift);
-      case VK_HOME:
-        return Move(s, ctrl || !s.multiLine ? 0 : LineStart(s.text, s.cursor), shift);
+        return Move(s, ctrl ? WordRight(s.text, s.cursor) : s.cursor + (s.cursor < s.text.size()),
+                    shift);
+      case VK_HOME: return Move(s, ctrl || !s.multiLine ? 0 : LineStart(s.text, s.cursor), shift);
       case VK_END:
         return Move(s, ctrl || !s.multiLine ? s.text.size() : LineEnd(s.text, s.cursor), shift);
       case VK_UP:
       case VK_DOWN:
         if (!s.multiLine || ctrl) return EditResult::NotMine;
         return Move(s, LineStep(s.text, s.cursor, SHORT2FROMMP(mp2) == VK_DOWN), shift);
-      case VK_BACKSPACE:
-        return ctrl ? EditResult::NotMine : Remove(s, true);
+      case VK_BACKSPACE: return ctrl ? EditResult::NotMine : Remove(s, true);
       case VK_DELETE:
         if (shift) return EditResult::Cut;
         return ctrl ? EditResult::NotMine : Remove(s, false);
@@ -142,14 +146,12 @@ EditResult EditKey(EditState &s, MPARAM mp1, MPARAM mp2) {
       case VK_ENTER:
         if (!s.multiLine || ctrl) return EditResult::NotMine;
         return Type(s, "\n");
-      case VK_SPACE:
-        break;   // typed as its character
-      default:
-        return EditResult::NotMine;
+      case VK_SPACE: break;  // typed as its character
+      default: return EditResult::NotMine;
     }
   }
   if (ctrl || alt || !(fs & KC_CHAR)) return EditResult::NotMine;
-  if (fs & KC_DEADKEY) return EditResult::Taken;   // the next key brings the character
+  if (fs & KC_DEADKEY) return EditResult::Taken;  // the next key brings the character
   if (ch < ' ' || ch == 0x7F || ch > 0xFF) return EditResult::NotMine;
   return Type(s, std::string(1, static_cast<char>(ch)));
 }

@@ -40,8 +40,8 @@ struct Entry {
   USHORT firstChar = 0;             // the first character shown
   bool changed = false;             // since the last EM_QUERYCHANGED
   bool readOnly = false;
-  bool insert = true;               // insert mode, else overwrite
-  bool cursorAtFirst = false;       // the cursor is at selFirst (a selection made leftwards)
+  bool insert = true;          // insert mode, else overwrite
+  bool cursorAtFirst = false;  // the cursor is at selFirst (a selection made leftwards)
 };
 
 // Keeps the selection inside a text of length len.
@@ -69,7 +69,8 @@ void SetText(HWND hwnd, Entry &e, std::string text) {
 
 MRESULT Create(HWND hwnd, Entry &e, MPARAM mp1) {
   ENTRYFDATA cd{};
-  if (mp1 && ctl::ReadOwnBytes(&cd, PVOIDFROMMP(mp1), sizeof(USHORT) * 2) && cd.cb >= sizeof(USHORT) * 2) {
+  if (mp1 && ctl::ReadOwnBytes(&cd, PVOIDFROMMP(mp1), sizeof(USHORT) * 2) &&
+      cd.cb >= sizeof(USHORT) * 2) {
     e.limit = cd.cchEditLimit;
     if (cd.cb >= sizeof cd && ctl::ReadOwnBytes(&cd, PVOIDFROMMP(mp1), sizeof cd)) {
       e.selFirst = std::min(cd.ichMinSel, cd.ichMaxSel);
@@ -95,7 +96,7 @@ MRESULT Clear(HWND hwnd, Entry &e) {
   if (e.selFirst == e.selEnd) return MRFROMLONG(TRUE);
   text.erase(e.selFirst, static_cast<size_t>(e.selEnd - e.selFirst));
   e.selEnd = e.selFirst;
-  StoreText(hwnd, e, text);   // only the selection goes, also under a lowered limit
+  StoreText(hwnd, e, text);  // only the selection goes, also under a lowered limit
   return MRFROMLONG(TRUE);
 }
 
@@ -120,7 +121,8 @@ MRESULT Cut(HWND hwnd, Entry &e) {
 // the cursor goes after it. FALSE for a read-only field or a clipboard without text.
 MRESULT Paste(HWND hwnd, Entry &e) {
   std::string add;
-  if (e.readOnly || !plat::GetClipboardText(WinQueryAnchorBlock(hwnd), add)) return MRFROMLONG(FALSE);
+  if (e.readOnly || !plat::GetClipboardText(WinQueryAnchorBlock(hwnd), add))
+    return MRFROMLONG(FALSE);
   const std::string old = ctl::WindowText(hwnd);
   ClampSelection(e, old.size());
   std::string text = old;
@@ -142,14 +144,16 @@ void Paint(HWND hwnd, const Entry &e) {
   ctl::PaintScope p(hwnd);
   if (!p.hps) return;
   ULONG style = ctl::StyleOf(hwnd);
-  LONG back = ctl::Color(hwnd, PP_BACKGROUNDCOLOR, e.readOnly ? SYSCLR_DIALOGBACKGROUND : SYSCLR_ENTRYFIELD);
+  LONG back = ctl::Color(hwnd, PP_BACKGROUNDCOLOR,
+                         e.readOnly ? SYSCLR_DIALOGBACKGROUND : SYSCLR_ENTRYFIELD);
   WinFillRect(p.hps, &p.rect, back);
   LONG inset = 1;
   if (style & ES_MARGIN) {
     ctl::Outline(p.hps, p.rect, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
     inset = 3;
   }
-  RECTL box{p.rect.xLeft + inset, p.rect.yBottom + inset - 1, p.rect.xRight - inset, p.rect.yTop - inset + 1};
+  RECTL box{p.rect.xLeft + inset, p.rect.yBottom + inset - 1, p.rect.xRight - inset,
+            p.rect.yTop - inset + 1};
   std::string text = ctl::WindowText(hwnd);
   size_t first = std::min<size_t>(e.firstChar, text.size());
   text.erase(0, first);
@@ -157,13 +161,17 @@ void Paint(HWND hwnd, const Entry &e) {
   LONG w = ctl::TextWidth(p.hps, text.data(), text.size());
   LONG room = box.xRight - box.xLeft;
   LONG x = box.xLeft;
-  if (w < room && (style & ES_CENTER)) x += (room - w) / 2;
-  else if (w < room && (style & ES_RIGHT)) x += room - w;
-  size_t sel0 = e.selFirst > first ? e.selFirst - first : 0, sel1 = e.selEnd > first ? e.selEnd - first : 0;
+  if (w < room && (style & ES_CENTER))
+    x += (room - w) / 2;
+  else if (w < room && (style & ES_RIGHT))
+    x += room - w;
+  size_t sel0 = e.selFirst > first ? e.selFirst - first : 0,
+         sel1 = e.selEnd > first ? e.selEnd - first : 0;
   LONG ink = ctl::InkOf(hwnd);
   ctl::DrawEditLine(p.hps, hwnd, box, x, text, sel0, sel1, ink);
   if (ctl::HasFocus(hwnd) && e.selEnd >= first)
-    ctl::DrawCursor(p.hps, box, x + ctl::TextWidth(p.hps, text.data(), std::min(sel1, text.size())), ink);
+    ctl::DrawCursor(p.hps, box, x + ctl::TextWidth(p.hps, text.data(), std::min(sel1, text.size())),
+                    ink);
 }
 
 MRESULT SetReadOnly(HWND hwnd, Entry &e, bool on) {
@@ -190,19 +198,23 @@ MRESULT Key(HWND hwnd, Entry &e, MPARAM mp1, MPARAM mp2) {
   e.insert = s.insert;
   switch (r) {
     case ctl::EditResult::NotMine: return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
-    case ctl::EditResult::Cut:     Cut(hwnd, e); return MRFROMLONG(TRUE);
-    case ctl::EditResult::Copy:    Copy(hwnd, e); return MRFROMLONG(TRUE);
-    case ctl::EditResult::Paste:   Paste(hwnd, e); e.cursorAtFirst = false; return MRFROMLONG(TRUE);
-    case ctl::EditResult::Taken:   return MRFROMLONG(TRUE);
+    case ctl::EditResult::Cut: Cut(hwnd, e); return MRFROMLONG(TRUE);
+    case ctl::EditResult::Copy: Copy(hwnd, e); return MRFROMLONG(TRUE);
+    case ctl::EditResult::Paste:
+      Paste(hwnd, e);
+      e.cursorAtFirst = false;
+      return MRFROMLONG(TRUE);
+    case ctl::EditResult::Taken: return MRFROMLONG(TRUE);
     case ctl::EditResult::Moved:
-    case ctl::EditResult::Changed:
-      break;
+    case ctl::EditResult::Changed: break;
   }
   e.selFirst = static_cast<USHORT>(std::min(s.anchor, s.cursor));
   e.selEnd = static_cast<USHORT>(std::max(s.anchor, s.cursor));
   e.cursorAtFirst = s.cursor < s.anchor;
-  if (r == ctl::EditResult::Changed) StoreText(hwnd, e, s.text);
-  else WinInvalidateRect(hwnd, nullptr, FALSE);
+  if (r == ctl::EditResult::Changed)
+    StoreText(hwnd, e, s.text);
+  else
+    WinInvalidateRect(hwnd, nullptr, FALSE);
   return MRFROMLONG(TRUE);
 }
 
@@ -210,21 +222,16 @@ MRESULT EXPENTRY EntryWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto e = ctl::Record<Entry>(hwnd, msg);
   if (!e) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
-    case WM_CREATE:
-      return Create(hwnd, *e, mp1);
+    case WM_CREATE: return Create(hwnd, *e, mp1);
     case WM_SETWINDOWPARAMS: {
       std::string text;
       if (!ctl::TextOfParams(mp1, text)) return MRFROMLONG(FALSE);
       SetText(hwnd, *e, std::move(text));
       return MRFROMLONG(TRUE);
     }
-    case WM_QUERYWINDOWPARAMS:
-      return ctl::QueryParams(hwnd, mp1);
-    case EM_SETTEXTLIMIT:
-      e->limit = SHORT1FROMMP(mp1);
-      return MRFROMLONG(TRUE);
-    case EM_QUERYTEXTLIMIT:
-      return MRFROMLONG(e->limit);
+    case WM_QUERYWINDOWPARAMS: return ctl::QueryParams(hwnd, mp1);
+    case EM_SETTEXTLIMIT: e->limit = SHORT1FROMMP(mp1); return MRFROMLONG(TRUE);
+    case EM_QUERYTEXTLIMIT: return MRFROMLONG(e->limit);
     case EM_QUERYCHANGED: {
       bool changed = e->changed;
       e->changed = false;
@@ -239,20 +246,13 @@ MRESULT EXPENTRY EntryWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
     }
-    case EM_QUERYSEL:
-      return MRFROM2SHORT(e->selFirst, e->selEnd);
-    case EM_SETREADONLY:
-      return SetReadOnly(hwnd, *e, SHORT1FROMMP(mp1) != 0);
-    case EM_QUERYREADONLY:
-      return MRFROMLONG(e->readOnly ? TRUE : FALSE);
-    case EM_CLEAR:
-      return Clear(hwnd, *e);
-    case EM_COPY:
-      return Copy(hwnd, *e);
-    case EM_CUT:
-      return Cut(hwnd, *e);
-    case EM_PASTE:
-      return Paste(hwnd, *e);
+    case EM_QUERYSEL: return MRFROM2SHORT(e->selFirst, e->selEnd);
+    case EM_SETREADONLY: return SetReadOnly(hwnd, *e, SHORT1FROMMP(mp1) != 0);
+    case EM_QUERYREADONLY: return MRFROMLONG(e->readOnly ? TRUE : FALSE);
+    case EM_CLEAR: return Clear(hwnd, *e);
+    case EM_COPY: return Copy(hwnd, *e);
+    case EM_CUT: return Cut(hwnd, *e);
+    case EM_PASTE: return Paste(hwnd, *e);
     case EM_SETFIRSTCHAR: {
       auto len = static_cast<size_t>(WinQueryWindowTextLength(hwnd));
       if (SHORT1FROMMP(mp1) > len) return MRFROMLONG(FALSE);
@@ -260,34 +260,28 @@ MRESULT EXPENTRY EntryWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
     }
-    case EM_QUERYFIRSTCHAR:
-      return MRFROMSHORT(e->firstChar);
+    case EM_QUERYFIRSTCHAR: return MRFROMSHORT(e->firstChar);
     case EM_SETINSERTMODE: {
       bool old = e->insert;
       e->insert = SHORT1FROMMP(mp1) != 0;
       return MRFROMLONG(old ? TRUE : FALSE);
     }
-    case WM_CHAR:
-      return Key(hwnd, *e, mp1, mp2);
+    case WM_CHAR: return Key(hwnd, *e, mp1, mp2);
     case WM_BUTTON1DOWN:
       if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
       return MRFROMLONG(TRUE);
     case WM_SETFOCUS:
-      WinInvalidateRect(hwnd, nullptr, FALSE);   // the cursor comes or goes
+      WinInvalidateRect(hwnd, nullptr, FALSE);  // the cursor comes or goes
       ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? EN_SETFOCUS : EN_KILLFOCUS);
       return MRFROMLONG(0);
-    case WM_QUERYDLGCODE:
-      return MRFROMLONG(DLGC_ENTRYFIELD);
-    case WM_ENABLE:
-      WinInvalidateRect(hwnd, nullptr, FALSE);
-      return MRFROMLONG(0);
-    case WM_PAINT:
-      Paint(hwnd, *e);
-      return MRFROMLONG(0);
+    case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_ENTRYFIELD);
+    case WM_ENABLE: WinInvalidateRect(hwnd, nullptr, FALSE); return MRFROMLONG(0);
+    case WM_PAINT: Paint(hwnd, *e); return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 }  // namespace
 
-PLAT_SYSTEM_CLASS(entryfield, WC_ENTRYFIELD, EntryWndProc, CS_PARENTCLIP | CS_SYNCPAINT, ctl::kStateWords);
+PLAT_SYSTEM_CLASS(entryfield, WC_ENTRYFIELD, EntryWndProc, CS_PARENTCLIP | CS_SYNCPAINT,
+                  ctl::kStateWords);

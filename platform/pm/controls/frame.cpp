@@ -31,8 +31,8 @@
 namespace {
 
 struct Frame {
-  ULONG fcf = 0;              // FCF_ creation flags
-  HSWITCH hsw = NULLHANDLE;   // window list entry (FCF_TASKLIST)
+  ULONG fcf = 0;             // FCF_ creation flags
+  HSWITCH hsw = NULLHANDLE;  // window list entry (FCF_TASKLIST)
   bool isDialog = false;
   ctl::DlgState dlg;
   HMODULE hmod = NULLHANDLE;  // where the frame's resources (menu, accelerators) are registered
@@ -64,7 +64,8 @@ void Place(HWND frame, USHORT id, LONG x, LONG y, LONG cx, LONG cy) {
   cx = std::max<LONG>(cx, 0);
   cy = std::max<LONG>(cy, 0);
   SWP now;
-  if (WinQueryWindowPos(h, &now) && now.x == x && now.y == y && now.cx == cx && now.cy == cy) return;
+  if (WinQueryWindowPos(h, &now) && now.x == x && now.y == y && now.cx == cx && now.cy == cy)
+    return;
   WinSetWindowPos(h, NULLHANDLE, x, y, cx, cy, SWP_MOVE | SWP_SIZE);
 }
 
@@ -167,7 +168,8 @@ MRESULT Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     title = cs->pszText;
   } else {
     title.resize(static_cast<size_t>(std::max<LONG>(WinQueryWindowTextLength(hwnd), 0)) + 1);
-    title.resize(static_cast<size_t>(WinQueryWindowText(hwnd, static_cast<LONG>(title.size()), title.data())));
+    title.resize(static_cast<size_t>(
+        WinQueryWindowText(hwnd, static_cast<LONG>(title.size()), title.data())));
   }
   BuildChrome(hwnd, fr, title.c_str());
   if (fr.fcf & FCF_TASKLIST) JoinWindowList(hwnd, fr);
@@ -199,20 +201,15 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   Frame *f = FrameOf(hwnd);
   switch (msg) {
-    case WM_CREATE:
-      return Create(hwnd, mp1, mp2);
-    case WM_DESTROY:
-      Destroy(hwnd, f);
-      return MRFROMLONG(0);
+    case WM_CREATE: return Create(hwnd, mp1, mp2);
+    case WM_DESTROY: Destroy(hwnd, f); return MRFROMLONG(0);
   }
   if (!f) return WinDefWindowProc(hwnd, msg, mp1, mp2);
 
   switch (msg) {
     case WM_SIZE:
     case WM_UPDATEFRAME:
-    case WM_FORMATFRAME:
-      FormatFrame(hwnd, *f);
-      return MRFROMLONG(0);
+    case WM_FORMATFRAME: FormatFrame(hwnd, *f); return MRFROMLONG(0);
     case WM_SHOW:
       // A frame made with WinCreateWindow whose client came later is laid out when it shows.
       if (SHORT1FROMMP(mp1)) FormatFrame(hwnd, *f);
@@ -221,9 +218,9 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       switch (SHORT1FROMMP(mp1)) {
         case SC_MINIMIZE: ChangeState(hwnd, SWP_MINIMIZE); return MRFROMLONG(0);
         case SC_MAXIMIZE: ChangeState(hwnd, SWP_MAXIMIZE); return MRFROMLONG(0);
-        case SC_RESTORE:  ChangeState(hwnd, SWP_RESTORE);  return MRFROMLONG(0);
-        case SC_CLOSE:    WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID); return MRFROMLONG(0);
-        case SC_HIDE:     WinShowWindow(hwnd, FALSE); return MRFROMLONG(0);
+        case SC_RESTORE: ChangeState(hwnd, SWP_RESTORE); return MRFROMLONG(0);
+        case SC_CLOSE: WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID); return MRFROMLONG(0);
+        case SC_HIDE: WinShowWindow(hwnd, FALSE); return MRFROMLONG(0);
         case SC_APPMENU:  // F10 or a lone Alt: the menu bar takes the keyboard
           if (HWND menu = WinWindowFromID(hwnd, FID_MENU))
             WinSendMsg(menu, MM_STARTMENUMODE, MPFROM2SHORT(FALSE, FALSE), MPVOID);
@@ -239,15 +236,15 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       f->accel = LONGFROMMP(mp1);
       f->ownsAccel = false;
       return MRFROMLONG(TRUE);
-    case WM_QUERYACCELTABLE:
-      return MRFROMLONG(f->accel);
+    case WM_QUERYACCELTABLE: return MRFROMLONG(f->accel);
     case WM_TRANSLATEACCEL: {
       // A key on its way to the focus window: the frame's own table, then (for a top-level
       // frame) the system table; else the frame's parent may know it.
       auto *q = static_cast<QMSG *>(PVOIDFROMMP(mp1));
       if (!q) return MRFROMLONG(FALSE);
       if (f->accel && ctl::TranslateAccel(f->accel, hwnd, *q)) return MRFROMLONG(TRUE);
-      if (ctl::TopLevelOf(hwnd) == hwnd) return MRFROMLONG(ctl::TranslateSystemAccel(hwnd, *q) ? TRUE : FALSE);
+      if (ctl::TopLevelOf(hwnd) == hwnd)
+        return MRFROMLONG(ctl::TranslateSystemAccel(hwnd, *q) ? TRUE : FALSE);
       break;
     }
     case WM_INITMENU:
@@ -268,7 +265,8 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (HWND tb = WinWindowFromID(hwnd, FID_TITLEBAR)) {
           std::string text;
           if (wp->pszText)
-            text = (wp->fsStatus & WPM_CCHTEXT) ? std::string(wp->pszText, wp->cchText) : std::string(wp->pszText);
+            text = (wp->fsStatus & WPM_CCHTEXT) ? std::string(wp->pszText, wp->cchText)
+                                                : std::string(wp->pszText);
           WinSetWindowText(tb, text.c_str());
         }
       }
@@ -276,16 +274,16 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_ACTIVATE:
       if (HWND tb = WinWindowFromID(hwnd, FID_TITLEBAR)) WinSendMsg(tb, TBM_SETHILITE, mp1, MPVOID);
-      WinInvalidateRect(hwnd, nullptr, FALSE);   // the border's colour follows the activation
+      WinInvalidateRect(hwnd, nullptr, FALSE);  // the border's colour follows the activation
       break;
     case WM_QUERYFRAMECTLCOUNT: {
       ULONG n = 0;
-      for (USHORT id : {FID_SYSMENU, FID_TITLEBAR, FID_MINMAX, FID_MENU, FID_VERTSCROLL, FID_HORZSCROLL})
+      for (USHORT id :
+           {FID_SYSMENU, FID_TITLEBAR, FID_MINMAX, FID_MENU, FID_VERTSCROLL, FID_HORZSCROLL})
         if (WinWindowFromID(hwnd, id)) ++n;
       return MRFROMLONG(n);
     }
-    case WM_QUERYDLGCODE:
-      return MRFROMLONG(0);
+    case WM_QUERYDLGCODE: return MRFROMLONG(0);
     case WM_PAINT: {
       Frame *f = FrameOf(hwnd);
       ctl::PaintScope p(hwnd);
@@ -297,14 +295,17 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (b > 0) {
         bool active = WinQueryActiveWindow(HWND_DESKTOP) == hwnd;
         LONG fill = (f->fcf & FCF_SIZEBORDER)
-                        ? WinQuerySysColor(HWND_DESKTOP, active ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER, 0)
+                        ? WinQuerySysColor(HWND_DESKTOP,
+                                           active ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER, 0)
                         : ctl::Background(hwnd);
         RECTL in = p.rect;
         ctl::Outline(p.hps, in, WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWFRAME, 0));
         for (LONG i = 1; i < b; i++) {
           in = RECTL{in.xLeft + 1, in.yBottom + 1, in.xRight - 1, in.yTop - 1};
-          if (i == 1 && b > 2) ctl::Bevel(p.hps, in, true);
-          else ctl::Outline(p.hps, in, fill);
+          if (i == 1 && b > 2)
+            ctl::Bevel(p.hps, in, true);
+          else
+            ctl::Outline(p.hps, in, fill);
         }
       }
       return MRFROMLONG(0);

@@ -47,11 +47,10 @@ struct Item {
 
 struct ListBox {
   std::vector<Item> items;
-  SHORT top = 0;   // the first item shown
+  SHORT top = 0;     // the first item shown
   SHORT cursor = 0;  // the item with the cursor (the last one selected), marked while focused
   SHORT anchor = 0;  // where a Shift selection starts
 };
-
 
 bool Multiple(HWND hwnd) { return (ctl::StyleOf(hwnd) & (LS_MULTIPLESEL | LS_EXTENDEDSEL)) != 0; }
 
@@ -73,7 +72,8 @@ size_t SortedPlace(const ListBox &l, const std::string &text, bool ascending) {
 
 MRESULT Insert(ListBox &l, MPARAM mp1, MPARAM mp2) {
   std::string text;
-  if (!ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp2)), kMaxItemText, text)) return MRFROMSHORT(LIT_ERROR);
+  if (!ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp2)), kMaxItemText, text))
+    return MRFROMSHORT(LIT_ERROR);
   if (l.items.size() >= kMaxItems) return MRFROMSHORT(LIT_MEMERROR);
   SHORT at = static_cast<SHORT>(SHORT1FROMMP(mp1));
   size_t place;
@@ -90,8 +90,10 @@ MRESULT Insert(ListBox &l, MPARAM mp1, MPARAM mp2) {
 }
 
 void ClampTop(ListBox &l) {
-  if (static_cast<size_t>(l.top) >= l.items.size()) l.top = l.items.empty() ? 0 : static_cast<SHORT>(l.items.size() - 1);
-  if (static_cast<size_t>(l.cursor) >= l.items.size()) l.cursor = l.items.empty() ? 0 : static_cast<SHORT>(l.items.size() - 1);
+  if (static_cast<size_t>(l.top) >= l.items.size())
+    l.top = l.items.empty() ? 0 : static_cast<SHORT>(l.items.size() - 1);
+  if (static_cast<size_t>(l.cursor) >= l.items.size())
+    l.cursor = l.items.empty() ? 0 : static_cast<SHORT>(l.items.size() - 1);
 }
 
 // The list box's look: the entry-field colour in a dark outline, the items one line each from
@@ -109,14 +111,16 @@ void Paint(HWND hwnd, const ListBox &l) {
   LONG hiFore = ctl::Color(hwnd, PP_HILITEFOREGROUNDCOLOR, SYSCLR_HILITEFOREGROUND);
   bool focus = ctl::HasFocus(hwnd);
   LONG y = box.yTop;
-  for (size_t i = static_cast<size_t>(std::max<SHORT>(l.top, 0)); i < l.items.size() && y > box.yBottom; i++, y -= lineH) {
+  for (size_t i = static_cast<size_t>(std::max<SHORT>(l.top, 0));
+       i < l.items.size() && y > box.yBottom; i++, y -= lineH) {
     const Item &it = l.items[i];
     RECTL row{box.xLeft, std::max(y - lineH, box.yBottom), box.xRight, y};
     if (it.selected) WinFillRect(p.hps, &row, hiBack);
     RECTL text{row.xLeft + 2, row.yBottom, row.xRight - 1, row.yTop};
-    WinDrawText(p.hps, static_cast<LONG>(it.text.size()), it.text.data(), &text, it.selected ? hiFore : ink, 0,
-                DT_LEFT | DT_VCENTER);
-    if (focus && static_cast<size_t>(l.cursor) == i) ctl::DottedOutline(p.hps, row, it.selected ? hiFore : ink);
+    WinDrawText(p.hps, static_cast<LONG>(it.text.size()), it.text.data(), &text,
+                it.selected ? hiFore : ink, 0, DT_LEFT | DT_VCENTER);
+    if (focus && static_cast<size_t>(l.cursor) == i)
+      ctl::DottedOutline(p.hps, row, it.selected ? hiFore : ink);
   }
 }
 
@@ -159,7 +163,9 @@ MRESULT QueryText(const ListBox &l, MPARAM mp1, MPARAM mp2) {
 bool Matches(const std::string &item, const std::string &s, USHORT how) {
   bool exactCase = (how & LSS_CASESENSITIVE) != 0;
   auto eq = [&](char a, char b) {
-    return exactCase ? a == b : std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return exactCase ? a == b
+                     : std::tolower(static_cast<unsigned char>(a)) ==
+                           std::tolower(static_cast<unsigned char>(b));
   };
   if (how & LSS_SUBSTRING)
     return std::search(item.begin(), item.end(), s.begin(), s.end(), eq) != item.end();
@@ -172,11 +178,13 @@ bool Matches(const std::string &item, const std::string &s, USHORT how) {
 // start again; the first match, LIT_NONE, or LIT_ERROR for a bad index or text.
 MRESULT Search(const ListBox &l, MPARAM mp1, MPARAM mp2) {
   std::string s;
-  if (!ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp2)), kMaxItemText, s)) return MRFROMSHORT(LIT_ERROR);
+  if (!ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp2)), kMaxItemText, s))
+    return MRFROMSHORT(LIT_ERROR);
   USHORT how = SHORT1FROMMP(mp1);
   SHORT start = static_cast<SHORT>(SHORT2FROMMP(mp1));
   size_t n = l.items.size();
-  if (start != LIT_FIRST && (start < 0 || static_cast<size_t>(start) >= n)) return MRFROMSHORT(LIT_ERROR);
+  if (start != LIT_FIRST && (start < 0 || static_cast<size_t>(start) >= n))
+    return MRFROMSHORT(LIT_ERROR);
   size_t from = start == LIT_FIRST ? 0 : static_cast<size_t>(start) + 1;
   for (size_t k = 0; k < n; ++k) {
     size_t i = (from + k) % n;
@@ -222,8 +230,10 @@ void Toggle(HWND hwnd, ListBox &l, size_t i) {
 // Keeps the cursor item among the ones shown.
 void ShowCursor(HWND hwnd, ListBox &l) {
   LONG rows = std::max<LONG>(1, Height(hwnd) / ItemHeight(hwnd));
-  if (l.cursor < l.top) l.top = l.cursor;
-  else if (l.cursor >= l.top + rows) l.top = static_cast<SHORT>(l.cursor - rows + 1);
+  if (l.cursor < l.top)
+    l.top = l.cursor;
+  else if (l.cursor >= l.top + rows)
+    l.top = static_cast<SHORT>(l.cursor - rows + 1);
 }
 
 // The user chose item i (click or key); ctrl and shift as the key flags say.
@@ -231,19 +241,24 @@ void Choose(HWND hwnd, ListBox &l, size_t i, bool ctrl, bool shift, bool byKey) 
   l.cursor = static_cast<SHORT>(i);
   ShowCursor(hwnd, l);
   if (MultipleOnly(hwnd)) {
-    if (!byKey) Toggle(hwnd, l, i);
-    else WinInvalidateRect(hwnd, nullptr, FALSE);
+    if (!byKey)
+      Toggle(hwnd, l, i);
+    else
+      WinInvalidateRect(hwnd, nullptr, FALSE);
     l.anchor = l.cursor;
     return;
   }
   if (Extended(hwnd) && shift) {
-    SelectRun(hwnd, l, std::min(static_cast<size_t>(std::max<SHORT>(l.anchor, 0)), l.items.size() - 1), i);
+    SelectRun(hwnd, l,
+              std::min(static_cast<size_t>(std::max<SHORT>(l.anchor, 0)), l.items.size() - 1), i);
     return;
   }
   l.anchor = l.cursor;
   if (Extended(hwnd) && ctrl) {
-    if (!byKey) Toggle(hwnd, l, i);
-    else WinInvalidateRect(hwnd, nullptr, FALSE);
+    if (!byKey)
+      Toggle(hwnd, l, i);
+    else
+      WinInvalidateRect(hwnd, nullptr, FALSE);
     return;
   }
   SelectRun(hwnd, l, i, i);
@@ -252,7 +267,7 @@ void Choose(HWND hwnd, ListBox &l, size_t i, bool ctrl, bool shift, bool byKey) 
 // The item under a point of the window, or -1.
 LONG ItemAt(HWND hwnd, const ListBox &l, MPARAM mp1) {
   LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1));
-  LONG fromTop = Height(hwnd) - y;   // y counts the outline's pel
+  LONG fromTop = Height(hwnd) - y;  // y counts the outline's pel
   if (fromTop < 0 || y < 1) return -1;
   LONG i = l.top + fromTop / ItemHeight(hwnd);
   return i < static_cast<LONG>(l.items.size()) ? i : -1;
@@ -279,14 +294,16 @@ LONG ByLetter(const ListBox &l, USHORT ch) {
   for (size_t k = 1; k <= n; ++k) {
     size_t i = (static_cast<size_t>(l.cursor) + k) % n;
     const std::string &t = l.items[i].text;
-    if (!t.empty() && std::tolower(static_cast<unsigned char>(t[0])) == std::tolower(ch)) return static_cast<LONG>(i);
+    if (!t.empty() && std::tolower(static_cast<unsigned char>(t[0])) == std::tolower(ch))
+      return static_cast<LONG>(i);
   }
   return -1;
 }
 
 MRESULT Key(HWND hwnd, ListBox &l, MPARAM mp1, MPARAM mp2) {
   USHORT fs = SHORT1FROMMP(mp1);
-  if ((fs & (KC_KEYUP | KC_ALT)) || l.items.empty()) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  if ((fs & (KC_KEYUP | KC_ALT)) || l.items.empty())
+    return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   bool ctrl = fs & KC_CTRL, shift = fs & KC_SHIFT;
   LONG n = static_cast<LONG>(l.items.size());
   LONG cur = std::clamp<LONG>(l.cursor, 0, n - 1);
@@ -294,16 +311,14 @@ MRESULT Key(HWND hwnd, ListBox &l, MPARAM mp1, MPARAM mp2) {
   LONG to = 0;
   bool moved = true;
   switch ((fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0) {
-    case VK_UP:       to = cur - 1; break;
-    case VK_DOWN:     to = cur + 1; break;
-    case VK_PAGEUP:   to = cur - page; break;
+    case VK_UP: to = cur - 1; break;
+    case VK_DOWN: to = cur + 1; break;
+    case VK_PAGEUP: to = cur - page; break;
     case VK_PAGEDOWN: to = cur + page; break;
-    case VK_HOME:     to = 0; break;
-    case VK_END:      to = n - 1; break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = n - 1; break;
     case VK_NEWLINE:
-    case VK_ENTER:
-      ctl::NotifyOwner(hwnd, LN_ENTER);
-      return MRFROMLONG(TRUE);
+    case VK_ENTER: ctl::NotifyOwner(hwnd, LN_ENTER); return MRFROMLONG(TRUE);
     case VK_SPACE:
       if (MultipleOnly(hwnd) || (Extended(hwnd) && ctrl)) {
         l.cursor = static_cast<SHORT>(cur);
@@ -311,10 +326,9 @@ MRESULT Key(HWND hwnd, ListBox &l, MPARAM mp1, MPARAM mp2) {
       }
       return MRFROMLONG(TRUE);
     case 0:
-      moved = false;   // a character
+      moved = false;  // a character
       break;
-    default:
-      return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);   // Tab, Esc, ...: the owner's
+    default: return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);  // Tab, Esc, ...: the owner's
   }
   if (!moved) {
     USHORT ch = SHORT1FROMMP(mp2);
@@ -331,8 +345,7 @@ MRESULT EXPENTRY ListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto l = ctl::Record<ListBox>(hwnd, msg);
   if (!l) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
-    case LM_QUERYITEMCOUNT:
-      return MRFROMSHORT(l->items.size());
+    case LM_QUERYITEMCOUNT: return MRFROMSHORT(l->items.size());
     case LM_INSERTITEM: {
       MRESULT r = Insert(*l, mp1, mp2);
       WinInvalidateRect(hwnd, nullptr, FALSE);
@@ -352,24 +365,23 @@ MRESULT EXPENTRY ListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(TRUE);
     case LM_QUERYITEMTEXTLENGTH: {
       LONG i = IndexOf(*l, mp1);
-      return MRFROMSHORT(i < 0 ? LIT_ERROR : static_cast<LONG>(std::min<size_t>(l->items[static_cast<size_t>(i)].text.size(), 0x7FFF)));
+      return MRFROMSHORT(i < 0 ? LIT_ERROR
+                               : static_cast<LONG>(std::min<size_t>(
+                                     l->items[static_cast<size_t>(i)].text.size(), 0x7FFF)));
     }
-    case LM_QUERYITEMTEXT:
-      return QueryText(*l, mp1, mp2);
+    case LM_QUERYITEMTEXT: return QueryText(*l, mp1, mp2);
     case LM_SETITEMTEXT: {
       LONG i = IndexOf(*l, mp1);
       std::string text;
-      if (i < 0 || !ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp2)), kMaxItemText, text)) return MRFROMLONG(FALSE);
+      if (i < 0 || !ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp2)), kMaxItemText, text))
+        return MRFROMLONG(FALSE);
       l->items[static_cast<size_t>(i)].text = std::move(text);
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
     }
-    case LM_SELECTITEM:
-      return Select(hwnd, *l, mp1, SHORT1FROMMP(mp2) != 0);
-    case LM_QUERYSELECTION:
-      return NextSelected(*l, mp1);
-    case LM_SEARCHSTRING:
-      return Search(*l, mp1, mp2);
+    case LM_SELECTITEM: return Select(hwnd, *l, mp1, SHORT1FROMMP(mp2) != 0);
+    case LM_QUERYSELECTION: return NextSelected(*l, mp1);
+    case LM_SEARCHSTRING: return Search(*l, mp1, mp2);
     case LM_SETTOPINDEX: {
       LONG i = IndexOf(*l, mp1);
       if (i < 0) return MRFROMLONG(FALSE);
@@ -377,8 +389,7 @@ MRESULT EXPENTRY ListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
     }
-    case LM_QUERYTOPINDEX:
-      return MRFROMSHORT(l->items.empty() ? LIT_NONE : l->top);
+    case LM_QUERYTOPINDEX: return MRFROMSHORT(l->items.empty() ? LIT_NONE : l->top);
     case LM_SETITEMHANDLE: {
       LONG i = IndexOf(*l, mp1);
       if (i < 0) return MRFROMLONG(FALSE);
@@ -389,23 +400,16 @@ MRESULT EXPENTRY ListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       LONG i = IndexOf(*l, mp1);
       return MRFROMLONG(i < 0 ? 0 : l->items[static_cast<size_t>(i)].handle);
     }
-    case LM_SETITEMHEIGHT:
-      return MRFROMLONG(TRUE);
-    case WM_CHAR:
-      return Key(hwnd, *l, mp1, mp2);
+    case LM_SETITEMHEIGHT: return MRFROMLONG(TRUE);
+    case WM_CHAR: return Key(hwnd, *l, mp1, mp2);
     case WM_BUTTON1DOWN:
-    case WM_BUTTON1DBLCLK:
-      return Press(hwnd, *l, msg, mp1, mp2);
+    case WM_BUTTON1DBLCLK: return Press(hwnd, *l, msg, mp1, mp2);
     case WM_SETFOCUS:
-      WinInvalidateRect(hwnd, nullptr, FALSE);   // the cursor's mark comes or goes
+      WinInvalidateRect(hwnd, nullptr, FALSE);  // the cursor's mark comes or goes
       ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? LN_SETFOCUS : LN_KILLFOCUS);
       return MRFROMLONG(0);
-    case WM_ENABLE:
-      WinInvalidateRect(hwnd, nullptr, FALSE);
-      return MRFROMLONG(0);
-    case WM_PAINT:
-      Paint(hwnd, *l);
-      return MRFROMLONG(0);
+    case WM_ENABLE: WinInvalidateRect(hwnd, nullptr, FALSE); return MRFROMLONG(0);
+    case WM_PAINT: Paint(hwnd, *l); return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -70,7 +70,8 @@ MRESULT Insert(HWND hwnd, Menu &m, const MENUITEM *mi, PCSZ text) {
   }
   if (text && !(mi->afStyle & (MIS_SEPARATOR | MIS_BITMAP | MIS_OWNERDRAW))) it.text = text;
   size_t pos = (mi->iPosition < 0 || static_cast<size_t>(mi->iPosition) > m.items.size())
-                   ? m.items.size() : static_cast<size_t>(mi->iPosition);
+                   ? m.items.size()
+                   : static_cast<size_t>(mi->iPosition);
   if (m.items.size() >= 0x7FFF) return MRFROMSHORT(MIT_MEMERROR);
   m.items.insert(m.items.begin() + static_cast<long>(pos), std::move(it));
   if (m.selected != MIT_NONE && static_cast<size_t>(m.selected) >= pos) ++m.selected;
@@ -89,8 +90,10 @@ MRESULT Remove(HWND hwnd, USHORT id, bool deep, bool destroy) {
   if (!f) return MRFROMSHORT(Short(MenuOf(hwnd) ? MenuOf(hwnd)->items.size() : 0));
   HWND sub = f.item().sub;
   if (f.menu->selected != MIT_NONE) {
-    if (static_cast<size_t>(f.menu->selected) == f.pos) f.menu->selected = MIT_NONE;
-    else if (static_cast<size_t>(f.menu->selected) > f.pos) --f.menu->selected;
+    if (static_cast<size_t>(f.menu->selected) == f.pos)
+      f.menu->selected = MIT_NONE;
+    else if (static_cast<size_t>(f.menu->selected) > f.pos)
+      --f.menu->selected;
   }
   f.menu->items.erase(f.menu->items.begin() + static_cast<long>(f.pos));
   WinInvalidateRect(f.hwnd, nullptr, FALSE);
@@ -192,22 +195,15 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   USHORT id = SHORT1FROMMP(mp1);
   bool deep = SHORT2FROMMP(mp1) != 0;
   switch (msg) {
-    case WM_DESTROY:
-      Destroy(hwnd, *m);
-      return MRFROMLONG(0);
+    case WM_DESTROY: Destroy(hwnd, *m); return MRFROMLONG(0);
     case MM_INSERTITEM:
       return Insert(hwnd, *m, static_cast<const MENUITEM *>(PVOIDFROMMP(mp1)),
                     static_cast<PCSZ>(PVOIDFROMMP(mp2)));
-    case MM_DELETEITEM:
-      return Remove(hwnd, id, deep, true);
-    case MM_REMOVEITEM:
-      return Remove(hwnd, id, deep, false);
-    case MM_QUERYITEM:
-      return QueryItem(hwnd, id, deep, static_cast<MENUITEM *>(PVOIDFROMMP(mp2)));
-    case MM_SETITEM:
-      return SetItem(hwnd, deep, static_cast<const MENUITEM *>(PVOIDFROMMP(mp2)));
-    case MM_QUERYITEMCOUNT:
-      return MRFROMSHORT(Short(m->items.size()));
+    case MM_DELETEITEM: return Remove(hwnd, id, deep, true);
+    case MM_REMOVEITEM: return Remove(hwnd, id, deep, false);
+    case MM_QUERYITEM: return QueryItem(hwnd, id, deep, static_cast<MENUITEM *>(PVOIDFROMMP(mp2)));
+    case MM_SETITEM: return SetItem(hwnd, deep, static_cast<const MENUITEM *>(PVOIDFROMMP(mp2)));
+    case MM_QUERYITEMCOUNT: return MRFROMSHORT(Short(m->items.size()));
     case MM_ITEMIDFROMPOSITION: {
       SHORT pos = SHORT1FROMMP(mp1);
       if (pos < 0 || static_cast<size_t>(pos) >= m->items.size()) return MRFROMSHORT(MID_ERROR);
@@ -218,7 +214,8 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMSHORT(f ? Short(f.pos) : MIT_NONE);
     }
     case MM_QUERYITEMTEXT:
-      return QueryText(hwnd, id, static_cast<SHORT>(SHORT2FROMMP(mp1)), static_cast<PCHAR>(PVOIDFROMMP(mp2)));
+      return QueryText(hwnd, id, static_cast<SHORT>(SHORT2FROMMP(mp1)),
+                       static_cast<PCHAR>(PVOIDFROMMP(mp2)));
     case MM_QUERYITEMTEXTLENGTH: {
       Found f = FindItem(hwnd, id, true);
       return MRFROMSHORT(f ? Short(f.item().text.size()) : 0);
@@ -241,8 +238,7 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       Found f = FindItem(hwnd, id, deep);
       return MRFROMSHORT(f ? static_cast<USHORT>(f.item().attr & SHORT1FROMMP(mp2)) : 0);
     }
-    case MM_SETITEMATTR:
-      return SetAttr(hwnd, id, deep, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+    case MM_SETITEMATTR: return SetAttr(hwnd, id, deep, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
     case MM_ISITEMVALID: {
       Found f = FindItem(hwnd, id, deep);
       return Bool(f && IsValid(f));
@@ -258,7 +254,8 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case MM_QUERYSELITEMID: {
       for (HWND h = hwnd; Menu *cur = MenuOf(h);) {
-        if (cur->selected == MIT_NONE || static_cast<size_t>(cur->selected) >= cur->items.size()) break;
+        if (cur->selected == MIT_NONE || static_cast<size_t>(cur->selected) >= cur->items.size())
+          break;
         const Item &it = cur->items[static_cast<size_t>(cur->selected)];
         if (!SHORT2FROMMP(mp1) || !it.sub || h == it.sub || !MenuOf(it.sub) ||
             MenuOf(it.sub)->selected == MIT_NONE)
@@ -269,20 +266,14 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case MM_STARTMENUMODE:
       // Tracking with the mouse and keyboard comes with input; the menu is ready for it.
-      if (HWND owner = Listener(hwnd)) WinSendMsg(owner, WM_INITMENU, MPFROMSHORT(ctl::IdOf(hwnd)), MPFROMHWND(hwnd));
+      if (HWND owner = Listener(hwnd))
+        WinSendMsg(owner, WM_INITMENU, MPFROMSHORT(ctl::IdOf(hwnd)), MPFROMHWND(hwnd));
       return Bool(true);
-    case MM_ENDMENUMODE:
-      CloseMenus(hwnd, SHORT1FROMMP(mp1) != 0);
-      return Bool(true);
-    case WM_BUTTON1DOWN:
-      return Press(hwnd, *m, mp1);
-    case WM_BUTTON1UP:
-      return Release(hwnd, *m, mp1);
-    case WM_QUERYDLGCODE:
-      return MRFROMLONG(DLGC_MENU);
-    case WM_PAINT:
-      PaintMenu(hwnd);
-      return MRFROMLONG(0);
+    case MM_ENDMENUMODE: CloseMenus(hwnd, SHORT1FROMMP(mp1) != 0); return Bool(true);
+    case WM_BUTTON1DOWN: return Press(hwnd, *m, mp1);
+    case WM_BUTTON1UP: return Release(hwnd, *m, mp1);
+    case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_MENU);
+    case WM_PAINT: PaintMenu(hwnd); return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -17,9 +17,9 @@
 namespace ctl::menu {
 namespace {
 
-constexpr LONG kCharWidth = 8;     // one character of an item text
+constexpr LONG kCharWidth = 8;  // one character of an item text
 constexpr LONG kSeparatorHeight = 6;
-constexpr LONG kMargin = 8;        // left and right of a text, and between text and accelerator
+constexpr LONG kMargin = 8;  // left and right of a text, and between text and accelerator
 
 LONG ItemHeight(const Item &it) {
   if (it.style & MIS_SEPARATOR) return kSeparatorHeight;
@@ -33,7 +33,10 @@ void TextWidths(const Item &it, LONG &left, LONG &right) {
   bool afterTab = false;
   for (char c : it.text) {
     if (c == '~') continue;
-    if (c == '\t' && !afterTab) { afterTab = true; continue; }
+    if (c == '\t' && !afterTab) {
+      afterTab = true;
+      continue;
+    }
     (afterTab ? right : left) += kCharWidth;
   }
 }
@@ -105,7 +108,7 @@ BOOL OpenSub(const Found &f, int depth = 0) {
   }
   Menu *m = f.menu;
   m->selected = static_cast<SHORT>(f.pos);
-  WinInvalidateRect(f.hwnd, nullptr, FALSE);   // the item is drawn selected
+  WinInvalidateRect(f.hwnd, nullptr, FALSE);  // the item is drawn selected
   if (m->openSub == sub && WinIsWindowVisible(sub)) return TRUE;
   if (m->openSub) {
     HWND old = m->openSub;
@@ -215,7 +218,8 @@ extern "C" BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LON
   if (!(m = MenuOf(hwndMenu))) return FALSE;
   HWND parent = WinQueryWindow(hwndMenu, QW_PARENT);
   POINTL pt{x, y};
-  if (hwndParent && hwndParent != HWND_DESKTOP) WinMapWindowPoints(hwndParent, HWND_DESKTOP, &pt, 1);
+  if (hwndParent && hwndParent != HWND_DESKTOP)
+    WinMapWindowPoints(hwndParent, HWND_DESKTOP, &pt, 1);
   LONG cx, cy;
   MeasureMenu(hwndMenu, *m, cx, cy);
   // The point is the upper left corner; with PU_POSITIONONITEM the middle of item idItem.
@@ -223,14 +227,20 @@ extern "C" BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LON
   if (fs & PU_POSITIONONITEM) {
     LONG above = 0;
     for (const Item &it : m->items) {
-      LONG h = it.style & MIS_SEPARATOR ? 6 : std::max<LONG>(WinQuerySysValue(HWND_DESKTOP, SV_CYMENU), 1);
-      if (it.id == static_cast<USHORT>(idItem)) { above += h / 2; break; }
+      LONG h = it.style & MIS_SEPARATOR
+                   ? 6
+                   : std::max<LONG>(WinQuerySysValue(HWND_DESKTOP, SV_CYMENU), 1);
+      if (it.id == static_cast<USHORT>(idItem)) {
+        above += h / 2;
+        break;
+      }
       above += h;
     }
     top = pt.y + above;
     left = pt.x - 4;
   }
-  LONG sx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), sy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  LONG sx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN),
+       sy = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
   if (fs & PU_HCONSTRAIN) left = std::clamp<LONG>(left, 0, std::max<LONG>(sx - cx, 0));
   if (fs & PU_VCONSTRAIN) top = std::clamp<LONG>(top, std::min<LONG>(cy, sy), sy);
   m->home = parent;
@@ -239,7 +249,8 @@ extern "C" BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LON
   if (!(m = MenuOf(hwndMenu))) return FALSE;
   m->popup = true;
   m->selected = MIT_NONE;
-  WinSetWindowPos(hwndMenu, HWND_TOP, left, top - cy, cx, cy, SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
+  WinSetWindowPos(hwndMenu, HWND_TOP, left, top - cy, cx, cy,
+                  SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW);
   WinSendMsg(hwndOwner, WM_INITMENU, MPFROMSHORT(ctl::IdOf(hwndMenu)), MPFROMHWND(hwndMenu));
   if ((fs & PU_SELECTITEM) && (m = MenuOf(hwndMenu))) {
     Found f = FindItem(hwndMenu, static_cast<USHORT>(idItem), false);

@@ -65,11 +65,14 @@ void PaintMenu(HWND hwnd) {
       left.resize(tab);
     }
     RECTL tr{r.xLeft + kMargin, r.yBottom, r.xRight - kMargin, r.yTop};
-    WinDrawText(p.hps, (LONG)left.size(), left.data(), &tr, ink, 0, DT_LEFT | DT_VCENTER | DT_MNEMONIC);
+    WinDrawText(p.hps, (LONG)left.size(), left.data(), &tr, ink, 0,
+                DT_LEFT | DT_VCENTER | DT_MNEMONIC);
     if (!bar && !right.empty())
-      WinDrawText(p.hps, (LONG)right.size(), right.data(), &tr, ink, 0, DT_RIGHT | DT_VCENTER | DT_MNEMONIC);
-    if (!bar && (it.attr & MIA_CHECKED)) Tick(p.hps, r.xLeft + 1, (r.yBottom + r.yTop) / 2 - 4, ink);
-    if (!bar && (it.style & MIS_SUBMENU)) {   // a small arrow at the right
+      WinDrawText(p.hps, (LONG)right.size(), right.data(), &tr, ink, 0,
+                  DT_RIGHT | DT_VCENTER | DT_MNEMONIC);
+    if (!bar && (it.attr & MIA_CHECKED))
+      Tick(p.hps, r.xLeft + 1, (r.yBottom + r.yTop) / 2 - 4, ink);
+    if (!bar && (it.style & MIS_SUBMENU)) {  // a small arrow at the right
       LONG cy = (r.yBottom + r.yTop) / 2;
       for (LONG k = 0; k < 4; k++) {
         RECTL a{r.xRight - 6 + k, cy - 3 + k, r.xRight - 5 + k, cy + 4 - k};

@@ -19,9 +19,9 @@ struct Item {
   USHORT style = MIS_TEXT;
   USHORT attr = 0;
   USHORT id = 0;
-  HWND sub = NULLHANDLE;       // sub-menu window of a MIS_SUBMENU item
+  HWND sub = NULLHANDLE;  // sub-menu window of a MIS_SUBMENU item
   ULONG hItem = 0;
-  std::string text;            // as set: "~" marks and the tab before an accelerator text kept
+  std::string text;  // as set: "~" marks and the tab before an accelerator text kept
 };
 
 struct Menu {

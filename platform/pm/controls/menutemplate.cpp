@@ -71,7 +71,8 @@ bool ReadItems(const BYTE *base, const MENUTEMPLATE &t, ULONG &index, size_t cou
     std::memcpy(&v.mti, base + t.offamti + static_cast<size_t>(index) * sizeof(MTI), sizeof(MTI));
     ++index;
     const MTI &m = v.mti;
-    if (static_cast<uint64_t>(m.offText) + m.cchText > t.cbTemplate || (m.cchText && m.offText == 0))
+    if (static_cast<uint64_t>(m.offText) + m.cchText > t.cbTemplate ||
+        (m.cchText && m.offText == 0))
       return false;
     v.text.assign(reinterpret_cast<const char *>(base) + m.offText, m.cchText);
     if (m.cChildren && !(m.afStyle & MIS_SUBMENU)) return false;
@@ -184,7 +185,8 @@ HWND WinCreateMenu(HWND hwndParent, const MENUTEMPLATE *pmt) { return Create(hwn
 HWND WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu) {
   std::vector<BYTE> t;
   if (!ctl::FindMenuTemplate(hmod, idMenu, t)) return NULLHANDLE;
-  return Create(hwndFrame, reinterpret_cast<const MENUTEMPLATE *>(t.data()), static_cast<USHORT>(idMenu));
+  return Create(hwndFrame, reinterpret_cast<const MENUTEMPLATE *>(t.data()),
+                static_cast<USHORT>(idMenu));
 }
 
 }  // extern "C"

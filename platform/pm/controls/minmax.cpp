@@ -12,8 +12,8 @@
 HWND ctl::CreateMinMax(HWND hwndFrame, ULONG fcf) {
   LONG width = WinQuerySysValue(HWND_DESKTOP, SV_CXMINMAXBUTTON);
   if (width <= 0) width = 20;
-  LONG buttons = ((fcf & (FCF_MINBUTTON | FCF_HIDEBUTTON)) ? 1 : 0) +
-                 ((fcf & FCF_MAXBUTTON) ? 1 : 0);
+  LONG buttons =
+      ((fcf & (FCF_MINBUTTON | FCF_HIDEBUTTON)) ? 1 : 0) + ((fcf & FCF_MAXBUTTON) ? 1 : 0);
   return WinCreateWindow(hwndFrame, WC_MENU, "", WS_VISIBLE, 0, 0, buttons * width, 0, hwndFrame,
                          HWND_BOTTOM, FID_MINMAX, nullptr, nullptr);
 }

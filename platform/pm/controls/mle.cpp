@@ -35,12 +35,12 @@ namespace {
 
 struct Mle {
   std::string text;
-  LONG limit = -1;            // -1: none
-  IPT anchor = 0, cursor = 0; // the selection runs between them
-  bool changed = false;       // since MLM_SETCHANGED FALSE
+  LONG limit = -1;             // -1: none
+  IPT anchor = 0, cursor = 0;  // the selection runs between them
+  bool changed = false;        // since MLM_SETCHANGED FALSE
   bool readOnly = false;
-  bool insert = true;         // insert mode, else overwrite
-  LONG top = 0, left = 0;     // the view: the first line and the first column shown
+  bool insert = true;      // insert mode, else overwrite
+  LONG top = 0, left = 0;  // the view: the first line and the first column shown
 };
 
 IPT Clamp(const Mle &m, IPT ipt) {
@@ -76,7 +76,8 @@ MRESULT Create(HWND hwnd, Mle &m) {
 MRESULT SetText(HWND hwnd, Mle &m, MPARAM mp1) {
   std::string text;
   if (!ctl::TextOfParams(mp1, text)) return MRFROMLONG(FALSE);
-  if (m.limit >= 0 && text.size() > static_cast<size_t>(m.limit)) text.resize(static_cast<size_t>(m.limit));
+  if (m.limit >= 0 && text.size() > static_cast<size_t>(m.limit))
+    text.resize(static_cast<size_t>(m.limit));
   m.text = std::move(text);
   m.anchor = m.cursor = 0;
   Changed(hwnd, m);
@@ -106,7 +107,8 @@ size_t Replace(HWND hwnd, Mle &m, std::string add) {
 // read.
 MRESULT Insert(HWND hwnd, Mle &m, MPARAM mp1) {
   std::string add;
-  if (m.readOnly || !ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp1)), 1u << 24, add)) return MRFROMLONG(0);
+  if (m.readOnly || !ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp1)), 1u << 24, add))
+    return MRFROMLONG(0);
   return MRFROMLONG(Replace(hwnd, m, std::move(add)));
 }
 
@@ -143,8 +145,10 @@ MRESULT Paste(HWND hwnd, Mle &m) {
 
 // MLM_DELETE: count characters from first; the count deleted.
 MRESULT Delete(HWND hwnd, Mle &m, IPT first, LONG count) {
-  if (m.readOnly || first < 0 || count <= 0 || first >= static_cast<IPT>(m.text.size())) return MRFROMLONG(0);
-  size_t n = std::min<size_t>(static_cast<size_t>(count), m.text.size() - static_cast<size_t>(first));
+  if (m.readOnly || first < 0 || count <= 0 || first >= static_cast<IPT>(m.text.size()))
+    return MRFROMLONG(0);
+  size_t n =
+      std::min<size_t>(static_cast<size_t>(count), m.text.size() - static_cast<size_t>(first));
   m.text.erase(static_cast<size_t>(first), n);
   m.anchor = m.cursor = first;
   Changed(hwnd, m);
@@ -175,7 +179,9 @@ std::vector<Line> LinesOf(const std::string &t) {
 void ScrollToCursor(HPS hps, Mle &m, const std::vector<Line> &lines, LONG rows, LONG width) {
   auto cur = static_cast<size_t>(Clamp(m, m.cursor));
   LONG row = 0;
-  while (row + 1 < static_cast<LONG>(lines.size()) && lines[static_cast<size_t>(row) + 1].start <= cur) row++;
+  while (row + 1 < static_cast<LONG>(lines.size()) &&
+         lines[static_cast<size_t>(row) + 1].start <= cur)
+    row++;
   m.top = std::clamp<LONG>(m.top, row - rows + 1, row);
   m.top = std::clamp<LONG>(m.top, 0, static_cast<LONG>(lines.size()) - 1);
   const Line &l = lines[static_cast<size_t>(row)];
@@ -183,7 +189,7 @@ void ScrollToCursor(HPS hps, Mle &m, const std::vector<Line> &lines, LONG rows, 
   m.left = std::clamp<LONG>(m.left, 0, col);
   const char *line = m.text.data() + l.start;
   if (ctl::TextWidth(hps, line + m.left, static_cast<size_t>(col - m.left)) <= width - 2) return;
-  LONG w = 0;   // the columns before the cursor that fit, counted back from it
+  LONG w = 0;  // the columns before the cursor that fit, counted back from it
   for (m.left = col; m.left > 0; m.left--) {
     LONG cw = ctl::TextWidth(hps, line + m.left - 1, 1);
     if (w + cw > width - 2) break;
@@ -203,16 +209,19 @@ void Paint(HWND hwnd, Mle &m) {
     ctl::Outline(p.hps, p.rect, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
     inset = 2;
   }
-  RECTL box{p.rect.xLeft + inset + 1, p.rect.yBottom + inset, p.rect.xRight - inset, p.rect.yTop - inset};
+  RECTL box{p.rect.xLeft + inset + 1, p.rect.yBottom + inset, p.rect.xRight - inset,
+            p.rect.yTop - inset};
   LONG lineH = ctl::LineHeight(p.hps);
   std::vector<Line> lines = LinesOf(m.text);
-  ScrollToCursor(p.hps, m, lines, std::max<LONG>(1, (box.yTop - box.yBottom) / lineH), box.xRight - box.xLeft);
+  ScrollToCursor(p.hps, m, lines, std::max<LONG>(1, (box.yTop - box.yBottom) / lineH),
+                 box.xRight - box.xLeft);
   auto sel0 = static_cast<size_t>(SelFirst(m)), sel1 = static_cast<size_t>(SelEnd(m));
   auto cur = static_cast<size_t>(Clamp(m, m.cursor));
   LONG ink = ctl::InkOf(hwnd);
   bool focus = ctl::HasFocus(hwnd);
   LONG y = box.yTop;
-  for (size_t i = static_cast<size_t>(m.top); i < lines.size() && y > box.yBottom; i++, y -= lineH) {
+  for (size_t i = static_cast<size_t>(m.top); i < lines.size() && y > box.yBottom;
+       i++, y -= lineH) {
     const Line &l = lines[i];
     size_t from = l.start + std::min(static_cast<size_t>(m.left), l.len);
     std::string shown = m.text.substr(from, l.start + l.len - from);
@@ -250,18 +259,19 @@ MRESULT Key(HWND hwnd, Mle &m, MPARAM mp1, MPARAM mp2) {
   m.insert = s.insert;
   switch (r) {
     case ctl::EditResult::NotMine: return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
-    case ctl::EditResult::Cut:     Cut(hwnd, m); return MRFROMLONG(TRUE);
-    case ctl::EditResult::Copy:    Copy(hwnd, m); return MRFROMLONG(TRUE);
-    case ctl::EditResult::Paste:   Paste(hwnd, m); return MRFROMLONG(TRUE);
-    case ctl::EditResult::Taken:   return MRFROMLONG(TRUE);
+    case ctl::EditResult::Cut: Cut(hwnd, m); return MRFROMLONG(TRUE);
+    case ctl::EditResult::Copy: Copy(hwnd, m); return MRFROMLONG(TRUE);
+    case ctl::EditResult::Paste: Paste(hwnd, m); return MRFROMLONG(TRUE);
+    case ctl::EditResult::Taken: return MRFROMLONG(TRUE);
     case ctl::EditResult::Moved:
-    case ctl::EditResult::Changed:
-      break;
+    case ctl::EditResult::Changed: break;
   }
   m.anchor = static_cast<IPT>(s.anchor);
   m.cursor = static_cast<IPT>(s.cursor);
-  if (r == ctl::EditResult::Changed) Changed(hwnd, m);
-  else WinInvalidateRect(hwnd, nullptr, FALSE);
+  if (r == ctl::EditResult::Changed)
+    Changed(hwnd, m);
+  else
+    WinInvalidateRect(hwnd, nullptr, FALSE);
   return MRFROMLONG(TRUE);
 }
 
@@ -269,69 +279,49 @@ MRESULT EXPENTRY MleWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto m = ctl::Record<Mle>(hwnd, msg);
   if (!m) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   switch (msg) {
-    case WM_CREATE:
-      return Create(hwnd, *m);
-    case WM_SETWINDOWPARAMS:
-      return SetText(hwnd, *m, mp1);
-    case WM_QUERYWINDOWPARAMS:
-      return ctl::QueryParams(hwnd, mp1);
-    case MLM_SETTEXTLIMIT:
-      return SetLimit(*m, LONGFROMMP(mp1));
-    case MLM_QUERYTEXTLIMIT:
-      return MRFROMLONG(m->limit);
-    case MLM_QUERYTEXTLENGTH:
-      return MRFROMLONG(m->text.size());
-    case MLM_INSERT:
-      return Insert(hwnd, *m, mp1);
-    case MLM_DELETE:
-      return Delete(hwnd, *m, LONGFROMMP(mp1), LONGFROMMP(mp2));
-    case MLM_COPY:
-      return Copy(hwnd, *m);
-    case MLM_CUT:
-      return Cut(hwnd, *m);
-    case MLM_CLEAR:
-      return Clear(hwnd, *m);
-    case MLM_PASTE:
-      return Paste(hwnd, *m);
+    case WM_CREATE: return Create(hwnd, *m);
+    case WM_SETWINDOWPARAMS: return SetText(hwnd, *m, mp1);
+    case WM_QUERYWINDOWPARAMS: return ctl::QueryParams(hwnd, mp1);
+    case MLM_SETTEXTLIMIT: return SetLimit(*m, LONGFROMMP(mp1));
+    case MLM_QUERYTEXTLIMIT: return MRFROMLONG(m->limit);
+    case MLM_QUERYTEXTLENGTH: return MRFROMLONG(m->text.size());
+    case MLM_INSERT: return Insert(hwnd, *m, mp1);
+    case MLM_DELETE: return Delete(hwnd, *m, LONGFROMMP(mp1), LONGFROMMP(mp2));
+    case MLM_COPY: return Copy(hwnd, *m);
+    case MLM_CUT: return Cut(hwnd, *m);
+    case MLM_CLEAR: return Clear(hwnd, *m);
+    case MLM_PASTE: return Paste(hwnd, *m);
     case MLM_SETSEL:
       m->anchor = Clamp(*m, LONGFROMMP(mp1));
       m->cursor = Clamp(*m, LONGFROMMP(mp2));
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
-    case MLM_QUERYSEL:
-      return QuerySel(*m, LONGFROMMP(mp1));
+    case MLM_QUERYSEL: return QuerySel(*m, LONGFROMMP(mp1));
     case MLM_SETREADONLY: {
       bool old = m->readOnly;
       m->readOnly = SHORT1FROMMP(mp1) != 0;
-      if (old != m->readOnly) WinSetWindowBits(hwnd, QWL_STYLE, m->readOnly ? MLS_READONLY : 0, MLS_READONLY);
+      if (old != m->readOnly)
+        WinSetWindowBits(hwnd, QWL_STYLE, m->readOnly ? MLS_READONLY : 0, MLS_READONLY);
       return MRFROMLONG(old ? TRUE : FALSE);
     }
-    case MLM_QUERYREADONLY:
-      return MRFROMLONG(m->readOnly ? TRUE : FALSE);
-    case MLM_QUERYCHANGED:
-      return MRFROMLONG(m->changed ? TRUE : FALSE);
+    case MLM_QUERYREADONLY: return MRFROMLONG(m->readOnly ? TRUE : FALSE);
+    case MLM_QUERYCHANGED: return MRFROMLONG(m->changed ? TRUE : FALSE);
     case MLM_SETCHANGED: {
       bool old = m->changed;
       m->changed = SHORT1FROMMP(mp1) != 0;
       return MRFROMLONG(old ? TRUE : FALSE);
     }
-    case WM_CHAR:
-      return Key(hwnd, *m, mp1, mp2);
+    case WM_CHAR: return Key(hwnd, *m, mp1, mp2);
     case WM_BUTTON1DOWN:
       if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
       return MRFROMLONG(TRUE);
     case WM_SETFOCUS:
-      WinInvalidateRect(hwnd, nullptr, FALSE);   // the cursor comes or goes
+      WinInvalidateRect(hwnd, nullptr, FALSE);  // the cursor comes or goes
       ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? MLN_SETFOCUS : MLN_KILLFOCUS);
       return MRFROMLONG(0);
-    case WM_QUERYDLGCODE:
-      return MRFROMLONG(DLGC_MLE);
-    case WM_ENABLE:
-      WinInvalidateRect(hwnd, nullptr, FALSE);
-      return MRFROMLONG(0);
-    case WM_PAINT:
-      Paint(hwnd, *m);
-      return MRFROMLONG(0);
+    case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_MLE);
+    case WM_ENABLE: WinInvalidateRect(hwnd, nullptr, FALSE); return MRFROMLONG(0);
+    case WM_PAINT: Paint(hwnd, *m); return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

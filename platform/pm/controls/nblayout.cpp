@@ -26,10 +26,14 @@ struct Insets {
 
 Insets InsetsOf(ULONG fl) {
   Insets in;
-  if (fl & BKS_MAJORTABLEFT) in.left += kTabSide;
-  else if (fl & BKS_MAJORTABTOP) in.top += kTabTopBottom;
-  else if (fl & BKS_MAJORTABBOTTOM) in.bottom += kTabTopBottom;
-  else in.right += kTabSide;  // BKS_MAJORTABRIGHT, the default
+  if (fl & BKS_MAJORTABLEFT)
+    in.left += kTabSide;
+  else if (fl & BKS_MAJORTABTOP)
+    in.top += kTabTopBottom;
+  else if (fl & BKS_MAJORTABBOTTOM)
+    in.bottom += kTabTopBottom;
+  else
+    in.right += kTabSide;  // BKS_MAJORTABRIGHT, the default
   bool left = fl & (BKS_BACKPAGESBL | BKS_BACKPAGESTL);
   bool top = fl & (BKS_BACKPAGESTR | BKS_BACKPAGESTL);
   (left ? in.left : in.right) += kBackPages;  // BKS_BACKPAGESBR, the default: right and bottom
@@ -42,7 +46,8 @@ Insets InsetsOf(ULONG fl) {
 RECTL CalcPageRect(ULONG fl, const RECTL &r, bool toPage) {
   Insets in = InsetsOf(fl);
   LONG s = toPage ? 1 : -1;
-  RECTL out{r.xLeft + s * in.left, r.yBottom + s * in.bottom, r.xRight - s * in.right, r.yTop - s * in.top};
+  RECTL out{r.xLeft + s * in.left, r.yBottom + s * in.bottom, r.xRight - s * in.right,
+            r.yTop - s * in.top};
   if (toPage) {
     out.xRight = std::max(out.xRight, out.xLeft);
     out.yTop = std::max(out.yTop, out.yBottom);
@@ -55,7 +60,8 @@ RECTL PageArea(ULONG fl, LONG cx, LONG cy) { return CalcPageRect(fl, RECTL{0, 0,
 RECTL TabStrip(ULONG fl, LONG cx, LONG cy) {
   RECTL a = PageArea(fl, cx, cy);
   if (fl & BKS_MAJORTABLEFT) return RECTL{kBorder, a.yBottom, kBorder + kTabSide, a.yTop};
-  if (fl & BKS_MAJORTABTOP) return RECTL{a.xLeft, cy - kBorder - kTabTopBottom, a.xRight, cy - kBorder};
+  if (fl & BKS_MAJORTABTOP)
+    return RECTL{a.xLeft, cy - kBorder - kTabTopBottom, a.xRight, cy - kBorder};
   if (fl & BKS_MAJORTABBOTTOM)
     return RECTL{a.xLeft, kBorder + kStatusLine, a.xRight, kBorder + kStatusLine + kTabTopBottom};
   return RECTL{cx - kBorder - kTabSide, a.yBottom, cx - kBorder, a.yTop};
@@ -64,8 +70,10 @@ RECTL TabStrip(ULONG fl, LONG cx, LONG cy) {
 bool MajorTab(ULONG fl, LONG cx, LONG cy, LONG n, RECTL &t) {
   RECTL strip = TabStrip(fl, cx, cy);
   bool side = !(fl & (BKS_MAJORTABTOP | BKS_MAJORTABBOTTOM));
-  t = side ? RECTL{strip.xLeft, strip.yTop - (n + 1) * kSideTabHeight, strip.xRight, strip.yTop - n * kSideTabHeight}
-           : RECTL{strip.xLeft + n * kTopTabWidth, strip.yBottom, strip.xLeft + (n + 1) * kTopTabWidth, strip.yTop};
+  t = side ? RECTL{strip.xLeft, strip.yTop - (n + 1) * kSideTabHeight, strip.xRight,
+                   strip.yTop - n * kSideTabHeight}
+           : RECTL{strip.xLeft + n * kTopTabWidth, strip.yBottom,
+                   strip.xLeft + (n + 1) * kTopTabWidth, strip.yTop};
   return t.yBottom >= strip.yBottom && t.xRight <= strip.xRight;
 }
 
@@ -82,7 +90,8 @@ void PlacePage(HWND notebook, const Page &p, bool onTop) {
   RECTL a = PageArea(ctl::StyleOf(notebook), swp.cx, swp.cy);
   ULONG fl = SWP_MOVE | (onTop ? SWP_SHOW : SWP_HIDE);
   if (p.style & BKA_AUTOPAGESIZE) fl |= SWP_SIZE;
-  WinSetWindowPos(p.window, HWND_TOP, a.xLeft, a.yBottom, a.xRight - a.xLeft, a.yTop - a.yBottom, fl);
+  WinSetWindowPos(p.window, HWND_TOP, a.xLeft, a.yBottom, a.xRight - a.xLeft, a.yTop - a.yBottom,
+                  fl);
 }
 
 }  // namespace nb

@@ -22,7 +22,8 @@ void PaintNotebook(HWND hwnd, const Notebook &b) {
   WinFillRect(p.hps, &p.rect, back);
   RECTL a = PageArea(fl, cx, cy);
   // back pages: two outlines stepped towards the back-page corner
-  bool left = fl & (BKS_BACKPAGESBL | BKS_BACKPAGESTL), top = fl & (BKS_BACKPAGESTR | BKS_BACKPAGESTL);
+  bool left = fl & (BKS_BACKPAGESBL | BKS_BACKPAGESTL),
+       top = fl & (BKS_BACKPAGESTR | BKS_BACKPAGESTL);
   for (LONG k = 2; k >= 1; k--) {
     LONG dx = (left ? -4 : 4) * k, dy = (top ? 4 : -4) * k;
     RECTL r{a.xLeft + dx, a.yBottom + dy, a.xRight + dx, a.yTop + dy};
@@ -37,7 +38,7 @@ void PaintNotebook(HWND hwnd, const Notebook &b) {
   for (const Page &pg : b.pages) {
     if (!(pg.style & BKA_MAJOR)) continue;
     RECTL t;
-    if (!MajorTab(fl, cx, cy, n++, t)) break;   // no room for more
+    if (!MajorTab(fl, cx, cy, n++, t)) break;  // no room for more
     bool onTop = pg.id == b.top;
     WinFillRect(p.hps, &t, onTop ? page : WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0));
     ctl::Bevel(p.hps, t, true);

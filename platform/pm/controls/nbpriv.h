@@ -15,8 +15,8 @@ namespace nb {
 
 struct Page {
   ULONG id = 0;
-  USHORT style = 0;         // BKA_MAJOR, BKA_MINOR, BKA_STATUSTEXTON, BKA_AUTOPAGESIZE
-  std::string tab;          // kept as set, mnemonic tildes included
+  USHORT style = 0;  // BKA_MAJOR, BKA_MINOR, BKA_STATUSTEXTON, BKA_AUTOPAGESIZE
+  std::string tab;   // kept as set, mnemonic tildes included
   std::string status;
   HWND window = NULLHANDLE;
 };

@@ -99,7 +99,8 @@ MRESULT DeletePage(HWND hwnd, Notebook &b, MPARAM mp1, MPARAM mp2) {
     to = how == BKA_TAB ? TabSection(b, from) : from + 1;
   }
   bool topGone = false;
-  std::vector<Page> gone(b.pages.begin() + static_cast<long>(from), b.pages.begin() + static_cast<long>(to));
+  std::vector<Page> gone(b.pages.begin() + static_cast<long>(from),
+                         b.pages.begin() + static_cast<long>(to));
   b.pages.erase(b.pages.begin() + static_cast<long>(from), b.pages.begin() + static_cast<long>(to));
   for (const Page &p : gone) {
     if (p.id == b.top) topGone = true;
@@ -111,8 +112,10 @@ MRESULT DeletePage(HWND hwnd, Notebook &b, MPARAM mp1, MPARAM mp2) {
   if (topGone) {
     ULONG before = b.top;
     b.top = 0;
-    if (!b.pages.empty()) Turn(hwnd, b, b.pages[std::min(from, b.pages.size() - 1)].id);
-    else NotifySelected(hwnd, before, 0);
+    if (!b.pages.empty())
+      Turn(hwnd, b, b.pages[std::min(from, b.pages.size() - 1)].id);
+    else
+      NotifySelected(hwnd, before, 0);
   }
   WinInvalidateRect(hwnd, nullptr, FALSE);
   return MRFROMLONG(TRUE);
@@ -152,7 +155,10 @@ MRESULT QueryPageId(Notebook &b, MPARAM mp1, MPARAM mp2) {
   switch (order) {
     case BKA_TOP: return MRFROMLONG(b.top);
     case BKA_FIRST: i = 0; break;
-    case BKA_LAST: i = n - 1; step = -1; break;
+    case BKA_LAST:
+      i = n - 1;
+      step = -1;
+      break;
     case BKA_NEXT:
     case BKA_PREV: {
       auto it = FindPage(b, LONGFROMMP(mp1));
@@ -164,7 +170,8 @@ MRESULT QueryPageId(Notebook &b, MPARAM mp1, MPARAM mp2) {
     default: return MRFROMLONG(0);
   }
   for (; i >= 0 && i < n; i += step)
-    if (fits(b.pages[static_cast<size_t>(i)])) return MRFROMLONG(b.pages[static_cast<size_t>(i)].id);
+    if (fits(b.pages[static_cast<size_t>(i)]))
+      return MRFROMLONG(b.pages[static_cast<size_t>(i)].id);
   return MRFROMLONG(0);
 }
 
@@ -180,8 +187,10 @@ MRESULT QueryPageCount(Notebook &b, MPARAM mp1, MPARAM mp2) {
   // With BKA_MAJOR or BKA_MINOR: the pages from there up to the next page with such a tab;
   // otherwise (BKA_END) up to the end.
   size_t j = i + 1;
-  if (!kind) j = b.pages.size();
-  else while (j < b.pages.size() && !(b.pages[j].style & kind)) ++j;
+  if (!kind)
+    j = b.pages.size();
+  else
+    while (j < b.pages.size() && !(b.pages[j].style & kind)) ++j;
   return MRFROMLONG(b.pages.empty() ? 0 : j - i);
 }
 
@@ -190,7 +199,8 @@ MRESULT SetText(HWND hwnd, Notebook &b, MPARAM mp1, MPARAM mp2, std::string Page
   Page *p = PageOf(b, LONGFROMMP(mp1));
   if (!p) return MRFROMLONG(FALSE);
   std::string text;
-  if (PVOIDFROMMP(mp2) && !ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp2)), kTextMax, text))
+  if (PVOIDFROMMP(mp2) &&
+      !ctl::ReadText(static_cast<const char *>(PVOIDFROMMP(mp2)), kTextMax, text))
     return MRFROMLONG(FALSE);
   p->*field = text;
   WinInvalidateRect(hwnd, nullptr, FALSE);
@@ -216,7 +226,8 @@ MRESULT SetPageWindow(HWND hwnd, Notebook &b, MPARAM mp1, MPARAM mp2) {
   Page *p = PageOf(b, LONGFROMMP(mp1));
   HWND w = HWNDFROMMP(mp2);
   if (!p || (w && !WinIsWindow(NULLHANDLE, w))) return MRFROMLONG(FALSE);
-  if (p->window && p->window != w && WinIsWindow(NULLHANDLE, p->window)) WinShowWindow(p->window, FALSE);
+  if (p->window && p->window != w && WinIsWindow(NULLHANDLE, p->window))
+    WinShowWindow(p->window, FALSE);
   p->window = w;
   nb::PlacePage(hwnd, *p, p->id == b.top);
   return MRFROMLONG(TRUE);
@@ -249,30 +260,30 @@ MRESULT EXPENTRY NotebookWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   Notebook &b = *s;
   switch (msg) {
-    case WM_SIZE:                 return Size(hwnd, b);
-    case BKM_INSERTPAGE:          return InsertPage(hwnd, b, mp1, mp2);
-    case BKM_DELETEPAGE:          return DeletePage(hwnd, b, mp1, mp2);
-    case BKM_TURNTOPAGE:          return TurnToPage(hwnd, b, mp1);
-    case BKM_QUERYPAGEID:         return QueryPageId(b, mp1, mp2);
-    case BKM_QUERYPAGECOUNT:      return QueryPageCount(b, mp1, mp2);
-    case BKM_QUERYPAGESTYLE:      return QueryPageStyle(b, mp1);
-    case BKM_SETTABTEXT:          return SetText(hwnd, b, mp1, mp2, &Page::tab);
-    case BKM_QUERYTABTEXT:        return QueryText(b, mp1, mp2, &Page::tab);
-    case BKM_SETSTATUSLINETEXT:   return SetText(hwnd, b, mp1, mp2, &Page::status);
+    case WM_SIZE: return Size(hwnd, b);
+    case BKM_INSERTPAGE: return InsertPage(hwnd, b, mp1, mp2);
+    case BKM_DELETEPAGE: return DeletePage(hwnd, b, mp1, mp2);
+    case BKM_TURNTOPAGE: return TurnToPage(hwnd, b, mp1);
+    case BKM_QUERYPAGEID: return QueryPageId(b, mp1, mp2);
+    case BKM_QUERYPAGECOUNT: return QueryPageCount(b, mp1, mp2);
+    case BKM_QUERYPAGESTYLE: return QueryPageStyle(b, mp1);
+    case BKM_SETTABTEXT: return SetText(hwnd, b, mp1, mp2, &Page::tab);
+    case BKM_QUERYTABTEXT: return QueryText(b, mp1, mp2, &Page::tab);
+    case BKM_SETSTATUSLINETEXT: return SetText(hwnd, b, mp1, mp2, &Page::status);
     case BKM_QUERYSTATUSLINETEXT: return QueryText(b, mp1, mp2, &Page::status);
-    case BKM_SETPAGEWINDOWHWND:   return SetPageWindow(hwnd, b, mp1, mp2);
+    case BKM_SETPAGEWINDOWHWND: return SetPageWindow(hwnd, b, mp1, mp2);
     case BKM_QUERYPAGEWINDOWHWND: return QueryPageWindow(b, mp1);
-    case BKM_CALCPAGERECT:        return CalcPageRect(hwnd, mp1, mp2);
+    case BKM_CALCPAGERECT: return CalcPageRect(hwnd, mp1, mp2);
     case BKM_SETDIMENSIONS:
     case BKM_SETNOTEBOOKCOLORS:
-    case BKM_INVALIDATETABS:
-      return MRFROMLONG(TRUE);
-    case WM_BUTTON1DOWN:          return Press(hwnd, b, mp1);
-    case WM_PAINT:                PaintNotebook(hwnd, b); return MRFROMLONG(0);
+    case BKM_INVALIDATETABS: return MRFROMLONG(TRUE);
+    case WM_BUTTON1DOWN: return Press(hwnd, b, mp1);
+    case WM_PAINT: PaintNotebook(hwnd, b); return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 }  // namespace
 
-PLAT_SYSTEM_CLASS(notebook, WC_NOTEBOOK, NotebookWndProc, CS_PARENTCLIP | CS_SYNCPAINT, ctl::kStateWords);
+PLAT_SYSTEM_CLASS(notebook, WC_NOTEBOOK, NotebookWndProc, CS_PARENTCLIP | CS_SYNCPAINT,
+                  ctl::kStateWords);

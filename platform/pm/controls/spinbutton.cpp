@@ -36,12 +36,12 @@
 namespace {
 
 struct Spin {
-  bool numeric = true;              // false: the array form
-  LONG lower = 0, upper = 0;        // numeric form
-  LONG value = 0;                   // numeric: the value; array: the index shown
-  std::vector<std::string> items;   // array form, copied from SPBM_SETARRAY
-  USHORT textLimit = 0;             // characters of the field; 0 until one is set
-  HWND master = NULLHANDLE;         // a servant's master
+  bool numeric = true;             // false: the array form
+  LONG lower = 0, upper = 0;       // numeric form
+  LONG value = 0;                  // numeric: the value; array: the index shown
+  std::vector<std::string> items;  // array form, copied from SPBM_SETARRAY
+  USHORT textLimit = 0;            // characters of the field; 0 until one is set
+  HWND master = NULLHANDLE;        // a servant's master
 };
 
 bool HasValues(const Spin &s) { return s.numeric || !s.items.empty(); }
@@ -49,8 +49,10 @@ bool HasValues(const Spin &s) { return s.numeric || !s.items.empty(); }
 // Digits of the widest limit, the width SPBS_PADWITHZEROS fills when no text limit is set.
 int LimitDigits(const Spin &s) {
   char a[16], b[16];
-  int na = std::snprintf(a, sizeof a, "%ld", static_cast<long>(s.lower < 0 ? -(int64_t)s.lower : s.lower));
-  int nb = std::snprintf(b, sizeof b, "%ld", static_cast<long>(s.upper < 0 ? -(int64_t)s.upper : s.upper));
+  int na = std::snprintf(a, sizeof a, "%ld",
+                         static_cast<long>(s.lower < 0 ? -(int64_t)s.lower : s.lower));
+  int nb = std::snprintf(b, sizeof b, "%ld",
+                         static_cast<long>(s.upper < 0 ? -(int64_t)s.upper : s.upper));
   return na > nb ? na : nb;
 }
 
@@ -60,7 +62,8 @@ std::string ValueText(HWND hwnd, const Spin &s) {
   int64_t v = s.value;
   std::string digits = std::to_string(v < 0 ? -v : v);
   if (ctl::StyleOf(hwnd) & SPBS_PADWITHZEROS) {
-    size_t width = s.textLimit ? s.textLimit - (v < 0 ? 1u : 0u) : static_cast<size_t>(LimitDigits(s));
+    size_t width =
+        s.textLimit ? s.textLimit - (v < 0 ? 1u : 0u) : static_cast<size_t>(LimitDigits(s));
     if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
   }
   return v < 0 ? "-" + digits : digits;
@@ -80,7 +83,7 @@ void ArrowButton(HPS hps, const RECTL &b, bool up) {
   ctl::Bevel(hps, b, true);
   LONG ink = WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWTEXT, 0);
   LONG cx = (b.xLeft + b.xRight) / 2, cy = (b.yBottom + b.yTop) / 2;
-  for (LONG i = 0; i < 3; i++) {   // rows from the tip
+  for (LONG i = 0; i < 3; i++) {  // rows from the tip
     LONG y = up ? cy + 1 - i : cy - 1 + i;
     RECTL r{cx - i, y, cx + i + 1, y + 1};
     WinFillRect(hps, &r, ink);
@@ -103,9 +106,12 @@ void Paint(HWND hwnd) {
   if (!(style & SPBS_NOBORDER))
     ctl::Outline(p.hps, field, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
   ULONG just = style & SPBS_JUSTCENTER;
-  ULONG dt = DT_VCENTER | (just == SPBS_JUSTRIGHT ? DT_RIGHT : just == SPBS_JUSTCENTER ? DT_CENTER : DT_LEFT);
-  LONG ink = (style & WS_DISABLED) ? ctl::Color(hwnd, PP_DISABLEDFOREGROUNDCOLOR, SYSCLR_MENUDISABLEDTEXT)
-                                   : ctl::Color(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT);
+  ULONG dt = DT_VCENTER | (just == SPBS_JUSTRIGHT    ? DT_RIGHT
+                           : just == SPBS_JUSTCENTER ? DT_CENTER
+                                                     : DT_LEFT);
+  LONG ink = (style & WS_DISABLED)
+                 ? ctl::Color(hwnd, PP_DISABLEDFOREGROUNDCOLOR, SYSCLR_MENUDISABLEDTEXT)
+                 : ctl::Color(hwnd, PP_FOREGROUNDCOLOR, SYSCLR_WINDOWTEXT);
   RECTL text{field.xLeft + 3, field.yBottom, field.xRight - 3, field.yTop};
   ctl::DrawWindowText(p.hps, hwnd, text, ink, dt);
 }
@@ -128,7 +134,10 @@ void ShowValue(HWND hwnd, const Spin &s) { SetField(hwnd, ValueText(hwnd, s)); }
 bool ParseField(const Spin &s, const std::string &text, LONG &out) {
   if (!s.numeric) {
     for (size_t i = 0; i < s.items.size(); ++i)
-      if (s.items[i] == text) { out = static_cast<LONG>(i); return true; }
+      if (s.items[i] == text) {
+        out = static_cast<LONG>(i);
+        return true;
+      }
     return false;
   }
   size_t i = 0;
@@ -152,7 +161,8 @@ bool ParseField(const Spin &s, const std::string &text, LONG &out) {
 bool SpinBy(HWND hwnd, Spin &s, int64_t steps) {
   if (!WinIsWindowEnabled(hwnd) || !HasValues(s)) return false;
   LONG typed = 0;
-  if (ParseField(s, FieldText(hwnd), typed)) s.value = typed;  // spinning goes on from a typed value
+  if (ParseField(s, FieldText(hwnd), typed))
+    s.value = typed;  // spinning goes on from a typed value
   int64_t first = s.numeric ? s.lower : 0;
   int64_t count = s.numeric ? (int64_t)s.upper - s.lower + 1 : static_cast<int64_t>(s.items.size());
   int64_t at = ((int64_t)s.value - first + steps % count + count) % count;
@@ -182,7 +192,8 @@ MRESULT SetLimits(HWND hwnd, Spin &s, LONG upper, LONG lower, bool keepValue) {
 MRESULT SetArray(HWND hwnd, Spin &s, const PSZ *array, ULONG count) {
   std::vector<std::string> items;
   if (count > 0) {
-    if (count > 0x7FFFFFFF / sizeof(PSZ) || !ctl::CanReach(array, count * sizeof(PSZ))) return MRFROMLONG(FALSE);
+    if (count > 0x7FFFFFFF / sizeof(PSZ) || !ctl::CanReach(array, count * sizeof(PSZ)))
+      return MRFROMLONG(FALSE);
     items.reserve(count);
     for (ULONG i = 0; i < count; ++i) {
       std::string t;
@@ -205,7 +216,8 @@ MRESULT SetArray(HWND hwnd, Spin &s, const PSZ *array, ULONG count) {
 // The answer is TRUE when the field stood for a valid value (with SPBQ_ALWAYSUPDATE a field
 // that did not is reset and the current value written, and the answer is FALSE).
 MRESULT QueryValue(HWND hwnd, Spin &s, void *storage, USHORT size, USHORT flag) {
-  if (!HasValues(s) || !ctl::CanReach(storage, size ? size : sizeof(LONG))) return MRFROMLONG(FALSE);
+  if (!HasValues(s) || !ctl::CanReach(storage, size ? size : sizeof(LONG)))
+    return MRFROMLONG(FALSE);
   std::string field = FieldText(hwnd);
   LONG parsed = 0;
   bool valid = ParseField(s, field, parsed);
@@ -239,7 +251,8 @@ MRESULT QueryLimits(const Spin &s, LONG *upper, LONG *lower) {
 
 // SPBM_SETMASTER: a master is a spin button with SPBS_MASTER; 0 makes the spin button stand alone.
 MRESULT SetMaster(HWND hwnd, Spin &s, HWND master) {
-  if (master && (master == hwnd || !ctl::IsClass(master, WC_SPINBUTTON) || !(ctl::StyleOf(master) & SPBS_MASTER)))
+  if (master && (master == hwnd || !ctl::IsClass(master, WC_SPINBUTTON) ||
+                 !(ctl::StyleOf(master) & SPBS_MASTER)))
     return MRFROMLONG(FALSE);
   s.master = master;
   return MRFROMLONG(TRUE);
@@ -250,8 +263,10 @@ MRESULT SetMaster(HWND hwnd, Spin &s, HWND master) {
 // a numeric-only one only a number.
 MRESULT SetText(HWND hwnd, Spin &s, MPARAM mp1, MPARAM mp2) {
   auto *wp = static_cast<PWNDPARAMS>(PVOIDFROMMP(mp1));
-  if (!wp || !(wp->fsStatus & WPM_TEXT)) return WinDefWindowProc(hwnd, WM_SETWINDOWPARAMS, mp1, mp2);
-  size_t n = wp->pszText ? ((wp->fsStatus & WPM_CCHTEXT) ? wp->cchText : std::strlen(wp->pszText)) : 0;
+  if (!wp || !(wp->fsStatus & WPM_TEXT))
+    return WinDefWindowProc(hwnd, WM_SETWINDOWPARAMS, mp1, mp2);
+  size_t n =
+      wp->pszText ? ((wp->fsStatus & WPM_CCHTEXT) ? wp->cchText : std::strlen(wp->pszText)) : 0;
   std::string text(wp->pszText ? wp->pszText : "", n);
   if (s.textLimit && text.size() > s.textLimit) text.resize(s.textLimit);
   ULONG style = ctl::StyleOf(hwnd);
@@ -279,7 +294,8 @@ void Create(HWND hwnd, Spin &s, const SPBCDATA *cd) {
       s.value = s.lower;
     }
     if (cd->idMasterSpb) {
-      HWND m = WinWindowFromID(WinQueryWindow(hwnd, QW_PARENT), static_cast<ULONG>(cd->idMasterSpb));
+      HWND m =
+          WinWindowFromID(WinQueryWindow(hwnd, QW_PARENT), static_cast<ULONG>(cd->idMasterSpb));
       if (m) SetMaster(hwnd, s, m);
     }
   }
@@ -293,7 +309,7 @@ void Create(HWND hwnd, Spin &s, const SPBCDATA *cd) {
 
 // ---- The keyboard and the mouse ----
 
-constexpr LONG kArrowWidth = 16;   // the arrow buttons of a master, as Paint draws them
+constexpr LONG kArrowWidth = 16;  // the arrow buttons of a master, as Paint draws them
 
 void Arrow(HWND hwnd, Spin &s, bool up) {
   ctl::NotifyOwner(hwnd, up ? SPBN_UPARROW : SPBN_DOWNARROW);
@@ -304,8 +320,10 @@ MRESULT Key(HWND hwnd, Spin &s, MPARAM mp1, MPARAM mp2) {
   USHORT fs = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
   if (!(fs & KC_VIRTUALKEY) || (vk != VK_UP && vk != VK_DOWN) || (fs & (KC_CTRL | KC_ALT)))
     return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
-  if (fs & KC_KEYUP) ctl::NotifyOwner(hwnd, SPBN_ENDSPIN);
-  else Arrow(hwnd, s, vk == VK_UP);
+  if (fs & KC_KEYUP)
+    ctl::NotifyOwner(hwnd, SPBN_ENDSPIN);
+  else
+    Arrow(hwnd, s, vk == VK_UP);
   return MRFROMLONG(TRUE);
 }
 
@@ -336,19 +354,22 @@ MRESULT EXPENTRY SpinWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CREATE:
       Create(hwnd, *s, static_cast<const SPBCDATA *>(PVOIDFROMMP(mp1)));
       return MRFROMLONG(FALSE);
-    case SPBM_SPINUP:
-      return MRFROMLONG(SpinBy(hwnd, *s, LONGFROMMP(mp1)) ? TRUE : FALSE);
+    case SPBM_SPINUP: return MRFROMLONG(SpinBy(hwnd, *s, LONGFROMMP(mp1)) ? TRUE : FALSE);
     case SPBM_SPINDOWN:
       return MRFROMLONG(SpinBy(hwnd, *s, -static_cast<int64_t>(LONGFROMMP(mp1))) ? TRUE : FALSE);
     case SPBM_SETLIMITS:
-      return SetLimits(hwnd, *s, static_cast<LONG>(LONGFROMMP(mp1)), static_cast<LONG>(LONGFROMMP(mp2)), false);
+      return SetLimits(hwnd, *s, static_cast<LONG>(LONGFROMMP(mp1)),
+                       static_cast<LONG>(LONGFROMMP(mp2)), false);
     case SPBM_OVERRIDESETLIMITS:
-      return SetLimits(hwnd, *s, static_cast<LONG>(LONGFROMMP(mp1)), static_cast<LONG>(LONGFROMMP(mp2)), true);
+      return SetLimits(hwnd, *s, static_cast<LONG>(LONGFROMMP(mp1)),
+                       static_cast<LONG>(LONGFROMMP(mp2)), true);
     case SPBM_QUERYLIMITS:
-      return QueryLimits(*s, static_cast<LONG *>(PVOIDFROMMP(mp1)), static_cast<LONG *>(PVOIDFROMMP(mp2)));
+      return QueryLimits(*s, static_cast<LONG *>(PVOIDFROMMP(mp1)),
+                         static_cast<LONG *>(PVOIDFROMMP(mp2)));
     case SPBM_SETCURRENTVALUE: {
       LONG v = static_cast<LONG>(LONGFROMMP(mp1));
-      bool inRange = s->numeric ? v >= s->lower && v <= s->upper : v >= 0 && static_cast<size_t>(v) < s->items.size();
+      bool inRange = s->numeric ? v >= s->lower && v <= s->upper
+                                : v >= 0 && static_cast<size_t>(v) < s->items.size();
       if (!inRange) return MRFROMLONG(FALSE);
       s->value = v;
       ShowValue(hwnd, *s);
@@ -362,30 +383,22 @@ MRESULT EXPENTRY SpinWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (SHORT1FROMMP(mp1) == 0) return MRFROMLONG(FALSE);
       s->textLimit = SHORT1FROMMP(mp1);
       return MRFROMLONG(TRUE);
-    case SPBM_SETMASTER:
-      return SetMaster(hwnd, *s, HWNDFROMMP(mp1));
-    case WM_SETWINDOWPARAMS:
-      return SetText(hwnd, *s, mp1, mp2);
-    case WM_CHAR:
-      return Key(hwnd, *s, mp1, mp2);
+    case SPBM_SETMASTER: return SetMaster(hwnd, *s, HWNDFROMMP(mp1));
+    case WM_SETWINDOWPARAMS: return SetText(hwnd, *s, mp1, mp2);
+    case WM_CHAR: return Key(hwnd, *s, mp1, mp2);
     case WM_BUTTON1DOWN:
-    case WM_BUTTON1DBLCLK:
-      return Press(hwnd, *s, mp1);
-    case WM_BUTTON1UP:
-      return Release(hwnd);
+    case WM_BUTTON1DBLCLK: return Press(hwnd, *s, mp1);
+    case WM_BUTTON1UP: return Release(hwnd);
     case WM_SETFOCUS:
       ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? SPBN_SETFOCUS : SPBN_KILLFOCUS);
       break;
-    case WM_ENABLE:
-      WinInvalidateRect(hwnd, nullptr, FALSE);
-      return MRFROMLONG(0);
-    case WM_PAINT:
-      Paint(hwnd);
-      return MRFROMLONG(0);
+    case WM_ENABLE: WinInvalidateRect(hwnd, nullptr, FALSE); return MRFROMLONG(0);
+    case WM_PAINT: Paint(hwnd); return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
 }  // namespace
 
-PLAT_SYSTEM_CLASS(spinbutton, WC_SPINBUTTON, SpinWndProc, CS_PARENTCLIP | CS_SYNCPAINT, ctl::kStateWords);
+PLAT_SYSTEM_CLASS(spinbutton, WC_SPINBUTTON, SpinWndProc, CS_PARENTCLIP | CS_SYNCPAINT,
+                  ctl::kStateWords);

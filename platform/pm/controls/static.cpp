@@ -23,7 +23,7 @@ struct Static {
 };
 
 constexpr ULONG kDtFlags = DT_LEFT | DT_CENTER | DT_RIGHT | DT_TOP | DT_VCENTER | DT_BOTTOM |
-                          DT_WORDBREAK | DT_MNEMONIC | DT_HALFTONE | DT_EXTERNALLEADING;
+                           DT_WORDBREAK | DT_MNEMONIC | DT_HALFTONE | DT_EXTERNALLEADING;
 
 void Paint(HWND hwnd) {
   ctl::PaintScope p(hwnd);
@@ -52,7 +52,8 @@ void Paint(HWND hwnd) {
       if (n > 0) {
         RECTL t{p.rect.xLeft + 6, p.rect.yTop - fm.lMaxBaselineExt, p.rect.xRight - 6, p.rect.yTop};
         RECTL ext = t;
-        WinDrawText(p.hps, n, text, &ext, fore, back, DT_LEFT | DT_TOP | DT_MNEMONIC | DT_QUERYEXTENT);
+        WinDrawText(p.hps, n, text, &ext, fore, back,
+                    DT_LEFT | DT_TOP | DT_MNEMONIC | DT_QUERYEXTENT);
         RECTL gap{ext.xLeft - 2, t.yBottom, ext.xRight + 2, t.yTop};
         WinFillRect(p.hps, &gap, back);
         WinDrawText(p.hps, n, text, &t, fore, back, DT_LEFT | DT_TOP | DT_MNEMONIC);
@@ -62,10 +63,16 @@ void Paint(HWND hwnd) {
     case SS_FGNDRECT: WinFillRect(p.hps, &p.rect, frame); break;
     case SS_HALFTONERECT: WinFillRect(p.hps, &p.rect, half); break;
     case SS_BKGNDRECT: WinFillRect(p.hps, &p.rect, back); break;
-    case SS_FGNDFRAME: WinFillRect(p.hps, &p.rect, back); ctl::Outline(p.hps, p.rect, frame); break;
-    case SS_HALFTONEFRAME: WinFillRect(p.hps, &p.rect, back); ctl::Outline(p.hps, p.rect, half); break;
+    case SS_FGNDFRAME:
+      WinFillRect(p.hps, &p.rect, back);
+      ctl::Outline(p.hps, p.rect, frame);
+      break;
+    case SS_HALFTONEFRAME:
+      WinFillRect(p.hps, &p.rect, back);
+      ctl::Outline(p.hps, p.rect, half);
+      break;
     case SS_BKGNDFRAME: ctl::Outline(p.hps, p.rect, back); break;
-    default: break;   // icons and bitmaps: not drawn yet
+    default: break;  // icons and bitmaps: not drawn yet
   }
 }
 
@@ -78,18 +85,17 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
     }
-    case SM_QUERYHANDLE:
-      return MRFROMLONG(s ? s->image : 0);
-    case WM_QUERYDLGCODE:
-      return MRFROMLONG(DLGC_STATIC);
-    case WM_MATCHMNEMONIC:   // a text's mnemonic moves the focus to the next tab stop
-      return MRFROMLONG((ctl::StyleOf(hwnd) & 0x7F & ~SS_AUTOSIZE) == SS_TEXT && ctl::HasMnemonic(hwnd, SHORT1FROMMP(mp1)) ? TRUE : FALSE);
+    case SM_QUERYHANDLE: return MRFROMLONG(s ? s->image : 0);
+    case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_STATIC);
+    case WM_MATCHMNEMONIC:  // a text's mnemonic moves the focus to the next tab stop
+      return MRFROMLONG((ctl::StyleOf(hwnd) & 0x7F & ~SS_AUTOSIZE) == SS_TEXT &&
+                                ctl::HasMnemonic(hwnd, SHORT1FROMMP(mp1))
+                            ? TRUE
+                            : FALSE);
     case WM_SETWINDOWPARAMS:
       WinInvalidateRect(hwnd, nullptr, FALSE);
       break;  // the desktop stores the text
-    case WM_PAINT:
-      Paint(hwnd);
-      return MRFROMLONG(0);
+    case WM_PAINT: Paint(hwnd); return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -120,7 +120,8 @@ HSWITCH WinQuerySwitchHandle(HWND hwnd, PID pid) {
 ULONG WinQuerySwitchList(HAB, PSWBLOCK pswblk, ULONG usDataLength) {
   HWND list = ListWindow();
   std::vector<HWND> entries = list ? ReadList(list) : std::vector<HWND>{};
-  if (!pswblk || usDataLength < offsetof(SWBLOCK, aswentry)) return static_cast<ULONG>(entries.size());
+  if (!pswblk || usDataLength < offsetof(SWBLOCK, aswentry))
+    return static_cast<ULONG>(entries.size());
   size_t room = (usDataLength - offsetof(SWBLOCK, aswentry)) / sizeof(SWENTRY);
   size_t n = std::min(room, entries.size());
   for (size_t i = 0; i < n; ++i) {

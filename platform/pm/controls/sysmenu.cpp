@@ -25,6 +25,7 @@ struct SysItem {
 constexpr USHORT kSys = MIS_TEXT | MIS_SYSCOMMAND;
 
 // In menu order. A null predicate: always enabled.
+// clang-format off
 const SysItem kSysItems[] = {
     {SC_RESTORE,     "~Restore\tAlt+F5",   kSys, [](const FrameState &s) { return !s.minimized && !s.maximized; }},
     {SC_MOVE,        "~Move\tAlt+F7",      kSys, [](const FrameState &s) { return s.maximized; }},
@@ -36,6 +37,7 @@ const SysItem kSysItems[] = {
     {0,              "",                   MIS_SEPARATOR, nullptr},
     {SC_TASKMANAGER, "~Window list\tCtrl+Esc", kSys, nullptr},
 };
+// clang-format on
 
 }  // namespace
 
@@ -43,12 +45,14 @@ void ctl::menu::RefreshSysMenu(Menu &m) {
   if (!m.sysFrame) return;
   SWP swp{};
   if (!WinQueryWindowPos(m.sysFrame, &swp)) return;
-  FrameState st{(swp.fl & SWP_MINIMIZE) != 0, (swp.fl & SWP_MAXIMIZE) != 0, ctl::FrameFlags(m.sysFrame)};
+  FrameState st{(swp.fl & SWP_MINIMIZE) != 0, (swp.fl & SWP_MAXIMIZE) != 0,
+                ctl::FrameFlags(m.sysFrame)};
   for (const SysItem &row : kSysItems) {
     if (!row.disabled) continue;
     for (Item &it : m.items)
       if (it.id == row.id && (it.style & MIS_SYSCOMMAND)) {
-        it.attr = static_cast<USHORT>(row.disabled(st) ? (it.attr | MIA_DISABLED) : (it.attr & ~MIA_DISABLED));
+        it.attr = static_cast<USHORT>(row.disabled(st) ? (it.attr | MIA_DISABLED)
+                                                       : (it.attr & ~MIA_DISABLED));
       }
   }
 }

@@ -26,17 +26,15 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinInvalidateRect(hwnd, nullptr, FALSE);
       }
       return MRFROMLONG(TRUE);
-    case TBM_QUERYHILITE:
-      return MRFROMLONG(t && t->hilite ? TRUE : FALSE);
-    case WM_SETWINDOWPARAMS:
-      WinInvalidateRect(hwnd, nullptr, FALSE);
-      break;
+    case TBM_QUERYHILITE: return MRFROMLONG(t && t->hilite ? TRUE : FALSE);
+    case WM_SETWINDOWPARAMS: WinInvalidateRect(hwnd, nullptr, FALSE); break;
     case WM_PAINT: {
       ctl::PaintScope p(hwnd);
       if (!p.hps) return MRFROMLONG(0);
       bool on = t && t->hilite;
-      WinFillRect(p.hps, &p.rect, ctl::Color(hwnd, on ? PP_ACTIVECOLOR : PP_INACTIVECOLOR,
-                                             on ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE));
+      WinFillRect(p.hps, &p.rect,
+                  ctl::Color(hwnd, on ? PP_ACTIVECOLOR : PP_INACTIVECOLOR,
+                             on ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE));
       LONG ink = ctl::Color(hwnd, on ? PP_ACTIVETEXTFGNDCOLOR : PP_INACTIVETEXTFGNDCOLOR,
                             on ? SYSCLR_ACTIVETITLETEXT : SYSCLR_INACTIVETITLETEXT);
       ctl::DrawWindowText(p.hps, hwnd, p.rect, ink, DT_CENTER | DT_VCENTER);
@@ -48,4 +46,5 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-PLAT_SYSTEM_CLASS(titlebar, WC_TITLEBAR, TitleBarWndProc, CS_PARENTCLIP | CS_SYNCPAINT, ctl::kStateWords);
+PLAT_SYSTEM_CLASS(titlebar, WC_TITLEBAR, TitleBarWndProc, CS_PARENTCLIP | CS_SYNCPAINT,
+                  ctl::kStateWords);
