@@ -4,6 +4,7 @@
 // character on de, Alt and F4, a click on a button after CLASS_SET_POINTER, a double click, a
 // playback the server had to release followed by a normal one, and a server without its hook
 // library.
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -401,5 +402,41 @@ TEST_F(InputTest, TwoServersOnePlaybackAtATime)
     std::string before = Typed();
     EXPECT_EQ(client2.Call(CMD_KEYBOARD, {"yes"}).code, "0");
     EXPECT_TRUE(WaitTyped(before + "yes")) << Typed();
+    client2.Close();
+}
+
+// A server that ends during its playback leaves the area's playing flag up (the desktop releases
+// its hook). The other server treats the flag as held while a record of that playback is still
+// due or was handed over less than 10 s ago, and takes it over after that: typing works again.
+TEST_F(InputTest, AServerLostDuringItsPlaybackDoesNotBlockTheOther)
+{
+    Start({"--dblclk", "20000"});   // d = 9090 ms: the second click is due 9 s after the first
+    ASSERT_FALSE(HasFatalFailure());
+    std::string name2 = UniqueConnectionName();
+    pid_t second = SpawnProgram({BinDir() + "/kirv", name2}, desktop.Name(), tmp.File("kirv2.out"));
+    ASSERT_GT(second, 0);
+    others.push_back(second);
+    TestClient client2;
+    ASSERT_TRUE(client2.Open(name2)) << ReadFile(tmp.File("kirv2.out"));
+    ASSERT_EQ(client2.Call(CMD_SELECT_WINDOW, {"Input Test", "20"}).code, "0");
+
+    EXPECT_EQ(Call(CMD_CLASS_SET_POINTER, {"#3", "1"}).code, "0");
+    long long t0 = NowMs();
+    std::thread first([&] { Call(CMD_MOUSE, {"DCLICK", "1"}); });
+    usleep(1000000);
+    kill(server, SIGKILL);
+    first.join();
+    EXPECT_EQ(client2.Call(CMD_ENTRYFIELD_SET_FOCUS, {"1"}).code, "0");
+    long long typedAt = -1;
+    while (NowMs() - t0 < 30000) {
+        EXPECT_EQ(client2.Call(CMD_KEYBOARD, {"a"}).code, "0");
+        if (WaitTyped("a")) {
+            typedAt = NowMs();
+            break;
+        }
+    }
+    ASSERT_GT(typedAt, 0) << "the lost server's flag blocks typing for good";
+    EXPECT_GE(typedAt - t0, 18000);   // not while the lost playback's second click was due
+    EXPECT_EQ(Typed(), "a");
     client2.Close();
 }
