@@ -37,6 +37,10 @@ int32_t Hooks::Set(int type, const std::string &path, uint64_t offset, uint32_t 
   if (type != HK_JOURNALPLAYBACK && type != HK_JOURNALRECORD) return PMERR_INVALID_PARAMETERS;
   if (path.empty() || path.size() >= plat::hookhost::kPathMax || path[0] != '/')
     return PMERR_INVALID_PARAMETERS;
+  // One journal playback at a time: while a process's playback hook is installed, another
+  // process's is refused (the first one's records keep playing); the owner may install again.
+  if (type == HK_JOURNALPLAYBACK)
+    if (const Hook *cur = Find(HK_JOURNALPLAYBACK); cur && cur->pid != pid) return PMERR_HOOK_BUSY;
   // The same procedure installed again moves to the front, as one hook.
   Release(type, path, offset);
   Hook h;

@@ -566,6 +566,7 @@ typedef VOID(APIENTRY *PFNSENDMSGHOOK)(HAB hab, PSMHSTRUCT psmh, BOOL fInterTask
 #define PMERR_CLIPBOARD_BUSY         0x1213 /* another thread has the clipboard open */
 #define PMERR_CLIPBOARD_NOT_OPEN     0x1214 /* the calling thread has not opened the clipboard */
 #define PMERR_UNLOCK_WAIT            0x1215 /* too many wrong passwords: the next try must wait */
+#define PMERR_HOOK_BUSY              0x1216 /* another process's journal playback hook is installed */
 
 /* ---- Enumeration --------------------------------------------------------------------------*/
 /* HENUM is declared in os2def.h. */

@@ -475,6 +475,13 @@ TEST_F(InputTest, CrashingAndHangingHooksAreReleased)
 
     pid_t hang = desk_->Spawn("playdrv", {"hang", "30"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    {
+        // One journal playback at a time: another program's hook is refused while this one is in.
+        auto second = desk_->SpawnPiped("playdrv", {"play", "31"});
+        std::string line;
+        ASSERT_TRUE(pmtest::ReadLine(second.out, line, 3000));
+        EXPECT_EQ(line, "refused 0x1216"); // PMERR_HOOK_BUSY
+    }
     auto t0 = std::chrono::steady_clock::now();
     ASSERT_EQ(Run("pminput", {"type", "x"}), 0); // the desktop answers while the hook hangs
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1500));

@@ -11,7 +11,8 @@
  *                            (vN: a record of virtual key N only, no scan code, held until the
  *                            last key has been released)
  *   MODE: play, crash, hang.  Prints "playing=P fetches=F skips=S released=R" and one
- *   "fetch N TIME" line per fetch; exit 0, or 1 when the module or the hook cannot be had.
+ *   "fetch N TIME" line per fetch; exit 0, or 1 when the module or the hook cannot be had
+ *   (a refused hook prints "refused 0xERROR", the error WinGetLastError reports).
  */
 #include "os2.h"
 
@@ -102,8 +103,11 @@ int main(int argc, char **argv)
     }
     rec[n] = QMSG32{};
     playing = 1;
-    if (!WinSetHook(hab, NULLHANDLE, HK_JOURNALPLAYBACK, hook, hmod))
+    if (!WinSetHook(hab, NULLHANDLE, HK_JOURNALPLAYBACK, hook, hmod)) {
+        printf("refused 0x%lx\n", (unsigned long)(WinGetLastError(hab) & 0xFFFF));
+        fflush(stdout);
         return 1;
+    }
     for (int i = 0; i < 100 && playing; ++i)
         DosSleep(50);
     if (playing)

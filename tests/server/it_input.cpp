@@ -4,11 +4,14 @@
 // character on de, Alt and F4, a click on a button after CLASS_SET_POINTER, a double click, a
 // playback the server had to release followed by a normal one, and a server without its hook
 // library.
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <map>
+#include <thread>
 #include <sstream>
 
 #include "commands.h"
@@ -341,4 +344,113 @@ TEST_F(InputTest, DoubleClick)
     EXPECT_EQ(msgs, (std::vector<std::string>{"WM_BUTTON1DOWN", "WM_BUTTON1UP", "WM_BUTTON1DBLCLK",
                                               "WM_BUTTON1UP"}))
         << AppLog();
+}
+
+// Two servers on one desktop share the hook library's area, and the system has one playback
+// hook. While the first server plays, the second server's KEYBOARD replies 0 at once and plays
+// nothing: its records do not replace the running ones and no key of it arrives. A double click
+// with a long double-click time holds the first playback for 8 s, so the overlap is certain; a
+// long text of the first with the second typing meanwhile arrives whole and unbroken. After the
+// first has finished, the second plays normally.
+TEST_F(InputTest, TwoServersOnePlaybackAtATime)
+{
+    Start({"--dblclk", "20000"}); // d = 9090 ms: the double click outlasts the server's wait
+    ASSERT_FALSE(HasFatalFailure());
+    std::string name2 = UniqueConnectionName();
+    pid_t second = SpawnProgram({BinDir() + "/kirv", name2}, desktop.Name(), tmp.File("kirv2.out"));
+    ASSERT_GT(second, 0);
+    others.push_back(second);
+    TestClient client2;
+    ASSERT_TRUE(client2.Open(name2)) << ReadFile(tmp.File("kirv2.out"));
+    ASSERT_EQ(client2.Call(CMD_SELECT_WINDOW, {"Input Test", "20"}).code, "0");
+    auto allChars = [&] {
+        int n = 0;
+        for (const Line &l : Parse(AppLog()))
+            n += l.name == "CHAR";
+        return n;
+    };
+
+    // The first server's playback runs for 8 s; the second's KEYBOARD meanwhile plays nothing.
+    EXPECT_EQ(Call(CMD_CLASS_SET_POINTER, {"#3", "1"}).code, "0");
+    std::string code1;
+    long long t0 = NowMs();
+    std::thread first([&] { code1 = Call(CMD_MOUSE, {"DCLICK", "1"}).code; });
+    usleep(1000000);
+    long long t1 = NowMs();
+    EXPECT_EQ(client2.Call(CMD_KEYBOARD, {"zz"}).code, "0");
+    EXPECT_LT(NowMs() - t1, 500); // no wait for a playback that cannot start
+    first.join();
+    EXPECT_EQ(code1, "0");
+    EXPECT_GE(NowMs() - t0, 8000);
+    usleep(300000);
+    EXPECT_EQ(allChars(), 0) << AppLog();
+
+    // A long text of the first while the second keeps typing digits from the first key of the
+    // text on: the text arrives whole, and none of the second's keys lands inside it (they may
+    // follow it, once the first playback has ended).
+    EXPECT_EQ(Call(CMD_ENTRYFIELD_SET_FOCUS, {"1"}).code, "0");
+    const std::string text = "abcdefghijklmnopqrstuvwxyzabcdefghijklm";
+    std::atomic<bool> done{false};
+    std::thread typer([&] {
+        code1 = Call(CMD_KEYBOARD, {text}).code;
+        done = true;
+    });
+    for (int i = 0; i < 500 && !done && Typed().empty(); i++)
+        usleep(2000); // the first holds the area once its keys arrive
+    int tries = 0;
+    while (!done && tries < 200) {
+        EXPECT_EQ(client2.Call(CMD_KEYBOARD, {"0"}).code, "0");
+        tries++;
+    }
+    typer.join();
+    EXPECT_EQ(code1, "0");
+    EXPECT_LT(tries, 200); // neither server hangs
+    usleep(300000);
+    std::string typed = Typed();
+    size_t at = typed.find(text);
+    EXPECT_NE(at, std::string::npos) << typed;
+    EXPECT_EQ(typed.find_first_not_of('0', at + text.size()), std::string::npos) << typed;
+    EXPECT_EQ(typed.find_first_not_of('0'), at) << typed;
+
+    // The first has finished: the second plays.
+    std::string before = Typed();
+    EXPECT_EQ(client2.Call(CMD_KEYBOARD, {"yes"}).code, "0");
+    EXPECT_TRUE(WaitTyped(before + "yes")) << Typed();
+    client2.Close();
+}
+
+// A server that ends during its playback leaves the area's playing flag up (the desktop releases
+// its hook). The other server treats the flag as held while a record of that playback is still
+// due or was handed over less than 10 s ago, and takes it over after that: typing works again.
+TEST_F(InputTest, AServerLostDuringItsPlaybackDoesNotBlockTheOther)
+{
+    Start({"--dblclk", "20000"}); // d = 9090 ms: the second click is due 9 s after the first
+    ASSERT_FALSE(HasFatalFailure());
+    std::string name2 = UniqueConnectionName();
+    pid_t second = SpawnProgram({BinDir() + "/kirv", name2}, desktop.Name(), tmp.File("kirv2.out"));
+    ASSERT_GT(second, 0);
+    others.push_back(second);
+    TestClient client2;
+    ASSERT_TRUE(client2.Open(name2)) << ReadFile(tmp.File("kirv2.out"));
+    ASSERT_EQ(client2.Call(CMD_SELECT_WINDOW, {"Input Test", "20"}).code, "0");
+
+    EXPECT_EQ(Call(CMD_CLASS_SET_POINTER, {"#3", "1"}).code, "0");
+    long long t0 = NowMs();
+    std::thread first([&] { Call(CMD_MOUSE, {"DCLICK", "1"}); });
+    usleep(1000000);
+    kill(server, SIGKILL);
+    first.join();
+    EXPECT_EQ(client2.Call(CMD_ENTRYFIELD_SET_FOCUS, {"1"}).code, "0");
+    long long typedAt = -1;
+    while (NowMs() - t0 < 30000) {
+        EXPECT_EQ(client2.Call(CMD_KEYBOARD, {"a"}).code, "0");
+        if (WaitTyped("a")) {
+            typedAt = NowMs();
+            break;
+        }
+    }
+    ASSERT_GT(typedAt, 0) << "the lost server's flag blocks typing for good";
+    EXPECT_GE(typedAt - t0, 18000); // not while the lost playback's second click was due
+    EXPECT_EQ(Typed(), "a");
+    client2.Close();
 }
