@@ -1,8 +1,8 @@
 // it_input.cpp: KEYBOARD and MOUSE through the hook library, end to end on a private desktop:
 // a pmapp window that logs the WM_CHAR and button messages reaching it (LOGINPUT) is the
 // witness. Typing a text with Shift where a person would press it, named keys, a dead-key
-// character on de, Alt and F4, a click on a button after CLASS_SET_POINTER, a double click, a
-// playback the server had to release followed by a normal one, and a server without its hook
+// character on de, Alt and F4, a click on a button after CLASS_SET_POINTER, a double click, ENTER
+// pressing a dialog's default button, a double click on a list item, a playback the server had to release followed by a normal one, and a server without its hook
 // library.
 #include <signal.h>
 #include <stdlib.h>
@@ -32,6 +32,32 @@ BEGIN
             ON CLICK LOG "pressed"
     END
 END
+)";
+
+// Frame 100 "Input Test" with a list box, and dialog 200 "Confirm" opened beside it: its entry
+// field has the focus, OK (1) is the default button.
+const char kDialogTemplate[] = R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Input Test", 100, 40, 200, 400, 300
+    BEGIN
+        LISTBOX 120, 10, 10, 150, 96
+            ITEM "Apple"
+            ITEM "Banana"
+            ITEM "Cherry"
+    END
+END
+DLGTEMPLATE 200
+BEGIN
+    DIALOG "Confirm", 200, 520, 200, 300, 150, WS_VISIBLE | FS_DLGBORDER, FCF_TITLEBAR
+    BEGIN
+        ENTRYFIELD "", 210, 10, 80, 200, 20
+            FOCUS
+        DEFPUSHBUTTON "OK", 1, 10, 10, 80, 24
+        PUSHBUTTON "Cancel", 2, 100, 10, 80, 24
+    END
+END
+ON START OPEN 200 MODELESS
 )";
 
 const unsigned kKeyUp = 0x0040, kDeadKey = 0x0200, kComposite = 0x0400, kChar = 0x0001,
@@ -76,12 +102,13 @@ std::vector<Line> Parse(const std::string &log)
 
 class InputTest : public ServerTest {
   protected:
-    void Start(const std::vector<std::string> &deskOptions = {})
+    void Start(const std::vector<std::string> &deskOptions = {}, const char *tpl = kTemplate,
+               int win = 100)
     {
         StartDesktop(deskOptions);
         if (HasFatalFailure())
             return;
-        StartApp(kTemplate);
+        StartApp(tpl, win);
         if (HasFatalFailure())
             return;
         name = UniqueConnectionName();
@@ -344,6 +371,43 @@ TEST_F(InputTest, DoubleClick)
     EXPECT_EQ(msgs, (std::vector<std::string>{"WM_BUTTON1DOWN", "WM_BUTTON1UP", "WM_BUTTON1DBLCLK",
                                               "WM_BUTTON1UP"}))
         << AppLog();
+}
+
+// KEYBOARD 'ENTER' in a dialog whose entry field has the focus: the field does not take the key,
+// the dialog manager presses the default button, the dialog gets its WM_COMMAND and, having no
+// handler, is dismissed. The response time then runs from the ENTER to the selection after it.
+TEST_F(InputTest, EnterPressesTheDefaultButton)
+{
+    Start({}, kDialogTemplate, 200);
+    ASSERT_FALSE(HasFatalFailure());
+    Select("Confirm");
+    long long t0 = NowMs();
+    EXPECT_EQ(Call(CMD_KEYBOARD, {"ENTER"}).code, "0");
+    ASSERT_TRUE(WaitForText(logFile, "COMMAND win=200 id=1 source=PUSHBUTTON", 3000)) << AppLog();
+    EXPECT_TRUE(WaitForText(logFile, "CLOSE win=200", 3000)) << AppLog();
+    Select("Input Test");
+    long long t1 = NowMs();
+    Reply r = Call(CMD_QUERY_PREV_RESPONSETIME, {}, 1);
+    ASSERT_EQ(r.code, "0") << r.message;
+    ASSERT_EQ(r.values.size(), 1u);
+    long ms = atol(r.values[0].c_str());
+    EXPECT_GT(ms, 0);
+    EXPECT_LE(ms, t1 - t0 + 20) << "not since the ENTER";
+    EXPECT_EQ(AppLog().find("COMMAND win=200 id=2"), std::string::npos) << AppLog();
+}
+
+// CLASS_SET_POINTER onto the second item of the list box (items are 16
+// pels high from the top; the box is 96 high, so the fifth of six rows from the bottom is 24 pels
+// below its top), then MOUSE DCLICK: the item is selected and the owner gets LN_ENTER.
+TEST_F(InputTest, DoubleClickOnAListItem)
+{
+    Start({"--dblclk", "500"}, kDialogTemplate, 200);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Call(CMD_CLASS_SET_POINTER, {"#7", "1", "0", "3", "5", "6"}).code, "0");
+    EXPECT_EQ(Call(CMD_MOUSE, {"DCLICK", "1"}).code, "0");
+    ASSERT_TRUE(WaitForText(logFile, "CONTROL win=100 id=120 code=5", 3000)) << AppLog();
+    std::string log = AppLog();
+    EXPECT_NE(log.find("SELECT win=100 id=120 item=1"), std::string::npos) << log;
 }
 
 // Two servers on one desktop share the hook library's area, and the system has one playback
