@@ -22,22 +22,10 @@
 
 #include "harness.h"
 #include "search.h"
+#include "benchutil.h"
 #include "testclient.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Us(Clock::duration d)
-{
-    return std::chrono::duration<double, std::micro>(d).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 std::string Template()
 {

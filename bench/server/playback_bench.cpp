@@ -18,22 +18,10 @@
 
 #include "commands.h"
 #include "harness.h"
+#include "benchutil.h"
 #include "testclient.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 size_t CountLines(const std::string &log, const std::string &what)
 {

@@ -35,22 +35,10 @@
 
 #include "harness.h"
 #include "search.h"
+#include "benchutil.h"
 #include "testclient.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Us(Clock::duration d)
-{
-    return std::chrono::duration<double, std::micro>(d).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 std::string DialogTemplate(int win, const char *title, int buttons, int statics, int checks)
 {
@@ -75,33 +63,7 @@ std::string DialogTemplate(int win, const char *title, int buttons, int statics,
 }
 
 // Reads and discards every message of a session until it breaks.
-void Drain(CommSession *s)
-{
-    char buf[4096];
-    for (;;) {
-        uint32_t len = sizeof buf;
-        uint16_t rc = CommRead(s, buf, &len, 0, nullptr);
-        if (rc != COMM_OK && rc != COMM_MORE)
-            return;
-    }
-}
-
 // A connected pair of sessions in this process: listen in a thread, call from here.
-bool OpenPair(const std::string &name, CommSession **server, CommSession **client)
-{
-    std::thread listener([&] { CommOpen(server, name.c_str(), COMM_MODE_LISTEN, 0); });
-    bool ok = false;
-    for (int i = 0; i < 500 && !ok; i++) {
-        ok = CommOpen(client, name.c_str(), COMM_MODE_CALL, 0) == COMM_OK;
-        if (!ok) {
-            *client = nullptr;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    listener.join();
-    return ok && *server != nullptr;
-}
-
 double RawRoundTrip(const std::string &name, int rounds)
 {
     CommSession *srv = nullptr, *cli = nullptr;
