@@ -318,7 +318,14 @@ TEST_F(InputTest, ClicksDoubleClicksAndBlockedWindows)
                 n++;
         return n;
     };
+    // The clicks above post their commands: wait until the last of them is logged.
     size_t commands = count("COMMAND", "112");
+    for (int quiet = 0, i = 0; quiet < 15 && i < 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        size_t now = count("COMMAND", "112");
+        quiet = now == commands ? quiet + 1 : 0;
+        commands = now;
+    }
     long ex, ey;
     Middle(110, ex, ey);
     HWND button = WinWindowFromID(client, 112);
