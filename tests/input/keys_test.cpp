@@ -904,7 +904,7 @@ END
         size_t shows, enters; // CBN_SHOWLIST and CBN_ENTER so far
     };
     const Case cases[] = {
-        {"Down selects the next item", {"key", "Down"}, "Green", false, 0, 0},
+        {"Down selects the first item", {"key", "Down"}, "Red", false, 0, 0},
         {"Down and Up", {"key", "Down", "key", "Down", "key", "Up"}, "Green", false, 0, 0},
         {"typing goes to the field", {"key", "End", "type", "ish"}, "Greenish", false, 0, 0},
         {"Alt+Down shows the list", {"key", "alt+Down"}, "Greenish", true, 1, 0},

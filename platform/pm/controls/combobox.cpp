@@ -12,17 +12,20 @@
  * The keyboard (Key, for what the entry field leaves): Up, Down, Page Up and Page Down move the
  * list's selection (the text follows), Alt+Down and F4 show or hide a drop-down list, Enter (and
  * LN_ENTER from the list) gives CBN_ENTER and hides it, Esc hides it. The focus given to the
- * combo box goes on to its entry field; typing is the entry field's. A press on the drop-down
- * button shows or hides the list.
+ * combo box goes on to its entry field; typing is the entry field's, except in a
+ * CBS_DROPDOWNLIST, whose field (subclassed, ListFieldProc) hands typed characters to the combo
+ * box: the list chooses the next item that starts with the character, as its own letter key
+ * does, and the text and the owner's CBN_LBSELECT follow as after a click on the list. A press
+ * on the drop-down button shows or hides the list.
  *
- * Not handled yet: letters choosing an item of a CBS_DROPDOWNLIST, CBN_EFSCROLL and
- * CBN_LBSCROLL.
+ * Not handled yet: CBN_EFSCROLL and CBN_LBSCROLL.
  *
  * Drawing (Paint): the entry field and the list paint themselves; the combo box draws the
  * drop-down button right of the entry field (CBS_DROPDOWN, CBS_DROPDOWNLIST) and its parent's
  * background where the list is hidden.
  */
 #include <algorithm>
+#include <atomic>
 
 #include "ctlpriv.h"
 #include "sysclass.h"
@@ -76,6 +79,23 @@ void Layout(HWND hwnd, const Combo &c, LONG cx, LONG cy) {
   if (c.list) WinSetWindowPos(c.list, NULLHANDLE, 0, 0, cx, cy - eh, SWP_MOVE | SWP_SIZE);
 }
 
+// The entry field class's procedure, under the field of every CBS_DROPDOWNLIST.
+std::atomic<PFNWP> g_fieldProc{nullptr};
+
+// A character typed (no Ctrl or Alt) rather than a virtual key.
+bool IsCharacter(MPARAM mp1) {
+  USHORT fs = SHORT1FROMMP(mp1);
+  return (fs & KC_CHAR) && !(fs & (KC_KEYUP | KC_VIRTUALKEY | KC_CTRL | KC_ALT | KC_DEADKEY));
+}
+
+// The field of a CBS_DROPDOWNLIST shows the selection only: a character typed there goes to the
+// combo box, which chooses by it in the list; everything else is the field's.
+MRESULT EXPENTRY ListFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CHAR && IsCharacter(mp1)) return WinSendMsg(ctl::OwnerOf(hwnd), msg, mp1, mp2);
+  PFNWP field = g_fieldProc.load();
+  return field ? field(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
 MRESULT Create(HWND hwnd, Combo &c, MPARAM mp2) {
   const Kind &kind = KindOf(ctl::StyleOf(hwnd));
   std::string text = ctl::WindowText(hwnd);
@@ -88,6 +108,10 @@ MRESULT Create(HWND hwnd, Combo &c, MPARAM mp2) {
   c.list = WinCreateWindow(hwnd, WC_LISTBOX, "", kind.listAlways ? WS_VISIBLE : 0, 0, 0, 0, 0, hwnd,
                            HWND_BOTTOM, CBID_LIST, nullptr, nullptr);
   if (!c.entry || !c.list) return MRFROMLONG(TRUE);  // refuse to be made without its parts
+  if (kind.readOnly) {
+    PFNWP field = WinSubclassWindow(c.entry, ListFieldProc);
+    if (field && field != ListFieldProc) g_fieldProc.store(field);
+  }
   if (auto *cs = static_cast<const CREATESTRUCT *>(PVOIDFROMMP(mp2)))
     Layout(hwnd, c, cs->cx, cs->cy);
   return MRFROMLONG(FALSE);
@@ -152,8 +176,19 @@ void Paint(HWND hwnd, const Combo &c) {
   }
 }
 
+// Hands a key to the list; what the list leaves goes on to the owner.
+MRESULT ToList(Combo &c, MPARAM mp1, MPARAM mp2) {
+  c.forwarding = true;
+  MRESULT r = WinSendMsg(c.list, WM_CHAR, mp1, mp2);
+  c.forwarding = false;
+  return r;
+}
+
 MRESULT Key(HWND hwnd, Combo &c, MPARAM mp1, MPARAM mp2) {
   USHORT fs = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
+  // A character in a drop-down list chooses the next item starting with it, as in the list.
+  if (!c.forwarding && c.list && IsCharacter(mp1) && KindOf(ctl::StyleOf(hwnd)).readOnly)
+    return ToList(c, mp1, mp2);
   if (c.forwarding || (fs & KC_KEYUP) || !(fs & KC_VIRTUALKEY) || !c.list)
     return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   bool shown = (ctl::StyleOf(c.list) & WS_VISIBLE) != 0;
@@ -167,12 +202,7 @@ MRESULT Key(HWND hwnd, Combo &c, MPARAM mp1, MPARAM mp2) {
     case VK_UP:
     case VK_DOWN:
     case VK_PAGEUP:
-    case VK_PAGEDOWN: {
-      c.forwarding = true;
-      MRESULT r = WinSendMsg(c.list, WM_CHAR, mp1, mp2);
-      c.forwarding = false;
-      return r;
-    }
+    case VK_PAGEDOWN: return ToList(c, mp1, mp2);
     case VK_NEWLINE:
     case VK_ENTER:
       ShowList(hwnd, c, false);

@@ -1,7 +1,8 @@
 // ctlpaint.cpp: the drawing helpers the controls share (see ctlpriv.h and docs/controls.md):
 // the paint scope with RGB colours, presentation-parameter colours, 3-D edges, outlines, the
 // window text in lines, discs, the lines, cursor and focus marks of the editing and list
-// controls, and the frame's system menu and min/max buttons.
+// controls (and the character boundary a click in a line means), and the frame's system menu and
+// min/max buttons.
 
 #include <algorithm>
 #include <cstring>
@@ -129,6 +130,22 @@ LONG DrawEditLine(HPS hps, HWND hwnd, const RECTL &r, LONG x, const std::string 
 void DrawCursor(HPS hps, const RECTL &r, LONG x, LONG ink) {
   RECTL bar{std::max(x, r.xLeft), r.yBottom, std::min(x + 2, r.xRight), r.yTop};
   if (bar.xRight > bar.xLeft) WinFillRect(hps, &bar, ink);
+}
+
+size_t NearestBoundary(HPS hps, const char *text, size_t n, LONG x, LONG px) {
+  // The first boundary at or right of px (the widths grow with the count), then the nearer of it
+  // and the one before.
+  size_t lo = 0, hi = n;
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    if (x + TextWidth(hps, text, mid) >= px)
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  if (lo == 0) return 0;
+  LONG right = x + TextWidth(hps, text, lo), left = x + TextWidth(hps, text, lo - 1);
+  return px - left < right - px ? lo - 1 : lo;
 }
 
 void DottedOutline(HPS hps, const RECTL &r, LONG rgb) {

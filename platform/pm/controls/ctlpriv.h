@@ -207,6 +207,9 @@ LONG DrawEditLine(HPS hps, HWND hwnd, const RECTL &r, LONG x, const std::string 
                   size_t sel1, LONG ink);
 // The text cursor of an editing control: a bar two pels wide at x across the line r.
 void DrawCursor(HPS hps, const RECTL &r, LONG x, LONG ink);
+// The character boundary (0 to n) of text drawn from x nearest to the pel column px, measured
+// as TextWidth measures: the boundary a click at px means.
+size_t NearestBoundary(HPS hps, const char *text, size_t n, LONG x, LONG px);
 // A dotted one-pel outline inside r (the focus mark of a list box's cursor item).
 void DottedOutline(HPS hps, const RECTL &r, LONG rgb);
 // The colour of a control's text: PP_DISABLEDFOREGROUNDCOLOR (else grey) when it is disabled,
@@ -281,6 +284,29 @@ enum class EditResult { NotMine, Taken, Moved, Changed, Cut, Copy, Paste };
 
 // Applies one WM_CHAR (mp1, mp2) to the state.
 EditResult EditKey(EditState &s, MPARAM mp1, MPARAM mp2);
+
+// ---- The pointer in the entry field and the MLE (editkeys.cpp) ----
+//
+// Button 1 pressed in an editing control takes the focus and the pointer (WinSetCapture) and
+// puts the cursor at the character boundary under the pointer, the selection emptied there
+// (with Shift, extended from its anchor); moves while the control holds the pointer select from
+// the anchor to the boundary under the pointer; the release lets the pointer go. A double click
+// is a press. The control finds the boundary, EditPointer says what it does to the selection.
+
+// What a pointer message asks of the selection.
+enum class EditPointer {
+  None,    // nothing: a move without the pointer held, a release
+  Place,   // cursor and anchor to the boundary
+  Extend,  // the cursor to the boundary, the anchor stays
+};
+
+// Handles the focus and the capture of a pointer message (WM_BUTTON1DOWN, WM_BUTTON1DBLCLK,
+// WM_MOUSEMOVE, WM_BUTTON1UP) of an editing control and answers what it does to the selection.
+EditPointer EditPointerMessage(HWND hwnd, ULONG msg, MPARAM mp2);
+
+// Applies a pointer action at text position `at` to the state: Moved, or Taken when nothing
+// changed.
+EditResult EditPointerAt(EditState &s, EditPointer how, size_t at);
 
 }  // namespace ctl
 

@@ -10,6 +10,10 @@
  * nothing: the next key brings the composed character. Keys with Ctrl or Alt and a character
  * are left to the owner (accelerators, mnemonics), as are Tab, Esc and the keys the control has
  * no use for (Up and Down, Enter in an entry field).
+ *
+ * The pointer (EditPointerMessage, EditPointerAt): button 1 places the cursor, with Shift or
+ * while dragging extends the selection; the control holds the pointer from the press to the
+ * release so that a drag past its edge still selects.
  */
 #include <algorithm>
 
@@ -154,6 +158,29 @@ EditResult EditKey(EditState &s, MPARAM mp1, MPARAM mp2) {
   if (fs & KC_DEADKEY) return EditResult::Taken;  // the next key brings the character
   if (ch < ' ' || ch == 0x7F || ch > 0xFF) return EditResult::NotMine;
   return Type(s, std::string(1, static_cast<char>(ch)));
+}
+
+EditPointer EditPointerMessage(HWND hwnd, ULONG msg, MPARAM mp2) {
+  bool held = WinQueryCapture(HWND_DESKTOP) == hwnd;
+  switch (msg) {
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+      if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
+      if (WinQueryFocus(HWND_DESKTOP) != hwnd) return EditPointer::None;  // the focus refused
+      if (!held) WinSetCapture(HWND_DESKTOP, hwnd);
+      return (SHORT2FROMMP(mp2) & KC_SHIFT) ? EditPointer::Extend : EditPointer::Place;
+    case WM_MOUSEMOVE: return held ? EditPointer::Extend : EditPointer::None;
+    case WM_BUTTON1UP:
+      if (held) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+      return EditPointer::None;
+  }
+  return EditPointer::None;
+}
+
+EditResult EditPointerAt(EditState &s, EditPointer how, size_t at) {
+  if (how == EditPointer::None) return EditResult::Taken;
+  s.anchor = std::min(s.anchor, s.text.size());
+  return Move(s, std::min(at, s.text.size()), how == EditPointer::Extend);
 }
 
 }  // namespace ctl

@@ -17,14 +17,18 @@
  *
  * Typing (WM_CHAR): the editing keys of editkeys.cpp, the clipboard keys through EM_CUT,
  * EM_COPY and EM_PASTE; the cursor is the end of the selection that moves (EM_QUERYSEL gives
- * the selection in order); EM_SETINSERTMODE sets the insert mode. A press of mouse button 1
- * takes the focus.
+ * the selection in order); EM_SETINSERTMODE sets the insert mode. The pointer (Pointer): a
+ * press of button 1 takes the focus and puts the cursor at the character boundary under the
+ * pointer, with Shift extending the selection; a drag selects, also past the field's edges,
+ * which scrolls the text. With ES_AUTOSCROLL the text scrolls as little as needed to show the
+ * cursor wherever a key or the pointer moved it (EM_SETFIRSTCHAR scrolls it from the program).
  *
- * Not handled yet: the cursor placed by the mouse and mouse selection, ES_AUTOTAB,
- * ES_AUTOSIZE, ES_COMMAND, EN_SCROLL and EN_OVERFLOW.
+ * Not handled yet: a double click selecting a word (it places the cursor as a press does),
+ * ES_AUTOTAB, ES_AUTOSIZE, ES_COMMAND, EN_SCROLL and EN_OVERFLOW.
  *
- * Drawing (Paint): the text from the first character shown (EM_SETFIRSTCHAR), the selection
- * highlighted with or without the focus, the cursor at the selection's end only with it.
+ * Drawing (Paint): the text from the first character shown, the selection highlighted with or
+ * without the focus, the cursor only with it. Where each character is drawn comes from one
+ * place (PlaceOf, CharX), which the pointer reads too.
  */
 #include <algorithm>
 
@@ -135,43 +139,91 @@ MRESULT Paste(HWND hwnd, Entry &e) {
   return MRFROMLONG(TRUE);
 }
 
-// The field's look: the entry-field colour (a read-only field the dialog background's grey),
-// with ES_MARGIN a dark outline and a margin inside it; the text from the first character shown
-// (asterisks in an unreadable field), placed by ES_LEFT / ES_CENTER / ES_RIGHT, the selection
-// highlighted and, while the field has the focus, the cursor at the selection's end. A disabled
-// field draws its text grey.
-void Paint(HWND hwnd, const Entry &e) {
-  ctl::PaintScope p(hwnd);
-  if (!p.hps) return;
+// Where the field draws its text: the box inside the edge (and the margin), the text as shown
+// (one asterisk per character in an unreadable field) and the x at which character 0 would
+// start, left of the box when the field is scrolled. CharX gives the x of any character from
+// it; painting and the pointer both take their places from these two, nowhere else.
+struct TextPlace {
+  RECTL box;
+  std::string shown;
+  LONG x0;
+};
+
+LONG CharX(HPS hps, const TextPlace &t, size_t n) {
+  return t.x0 + ctl::TextWidth(hps, t.shown.data(), std::min(n, t.shown.size()));
+}
+
+// The place of the text in a field of size rect with the first character e.firstChar shown,
+// placed by ES_LEFT / ES_CENTER / ES_RIGHT while it fits.
+TextPlace PlaceOf(HPS hps, HWND hwnd, const Entry &e, const RECTL &rect, std::string text) {
   ULONG style = ctl::StyleOf(hwnd);
-  LONG back = ctl::Color(hwnd, PP_BACKGROUNDCOLOR,
-                         e.readOnly ? SYSCLR_DIALOGBACKGROUND : SYSCLR_ENTRYFIELD);
-  WinFillRect(p.hps, &p.rect, back);
-  LONG inset = 1;
-  if (style & ES_MARGIN) {
-    ctl::Outline(p.hps, p.rect, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
-    inset = 3;
-  }
-  RECTL box{p.rect.xLeft + inset, p.rect.yBottom + inset - 1, p.rect.xRight - inset,
-            p.rect.yTop - inset + 1};
-  std::string text = ctl::WindowText(hwnd);
-  size_t first = std::min<size_t>(e.firstChar, text.size());
-  text.erase(0, first);
-  if (style & ES_UNREADABLE) text.assign(text.size(), '*');
-  LONG w = ctl::TextWidth(p.hps, text.data(), text.size());
-  LONG room = box.xRight - box.xLeft;
-  LONG x = box.xLeft;
+  LONG inset = (style & ES_MARGIN) ? 3 : 1;
+  TextPlace t{
+      {rect.xLeft + inset, rect.yBottom + inset - 1, rect.xRight - inset, rect.yTop - inset + 1},
+      std::move(text),
+      0};
+  if (style & ES_UNREADABLE) t.shown.assign(t.shown.size(), '*');
+  size_t first = std::min<size_t>(e.firstChar, t.shown.size());
+  LONG before = ctl::TextWidth(hps, t.shown.data(), first);
+  LONG w = ctl::TextWidth(hps, t.shown.data(), t.shown.size()) - before;
+  LONG room = t.box.xRight - t.box.xLeft, x = t.box.xLeft;
   if (w < room && (style & ES_CENTER))
     x += (room - w) / 2;
   else if (w < room && (style & ES_RIGHT))
     x += room - w;
+  t.x0 = x - before;
+  return t;
+}
+
+size_t CursorOf(const Entry &e) { return e.cursorAtFirst ? e.selFirst : e.selEnd; }
+
+// The field's look: the entry-field colour (a read-only field the dialog background's grey),
+// with ES_MARGIN a dark outline and a margin inside it; the text from the first character shown,
+// the selection highlighted and, while the field has the focus, the cursor. A disabled field
+// draws its text grey.
+void Paint(HWND hwnd, const Entry &e) {
+  ctl::PaintScope p(hwnd);
+  if (!p.hps) return;
+  LONG back = ctl::Color(hwnd, PP_BACKGROUNDCOLOR,
+                         e.readOnly ? SYSCLR_DIALOGBACKGROUND : SYSCLR_ENTRYFIELD);
+  WinFillRect(p.hps, &p.rect, back);
+  if (ctl::StyleOf(hwnd) & ES_MARGIN)
+    ctl::Outline(p.hps, p.rect, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
+  TextPlace t = PlaceOf(p.hps, hwnd, e, p.rect, ctl::WindowText(hwnd));
+  size_t first = std::min<size_t>(e.firstChar, t.shown.size());
+  std::string from(t.shown, first);
   size_t sel0 = e.selFirst > first ? e.selFirst - first : 0,
          sel1 = e.selEnd > first ? e.selEnd - first : 0;
   LONG ink = ctl::InkOf(hwnd);
-  ctl::DrawEditLine(p.hps, hwnd, box, x, text, sel0, sel1, ink);
-  if (ctl::HasFocus(hwnd) && e.selEnd >= first)
-    ctl::DrawCursor(p.hps, box, x + ctl::TextWidth(p.hps, text.data(), std::min(sel1, text.size())),
-                    ink);
+  ctl::DrawEditLine(p.hps, hwnd, t.box, CharX(p.hps, t, first), from, sel0, sel1, ink);
+  if (ctl::HasFocus(hwnd) && CursorOf(e) >= first)
+    ctl::DrawCursor(p.hps, t.box, CharX(p.hps, t, CursorOf(e)), ink);
+}
+
+// With ES_AUTOSCROLL the text moves as little as needed to show the cursor: the first character
+// shown goes back to it, or on until the cursor (and its bar) lies inside the box.
+void ShowCursor(HWND hwnd, Entry &e) {
+  if (!(ctl::StyleOf(hwnd) & ES_AUTOSCROLL)) return;
+  HPS hps = WinGetPS(hwnd);
+  if (!hps) return;
+  RECTL rect{};
+  WinQueryWindowRect(hwnd, &rect);
+  std::string text = ctl::WindowText(hwnd);
+  size_t cursor = std::min(CursorOf(e), text.size());
+  if (cursor < e.firstChar) e.firstChar = static_cast<USHORT>(cursor);
+  TextPlace t = PlaceOf(hps, hwnd, e, rect, text);
+  if (CharX(hps, t, cursor) + 2 > t.box.xRight) {
+    // The characters before the cursor that fit, counted back from it.
+    LONG room = t.box.xRight - t.box.xLeft - 2, w = 0;
+    size_t first = cursor;
+    for (; first > 0; first--) {
+      LONG cw = ctl::TextWidth(hps, t.shown.data() + first - 1, 1);
+      if (w + cw > room) break;
+      w += cw;
+    }
+    e.firstChar = static_cast<USHORT>(first);
+  }
+  WinReleasePS(hps);
 }
 
 MRESULT SetReadOnly(HWND hwnd, Entry &e, bool on) {
@@ -184,37 +236,75 @@ MRESULT SetReadOnly(HWND hwnd, Entry &e, bool on) {
   return MRFROMLONG(old ? TRUE : FALSE);
 }
 
-// WM_CHAR: an editing key, a clipboard key, or one for the owner.
-MRESULT Key(HWND hwnd, Entry &e, MPARAM mp1, MPARAM mp2) {
+// The field's text and selection as the shared editing code takes them.
+ctl::EditState EditStateOf(HWND hwnd, Entry &e) {
   ctl::EditState s;
   s.text = ctl::WindowText(hwnd);
   ClampSelection(e, s.text.size());
   s.anchor = e.cursorAtFirst ? e.selEnd : e.selFirst;
-  s.cursor = e.cursorAtFirst ? e.selFirst : e.selEnd;
+  s.cursor = CursorOf(e);
   s.limit = e.limit;
   s.insert = e.insert;
   s.readOnly = e.readOnly;
+  return s;
+}
+
+// Takes back what a key or the pointer moved or changed.
+void Store(HWND hwnd, Entry &e, const ctl::EditState &s, ctl::EditResult r) {
+  e.selFirst = static_cast<USHORT>(std::min(s.anchor, s.cursor));
+  e.selEnd = static_cast<USHORT>(std::max(s.anchor, s.cursor));
+  e.cursorAtFirst = s.cursor < s.anchor;
+  if (r == ctl::EditResult::Changed) {
+    StoreText(hwnd, e, s.text);
+  } else {
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+  }
+  ShowCursor(hwnd, e);
+}
+
+// WM_CHAR: an editing key, a clipboard key, or one for the owner.
+MRESULT Key(HWND hwnd, Entry &e, MPARAM mp1, MPARAM mp2) {
+  ctl::EditState s = EditStateOf(hwnd, e);
   ctl::EditResult r = ctl::EditKey(s, mp1, mp2);
   e.insert = s.insert;
   switch (r) {
     case ctl::EditResult::NotMine: return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
-    case ctl::EditResult::Cut: Cut(hwnd, e); return MRFROMLONG(TRUE);
+    case ctl::EditResult::Cut: Cut(hwnd, e); break;
     case ctl::EditResult::Copy: Copy(hwnd, e); return MRFROMLONG(TRUE);
     case ctl::EditResult::Paste:
       Paste(hwnd, e);
       e.cursorAtFirst = false;
-      return MRFROMLONG(TRUE);
+      break;
     case ctl::EditResult::Taken: return MRFROMLONG(TRUE);
     case ctl::EditResult::Moved:
-    case ctl::EditResult::Changed: break;
+    case ctl::EditResult::Changed: Store(hwnd, e, s, r); return MRFROMLONG(TRUE);
   }
-  e.selFirst = static_cast<USHORT>(std::min(s.anchor, s.cursor));
-  e.selEnd = static_cast<USHORT>(std::max(s.anchor, s.cursor));
-  e.cursorAtFirst = s.cursor < s.anchor;
-  if (r == ctl::EditResult::Changed)
-    StoreText(hwnd, e, s.text);
-  else
-    WinInvalidateRect(hwnd, nullptr, FALSE);
+  ShowCursor(hwnd, e);
+  return MRFROMLONG(TRUE);
+}
+
+// The character boundary under the pel column px of the field, from the places Paint draws at.
+size_t BoundaryAt(HWND hwnd, const Entry &e, LONG px) {
+  HPS hps = WinGetPS(hwnd);
+  if (!hps) return CursorOf(e);
+  RECTL rect{};
+  WinQueryWindowRect(hwnd, &rect);
+  TextPlace t = PlaceOf(hps, hwnd, e, rect, ctl::WindowText(hwnd));
+  size_t at = ctl::NearestBoundary(hps, t.shown.data(), t.shown.size(), t.x0, px);
+  WinReleasePS(hps);
+  return at;
+}
+
+// Button 1 and the moves while it is held: the cursor and selection follow the pointer.
+MRESULT Pointer(HWND hwnd, Entry &e, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  ctl::EditPointer how = ctl::EditPointerMessage(hwnd, msg, mp2);
+  if (how != ctl::EditPointer::None) {
+    ctl::EditState s = EditStateOf(hwnd, e);
+    LONG px = static_cast<SHORT>(SHORT1FROMMP(mp1));
+    if (ctl::EditPointerAt(s, how, BoundaryAt(hwnd, e, px)) == ctl::EditResult::Moved)
+      Store(hwnd, e, s, ctl::EditResult::Moved);
+  }
+  if (msg == WM_MOUSEMOVE) return WinDefWindowProc(hwnd, msg, mp1, mp2);  // the pointer shown
   return MRFROMLONG(TRUE);
 }
 
@@ -268,8 +358,9 @@ MRESULT EXPENTRY EntryWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_CHAR: return Key(hwnd, *e, mp1, mp2);
     case WM_BUTTON1DOWN:
-      if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
-      return MRFROMLONG(TRUE);
+    case WM_BUTTON1DBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_BUTTON1UP: return Pointer(hwnd, *e, msg, mp1, mp2);
     case WM_SETFOCUS:
       WinInvalidateRect(hwnd, nullptr, FALSE);  // the cursor comes or goes
       ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? EN_SETFOCUS : EN_KILLFOCUS);

@@ -20,7 +20,9 @@
  * a double click gives LN_ENTER, as Enter does. Up, Down, Page Up, Page Down, Home and End move
  * the cursor and select as a click would (in multiple selection they move the cursor only, and
  * the space bar toggles its item); a character moves to the next item whose text starts with
- * it. Items lie one line each (the height Paint draws them with) from the top of the box.
+ * it. Until the cursor is first placed it stands, unshown, on item 0, and with nothing selected
+ * the first Up, Down, Page Up or Page Down selects that item. Items lie one line each (the
+ * height Paint draws them with) from the top of the box.
  *
  * Not handled yet: LS_OWNERDRAW and
  * WM_DRAWITEM, scrolling (LN_SCROLL, LS_HORZSCROLL, the scroll bar), LM_INSERTMULTITEMS;
@@ -47,9 +49,10 @@ struct Item {
 
 struct ListBox {
   std::vector<Item> items;
-  SHORT top = 0;     // the first item shown
-  SHORT cursor = 0;  // the item with the cursor (the last one selected), marked while focused
-  SHORT anchor = 0;  // where a Shift selection starts
+  SHORT top = 0;        // the first item shown
+  SHORT cursor = 0;     // the item with the cursor (the last one selected), marked while focused
+  SHORT anchor = 0;     // where a Shift selection starts
+  bool placed = false;  // the cursor was put on an item (by the user or LM_SELECTITEM)
 };
 
 bool Multiple(HWND hwnd) { return (ctl::StyleOf(hwnd) & (LS_MULTIPLESEL | LS_EXTENDEDSEL)) != 0; }
@@ -137,7 +140,10 @@ MRESULT Select(HWND hwnd, ListBox &l, MPARAM mp1, bool on) {
   if (on && !Multiple(hwnd))
     for (Item &it : l.items) it.selected = false;
   l.items[static_cast<size_t>(i)].selected = on;
-  if (on) l.cursor = static_cast<SHORT>(i);
+  if (on) {
+    l.cursor = static_cast<SHORT>(i);
+    l.placed = true;
+  }
   WinInvalidateRect(hwnd, nullptr, FALSE);
   ctl::NotifyOwner(hwnd, LN_SELECT);
   return MRFROMLONG(TRUE);
@@ -239,6 +245,7 @@ void ShowCursor(HWND hwnd, ListBox &l) {
 // The user chose item i (click or key); ctrl and shift as the key flags say.
 void Choose(HWND hwnd, ListBox &l, size_t i, bool ctrl, bool shift, bool byKey) {
   l.cursor = static_cast<SHORT>(i);
+  l.placed = true;
   ShowCursor(hwnd, l);
   if (MultipleOnly(hwnd)) {
     if (!byKey)
@@ -310,7 +317,8 @@ MRESULT Key(HWND hwnd, ListBox &l, MPARAM mp1, MPARAM mp2) {
   LONG page = std::max<LONG>(1, Height(hwnd) / ItemHeight(hwnd));
   LONG to = 0;
   bool moved = true;
-  switch ((fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0) {
+  USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0;
+  switch (vk) {
     case VK_UP: to = cur - 1; break;
     case VK_DOWN: to = cur + 1; break;
     case VK_PAGEUP: to = cur - page; break;
@@ -322,6 +330,7 @@ MRESULT Key(HWND hwnd, ListBox &l, MPARAM mp1, MPARAM mp2) {
     case VK_SPACE:
       if (MultipleOnly(hwnd) || (Extended(hwnd) && ctrl)) {
         l.cursor = static_cast<SHORT>(cur);
+        l.placed = true;
         Toggle(hwnd, l, static_cast<size_t>(cur));
       }
       return MRFROMLONG(TRUE);
@@ -330,6 +339,12 @@ MRESULT Key(HWND hwnd, ListBox &l, MPARAM mp1, MPARAM mp2) {
       break;
     default: return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);  // Tab, Esc, ...: the owner's
   }
+  // The first step in a list box whose cursor was never placed, with nothing selected, lands on
+  // the first item, where the cursor stands unshown: Down selects item 0, not item 1.
+  bool step = vk == VK_UP || vk == VK_DOWN || vk == VK_PAGEUP || vk == VK_PAGEDOWN;
+  if (step && !l.placed &&
+      std::none_of(l.items.begin(), l.items.end(), [](const Item &it) { return it.selected; }))
+    to = 0;
   if (!moved) {
     USHORT ch = SHORT1FROMMP(mp2);
     if (ctrl || !(fs & KC_CHAR) || ch <= ' ') return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
@@ -361,6 +376,7 @@ MRESULT EXPENTRY ListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case LM_DELETEALL:
       l->items.clear();
       l->top = l->cursor = 0;
+      l->placed = false;
       WinInvalidateRect(hwnd, nullptr, FALSE);
       return MRFROMLONG(TRUE);
     case LM_QUERYITEMTEXTLENGTH: {

@@ -14,15 +14,19 @@
  * inserted. A read-only MLE copies only.
  *
  * Typing (WM_CHAR): the editing keys of editkeys.cpp (Enter a "\n"), the clipboard keys through
- * MLM_CUT, MLM_COPY and MLM_PASTE; a press of mouse button 1 takes the focus.
+ * MLM_CUT, MLM_COPY and MLM_PASTE. The pointer (Pointer): a press of button 1 takes the focus
+ * and puts the cursor at the character boundary under the pointer on the line under it (beyond
+ * a line's end: its end; below the last line: the end of the text), with Shift extending the
+ * selection; a drag selects, also past the edges (the view follows the cursor).
  *
- * Not handled yet: the cursor placed by the mouse and mouse selection, word wrap and line
- * messages (MLM_QUERYLINECOUNT, MLM_CHARFROMLINE, ...), import and export buffers, undo,
- * MLM_SETFORMATRECT, scroll bars.
+ * Not handled yet: a double click selecting a word (it places the cursor as a press does), word
+ * wrap and line messages (MLM_QUERYLINECOUNT, MLM_CHARFROMLINE, ...), import and export
+ * buffers, undo, MLM_SETFORMATRECT, scroll bars.
  *
  * Drawing (Paint): the lines ("\n", "\r\n" and "\r" each end one) in a view that moves as
  * little as needed to show the cursor's line and column, the selection highlighted with or
- * without the focus, the cursor only with it.
+ * without the focus, the cursor only with it. Where each character is drawn comes from one
+ * place (ViewOf, LineTop, CharX), which the pointer reads too.
  */
 #include <algorithm>
 #include <vector>
@@ -197,6 +201,38 @@ void ScrollToCursor(HPS hps, Mle &m, const std::vector<Line> &lines, LONG rows, 
   }
 }
 
+// Where the MLE draws its text: the box inside the edge, the height of a line and the lines.
+// With the view (top, left) it says where every character is drawn (LineTop, CharX); painting
+// and the pointer both take their places from these, nowhere else.
+struct View {
+  RECTL box;
+  LONG lineH;
+  std::vector<Line> lines;
+};
+
+View ViewOf(HPS hps, HWND hwnd, const Mle &m, const RECTL &rect) {
+  LONG inset = (ctl::StyleOf(hwnd) & MLS_BORDER) ? 2 : 1;
+  return View{
+      {rect.xLeft + inset + 1, rect.yBottom + inset, rect.xRight - inset, rect.yTop - inset},
+      std::max<LONG>(1, ctl::LineHeight(hps)),
+      LinesOf(m.text)};
+}
+
+// The top of line i's row (rows above the view's first line lie above the box).
+LONG LineTop(const Mle &m, const View &v, size_t i) {
+  return v.box.yTop - (static_cast<LONG>(i) - m.top) * v.lineH;
+}
+
+// The x of character `at` (within line i, up to its end): the view's first column at the box's
+// left edge.
+LONG CharX(HPS hps, const Mle &m, const View &v, size_t i, size_t at) {
+  const Line &l = v.lines[i];
+  const char *line = m.text.data() + l.start;
+  size_t left = std::min(static_cast<size_t>(std::max<LONG>(m.left, 0)), l.len);
+  size_t col = std::min(at - std::min(at, l.start), l.len);
+  return v.box.xLeft + ctl::TextWidth(hps, line, col) - ctl::TextWidth(hps, line, left);
+}
+
 // The MLE's look: the entry-field colour, with MLS_BORDER a dark outline; the lines from the
 // view's first line and column, the selection highlighted, and while the MLE has the focus the
 // cursor, which the view follows. A disabled MLE draws its text grey.
@@ -204,33 +240,52 @@ void Paint(HWND hwnd, Mle &m) {
   ctl::PaintScope p(hwnd);
   if (!p.hps) return;
   WinFillRect(p.hps, &p.rect, ctl::Color(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD));
-  LONG inset = 1;
-  if (ctl::StyleOf(hwnd) & MLS_BORDER) {
+  if (ctl::StyleOf(hwnd) & MLS_BORDER)
     ctl::Outline(p.hps, p.rect, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDARK, 0));
-    inset = 2;
-  }
-  RECTL box{p.rect.xLeft + inset + 1, p.rect.yBottom + inset, p.rect.xRight - inset,
-            p.rect.yTop - inset};
-  LONG lineH = ctl::LineHeight(p.hps);
-  std::vector<Line> lines = LinesOf(m.text);
-  ScrollToCursor(p.hps, m, lines, std::max<LONG>(1, (box.yTop - box.yBottom) / lineH),
+  View v = ViewOf(p.hps, hwnd, m, p.rect);
+  const RECTL &box = v.box;
+  ScrollToCursor(p.hps, m, v.lines, std::max<LONG>(1, (box.yTop - box.yBottom) / v.lineH),
                  box.xRight - box.xLeft);
   auto sel0 = static_cast<size_t>(SelFirst(m)), sel1 = static_cast<size_t>(SelEnd(m));
   auto cur = static_cast<size_t>(Clamp(m, m.cursor));
   LONG ink = ctl::InkOf(hwnd);
   bool focus = ctl::HasFocus(hwnd);
-  LONG y = box.yTop;
-  for (size_t i = static_cast<size_t>(m.top); i < lines.size() && y > box.yBottom;
-       i++, y -= lineH) {
-    const Line &l = lines[i];
+  for (size_t i = static_cast<size_t>(m.top); i < v.lines.size() && LineTop(m, v, i) > box.yBottom;
+       i++) {
+    const Line &l = v.lines[i];
     size_t from = l.start + std::min(static_cast<size_t>(m.left), l.len);
     std::string shown = m.text.substr(from, l.start + l.len - from);
-    RECTL row{box.xLeft, std::max(y - lineH, box.yBottom), box.xRight, y};
+    LONG y = LineTop(m, v, i);
+    RECTL row{box.xLeft, std::max(y - v.lineH, box.yBottom), box.xRight, y};
     auto rel = [&](size_t at) { return at > from ? at - from : 0; };
-    ctl::DrawEditLine(p.hps, hwnd, row, box.xLeft, shown, rel(sel0), rel(sel1), ink);
+    ctl::DrawEditLine(p.hps, hwnd, row, CharX(p.hps, m, v, i, from), shown, rel(sel0), rel(sel1),
+                      ink);
     if (focus && cur >= from && cur <= l.start + l.len)
-      ctl::DrawCursor(p.hps, row, box.xLeft + ctl::TextWidth(p.hps, shown.data(), cur - from), ink);
+      ctl::DrawCursor(p.hps, row, CharX(p.hps, m, v, i, cur), ink);
   }
+}
+
+// The text position under a point of the MLE, from the places Paint draws at: on the line under
+// the point (above the first line: the first; below the last: the end of the text), the
+// character boundary nearest to it (beyond the end of the line: its end).
+IPT PositionAt(HWND hwnd, const Mle &m, LONG px, LONG py) {
+  HPS hps = WinGetPS(hwnd);
+  if (!hps) return Clamp(m, m.cursor);
+  RECTL rect{};
+  WinQueryWindowRect(hwnd, &rect);
+  View v = ViewOf(hps, hwnd, m, rect);
+  LONG down = v.box.yTop - py;  // pels below the view's first line's top; floor division
+  LONG row = m.top + (down >= 0 ? down / v.lineH : -((-down + v.lineH - 1) / v.lineH));
+  IPT at = static_cast<IPT>(m.text.size());
+  if (row < static_cast<LONG>(v.lines.size())) {
+    auto i = static_cast<size_t>(std::max<LONG>(row, 0));
+    const Line &l = v.lines[i];
+    LONG x0 = CharX(hps, m, v, i, l.start);
+    at = static_cast<IPT>(l.start +
+                          ctl::NearestBoundary(hps, m.text.data() + l.start, l.len, x0, px));
+  }
+  WinReleasePS(hps);
+  return at;
 }
 
 MRESULT QuerySel(const Mle &m, ULONG which) {
@@ -244,8 +299,9 @@ MRESULT QuerySel(const Mle &m, ULONG which) {
   return MRFROMLONG(0);
 }
 
-// WM_CHAR: an editing key, a clipboard key, or one for the owner.
-MRESULT Key(HWND hwnd, Mle &m, MPARAM mp1, MPARAM mp2) {
+// The MLE's text and selection as the shared editing code takes them (the text moved out:
+// Store moves it back).
+ctl::EditState EditStateOf(Mle &m) {
   ctl::EditState s;
   s.text = std::move(m.text);
   s.anchor = static_cast<size_t>(std::max<IPT>(m.anchor, 0));
@@ -254,24 +310,50 @@ MRESULT Key(HWND hwnd, Mle &m, MPARAM mp1, MPARAM mp2) {
   s.insert = m.insert;
   s.readOnly = m.readOnly;
   s.multiLine = true;
-  ctl::EditResult r = ctl::EditKey(s, mp1, mp2);
+  return s;
+}
+
+// Takes back the text, and the selection when a key or the pointer moved or changed it.
+void Store(HWND hwnd, Mle &m, ctl::EditState &s, ctl::EditResult r) {
   m.text = std::move(s.text);
   m.insert = s.insert;
-  switch (r) {
-    case ctl::EditResult::NotMine: return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
-    case ctl::EditResult::Cut: Cut(hwnd, m); return MRFROMLONG(TRUE);
-    case ctl::EditResult::Copy: Copy(hwnd, m); return MRFROMLONG(TRUE);
-    case ctl::EditResult::Paste: Paste(hwnd, m); return MRFROMLONG(TRUE);
-    case ctl::EditResult::Taken: return MRFROMLONG(TRUE);
-    case ctl::EditResult::Moved:
-    case ctl::EditResult::Changed: break;
-  }
+  if (r != ctl::EditResult::Moved && r != ctl::EditResult::Changed) return;
   m.anchor = static_cast<IPT>(s.anchor);
   m.cursor = static_cast<IPT>(s.cursor);
   if (r == ctl::EditResult::Changed)
     Changed(hwnd, m);
   else
     WinInvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// WM_CHAR: an editing key, a clipboard key, or one for the owner.
+MRESULT Key(HWND hwnd, Mle &m, MPARAM mp1, MPARAM mp2) {
+  ctl::EditState s = EditStateOf(m);
+  ctl::EditResult r = ctl::EditKey(s, mp1, mp2);
+  Store(hwnd, m, s, r);
+  switch (r) {
+    case ctl::EditResult::NotMine: return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+    case ctl::EditResult::Cut: Cut(hwnd, m); break;
+    case ctl::EditResult::Copy: Copy(hwnd, m); break;
+    case ctl::EditResult::Paste: Paste(hwnd, m); break;
+    case ctl::EditResult::Taken:
+    case ctl::EditResult::Moved:
+    case ctl::EditResult::Changed: break;
+  }
+  return MRFROMLONG(TRUE);
+}
+
+// Button 1 and the moves while it is held: the cursor and selection follow the pointer.
+MRESULT Pointer(HWND hwnd, Mle &m, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  ctl::EditPointer how = ctl::EditPointerMessage(hwnd, msg, mp2);
+  if (how != ctl::EditPointer::None) {
+    IPT at = PositionAt(hwnd, m, static_cast<SHORT>(SHORT1FROMMP(mp1)),
+                        static_cast<SHORT>(SHORT2FROMMP(mp1)));
+    ctl::EditState s = EditStateOf(m);
+    ctl::EditResult r = ctl::EditPointerAt(s, how, static_cast<size_t>(at));
+    Store(hwnd, m, s, r);
+  }
+  if (msg == WM_MOUSEMOVE) return WinDefWindowProc(hwnd, msg, mp1, mp2);  // the pointer shown
   return MRFROMLONG(TRUE);
 }
 
@@ -313,8 +395,9 @@ MRESULT EXPENTRY MleWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_CHAR: return Key(hwnd, *m, mp1, mp2);
     case WM_BUTTON1DOWN:
-      if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
-      return MRFROMLONG(TRUE);
+    case WM_BUTTON1DBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_BUTTON1UP: return Pointer(hwnd, *m, msg, mp1, mp2);
     case WM_SETFOCUS:
       WinInvalidateRect(hwnd, nullptr, FALSE);  // the cursor comes or goes
       ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? MLN_SETFOCUS : MLN_KILLFOCUS);
