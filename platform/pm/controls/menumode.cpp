@@ -171,6 +171,7 @@ void CloseMenus(HWND hwnd, bool dismiss) {
     m->selected = MIT_NONE;
     WinInvalidateRect(from, nullptr, FALSE);
   }
+  if (dismiss) EndMode(from, true);
   if (!dismiss || !(m = MenuOf(from)) || !m->popup) return;
   m->popup = false;
   HWND home = m->home ? m->home : HWND_OBJECT;

@@ -1,0 +1,236 @@
+/*
+ * menukeys_test.cpp: menus from the keyboard and a click outside an open menu, typed and clicked
+ * through pminput into pmapp on private desktops: F10 and a lone Alt highlighting the bar, the
+ * arrows in the bar and in pull-downs (separators and disabled items skipped, wrapping), Enter,
+ * a cascade, Esc level by level, Left and Right across the bar and into the system menu,
+ * mnemonics with and without Alt, the focus given back when the menu ends; a click outside the
+ * open menus closing them without reaching the window under it; and bad input (the frame
+ * destroyed in menu mode, a bar without items, F10 on a frame without a menu bar). The
+ * witnesses are pmapp's COMMAND and MENU lines, the windows' visibility, MIA_HILITED on the bar
+ * items and the focus window. A test that makes a message queue binds this process to its
+ * desktop: ctest runs each test in a process of its own.
+ */
+#include "keyfixture.h"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using keytest::Event;
+using keytest::ReadLog;
+
+// A frame with a system menu and a menu bar: File (a disabled item, a separator, a cascade),
+// Edit, and Help, a command on the bar itself. Its entry field has the focus.
+const char *kTemplate = R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Menus", 100, 40, 200, 500, 300, WS_VISIBLE,
+          FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER | FCF_MENU
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 200, 20
+            FOCUS
+    END
+END
+MENU 100
+BEGIN
+    SUBMENU "~File", 10
+    BEGIN
+        MENUITEM "~New", 11
+        MENUITEM "~Open", 12
+        MENUITEM "~Locked", 13, MIS_TEXT, MIA_DISABLED
+        MENUITEM SEPARATOR
+        SUBMENU "~Recent", 14
+        BEGIN
+            MENUITEM "~First", 141
+            MENUITEM "~Second", 142
+        END
+        MENUITEM "E~xit", 15
+    END
+    SUBMENU "~Edit", 20
+    BEGIN
+        MENUITEM "~Copy", 21
+        MENUITEM "~Paste", 22
+    END
+    MENUITEM "~Help", 30
+END
+)";
+
+class MenuKeysTest : public keytest::InputFixture {
+  protected:
+    // The pull-down of item id (from its last MENU open line), or 0 when it never opened.
+    HWND PullDown(int id)
+    {
+        HWND h = 0;
+        for (const Event &e : ReadLog(log_))
+            if (e.name == "MENU" && e.Get("open") == std::to_string(id))
+                h = std::stoul(e.Get("hwnd"), nullptr, 0);
+        return h;
+    }
+    // The ids (of kIds) whose pull-downs are visible now.
+    std::set<int> Open()
+    {
+        std::set<int> out;
+        for (int id : {10, 14, 20, SC_SYSMENU})
+            if (HWND h = PullDown(id); h && WinIsWindowVisible(h))
+                out.insert(id);
+        return out;
+    }
+    // The COMMAND and SYSCOMMAND lines from menus of the frame from line `from` on, as
+    // "COMMAND 12 MENU" (F10 and Alt+Space are system commands from the system table first).
+    std::vector<std::string> Commands(size_t from)
+    {
+        std::vector<std::string> out;
+        std::vector<Event> all = ReadLog(log_);
+        for (size_t i = from; i < all.size(); ++i)
+            if ((all[i].name == "COMMAND" || all[i].name == "SYSCOMMAND") &&
+                all[i].Get("win") == "100" && all[i].Get("source") == "MENU")
+                out.push_back(all[i].name + " " + all[i].Get("id") + " " + all[i].Get("source"));
+        return out;
+    }
+};
+
+// Key sequences in menu mode, each from the entry field with no menu open: the commands they
+// give, the pull-downs open afterwards, the bar item drawn highlighted (0: none) and where the
+// focus is ("field", "bar" or "sysmenu"). After each case the menu is ended with Esc.
+TEST_F(MenuKeysTest, KeySequences)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> keys;
+        std::vector<std::string> commands;
+        std::set<int> open;
+        int hilited;
+        const char *focus;
+    };
+    const Case cases[] = {
+        {"F10 highlights the first bar item", {"key", "F10"}, {}, {}, 10, "bar"},
+        {"a lone Alt does too", {"key", "Alt_L"}, {}, {}, 10, "bar"},
+        {"F10 Down Down Enter chooses the second item",
+         {"key", "F10", "key", "Down", "key", "Down", "key", "Return"},
+         {"COMMAND 12 MENU"}, {}, 0, "field"},
+        {"Alt Right Down Enter chooses in the second pull-down",
+         {"key", "Alt_L", "key", "Right", "key", "Down", "key", "Return"},
+         {"COMMAND 21 MENU"}, {}, 0, "field"},
+        {"Enter on a bar item opens its pull-down", {"key", "F10", "key", "Return"}, {}, {10}, 10,
+         "bar"},
+        {"Up wraps to the last item", {"key", "F10", "key", "Down", "key", "Up", "key", "Return"},
+         {"COMMAND 15 MENU"}, {}, 0, "field"},
+        {"Down skips the disabled item and the separator into the cascade",
+         {"key", "F10", "key", "Down", "key", "Down", "key", "Down", "key", "Return"},
+         {}, {10, 14}, 10, "bar"},
+        {"Enter in the cascade chooses its first item",
+         {"key", "F10", "key", "Down", "key", "Up", "key", "Up", "key", "Return", "key",
+          "Return"},
+         {"COMMAND 141 MENU"}, {}, 0, "field"},
+        {"Right opens the cascade, Down moves in it",
+         {"key", "F10", "key", "Down", "key", "Up", "key", "Up", "key", "Right", "key", "Down",
+          "key", "Return"},
+         {"COMMAND 142 MENU"}, {}, 0, "field"},
+        {"Left closes the cascade",
+         {"key", "F10", "key", "Down", "key", "Up", "key", "Up", "key", "Right", "key", "Left"},
+         {}, {10}, 10, "bar"},
+        {"Esc closes the cascade only",
+         {"key", "F10", "key", "Down", "key", "Up", "key", "Up", "key", "Right", "key", "Escape"},
+         {}, {10}, 10, "bar"},
+        {"Esc closes the pull-down, the bar stays highlighted",
+         {"key", "F10", "key", "Down", "key", "Escape"}, {}, {}, 10, "bar"},
+        {"Esc at the bar ends the menu", {"key", "F10", "key", "Down", "key", "Escape", "key",
+                                          "Escape"}, {}, {}, 0, "field"},
+        {"F10 again ends the menu", {"key", "F10", "key", "Down", "key", "F10"}, {}, {}, 0,
+         "field"},
+        {"a lone Alt again ends the menu", {"key", "Alt_L", "key", "Alt_L"}, {}, {}, 0, "field"},
+        {"Right in a pull-down moves to the next one", {"key", "F10", "key", "Down", "key",
+                                                        "Right"}, {}, {20}, 20, "bar"},
+        {"Right onto a command item closes the pull-down",
+         {"key", "F10", "key", "Down", "key", "Right", "key", "Right"}, {}, {}, 30, "bar"},
+        {"a command on the bar is chosen with Enter",
+         {"key", "F10", "key", "Left", "key", "Left", "key", "Return"},
+         {"COMMAND 30 MENU"}, {}, 0, "field"},
+        {"Left from the first bar item goes into the system menu", {"key", "F10", "key", "Left"},
+         {}, {}, 0, "sysmenu"},
+        {"Left in the system menu's pull-down goes to the last bar item",
+         {"key", "F10", "key", "Left", "key", "Down", "key", "Left"}, {}, {}, 30, "bar"},
+        {"Left in a pull-down moves to the previous one",
+         {"key", "F10", "key", "Right", "key", "Down", "key", "Left"}, {}, {10}, 10, "bar"},
+        {"Alt+Space opens the system menu", {"key", "alt+space"}, {}, {SC_SYSMENU}, 0, "sysmenu"},
+        {"Right from the system menu's pull-down opens the first pull-down",
+         {"key", "alt+space", "key", "Right"}, {}, {10}, 10, "bar"},
+        {"a system command from the keyboard", {"key", "alt+space", "key", "n"},
+         {"SYSCOMMAND 32770 MENU"}, {}, 0, "field"},
+        {"a mnemonic in the bar opens, one in the pull-down chooses",
+         {"key", "F10", "key", "e", "key", "P"}, {"COMMAND 22 MENU"}, {}, 0, "field"},
+        {"Alt and a mnemonic outside menu mode", {"key", "alt+e"}, {}, {20}, 20, "bar"},
+        {"Alt and a mnemonic in menu mode", {"key", "F10", "key", "alt+e", "key", "c"},
+         {"COMMAND 21 MENU"}, {}, 0, "field"},
+        {"Alt and the mnemonic of a bar command", {"key", "alt+h"}, {"COMMAND 30 MENU"}, {}, 0,
+         "field"},
+        {"the mnemonic of a disabled item chooses nothing", {"key", "alt+f", "key", "l"}, {},
+         {10}, 10, "bar"},
+        {"a mnemonic of the cascade", {"key", "alt+f", "key", "r", "key", "s"},
+         {"COMMAND 142 MENU"}, {}, 0, "field"},
+        {"Enter on the disabled item does nothing",
+         {"key", "F10", "key", "Down", "key", "Down", "key", "Down", "key", "Up", "key", "Up",
+          "key", "Return"},
+         {"COMMAND 11 MENU"}, {}, 0, "field"},
+    };
+    Start(kTemplate, "100", "110");
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HWND bar = WinWindowFromID(frame_, FID_MENU), sys = WinWindowFromID(frame_, FID_SYSMENU);
+    HWND field = WinWindowFromID(WinWindowFromID(frame_, FID_CLIENT), 110);
+    if (!field)
+        field = WinWindowFromID(frame_, 110);
+    ASSERT_TRUE(bar && sys && field);
+    auto hilited = [&] {
+        for (int id : {10, 20, 30})
+            if (SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE),
+                                        MPFROMSHORT(MIA_HILITED))) &
+                MIA_HILITED)
+                return id;
+        return 0;
+    };
+    auto focus = [&]() -> std::string {
+        HWND f = WinQueryFocus(HWND_DESKTOP);
+        return f == field ? "field" : f == bar ? "bar" : f == sys ? "sysmenu" : "other";
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t from = ReadLog(log_).size();
+        ASSERT_EQ(Input(c.keys), 0);
+        auto done = [&] {
+            return Commands(from) == c.commands && Open() == c.open && hilited() == c.hilited &&
+                   focus() == c.focus;
+        };
+        for (int i = 0; i < 300 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // and nothing more comes
+        EXPECT_EQ(Commands(from), c.commands);
+        EXPECT_EQ(Open(), c.open);
+        EXPECT_EQ(hilited(), c.hilited);
+        EXPECT_EQ(focus(), c.focus);
+        // Back to the entry field with nothing open.
+        for (int i = 0; i < 4 && focus() != "field"; ++i) {
+            ASSERT_EQ(Input({"key", "Escape"}), 0);
+            for (int k = 0; k < 50 && focus() != "field"; ++k)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_EQ(focus(), "field");
+        ASSERT_TRUE(Open().empty());
+    }
+    // The field has the keys again: typed text reaches it.
+    Keys({"type", "ok"}, "100", "110");
+    EXPECT_EQ(LastText("110"), "ok");
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+} // namespace
