@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,7 +27,8 @@ using keytest::Event;
 using keytest::ReadLog;
 
 // A frame with a system menu and a menu bar: File (a disabled item, a separator, a cascade),
-// Edit, and Help, a command on the bar itself. Its entry field has the focus.
+// Edit, and Help, a command on the bar itself. Its entry field has the focus; its push button
+// shows the pop-up menu 600 (with a cascade) at the pointer.
 const char *kTemplate = R"(
 WINDOWTEMPLATE 100
 BEGIN
@@ -36,6 +38,17 @@ BEGIN
     BEGIN
         ENTRYFIELD "", 110, 10, 10, 200, 20
             FOCUS
+        PUSHBUTTON "Menu", 120, 10, 150, 80, 24
+            ON CLICK POPUP 600
+    END
+END
+MENU 600
+BEGIN
+    MENUITEM "~Copy", 61
+    MENUITEM "~Paste", 62
+    SUBMENU "~More", 63
+    BEGIN
+        MENUITEM "C~ut", 631
     END
 END
 MENU 100
@@ -73,11 +86,11 @@ class MenuKeysTest : public keytest::InputFixture {
                 h = std::stoul(e.Get("hwnd"), nullptr, 0);
         return h;
     }
-    // The ids (of kIds) whose pull-downs are visible now.
+    // The ids whose pull-downs (or pop-up) are visible now.
     std::set<int> Open()
     {
         std::set<int> out;
-        for (int id : {10, 14, 20, SC_SYSMENU})
+        for (int id : {10, 14, 20, SC_SYSMENU, 600, 63})
             if (HWND h = PullDown(id); h && WinIsWindowVisible(h))
                 out.insert(id);
         return out;
@@ -227,6 +240,140 @@ TEST_F(MenuKeysTest, KeySequences)
     // The field has the keys again: typed text reaches it.
     Keys({"type", "ok"}, "100", "110");
     EXPECT_EQ(LastText("110"), "ok");
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+// Clicks while a menu is open, from the keyboard or the mouse, each case from the entry field:
+// a press outside every open menu window closes them all, chooses nothing and reaches no window
+// (its release neither); a press on the open bar item closes its pull-down; a click in a
+// pull-down opened from the keyboard chooses; the pop-up takes keys and clicks the same way.
+// The witnesses: commands, open menus, the BUTTON lines that reached the entry field, the focus.
+TEST_F(MenuKeysTest, ClicksWhileAMenuIsOpen)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> steps; // "key K", "click bar", "click field", "click button",
+                                        // "click item ID N" (item N of pull-down ID)
+        std::vector<std::string> commands;
+        std::set<int> open;
+        size_t fieldButtons; // BUTTON lines of the entry field
+        const char *focus;
+    };
+    const Case cases[] = {
+        {"a click outside a pull-down opened by a click", {"click bar", "click field"}, {}, {}, 0,
+         "field"},
+        {"a click outside a pull-down opened from the keyboard",
+         {"key F10", "key Down", "click field"}, {}, {}, 0, "field"},
+        {"a click outside the highlighted bar", {"key F10", "click field"}, {}, {}, 0, "field"},
+        {"the click after it reaches the window", {"click bar", "click field", "click field"}, {},
+         {}, 2, "field"},
+        {"a press on the open bar item closes its pull-down", {"click bar", "click bar"}, {}, {},
+         0, "field"},
+        {"a click on an item of a pull-down opened from the keyboard",
+         {"key F10", "key Down", "click item 10 1"}, {"COMMAND 12 MENU"}, {}, 0, "field"},
+        {"a click on a disabled item chooses nothing", {"click bar", "click item 10 2"}, {}, {10},
+         0, "bar"},
+        {"keys in a pop-up", {"click button", "key Down", "key Down", "key Return"},
+         {"COMMAND 62 MENU"}, {}, 0, "button"},
+        {"Esc closes the pop-up", {"click button", "key Escape"}, {}, {}, 0, "button"},
+        {"a cascade of the pop-up opens and closes",
+         {"click button", "key Up", "key Right", "key Left"}, {}, {600}, 0, "popup"},
+        {"a mnemonic in the cascade of the pop-up", {"click button", "key m", "key u"},
+         {"COMMAND 631 MENU"}, {}, 0, "button"},
+        {"a click outside the pop-up", {"click button", "click field"}, {}, {}, 0, "button"},
+        {"a click in the pop-up", {"click button", "click item 600 0"}, {"COMMAND 61 MENU"}, {}, 0,
+         "button"},
+    };
+    Start(kTemplate, "100", "110");
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HWND bar = WinWindowFromID(frame_, FID_MENU);
+    HWND client = WinWindowFromID(frame_, FID_CLIENT);
+    HWND field = WinWindowFromID(client ? client : frame_, 110);
+    HWND button = WinWindowFromID(client ? client : frame_, 120);
+    ASSERT_TRUE(bar && field && button);
+    auto clickAt = [&](HWND h, LONG x, LONG yFromTop) {
+        SWP swp{};
+        WinQueryWindowPos(h, &swp);
+        POINTL p{x, swp.cy - yFromTop};
+        WinMapWindowPoints(h, HWND_DESKTOP, &p, 1);
+        return Input({"move", std::to_string(p.x), std::to_string(p.y), "click"});
+    };
+    auto focus = [&]() -> std::string {
+        HWND f = WinQueryFocus(HWND_DESKTOP);
+        if (f && f == PullDown(600))
+            return "popup";
+        return f == field ? "field" : f == bar ? "bar" : f == button ? "button" : "other";
+    };
+    auto fieldButtons = [&](size_t from) {
+        std::vector<Event> all = ReadLog(log_);
+        size_t n = 0;
+        for (size_t i = from; i < all.size(); ++i)
+            n += all[i].name == "BUTTON" && all[i].Get("id") == "110";
+        return n;
+    };
+    LONG cyItem = WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t from = ReadLog(log_).size();
+        for (const std::string &step : c.steps) {
+            SCOPED_TRACE(step);
+            std::istringstream in(step);
+            std::string verb, what;
+            in >> verb >> what;
+            if (verb == "key") {
+                ASSERT_EQ(Input({"key", what}), 0);
+            } else if (what == "bar") {
+                ASSERT_EQ(clickAt(bar, 10, 5), 0);
+            } else if (what == "field" || what == "button") {
+                HWND h = what == "field" ? field : button;
+                SWP swp{};
+                WinQueryWindowPos(h, &swp);
+                ASSERT_EQ(clickAt(h, swp.cx / 2, swp.cy / 2), 0);
+            } else {
+                int id = 0, n = 0;
+                in >> id >> n;
+                HWND pull = 0;
+                for (int i = 0; i < 200 && !(pull && WinIsWindowVisible(pull)); ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    pull = PullDown(id);
+                }
+                ASSERT_TRUE(pull && WinIsWindowVisible(pull));
+                ASSERT_EQ(clickAt(pull, 10, n * cyItem + cyItem / 2), 0);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        auto done = [&] {
+            return Commands(from) == c.commands && Open() == c.open &&
+                   fieldButtons(from) == c.fieldButtons && focus() == c.focus;
+        };
+        for (int i = 0; i < 300 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(Commands(from), c.commands);
+        EXPECT_EQ(Open(), c.open);
+        EXPECT_EQ(fieldButtons(from), c.fieldButtons);
+        EXPECT_EQ(focus(), c.focus);
+        // Back to the entry field with nothing open.
+        for (int i = 0; i < 4 && !Open().empty(); ++i) {
+            ASSERT_EQ(Input({"key", "Escape"}), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        if (focus() != "field") {
+            ASSERT_EQ(Input({"key", "Escape"}), 0);
+            SWP swp{};
+            WinQueryWindowPos(field, &swp);
+            ASSERT_EQ(clickAt(field, swp.cx / 2, swp.cy / 2), 0);
+            for (int k = 0; k < 100 && focus() != "field"; ++k)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_EQ(focus(), "field");
+        ASSERT_TRUE(Open().empty());
+        std::this_thread::sleep_for(std::chrono::milliseconds(400)); // no double click next
+    }
     if (HasFailure())
         std::cerr << std::ifstream(log_).rdbuf();
     WinDestroyMsgQueue(hmq);

@@ -115,8 +115,6 @@ HWND Neighbour(HWND root) {
   return o && !o->popup && Step(*o, MIT_NONE, 1) != MIT_NONE ? other : NULLHANDLE;
 }
 
-void EnterMode(HWND root, HWND back);
-
 // Menu mode goes from one root to the other (the system menu and the bar): the new one gets
 // item pos highlighted (with open, its pull-down open) and the focus to give back.
 void Transfer(HWND from, HWND to, int dir, bool open) {
@@ -127,7 +125,7 @@ void Transfer(HWND from, HWND to, int dir, bool open) {
   CloseMenus(from, true);
   Menu *tm = MenuOf(to);
   if (!tm) return;
-  EnterMode(to, back);
+  EnterMode(to, back, true);
   if (!(tm = MenuOf(to))) return;
   SHORT pos = Step(*tm, MIT_NONE, dir);
   Highlight(to, pos);
@@ -151,20 +149,6 @@ void Across(HWND root, int dir, bool open) {
   }
   CloseMenus(root, false);
   Highlight(root, to);
-}
-
-void EnterMode(HWND root, HWND back) {
-  Menu *m = MenuOf(root);
-  if (!m || m->mode) return;
-  m->mode = true;
-  m->eatUp = false;
-  m->focusBack = back;
-  if (!m->popup)
-    if (HWND l = Listener(root))
-      WinSendMsg(l, WM_INITMENU, MPFROMSHORT(ctl::IdOf(root)), MPFROMHWND(root));
-  if (!(m = MenuOf(root)) || !m->mode) return;
-  if (WinQueryFocus(HWND_DESKTOP) != root) WinSetFocus(HWND_DESKTOP, root);
-  if ((m = MenuOf(root)) && m->mode) WinSetCapture(HWND_DESKTOP, root);
 }
 
 // WM_CHAR of a root menu in menu mode: every key is the menu's.
@@ -200,8 +184,8 @@ MRESULT ModeKey(HWND root, MPARAM mp1, MPARAM mp2) {
         Across(root, dir, false);
       else if (dir > 0 && HasSub(*m, sel))
         Take(cur, sel);
-      else if (dir < 0 && p && p.hwnd != root)
-        CloseBelow(p.hwnd);
+      else if (dir < 0 && p && (p.hwnd != root || rm->popup))
+        CloseBelow(p.hwnd);  // a cascade closes
       else if (!rm->popup)
         Across(root, dir, true);
       return MRFROMLONG(TRUE);
@@ -271,7 +255,7 @@ void Press(HWND hwnd, POINTL pt) {
   }
   if (rm && !rm->mode && !rm->popup) {
     size_t pos = f.pos;
-    EnterMode(root, WinQueryFocus(HWND_DESKTOP));
+    EnterMode(root, WinQueryFocus(HWND_DESKTOP), true);
     if (!(m = MenuOf(hwnd)) || pos >= m->items.size()) return;
     f = Found{hwnd, m, pos};
   }
@@ -286,6 +270,20 @@ void Release(HWND hwnd, POINTL pt) {
 }
 
 }  // namespace
+
+void EnterMode(HWND root, HWND back, bool takeFocus) {
+  Menu *m = MenuOf(root);
+  if (!m || m->mode) return;
+  m->mode = true;
+  m->eatUp = false;
+  m->focusBack = back;
+  if (!m->popup)
+    if (HWND l = Listener(root))
+      WinSendMsg(l, WM_INITMENU, MPFROMSHORT(ctl::IdOf(root)), MPFROMHWND(root));
+  if (!(m = MenuOf(root)) || !m->mode) return;
+  if (takeFocus && WinQueryFocus(HWND_DESKTOP) != root) WinSetFocus(HWND_DESKTOP, root);
+  if ((m = MenuOf(root)) && m->mode) WinSetCapture(HWND_DESKTOP, root);
+}
 
 void EndMode(HWND root, bool giveFocusBack) {
   Menu *m = MenuOf(root);
@@ -309,7 +307,7 @@ BOOL StartMenuMode(HWND hwnd, bool showSub) {
   if (m->mode) return TRUE;
   SHORT first = Step(*m, MIT_NONE, 1);
   if (first == MIT_NONE) return FALSE;  // nothing to highlight: the keys stay where they were
-  EnterMode(hwnd, WinQueryFocus(HWND_DESKTOP));
+  EnterMode(hwnd, WinQueryFocus(HWND_DESKTOP), true);
   if (!(m = MenuOf(hwnd)) || !m->mode) return FALSE;
   Highlight(hwnd, first);
   if (showSub && HasSub(*m, first)) Take(hwnd, first);

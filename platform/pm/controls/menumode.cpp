@@ -257,5 +257,7 @@ extern "C" BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LON
     Found f = FindItem(hwndMenu, static_cast<USHORT>(idItem), false);
     if (f) f.menu->selected = static_cast<SHORT>(f.pos);
   }
+  // The pop-up tracks the pointer, and with PU_KEYBOARD takes the keys, until it is dismissed.
+  if (MenuOf(hwndMenu)) EnterMode(hwndMenu, WinQueryFocus(HWND_DESKTOP), (fs & PU_KEYBOARD) != 0);
   return TRUE;
 }

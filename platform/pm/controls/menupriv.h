@@ -85,6 +85,9 @@ RECTL ItemRect(HWND hwnd, const Menu &m, size_t pos);
 // MM_STARTMENUMODE: the root menu hwnd takes the keyboard with its first navigable item
 // highlighted (with showSub its pull-down open); FALSE when it has no item to highlight.
 BOOL StartMenuMode(HWND hwnd, bool showSub);
+// A root menu goes into menu mode: it captures the pointer and, with takeFocus, takes the focus
+// (back: the window to give it back to); a bar or system menu's listener gets WM_INITMENU.
+void EnterMode(HWND root, HWND back, bool takeFocus);
 // Menu mode of a root menu ends: the pointer is released, the focus goes back (with
 // giveFocusBack, when the menu still has it), the listener gets WM_MENUEND for a bar or system
 // menu. CloseMenus with dismiss calls it; the pull-downs are not closed here.
