@@ -12,6 +12,8 @@
  */
 #include "keyfixture.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -378,6 +380,94 @@ TEST_F(MenuKeysTest, ClicksWhileAMenuIsOpen)
         std::cerr << std::ifstream(log_).rdbuf();
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
+}
+
+// Bad input: F10, a lone Alt and a click on the bar of a frame without a menu bar, or with a
+// menu bar without items, start nothing: the keys typed after them reach the entry field.
+TEST_F(MenuKeysTest, NothingToHighlight)
+{
+    const char *frame = R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Menus", 100, 40, 200, 500, 300, WS_VISIBLE, %s
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 200, 20
+            FOCUS
+    END
+END
+MENU 100
+BEGIN
+%s
+END
+)";
+    struct Case {
+        const char *what, *flags, *items;
+    };
+    const Case cases[] = {
+        {"no menu bar", "FCF_TITLEBAR | FCF_SYSMENU", "    MENUITEM \"~Unused\", 1"},
+        {"a menu bar without items", "FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU", ""},
+        {"a menu bar of a separator and a disabled item", "FCF_TITLEBAR | FCF_MENU",
+         "    MENUITEM SEPARATOR\n    MENUITEM \"~Off\", 2, MIS_TEXT, MIA_DISABLED"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        char tpl[1024];
+        snprintf(tpl, sizeof tpl, frame, c.flags, c.items);
+        Start(tpl, "100", "110");
+        std::vector<std::string> keys = {"key", "F10", "type", "a", "key", "Alt_L", "type", "b"};
+        if (HWND bar = WinWindowFromID(frame_, FID_MENU)) {
+            SWP swp{};
+            WinQueryWindowPos(bar, &swp);
+            POINTL p{4, swp.cy / 2};
+            WinMapWindowPoints(bar, HWND_DESKTOP, &p, 1);
+            keys.insert(keys.end(),
+                        {"move", std::to_string(p.x), std::to_string(p.y), "click", "type", "c"});
+        } else {
+            keys.insert(keys.end(), {"type", "c"});
+        }
+        Keys(keys, "100", "110");
+        EXPECT_EQ(LastText("110"), "abc");
+        for (const Event &e : ReadLog(log_))
+            EXPECT_NE(e.name, "MENU") << "a menu opened";
+        desk_.reset();
+    }
+}
+
+// Bad input: the frame is destroyed while its menu has the keyboard and a pull-down is open:
+// the pull-down goes with it, the program goes on, and the keys typed after it reach the other
+// frame's entry field.
+TEST_F(MenuKeysTest, FrameDestroyedInMenuMode)
+{
+    std::string tpl = std::string(R"(
+WINDOWTEMPLATE 150
+BEGIN
+    FRAME "Other", 150, 600, 200, 300, 150, WS_VISIBLE, FCF_TITLEBAR | FCF_SYSMENU
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 160, 10, 10, 200, 20
+            FOCUS
+    END
+END
+)") + kTemplate;
+    tpl.replace(tpl.find("        LOGINPUT\n    BEGIN\n        ENTRYFIELD \"\", 110"),
+                std::string("        LOGINPUT\n").size(),
+                "        LOGINPUT\n        ON SHOW AFTER 1500 CLOSE\n");
+    Start(tpl, "100", "110");
+    ASSERT_EQ(Input({"key", "F10", "key", "Down"}), 0);
+    ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "MENU" && e.Get("open") == "10"; }));
+    HWND pull = PullDown(10);
+    ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "CLOSE" && e.Get("win") == "100"; }));
+    ASSERT_EQ(Input({"key", "Down", "key", "Return", "key", "Right", "key", "Escape", "key", "F10",
+                     "key", "Escape"}),
+              0);
+    Keys({"type", "xy"}, "150", "160");
+    EXPECT_EQ(LastText("160"), "xy");
+    EXPECT_FALSE(WinIsWindow(0, frame_));
+    EXPECT_FALSE(WinIsWindowVisible(pull));
+    EXPECT_EQ(kill(app_, 0), 0) << "pmapp ended";
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
 }
 
 } // namespace
