@@ -77,6 +77,33 @@ BEGIN
 END
 )";
 
+// The colour the screen shows at (x, y), read through a memory device as a screenshot reads it.
+LONG ScreenPel(HAB hab, LONG x, LONG y)
+{
+    HPS desktop = WinGetPS(HWND_DESKTOP);
+    HDC dc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+    SIZEL sz{1, 1};
+    HPS mem = GpiCreatePS(hab, dc, &sz, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+    BITMAPINFOHEADER2 bh{};
+    bh.cbFix = 16;
+    bh.cx = bh.cy = 1;
+    bh.cPlanes = 1;
+    bh.cBitCount = 24;
+    HBITMAP bm = GpiCreateBitmap(mem, &bh, 0, nullptr, nullptr);
+    GpiSetBitmap(mem, bm);
+    POINTL pts[3] = {{0, 0}, {1, 1}, {x, y}};
+    GpiBitBlt(mem, desktop, 3, pts, ROP_SRCCOPY, BBO_IGNORE);
+    GpiCreateLogColorTable(mem, 0, LCOLF_RGB, 0, 0, nullptr);
+    POINTL p{0, 0};
+    LONG c = GpiQueryPel(mem, &p);
+    GpiSetBitmap(mem, NULLHANDLE);
+    GpiDeleteBitmap(bm);
+    GpiDestroyPS(mem);
+    DevCloseDC(dc);
+    WinReleasePS(desktop);
+    return c;
+}
+
 class MenuKeysTest : public keytest::InputFixture {
   protected:
     // The pull-down of item id (from its last MENU open line), or 0 when it never opened.
@@ -112,8 +139,9 @@ class MenuKeysTest : public keytest::InputFixture {
 };
 
 // Key sequences in menu mode, each from the entry field with no menu open: the commands they
-// give, the pull-downs open afterwards, the bar item drawn highlighted (0: none) and where the
-// focus is ("field", "bar" or "sysmenu"). After each case the menu is ended with Esc.
+// give, the pull-downs open afterwards, the bar item highlighted (0: none; MIA_HILITED, and the
+// first item's colour on the screen) and where the focus is ("field", "bar" or "sysmenu").
+// After each case the menu is ended with Esc.
 TEST_F(MenuKeysTest, KeySequences)
 {
     struct Case {
@@ -177,8 +205,6 @@ TEST_F(MenuKeysTest, KeySequences)
         {"Alt+Space opens the system menu", {"key", "alt+space"}, {}, {SC_SYSMENU}, 0, "sysmenu"},
         {"Right from the system menu's pull-down opens the first pull-down",
          {"key", "alt+space", "key", "Right"}, {}, {10}, 10, "bar"},
-        {"a system command from the keyboard", {"key", "alt+space", "key", "n"},
-         {"SYSCOMMAND 32770 MENU"}, {}, 0, "field"},
         {"a mnemonic in the bar opens, one in the pull-down chooses",
          {"key", "F10", "key", "e", "key", "P"}, {"COMMAND 22 MENU"}, {}, 0, "field"},
         {"Alt and a mnemonic outside menu mode", {"key", "alt+e"}, {}, {20}, 20, "bar"},
@@ -194,6 +220,9 @@ TEST_F(MenuKeysTest, KeySequences)
          {"key", "F10", "key", "Down", "key", "Down", "key", "Down", "key", "Up", "key", "Up",
           "key", "Return"},
          {"COMMAND 11 MENU"}, {}, 0, "field"},
+        // Last: it minimizes the frame.
+        {"a system command from the keyboard", {"key", "alt+space", "key", "n"},
+         {"SYSCOMMAND 32770 MENU"}, {}, 0, "field"},
     };
     Start(kTemplate, "100", "110");
     HAB hab = WinInitialize(0);
@@ -215,13 +244,22 @@ TEST_F(MenuKeysTest, KeySequences)
         HWND f = WinQueryFocus(HWND_DESKTOP);
         return f == field ? "field" : f == bar ? "bar" : f == sys ? "sysmenu" : "other";
     };
+    // The screen in the first bar item, left of its text: highlighted or not.
+    SWP barPos{};
+    WinQueryWindowPos(bar, &barPos);
+    POINTL inFile{2, barPos.cy / 2};
+    WinMapWindowPoints(bar, HWND_DESKTOP, &inFile, 1);
+    LONG hiliteColour = WinQuerySysColor(HWND_DESKTOP, SYSCLR_MENUHILITEBGND, 0);
+    ASSERT_NE(hiliteColour, WinQuerySysColor(HWND_DESKTOP, SYSCLR_MENU, 0));
+    auto fileShown = [&] { return ScreenPel(hab, inFile.x, inFile.y) == hiliteColour ? 10 : 0; };
+    EXPECT_EQ(fileShown(), 0);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         size_t from = ReadLog(log_).size();
         ASSERT_EQ(Input(c.keys), 0);
         auto done = [&] {
             return Commands(from) == c.commands && Open() == c.open && hilited() == c.hilited &&
-                   focus() == c.focus;
+                   focus() == c.focus && fileShown() == (c.hilited == 10 ? 10 : 0);
         };
         for (int i = 0; i < 300 && !done(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -229,6 +267,7 @@ TEST_F(MenuKeysTest, KeySequences)
         EXPECT_EQ(Commands(from), c.commands);
         EXPECT_EQ(Open(), c.open);
         EXPECT_EQ(hilited(), c.hilited);
+        EXPECT_EQ(fileShown(), c.hilited == 10 ? 10 : 0);
         EXPECT_EQ(focus(), c.focus);
         // Back to the entry field with nothing open.
         for (int i = 0; i < 4 && focus() != "field"; ++i) {
