@@ -157,7 +157,7 @@ MRESULT ModeKey(HWND root, MPARAM mp1, MPARAM mp2) {
   USHORT vk = (fs & KC_VIRTUALKEY) ? SHORT2FROMMP(mp2) : 0, ch = SHORT1FROMMP(mp2);
   bool shifts = (fs & (KC_SHIFT | KC_CTRL | KC_ALT)) != 0;
   if (fs & KC_KEYUP) {
-    if ((fs & KC_LONEKEY) && (vk == VK_ALT || vk == VK_ALTGRAF)) CloseMenus(root, true);
+    if ((fs & KC_LONEKEY) && vk == VK_ALT) CloseMenus(root, true);
     return MRFROMLONG(TRUE);
   }
   Menu *rm = MenuOf(root);
