@@ -473,12 +473,11 @@ END
     }
 }
 
-// Bad input: the frame is destroyed while its menu has the keyboard and a pull-down is open:
-// the pull-down goes with it, the program goes on, and the keys typed after it reach the other
-// frame's entry field.
-TEST_F(MenuKeysTest, FrameDestroyedInMenuMode)
+// The two frames of the tests below: another frame (150, with the entry field 160) and the
+// menu frame of kTemplate, opened last and active.
+std::string TwoFrames()
 {
-    std::string tpl = std::string(R"(
+    return std::string(R"(
 WINDOWTEMPLATE 150
 BEGIN
     FRAME "Other", 150, 600, 200, 300, 150, WS_VISIBLE, FCF_TITLEBAR | FCF_SYSMENU
@@ -489,6 +488,51 @@ BEGIN
     END
 END
 )") + kTemplate;
+}
+
+// The focus taken from a menu in menu mode (another window activated) ends the menu; once its
+// frame is active again the focus is back in the window it had before the menu, not in the bar.
+TEST_F(MenuKeysTest, FocusLostInMenuMode)
+{
+    Start(TwoFrames(), "100", "110");
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HWND bar = WinWindowFromID(frame_, FID_MENU);
+    HWND field = WinWindowFromID(WinWindowFromID(frame_, FID_CLIENT), 110);
+    HWND other = 0;
+    for (const Event &e : ReadLog(log_))
+        if (e.name == "SHOW" && e.Get("win") == "150")
+            other = std::stoul(e.Get("hwnd"), nullptr, 0);
+    ASSERT_TRUE(bar && field && other);
+    ASSERT_EQ(Input({"key", "F10", "key", "Down"}), 0);
+    ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "MENU" && e.Get("open") == "10"; }));
+    HWND pull = PullDown(10);
+    for (int i = 0; i < 200 && WinQueryFocus(HWND_DESKTOP) != bar; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), bar);
+    ASSERT_TRUE(WinSetActiveWindow(HWND_DESKTOP, other));
+    EXPECT_TRUE(WaitFor([](const Event &e) { return e.name == "MENU" && e.Get("close") == "10"; }));
+    EXPECT_FALSE(WinIsWindowVisible(pull));
+    Keys({"type", "a"}, "150", "160");
+    ASSERT_TRUE(WinSetActiveWindow(HWND_DESKTOP, frame_));
+    for (int i = 0; i < 200 && WinQueryFocus(HWND_DESKTOP) != field; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), field);
+    Keys({"type", "b"}, "100", "110");
+    EXPECT_EQ(LastText("160"), "a");
+    EXPECT_EQ(LastText("110"), "b");
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+// Bad input: the frame is destroyed while its menu has the keyboard and a pull-down is open:
+// the pull-down goes with it, the program goes on, and the keys typed after it reach the other
+// frame's entry field.
+TEST_F(MenuKeysTest, FrameDestroyedInMenuMode)
+{
+    std::string tpl = TwoFrames();
     tpl.replace(tpl.find("        LOGINPUT\n    BEGIN\n        ENTRYFIELD \"\", 110"),
                 std::string("        LOGINPUT\n").size(),
                 "        LOGINPUT\n        ON SHOW AFTER 1500 CLOSE\n");

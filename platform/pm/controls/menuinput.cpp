@@ -368,10 +368,25 @@ MRESULT MenuButton(HWND hwnd, ULONG msg, MPARAM mp1) {
 
 void MenuFocus(HWND hwnd, bool gaining) {
   Menu *m = MenuOf(hwnd);
-  if (gaining || !m || !m->mode) return;
-  // The focus went elsewhere (another window was activated): the menu ends and leaves it there.
+  if (!m) return;
+  if (gaining) {
+    // A bar or system menu outside menu mode keeps no focus: the frame, activated again after
+    // its menu lost the focus, hands it to the window that had it before the menu.
+    HWND back = m->focusBack;
+    if (!m->mode && !m->popup && back && back != hwnd && WinIsWindow(NULLHANDLE, back) &&
+        WinIsWindowVisible(back) && WinIsWindowEnabled(back)) {
+      m->focusBack = NULLHANDLE;
+      WinSetFocus(HWND_DESKTOP, back);
+    }
+    return;
+  }
+  if (!m->mode) return;
+  // The focus went elsewhere (another window was activated): the menu ends and leaves it there,
+  // keeping the window to give it back to when the menu gets it again.
+  HWND back = m->focusBack;
   EndMode(hwnd, false);
   CloseMenus(hwnd, true);
+  if ((m = MenuOf(hwnd))) m->focusBack = back;
 }
 
 }  // namespace ctl::menu
