@@ -5,9 +5,8 @@
  * (SYSCLR_MENUDISABLEDTEXT) when disabled, on SYSCLR_MENUHILITEBGND in SYSCLR_MENUHILITE while
  * selected or MIA_HILITED; a tick before a checked item of a pull-down, an outline round a
  * framed one, an etched line for a separator, a small arrow after an item with a sub-menu in a
- * pull-down. A
- * pull-down has a raised edge. The system menu and the min/max control of a frame draw as
- * their buttons (ctlpaint.cpp). Bitmap and owner-drawn items are drawn empty.
+ * pull-down. A pull-down has a raised edge. The system menu and the min/max control of a frame
+ * draw as their buttons (ctlpaint.cpp). Bitmap and owner-drawn items are drawn empty.
  */
 #include "menupriv.h"
 
