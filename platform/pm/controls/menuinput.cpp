@@ -115,8 +115,9 @@ HWND Neighbour(HWND root) {
   return o && !o->popup && Step(*o, MIT_NONE, 1) != MIT_NONE ? other : NULLHANDLE;
 }
 
-// Menu mode goes from one root to the other (the system menu and the bar): the new one gets
-// item pos highlighted (with open, its pull-down open) and the focus to give back.
+// Menu mode goes from one root to the other (the system menu and the bar): the new one gets its
+// first (dir > 0) or last navigable item highlighted (with open, its pull-down open) and the
+// window to give the focus back to.
 void Transfer(HWND from, HWND to, int dir, bool open) {
   Menu *fm = MenuOf(from);
   if (!fm) return;
