@@ -216,7 +216,7 @@ TEST_F(MenuKeysTest, KeySequences)
          {10}, 10, "bar"},
         {"a mnemonic of the cascade", {"key", "alt+f", "key", "r", "key", "s"},
          {"COMMAND 142 MENU"}, {}, 0, "field"},
-        {"Enter on the disabled item does nothing",
+        {"Up skips the disabled item and the separator too",
          {"key", "F10", "key", "Down", "key", "Down", "key", "Down", "key", "Up", "key", "Up",
           "key", "Return"},
          {"COMMAND 11 MENU"}, {}, 0, "field"},
