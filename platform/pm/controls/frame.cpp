@@ -225,6 +225,10 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           if (HWND menu = WinWindowFromID(hwnd, FID_MENU))
             WinSendMsg(menu, MM_STARTMENUMODE, MPFROM2SHORT(FALSE, FALSE), MPVOID);
           return MRFROMLONG(0);
+        case SC_SYSMENU:  // Alt+Space or Shift+Esc: the system menu's pull-down opens
+          if (HWND sys = WinWindowFromID(hwnd, FID_SYSMENU))
+            WinSendMsg(sys, MM_STARTMENUMODE, MPFROM2SHORT(TRUE, FALSE), MPVOID);
+          return MRFROMLONG(0);
       }
       return MRFROMLONG(0);
     case WM_CLOSE:
@@ -243,6 +247,7 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       auto *q = static_cast<QMSG *>(PVOIDFROMMP(mp1));
       if (!q) return MRFROMLONG(FALSE);
       if (f->accel && ctl::TranslateAccel(f->accel, hwnd, *q)) return MRFROMLONG(TRUE);
+      if (ctl::TranslateMenuMnemonic(hwnd, *q)) return MRFROMLONG(TRUE);
       if (ctl::TopLevelOf(hwnd) == hwnd)
         return MRFROMLONG(ctl::TranslateSystemAccel(hwnd, *q) ? TRUE : FALSE);
       break;

@@ -12,11 +12,9 @@
  *
  * Drawing is in menupaint.cpp.
  *
- * The mouse: a press of button 1 on an item with a sub-menu opens it; the release on another
- * valid item chooses it (through MM_SELECTITEM's path, SelectItem).
+ * The keyboard and the mouse (menu mode, keys, clicks, a click outside) are in menuinput.cpp.
  *
- * Not handled yet: the keyboard (arrows, mnemonics, Esc, MM_STARTMENUMODE's tracking), a click
- * outside the open menus closing them, dragging across items,
+ * Not handled yet: dragging across items,
  * MIS_BITMAP / MIS_OWNERDRAW contents, MM_QUERYITEMRECT,
  * MIS_MULTMENU and MS_CONDITIONALCASCADE.
  */
@@ -159,34 +157,13 @@ MRESULT SetAttr(HWND hwnd, USHORT id, bool deep, USHORT mask, USHORT data) {
 void Destroy(HWND hwnd, Menu &m) {
   // Pull-downs that are open close with their menu; sub-menus are destroyed with it (they are
   // object windows nobody else would destroy).
+  EndMode(hwnd, false);  // the focus is not given back into a window that goes
   if (m.openSub || m.popup) CloseMenus(hwnd, true);
   std::vector<HWND> subs;
   for (const Item &it : m.items)
     if (it.sub && IsOwnWindow(it.sub)) subs.push_back(it.sub);
   m.items.clear();
   for (HWND sub : subs) WinDestroyWindow(sub);
-}
-
-// The item under a point of the menu window (window coordinates in mp1), or nothing.
-Found ItemAt(HWND hwnd, Menu &m, MPARAM mp1) {
-  LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
-  for (size_t i = 0; i < m.items.size(); ++i) {
-    RECTL r = ItemRect(hwnd, m, i);
-    if (x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop) return Found{hwnd, &m, i};
-  }
-  return Found{};
-}
-
-MRESULT Press(HWND hwnd, Menu &m, MPARAM mp1) {
-  Found f = ItemAt(hwnd, m, mp1);
-  if (f && (f.item().style & MIS_SUBMENU)) SelectItem(f, false);
-  return MRFROMLONG(TRUE);
-}
-
-MRESULT Release(HWND hwnd, Menu &m, MPARAM mp1) {
-  Found f = ItemAt(hwnd, m, mp1);
-  if (f && !(f.item().style & MIS_SUBMENU)) SelectItem(f, true);
-  return MRFROMLONG(TRUE);
 }
 
 MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -236,7 +213,11 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case MM_QUERYITEMATTR: {
       Found f = FindItem(hwnd, id, deep);
-      return MRFROMSHORT(f ? static_cast<USHORT>(f.item().attr & SHORT1FROMMP(mp2)) : 0);
+      if (!f) return MRFROMSHORT(0);
+      // The highlighted item (selected by the mouse, the keyboard or MM_SELECTITEM) is MIA_HILITED.
+      USHORT attr = f.item().attr;
+      if (f.menu->selected == static_cast<SHORT>(f.pos)) attr |= MIA_HILITED;
+      return MRFROMSHORT(static_cast<USHORT>(attr & SHORT1FROMMP(mp2)));
     }
     case MM_SETITEMATTR: return SetAttr(hwnd, id, deep, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
     case MM_ISITEMVALID: {
@@ -264,14 +245,23 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return MRFROMSHORT(MIT_NONE);
     }
-    case MM_STARTMENUMODE:
-      // Tracking with the mouse and keyboard comes with input; the menu is ready for it.
-      if (HWND owner = Listener(hwnd))
-        WinSendMsg(owner, WM_INITMENU, MPFROMSHORT(ctl::IdOf(hwnd)), MPFROMHWND(hwnd));
-      return Bool(true);
+    case MM_STARTMENUMODE: return Bool(StartMenuMode(hwnd, SHORT1FROMMP(mp1) != 0));
     case MM_ENDMENUMODE: CloseMenus(hwnd, SHORT1FROMMP(mp1) != 0); return Bool(true);
-    case WM_BUTTON1DOWN: return Press(hwnd, *m, mp1);
-    case WM_BUTTON1UP: return Release(hwnd, *m, mp1);
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1UP:
+    case WM_BUTTON1DBLCLK:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON2UP:
+    case WM_BUTTON2DBLCLK:
+    case WM_BUTTON3DOWN:
+    case WM_BUTTON3UP:
+    case WM_BUTTON3DBLCLK: return MenuButton(hwnd, msg, mp1);
+    case WM_CHAR: return MenuKey(hwnd, mp1, mp2);
+    case WM_TRANSLATEACCEL:
+      // In menu mode the keys are the menu's: no accelerator table sees them.
+      if (m->mode) return Bool(false);
+      break;
+    case WM_SETFOCUS: MenuFocus(hwnd, SHORT1FROMMP(mp2) != 0); break;
     case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_MENU);
     case WM_PAINT: PaintMenu(hwnd); return MRFROMLONG(0);
   }

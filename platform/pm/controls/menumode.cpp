@@ -171,6 +171,7 @@ void CloseMenus(HWND hwnd, bool dismiss) {
     m->selected = MIT_NONE;
     WinInvalidateRect(from, nullptr, FALSE);
   }
+  if (dismiss) EndMode(from, true);
   if (!dismiss || !(m = MenuOf(from)) || !m->popup) return;
   m->popup = false;
   HWND home = m->home ? m->home : HWND_OBJECT;
@@ -256,5 +257,7 @@ extern "C" BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, HWND hwndMenu, LON
     Found f = FindItem(hwndMenu, static_cast<USHORT>(idItem), false);
     if (f) f.menu->selected = static_cast<SHORT>(f.pos);
   }
+  // The pop-up tracks the pointer, and with PU_KEYBOARD takes the keys, until it is dismissed.
+  if (MenuOf(hwndMenu)) EnterMode(hwndMenu, WinQueryFocus(HWND_DESKTOP), (fs & PU_KEYBOARD) != 0);
   return TRUE;
 }

@@ -3,10 +3,10 @@
  * drawn in the place menumode.cpp gives it: its text (the "~" letter underlined, an
  * accelerator text after the tab right-aligned in a pull-down) in SYSCLR_MENUTEXT, grey
  * (SYSCLR_MENUDISABLEDTEXT) when disabled, on SYSCLR_MENUHILITEBGND in SYSCLR_MENUHILITE while
- * selected; a tick before a checked item of a pull-down, an outline round a framed one, an
- * etched line for a separator, a small arrow after an item with a sub-menu in a pull-down. A
- * pull-down has a raised edge. The system menu and the min/max control of a frame draw as
- * their buttons (ctlpaint.cpp). Bitmap and owner-drawn items are drawn empty.
+ * selected or MIA_HILITED; a tick before a checked item of a pull-down, an outline round a
+ * framed one, an etched line for a separator, a small arrow after an item with a sub-menu in a
+ * pull-down. A pull-down has a raised edge. The system menu and the min/max control of a frame
+ * draw as their buttons (ctlpaint.cpp). Bitmap and owner-drawn items are drawn empty.
  */
 #include "menupriv.h"
 
@@ -50,7 +50,9 @@ void PaintMenu(HWND hwnd) {
       WinFillRect(p.hps, &light, WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONLIGHT, 0));
       continue;
     }
-    bool selected = m->selected == static_cast<SHORT>(i);
+    // Highlighted: the selected item (the mouse, the keyboard in menu mode, MM_SELECTITEM) and
+    // one given MIA_HILITED, as MM_QUERYITEMATTR reports them.
+    bool selected = m->selected == static_cast<SHORT>(i) || (it.attr & MIA_HILITED);
     LONG ink = WinQuerySysColor(HWND_DESKTOP, SYSCLR_MENUTEXT, 0);
     if (selected) {
       WinFillRect(p.hps, &r, WinQuerySysColor(HWND_DESKTOP, SYSCLR_MENUHILITEBGND, 0));

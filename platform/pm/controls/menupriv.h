@@ -31,6 +31,10 @@ struct Menu {
   HWND openSub = NULLHANDLE;   // the pull-down open from this menu
   bool popup = false;          // shown by WinPopupMenu and not dismissed since
   HWND home = NULLHANDLE;      // a pop-up's parent before it was shown, where it goes back
+  // A root menu in menu mode has the focus and the pointer; the focus goes back to focusBack.
+  bool mode = false;
+  HWND focusBack = NULLHANDLE;
+  bool eatUp = false;  // a press outside ended the menu: its release is taken too
 };
 
 // The record of a menu window of this program, or nullptr.
@@ -77,6 +81,25 @@ void MeasureMenu(HWND hwnd, const Menu &m, LONG &cx, LONG &cy);
 // The place of item pos in the menu window: side by side in a bar, from the top elsewhere.
 RECTL ItemRect(HWND hwnd, const Menu &m, size_t pos);
 
+// ---- the keyboard and the pointer (menuinput.cpp) ----
+// MM_STARTMENUMODE: the root menu hwnd takes the keyboard with its first navigable item
+// highlighted (with showSub its pull-down open); FALSE when it has no item to highlight.
+BOOL StartMenuMode(HWND hwnd, bool showSub);
+// A root menu goes into menu mode: it captures the pointer and, with takeFocus, takes the focus
+// (back: the window to give it back to); a bar or system menu's listener gets WM_INITMENU.
+void EnterMode(HWND root, HWND back, bool takeFocus);
+// Menu mode of a root menu ends: the pointer is released, the focus goes back (with
+// giveFocusBack, when the menu still has it), the listener gets WM_MENUEND for a bar or system
+// menu. CloseMenus with dismiss calls it; the pull-downs are not closed here.
+void EndMode(HWND root, bool giveFocusBack);
+// WM_CHAR of a menu window.
+MRESULT MenuKey(HWND hwnd, MPARAM mp1, MPARAM mp2);
+// A mouse button message of a menu window (mp1: the point in its coordinates).
+MRESULT MenuButton(HWND hwnd, ULONG msg, MPARAM mp1);
+// WM_SETFOCUS of a menu window: losing the focus in menu mode ends the menu; a root that gets
+// it back outside menu mode passes it on to the window the menu took it from.
+void MenuFocus(HWND hwnd, bool gaining);
+
 // ---- drawing (menupaint.cpp) ----
 // WM_PAINT of a menu: the menu bar or pull-down with its items (the system menu and the
 // min/max control of a frame draw as their buttons).
@@ -90,6 +113,9 @@ namespace ctl {
 void FillSysMenu(HWND hwndSysMenu, HWND hwndFrame);
 // The menu template registered under (hmod, id), copied into out; false when there is none.
 bool FindMenuTemplate(HMODULE hmod, ULONG id, std::vector<BYTE> &out);
+// Alt and a mnemonic of the frame's menu bar, on its way to the focus window: the key goes to the
+// bar instead, which opens that item. False when the bar has no such item.
+bool TranslateMenuMnemonic(HWND hwndFrame, QMSG &qmsg);
 // Fills an empty menu window with the items of a checked template; false when malformed.
 bool FillMenu(HWND hwndMenu, const MENUTEMPLATE *pmt);
 }  // namespace ctl

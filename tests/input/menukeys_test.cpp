@@ -1,0 +1,556 @@
+/*
+ * menukeys_test.cpp: menus from the keyboard and a click outside an open menu, typed and clicked
+ * through pminput into pmapp on private desktops: F10 and a lone Alt highlighting the bar, the
+ * arrows in the bar and in pull-downs (separators and disabled items skipped, wrapping), Enter,
+ * a cascade, Esc level by level, Left and Right across the bar and into the system menu,
+ * mnemonics with and without Alt, the focus given back when the menu ends; a click outside the
+ * open menus closing them without reaching the window under it; and bad input (the frame
+ * destroyed in menu mode, a bar without items, F10 on a frame without a menu bar). The
+ * witnesses are pmapp's COMMAND and MENU lines, the windows' visibility, MIA_HILITED on the bar
+ * items and the focus window. A test that makes a message queue binds this process to its
+ * desktop: ctest runs each test in a process of its own.
+ */
+#include "keyfixture.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using keytest::Event;
+using keytest::ReadLog;
+
+// A frame with a system menu and a menu bar: File (a disabled item, a separator, a cascade),
+// Edit, and Help, a command on the bar itself. Its entry field has the focus; its push button
+// shows the pop-up menu 600 (with a cascade) at the pointer.
+const char *kTemplate = R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Menus", 100, 40, 200, 500, 300, WS_VISIBLE,
+          FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER | FCF_MENU
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 200, 20
+            FOCUS
+        PUSHBUTTON "Menu", 120, 10, 150, 80, 24
+            ON CLICK POPUP 600
+    END
+END
+MENU 600
+BEGIN
+    MENUITEM "~Copy", 61
+    MENUITEM "~Paste", 62
+    SUBMENU "~More", 63
+    BEGIN
+        MENUITEM "C~ut", 631
+    END
+END
+MENU 100
+BEGIN
+    SUBMENU "~File", 10
+    BEGIN
+        MENUITEM "~New", 11
+        MENUITEM "~Open", 12
+        MENUITEM "~Locked", 13, MIS_TEXT, MIA_DISABLED
+        MENUITEM SEPARATOR
+        SUBMENU "~Recent", 14
+        BEGIN
+            MENUITEM "~First", 141
+            MENUITEM "~Second", 142
+        END
+        MENUITEM "E~xit", 15
+    END
+    SUBMENU "~Edit", 20
+    BEGIN
+        MENUITEM "~Copy", 21
+        MENUITEM "~Paste", 22
+    END
+    MENUITEM "~Help", 30
+END
+)";
+
+// The colour the screen shows at (x, y), read through a memory device as a screenshot reads it.
+LONG ScreenPel(HAB hab, LONG x, LONG y)
+{
+    HPS desktop = WinGetPS(HWND_DESKTOP);
+    HDC dc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+    SIZEL sz{1, 1};
+    HPS mem = GpiCreatePS(hab, dc, &sz, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+    BITMAPINFOHEADER2 bh{};
+    bh.cbFix = 16;
+    bh.cx = bh.cy = 1;
+    bh.cPlanes = 1;
+    bh.cBitCount = 24;
+    HBITMAP bm = GpiCreateBitmap(mem, &bh, 0, nullptr, nullptr);
+    GpiSetBitmap(mem, bm);
+    POINTL pts[3] = {{0, 0}, {1, 1}, {x, y}};
+    GpiBitBlt(mem, desktop, 3, pts, ROP_SRCCOPY, BBO_IGNORE);
+    GpiCreateLogColorTable(mem, 0, LCOLF_RGB, 0, 0, nullptr);
+    POINTL p{0, 0};
+    LONG c = GpiQueryPel(mem, &p);
+    GpiSetBitmap(mem, NULLHANDLE);
+    GpiDeleteBitmap(bm);
+    GpiDestroyPS(mem);
+    DevCloseDC(dc);
+    WinReleasePS(desktop);
+    return c;
+}
+
+class MenuKeysTest : public keytest::InputFixture {
+  protected:
+    // The pull-down of item id (from its last MENU open line), or 0 when it never opened.
+    HWND PullDown(int id)
+    {
+        HWND h = 0;
+        for (const Event &e : ReadLog(log_))
+            if (e.name == "MENU" && e.Get("open") == std::to_string(id))
+                h = std::stoul(e.Get("hwnd"), nullptr, 0);
+        return h;
+    }
+    // The ids whose pull-downs (or pop-up) are visible now.
+    std::set<int> Open()
+    {
+        std::set<int> out;
+        for (int id : {10, 14, 20, SC_SYSMENU, 600, 63})
+            if (HWND h = PullDown(id); h && WinIsWindowVisible(h))
+                out.insert(id);
+        return out;
+    }
+    // The COMMAND and SYSCOMMAND lines from menus of the frame from line `from` on, as
+    // "COMMAND 12 MENU" (F10 and Alt+Space are system commands from the system table first).
+    std::vector<std::string> Commands(size_t from)
+    {
+        std::vector<std::string> out;
+        std::vector<Event> all = ReadLog(log_);
+        for (size_t i = from; i < all.size(); ++i)
+            if ((all[i].name == "COMMAND" || all[i].name == "SYSCOMMAND") &&
+                all[i].Get("win") == "100" && all[i].Get("source") == "MENU")
+                out.push_back(all[i].name + " " + all[i].Get("id") + " " + all[i].Get("source"));
+        return out;
+    }
+};
+
+// Key sequences in menu mode, each from the entry field with no menu open: the commands they
+// give, the pull-downs open afterwards, the bar item highlighted (0: none; MIA_HILITED, and the
+// first item's colour on the screen) and where the focus is ("field", "bar" or "sysmenu").
+// After each case the menu is ended with Esc.
+TEST_F(MenuKeysTest, KeySequences)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> keys;
+        std::vector<std::string> commands;
+        std::set<int> open;
+        int hilited;
+        const char *focus;
+    };
+    const Case cases[] = {
+        {"F10 highlights the first bar item", {"key", "F10"}, {}, {}, 10, "bar"},
+        {"a lone Alt does too", {"key", "Alt_L"}, {}, {}, 10, "bar"},
+        {"F10 Down Down Enter chooses the second item",
+         {"key", "F10", "key", "Down", "key", "Down", "key", "Return"},
+         {"COMMAND 12 MENU"}, {}, 0, "field"},
+        {"Alt Right Down Enter chooses in the second pull-down",
+         {"key", "Alt_L", "key", "Right", "key", "Down", "key", "Return"},
+         {"COMMAND 21 MENU"}, {}, 0, "field"},
+        {"Enter on a bar item opens its pull-down", {"key", "F10", "key", "Return"}, {}, {10}, 10,
+         "bar"},
+        {"Up wraps to the last item", {"key", "F10", "key", "Down", "key", "Up", "key", "Return"},
+         {"COMMAND 15 MENU"}, {}, 0, "field"},
+        {"Down skips the disabled item and the separator into the cascade",
+         {"key", "F10", "key", "Down", "key", "Down", "key", "Down", "key", "Return"},
+         {}, {10, 14}, 10, "bar"},
+        {"Enter in the cascade chooses its first item",
+         {"key", "F10", "key", "Down", "key", "Up", "key", "Up", "key", "Return", "key",
+          "Return"},
+         {"COMMAND 141 MENU"}, {}, 0, "field"},
+        {"Right opens the cascade, Down moves in it",
+         {"key", "F10", "key", "Down", "key", "Up", "key", "Up", "key", "Right", "key", "Down",
+          "key", "Return"},
+         {"COMMAND 142 MENU"}, {}, 0, "field"},
+        {"Left closes the cascade",
+         {"key", "F10", "key", "Down", "key", "Up", "key", "Up", "key", "Right", "key", "Left"},
+         {}, {10}, 10, "bar"},
+        {"Esc closes the cascade only",
+         {"key", "F10", "key", "Down", "key", "Up", "key", "Up", "key", "Right", "key", "Escape"},
+         {}, {10}, 10, "bar"},
+        {"Esc closes the pull-down, the bar stays highlighted",
+         {"key", "F10", "key", "Down", "key", "Escape"}, {}, {}, 10, "bar"},
+        {"Esc at the bar ends the menu", {"key", "F10", "key", "Down", "key", "Escape", "key",
+                                          "Escape"}, {}, {}, 0, "field"},
+        {"F10 again ends the menu", {"key", "F10", "key", "Down", "key", "F10"}, {}, {}, 0,
+         "field"},
+        {"a lone Alt again ends the menu", {"key", "Alt_L", "key", "Alt_L"}, {}, {}, 0, "field"},
+        {"Right in a pull-down moves to the next one", {"key", "F10", "key", "Down", "key",
+                                                        "Right"}, {}, {20}, 20, "bar"},
+        {"Right onto a command item closes the pull-down",
+         {"key", "F10", "key", "Down", "key", "Right", "key", "Right"}, {}, {}, 30, "bar"},
+        {"a command on the bar is chosen with Enter",
+         {"key", "F10", "key", "Left", "key", "Left", "key", "Return"},
+         {"COMMAND 30 MENU"}, {}, 0, "field"},
+        {"Left from the first bar item goes into the system menu", {"key", "F10", "key", "Left"},
+         {}, {}, 0, "sysmenu"},
+        {"Left in the system menu's pull-down goes to the last bar item",
+         {"key", "F10", "key", "Left", "key", "Down", "key", "Left"}, {}, {}, 30, "bar"},
+        {"Left in a pull-down moves to the previous one",
+         {"key", "F10", "key", "Right", "key", "Down", "key", "Left"}, {}, {10}, 10, "bar"},
+        {"Alt+Space opens the system menu", {"key", "alt+space"}, {}, {SC_SYSMENU}, 0, "sysmenu"},
+        {"Right from the system menu's pull-down opens the first pull-down",
+         {"key", "alt+space", "key", "Right"}, {}, {10}, 10, "bar"},
+        {"a mnemonic in the bar opens, one in the pull-down chooses",
+         {"key", "F10", "key", "e", "key", "P"}, {"COMMAND 22 MENU"}, {}, 0, "field"},
+        {"Alt and a mnemonic outside menu mode", {"key", "alt+e"}, {}, {20}, 20, "bar"},
+        {"Alt and a mnemonic in menu mode", {"key", "F10", "key", "alt+e", "key", "c"},
+         {"COMMAND 21 MENU"}, {}, 0, "field"},
+        {"Alt and the mnemonic of a bar command", {"key", "alt+h"}, {"COMMAND 30 MENU"}, {}, 0,
+         "field"},
+        {"the mnemonic of a disabled item chooses nothing", {"key", "alt+f", "key", "l"}, {},
+         {10}, 10, "bar"},
+        {"a mnemonic of the cascade", {"key", "alt+f", "key", "r", "key", "s"},
+         {"COMMAND 142 MENU"}, {}, 0, "field"},
+        {"Up skips the disabled item and the separator too",
+         {"key", "F10", "key", "Down", "key", "Down", "key", "Down", "key", "Up", "key", "Up",
+          "key", "Return"},
+         {"COMMAND 11 MENU"}, {}, 0, "field"},
+        // Last: it minimizes the frame.
+        {"a system command from the keyboard", {"key", "alt+space", "key", "n"},
+         {"SYSCOMMAND 32770 MENU"}, {}, 0, "field"},
+    };
+    Start(kTemplate, "100", "110");
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HWND bar = WinWindowFromID(frame_, FID_MENU), sys = WinWindowFromID(frame_, FID_SYSMENU);
+    HWND field = WinWindowFromID(WinWindowFromID(frame_, FID_CLIENT), 110);
+    if (!field)
+        field = WinWindowFromID(frame_, 110);
+    ASSERT_TRUE(bar && sys && field);
+    auto hilited = [&] {
+        for (int id : {10, 20, 30})
+            if (SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE),
+                                        MPFROMSHORT(MIA_HILITED))) &
+                MIA_HILITED)
+                return id;
+        return 0;
+    };
+    auto focus = [&]() -> std::string {
+        HWND f = WinQueryFocus(HWND_DESKTOP);
+        return f == field ? "field" : f == bar ? "bar" : f == sys ? "sysmenu" : "other";
+    };
+    // The screen in the first bar item, left of its text: highlighted or not.
+    SWP barPos{};
+    WinQueryWindowPos(bar, &barPos);
+    POINTL inFile{2, barPos.cy / 2};
+    WinMapWindowPoints(bar, HWND_DESKTOP, &inFile, 1);
+    LONG hiliteColour = WinQuerySysColor(HWND_DESKTOP, SYSCLR_MENUHILITEBGND, 0);
+    ASSERT_NE(hiliteColour, WinQuerySysColor(HWND_DESKTOP, SYSCLR_MENU, 0));
+    auto fileShown = [&] { return ScreenPel(hab, inFile.x, inFile.y) == hiliteColour ? 10 : 0; };
+    EXPECT_EQ(fileShown(), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t from = ReadLog(log_).size();
+        ASSERT_EQ(Input(c.keys), 0);
+        auto done = [&] {
+            return Commands(from) == c.commands && Open() == c.open && hilited() == c.hilited &&
+                   focus() == c.focus && fileShown() == (c.hilited == 10 ? 10 : 0);
+        };
+        for (int i = 0; i < 300 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // and nothing more comes
+        EXPECT_EQ(Commands(from), c.commands);
+        EXPECT_EQ(Open(), c.open);
+        EXPECT_EQ(hilited(), c.hilited);
+        EXPECT_EQ(fileShown(), c.hilited == 10 ? 10 : 0);
+        EXPECT_EQ(focus(), c.focus);
+        // Back to the entry field with nothing open.
+        for (int i = 0; i < 4 && focus() != "field"; ++i) {
+            ASSERT_EQ(Input({"key", "Escape"}), 0);
+            for (int k = 0; k < 50 && focus() != "field"; ++k)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_EQ(focus(), "field");
+        ASSERT_TRUE(Open().empty());
+    }
+    // The field has the keys again: typed text reaches it.
+    Keys({"type", "ok"}, "100", "110");
+    EXPECT_EQ(LastText("110"), "ok");
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+// Clicks while a menu is open, from the keyboard or the mouse, each case from the entry field:
+// a press outside every open menu window closes them all, chooses nothing and reaches no window
+// (its release neither); a press on the open bar item closes its pull-down; a click in a
+// pull-down opened from the keyboard chooses; the pop-up takes keys and clicks the same way.
+// The witnesses: commands, open menus, the BUTTON lines that reached the entry field, the focus.
+TEST_F(MenuKeysTest, ClicksWhileAMenuIsOpen)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> steps; // "key K", "click bar", "click field", "click button",
+                                        // "click item ID N" (item N of pull-down ID)
+        std::vector<std::string> commands;
+        std::set<int> open;
+        size_t fieldButtons; // BUTTON lines of the entry field
+        const char *focus;
+    };
+    const Case cases[] = {
+        {"a click outside a pull-down opened by a click", {"click bar", "click field"}, {}, {}, 0,
+         "field"},
+        {"a click outside a pull-down opened from the keyboard",
+         {"key F10", "key Down", "click field"}, {}, {}, 0, "field"},
+        {"a click outside the highlighted bar", {"key F10", "click field"}, {}, {}, 0, "field"},
+        {"the click after it reaches the window", {"click bar", "click field", "click field"}, {},
+         {}, 2, "field"},
+        {"a press on the open bar item closes its pull-down", {"click bar", "click bar"}, {}, {},
+         0, "field"},
+        {"a click on an item of a pull-down opened from the keyboard",
+         {"key F10", "key Down", "click item 10 1"}, {"COMMAND 12 MENU"}, {}, 0, "field"},
+        {"a click on a disabled item chooses nothing", {"click bar", "click item 10 2"}, {}, {10},
+         0, "bar"},
+        {"keys in a pop-up", {"click button", "key Down", "key Down", "key Return"},
+         {"COMMAND 62 MENU"}, {}, 0, "button"},
+        {"Esc closes the pop-up", {"click button", "key Escape"}, {}, {}, 0, "button"},
+        {"a cascade of the pop-up opens and closes",
+         {"click button", "key Up", "key Right", "key Left"}, {}, {600}, 0, "popup"},
+        {"a mnemonic in the cascade of the pop-up", {"click button", "key m", "key u"},
+         {"COMMAND 631 MENU"}, {}, 0, "button"},
+        {"a click outside the pop-up", {"click button", "click field"}, {}, {}, 0, "button"},
+        {"a click in the pop-up", {"click button", "click item 600 0"}, {"COMMAND 61 MENU"}, {}, 0,
+         "button"},
+    };
+    Start(kTemplate, "100", "110");
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HWND bar = WinWindowFromID(frame_, FID_MENU);
+    HWND client = WinWindowFromID(frame_, FID_CLIENT);
+    HWND field = WinWindowFromID(client ? client : frame_, 110);
+    HWND button = WinWindowFromID(client ? client : frame_, 120);
+    ASSERT_TRUE(bar && field && button);
+    auto clickAt = [&](HWND h, LONG x, LONG yFromTop) {
+        SWP swp{};
+        WinQueryWindowPos(h, &swp);
+        POINTL p{x, swp.cy - yFromTop};
+        WinMapWindowPoints(h, HWND_DESKTOP, &p, 1);
+        return Input({"move", std::to_string(p.x), std::to_string(p.y), "click"});
+    };
+    auto focus = [&]() -> std::string {
+        HWND f = WinQueryFocus(HWND_DESKTOP);
+        if (f && f == PullDown(600))
+            return "popup";
+        return f == field ? "field" : f == bar ? "bar" : f == button ? "button" : "other";
+    };
+    auto fieldButtons = [&](size_t from) {
+        std::vector<Event> all = ReadLog(log_);
+        size_t n = 0;
+        for (size_t i = from; i < all.size(); ++i)
+            n += all[i].name == "BUTTON" && all[i].Get("id") == "110";
+        return n;
+    };
+    LONG cyItem = WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t from = ReadLog(log_).size();
+        for (const std::string &step : c.steps) {
+            SCOPED_TRACE(step);
+            std::istringstream in(step);
+            std::string verb, what;
+            in >> verb >> what;
+            if (verb == "key") {
+                ASSERT_EQ(Input({"key", what}), 0);
+            } else if (what == "bar") {
+                ASSERT_EQ(clickAt(bar, 10, 5), 0);
+            } else if (what == "field" || what == "button") {
+                HWND h = what == "field" ? field : button;
+                SWP swp{};
+                WinQueryWindowPos(h, &swp);
+                ASSERT_EQ(clickAt(h, swp.cx / 2, swp.cy / 2), 0);
+            } else {
+                int id = 0, n = 0;
+                in >> id >> n;
+                HWND pull = 0;
+                for (int i = 0; i < 200 && !(pull && WinIsWindowVisible(pull)); ++i) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    pull = PullDown(id);
+                }
+                ASSERT_TRUE(pull && WinIsWindowVisible(pull));
+                ASSERT_EQ(clickAt(pull, 10, n * cyItem + cyItem / 2), 0);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        auto done = [&] {
+            return Commands(from) == c.commands && Open() == c.open &&
+                   fieldButtons(from) == c.fieldButtons && focus() == c.focus;
+        };
+        for (int i = 0; i < 300 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(Commands(from), c.commands);
+        EXPECT_EQ(Open(), c.open);
+        EXPECT_EQ(fieldButtons(from), c.fieldButtons);
+        EXPECT_EQ(focus(), c.focus);
+        // Back to the entry field with nothing open.
+        for (int i = 0; i < 4 && !Open().empty(); ++i) {
+            ASSERT_EQ(Input({"key", "Escape"}), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        if (focus() != "field") {
+            ASSERT_EQ(Input({"key", "Escape"}), 0);
+            SWP swp{};
+            WinQueryWindowPos(field, &swp);
+            ASSERT_EQ(clickAt(field, swp.cx / 2, swp.cy / 2), 0);
+            for (int k = 0; k < 100 && focus() != "field"; ++k)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_EQ(focus(), "field");
+        ASSERT_TRUE(Open().empty());
+        std::this_thread::sleep_for(std::chrono::milliseconds(400)); // no double click next
+    }
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+// Bad input: F10, a lone Alt and a click on the bar of a frame without a menu bar, or with a
+// menu bar without items, start nothing: the keys typed after them reach the entry field.
+TEST_F(MenuKeysTest, NothingToHighlight)
+{
+    const char *frame = R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Menus", 100, 40, 200, 500, 300, WS_VISIBLE, %s
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 200, 20
+            FOCUS
+    END
+END
+MENU 100
+BEGIN
+%s
+END
+)";
+    struct Case {
+        const char *what, *flags, *items;
+    };
+    const Case cases[] = {
+        {"no menu bar", "FCF_TITLEBAR | FCF_SYSMENU", "    MENUITEM \"~Unused\", 1"},
+        {"a menu bar without items", "FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU", ""},
+        {"a menu bar of a separator and a disabled item", "FCF_TITLEBAR | FCF_MENU",
+         "    MENUITEM SEPARATOR\n    MENUITEM \"~Off\", 2, MIS_TEXT, MIA_DISABLED"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        char tpl[1024];
+        snprintf(tpl, sizeof tpl, frame, c.flags, c.items);
+        Start(tpl, "100", "110");
+        std::vector<std::string> keys = {"key", "F10", "type", "a", "key", "Alt_L", "type", "b"};
+        if (HWND bar = WinWindowFromID(frame_, FID_MENU)) {
+            SWP swp{};
+            WinQueryWindowPos(bar, &swp);
+            POINTL p{4, swp.cy / 2};
+            WinMapWindowPoints(bar, HWND_DESKTOP, &p, 1);
+            keys.insert(keys.end(),
+                        {"move", std::to_string(p.x), std::to_string(p.y), "click", "type", "c"});
+        } else {
+            keys.insert(keys.end(), {"type", "c"});
+        }
+        Keys(keys, "100", "110");
+        EXPECT_EQ(LastText("110"), "abc");
+        for (const Event &e : ReadLog(log_))
+            EXPECT_NE(e.name, "MENU") << "a menu opened";
+        desk_.reset();
+    }
+}
+
+// The two frames of the tests below: another frame (150, with the entry field 160) and the
+// menu frame of kTemplate, opened last and active.
+std::string TwoFrames()
+{
+    return std::string(R"(
+WINDOWTEMPLATE 150
+BEGIN
+    FRAME "Other", 150, 600, 200, 300, 150, WS_VISIBLE, FCF_TITLEBAR | FCF_SYSMENU
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 160, 10, 10, 200, 20
+            FOCUS
+    END
+END
+)") + kTemplate;
+}
+
+// The focus taken from a menu in menu mode (another window activated) ends the menu; once its
+// frame is active again the focus is back in the window it had before the menu, not in the bar.
+TEST_F(MenuKeysTest, FocusLostInMenuMode)
+{
+    Start(TwoFrames(), "100", "110");
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HWND bar = WinWindowFromID(frame_, FID_MENU);
+    HWND field = WinWindowFromID(WinWindowFromID(frame_, FID_CLIENT), 110);
+    HWND other = 0;
+    for (const Event &e : ReadLog(log_))
+        if (e.name == "SHOW" && e.Get("win") == "150")
+            other = std::stoul(e.Get("hwnd"), nullptr, 0);
+    ASSERT_TRUE(bar && field && other);
+    ASSERT_EQ(Input({"key", "F10", "key", "Down"}), 0);
+    ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "MENU" && e.Get("open") == "10"; }));
+    HWND pull = PullDown(10);
+    for (int i = 0; i < 200 && WinQueryFocus(HWND_DESKTOP) != bar; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), bar);
+    ASSERT_TRUE(WinSetActiveWindow(HWND_DESKTOP, other));
+    EXPECT_TRUE(WaitFor([](const Event &e) { return e.name == "MENU" && e.Get("close") == "10"; }));
+    EXPECT_FALSE(WinIsWindowVisible(pull));
+    Keys({"type", "a"}, "150", "160");
+    ASSERT_TRUE(WinSetActiveWindow(HWND_DESKTOP, frame_));
+    for (int i = 0; i < 200 && WinQueryFocus(HWND_DESKTOP) != field; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), field);
+    Keys({"type", "b"}, "100", "110");
+    EXPECT_EQ(LastText("160"), "a");
+    EXPECT_EQ(LastText("110"), "b");
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+// Bad input: the frame is destroyed while its menu has the keyboard and a pull-down is open:
+// the pull-down goes with it, the program goes on, and the keys typed after it reach the other
+// frame's entry field.
+TEST_F(MenuKeysTest, FrameDestroyedInMenuMode)
+{
+    std::string tpl = TwoFrames();
+    tpl.replace(tpl.find("        LOGINPUT\n    BEGIN\n        ENTRYFIELD \"\", 110"),
+                std::string("        LOGINPUT\n").size(),
+                "        LOGINPUT\n        ON SHOW AFTER 1500 CLOSE\n");
+    Start(tpl, "100", "110");
+    ASSERT_EQ(Input({"key", "F10", "key", "Down"}), 0);
+    ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "MENU" && e.Get("open") == "10"; }));
+    HWND pull = PullDown(10);
+    ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "CLOSE" && e.Get("win") == "100"; }));
+    ASSERT_EQ(Input({"key", "Down", "key", "Return", "key", "Right", "key", "Escape", "key", "F10",
+                     "key", "Escape"}),
+              0);
+    Keys({"type", "xy"}, "150", "160");
+    EXPECT_EQ(LastText("160"), "xy");
+    EXPECT_FALSE(WinIsWindow(0, frame_));
+    EXPECT_FALSE(WinIsWindowVisible(pull));
+    EXPECT_EQ(kill(app_, 0), 0) << "pmapp ended";
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+}
+
+} // namespace
