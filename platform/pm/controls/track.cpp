@@ -92,8 +92,8 @@ bool ctl::TrackRect(HWND hwnd, TRACKINFO &ti, bool byMouse,
   POINTL anchor{0, 0};
   if (byMouse) {
     if (!t.edges) return false;
-    // Where the pointer is as the track starts: the desktop's pointer, not a message's, which
-    // is relative to a window that moves while it is tracked.
+    // The pointer is read from the desktop, where it is as the track starts and on each mouse
+    // message: a message's own position is relative to a window that moves while it is tracked.
     WinQueryPointerPos(HWND_DESKTOP, &anchor);
     WinSetCapture(HWND_DESKTOP, hwnd);
   }
