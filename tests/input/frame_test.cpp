@@ -373,29 +373,49 @@ TEST_F(FrameTest, CtrlEscShowsTheWindowList)
 
 // Bad input: the key's command closes the frame that holds the focus while more keys are queued
 // behind it: they reach the frame that is active then, each exactly once, and none goes to the
-// window that is gone.
-TEST_F(FrameTest, KeysQueuedBehindAFrameTheirCommandCloses)
+// window that is gone. Each case is a test of its own: the desktop's windows are read from this
+// process, which can look at one desktop only.
+class ClosingFrameTest : public FrameTest {
+  protected:
+    void Run(std::vector<std::string> before)
+    {
+        Start(kTwoFrames, "150", "160");
+        HWND first = Window("100"), second = Window("150");
+        before.insert(before.end(), {"key", "ctrl+d", "type", "after"});
+        ASSERT_EQ(Input(before), 0);
+        ASSERT_TRUE(
+            WaitFor([](const Event &e) { return e.name == "CLOSE" && e.Get("win") == "150"; }));
+        for (int i = 0; i < 300 && LastText("110") != "after"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(LastText("110"), "after");
+        EXPECT_EQ(LastText("160"), "");
+        EXPECT_FALSE(WinIsWindow(0, second));
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), first);
+        // Each typed key once: one press of each character at the field.
+        std::string pressed;
+        for (const Event &e : ReadLog(log_))
+            if (e.name == "CHAR" && e.Get("id") == "110" &&
+                !(std::stoul(e.Get("flags"), nullptr, 0) & KC_KEYUP))
+                pressed += static_cast<char>(std::stoi(e.Get("char")));
+        EXPECT_EQ(pressed, "after");
+        // An arrow during a move is the tracker's, not the field's.
+        for (const Event &e : ReadLog(log_))
+            EXPECT_FALSE(e.name == "CHAR" && e.Get("vk") == std::to_string(VK_RIGHT));
+        if (HasFailure())
+            std::cerr << std::ifstream(log_).rdbuf();
+    }
+};
+
+TEST_F(ClosingFrameTest, WhileTyping)
 {
-    Start(kTwoFrames, "150", "160");
-    HWND first = Window("100"), second = Window("150");
-    ASSERT_EQ(Input({"key", "ctrl+d", "type", "after"}), 0);
-    ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "CLOSE" && e.Get("win") == "150"; }));
-    for (int i = 0; i < 300 && LastText("110") != "after"; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_EQ(LastText("110"), "after");
-    EXPECT_EQ(LastText("160"), "");
-    EXPECT_FALSE(WinIsWindow(0, second));
-    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), first);
-    // Each typed key once: one press of each character at the field.
-    std::string pressed;
-    for (const Event &e : ReadLog(log_))
-        if (e.name == "CHAR" && e.Get("id") == "110" &&
-            !(std::stoul(e.Get("flags"), nullptr, 0) & KC_KEYUP))
-            pressed += static_cast<char>(std::stoi(e.Get("char")));
-    EXPECT_EQ(pressed, "after");
-    if (HasFailure())
-        std::cerr << std::ifstream(log_).rdbuf();
+    Run({});
+}
+
+// The frame goes in the middle of a keyboard move: the track ends with it.
+TEST_F(ClosingFrameTest, DuringAKeyboardMove)
+{
+    Run({"key", "alt+F7", "key", "Right"});
 }
 
 } // namespace
