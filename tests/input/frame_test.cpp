@@ -253,6 +253,22 @@ TEST_F(FrameTest, MoveAndSizeByKeyboard)
          {0, 0, 0, -kKeyStep}},
         {"size, then Esc", keys("alt+F8", {"Right", "Right", "Up", "Up", "Escape"}), {0, 0, 0, 0}},
     };
+    // Sizing stops at the minimum; the arrows it stopped are not owed: the next one grows.
+    SWP sys = Pos(WinWindowFromID(frame, FID_SYSMENU));
+    SWP tb = Pos(WinWindowFromID(frame, FID_TITLEBAR));
+    SWP mm = Pos(WinWindowFromID(frame, FID_MINMAX));
+    const LONG minCx = 2 * sys.x + sys.cx + mm.cx + tb.cy;
+    {
+        SCOPED_TRACE("size to the minimum and one step back");
+        Rect r = RectOf(frame);
+        std::vector<std::string> in = {"key", "alt+F8", "key", "Right"};
+        for (LONG i = 0; i <= r.cx / kKeyStep; ++i)
+            in.insert(in.end(), {"key", "Left"});
+        in.insert(in.end(), {"key", "Right", "key", "Return"});
+        Keys(in, "100", "110");
+        Rect want{r.x, r.y, minCx + kKeyStep, r.cy};
+        EXPECT_EQ(WaitRect(frame, want), want);
+    }
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Rect r = RectOf(frame);

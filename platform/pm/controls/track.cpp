@@ -25,8 +25,8 @@ namespace {
 
 struct Track {
   TRACKINFO &ti;
-  RECTL start;   // where the rectangle was: Esc puts it back
-  POINTL delta;  // how far the moving edges are from where they started
+  RECTL start;   // where the edges started from: the press, or the last arrow key
+  POINTL delta;  // how far the moving edges are from there
   ULONG edges;   // TF_LEFT | TF_TOP | TF_RIGHT | TF_BOTTOM
 };
 
@@ -57,7 +57,8 @@ void Apply(Track &t, const std::function<void(const RECTL &)> &follow) {
   if (follow) follow(r);
 }
 
-// An arrow key of a keyboard track. Answers false for a key that is not an arrow.
+// An arrow key of a keyboard track: one step from where the rectangle is now (a step the
+// minimum size stopped is not owed later). Answers false for a key that is not an arrow.
 bool Arrow(Track &t, USHORT vk) {
   LONG dx = 0, dy = 0;
   ULONG pick = 0, axis = 0;
@@ -68,17 +69,14 @@ bool Arrow(Track &t, USHORT vk) {
     case VK_DOWN: dy = -1, pick = TF_BOTTOM, axis = TF_TOP | TF_BOTTOM; break;
     default: return false;
   }
+  t.start = t.ti.rclTrack;
+  t.delta = POINTL{0, 0};
   if (!(t.edges & axis)) {
-    // Sizing: the first arrow of this axis picks its edge. The edges picked so far keep
-    // where they are: the new edge starts from the rectangle as it is now.
-    t.start = t.ti.rclTrack;
-    t.delta = POINTL{0, 0};
-    t.edges |= pick;
+    t.edges |= pick;  // sizing: the first arrow of this axis picks its edge
     return true;
   }
-  LONG step = std::max<LONG>(dx ? t.ti.cxKeyboard : t.ti.cyKeyboard, 1);
-  t.delta.x += dx * step;
-  t.delta.y += dy * step;
+  t.delta.x = dx * std::max<LONG>(t.ti.cxKeyboard, 1);
+  t.delta.y = dy * std::max<LONG>(t.ti.cyKeyboard, 1);
   return true;
 }
 
