@@ -173,6 +173,33 @@ typedef struct _SWP {
   ULONG ulReserved2;
 } SWP, *PSWP;
 
+/* ---- Tracking a frame's rectangle (WM_TRACKFRAME, WM_QUERYTRACKINFO) --------------------- */
+#define TF_LEFT             0x0001 /* the edges that follow the pointer or the arrow keys */
+#define TF_TOP              0x0002
+#define TF_RIGHT            0x0004
+#define TF_BOTTOM           0x0008
+#define TF_MOVE             0x000F /* all four: the rectangle moves */
+#define TF_SETPOINTERPOS    0x0010
+#define TF_GRID             0x0020
+#define TF_STANDARD         0x0040
+#define TF_ALLINBOUNDARY    0x0080
+#define TF_VALIDATETRACKRECT 0x0100
+#define TF_PARTINBOUNDARY   0x0200
+
+typedef struct _TRACKINFO {
+  LONG cxBorder;
+  LONG cyBorder;
+  LONG cxGrid;
+  LONG cyGrid;
+  LONG cxKeyboard; /* step of one arrow key */
+  LONG cyKeyboard;
+  RECTL rclTrack;  /* the rectangle, in the parent's coordinates; the result on return */
+  RECTL rclBoundary;
+  POINTL ptlMinTrackSize;
+  POINTL ptlMaxTrackSize;
+  ULONG fs; /* TF_ flags */
+} TRACKINFO, *PTRACKINFO;
+
 /* ---- Queue messages ---------------------------------------------------------------------- */
 /* The platform's natural (64-bit) form. Records with a fixed 32-byte layout (journal playback)
    are the hook library's own and carry parameters as 32-bit values. */
@@ -534,6 +561,7 @@ typedef struct _SMHSTRUCT {
 typedef VOID(APIENTRY *PFNSENDMSGHOOK)(HAB hab, PSMHSTRUCT psmh, BOOL fInterTask);
 #define MSGF_DIALOGBOX 1
 #define MSGF_MENU      2
+#define MSGF_TRACK     8
 
 /* ---- Clipboard --------------------------------------------------------------------------- */
 #define CF_TEXT        1

@@ -55,11 +55,12 @@ std::vector<Event> ReadLog(const std::string &path)
 
 class InputFixture : public ::testing::Test {
   protected:
-    // pmapp on the template; ready once control `id` of window `win` has the focus.
+    // pmapp on the template; ready once control `id` of window `win` has the focus. With
+    // shell, the desktop runs its shell (the window list).
     void Start(const std::string &text, const char *win, const char *id,
-               std::vector<std::string> opts = {})
+               std::vector<std::string> opts = {}, bool shell = false)
     {
-        desk_ = std::make_unique<pmtest::Desktop>(pmtest::Desktop::Options{opts, false});
+        desk_ = std::make_unique<pmtest::Desktop>(pmtest::Desktop::Options{opts, shell});
         ASSERT_TRUE(desk_->ok()) << desk_->error();
         std::string tpl = desk_->tempDir() + "/keys.tpl";
         log_ = desk_->tempDir() + "/keys.log";

@@ -2,8 +2,9 @@
 // a pmapp window that logs the WM_CHAR and button messages reaching it (LOGINPUT) is the
 // witness. Typing a text with Shift where a person would press it, named keys, a dead-key
 // character on de, Alt and F4, a click on a button after CLASS_SET_POINTER, a double click, ENTER
-// pressing a dialog's default button, a double click on a list item, a playback the server had to release followed by a normal one, and a server without its hook
-// library.
+// pressing a dialog's default button, a double click on a list item, a playback the server had to release followed by a normal one, a server without its hook
+// library, a drag on a title bar moving the window, and the target window destroyed during a
+// KEYBOARD or MOUSE playback.
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -517,4 +518,114 @@ TEST_F(InputTest, AServerLostDuringItsPlaybackDoesNotBlockTheOther)
     EXPECT_GE(typedAt - t0, 18000); // not while the lost playback's second click was due
     EXPECT_EQ(Typed(), "a");
     client2.Close();
+}
+
+// A drag on the title bar played by the server: TITLEBAR_SET_POINTER, MOUSE DOWN, the pointer
+// moved by FRAME_SET_POINTER, MOUSE UP. The frame moves by what the pointer moved, its size
+// stays.
+TEST_F(InputTest, MouseDragOnTheTitleBarMovesTheWindow)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    Reply before = Call(CMD_QUERY_WINDOW_POS, {}, 2);
+    ASSERT_EQ(before.values.size(), 6u);
+    ASSERT_EQ(Call(CMD_TITLEBAR_SET_POINTER).code, "0");
+    long x0, y0, x1, y1;
+    Pointer(x0, y0);
+    ASSERT_EQ(Call(CMD_MOUSE, {"DOWN", "1"}).code, "0");
+    ASSERT_EQ(Call(CMD_FRAME_SET_POINTER, {"R"}).code, "0");
+    Pointer(x1, y1);
+    ASSERT_EQ(Call(CMD_MOUSE, {"UP", ""}).code, "0");
+    ASSERT_TRUE(x1 != x0 && y1 != y0);
+    std::vector<std::string> want = {std::to_string(std::stol(before.values[1]) + x1 - x0),
+                                     std::to_string(std::stol(before.values[2]) + y1 - y0),
+                                     before.values[3], before.values[4]};
+    std::vector<std::string> got;
+    for (int i = 0; i < 150 && got != want; i++) {
+        Reply pos = Call(CMD_QUERY_WINDOW_POS, {}, 2);
+        ASSERT_EQ(pos.values.size(), 6u);
+        got.assign(pos.values.begin() + 1, pos.values.begin() + 5);
+        if (got != want)
+            usleep(20000);
+    }
+    EXPECT_EQ(got, want) << AppLog();
+    // The drag is over: a typed key reaches the entry field again.
+    EXPECT_EQ(Call(CMD_KEYBOARD, {"q"}).code, "0");
+    EXPECT_TRUE(WaitTyped("q")) << AppLog();
+}
+
+// Frame 100 "Input Test" with a button that closes it; frame 150 "Other" stays.
+const char kClosingTemplate[] = R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Input Test", 100, 40, 200, 400, 300
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 200, 20
+            FOCUS
+        PUSHBUTTON "Close", 111, 10, 60, 90, 24
+            ON CLICK CLOSE
+    END
+END
+WINDOWTEMPLATE 150
+BEGIN
+    FRAME "Other", 150, 500, 200, 300, 200
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 160, 10, 10, 200, 20
+            FOCUS
+    END
+END
+)";
+
+// Bad input: the target window goes in the middle of a playback. The server answers 0, as the
+// command does once its playback is over; a command on the window that is gone gets code 8; the
+// desktop goes on: the other window takes typed keys, without a modifier left down.
+class DestroyedTargetTest : public InputTest {
+  protected:
+    // The playback: command with args, after CLASS_SET_POINTER with pointer when it has any.
+    void Play(const std::vector<std::string> &pointer, uint32_t command,
+              const std::vector<std::string> &args)
+    {
+        Start({"--dblclk", "2200"}, kClosingTemplate); // d = 1000 ms between two clicks
+        ASSERT_FALSE(HasFatalFailure());
+        if (!pointer.empty())
+            ASSERT_EQ(Call(CMD_CLASS_SET_POINTER, pointer).code, "0");
+        long long t0 = NowMs();
+        EXPECT_EQ(Call(command, args).code, "0");
+        EXPECT_LT(NowMs() - t0, 5000);
+        ASSERT_TRUE(WaitForText(logFile, "CLOSE win=100", 3000)) << AppLog();
+        Reply gone = Call(CMD_QUERY_WINDOW_POS, {}, 2);
+        EXPECT_EQ(gone.code, "8");
+        EXPECT_EQ(gone.message, kNoWindow);
+        Select("Other");
+        EXPECT_EQ(Call(CMD_KEYBOARD, {"ok"}).code, "0");
+        std::string typed;
+        unsigned mods = 0;
+        for (int i = 0; i < 150 && typed != "ok"; i++) {
+            usleep(20000);
+            typed.clear();
+            mods = 0;
+            for (const Line &l : Parse(AppLog()))
+                if (l.name == "CHAR" && l.Get("id") == "160" && !(l.Num("flags") & kKeyUp) &&
+                    (l.Num("flags") & kChar)) {
+                    typed += (char)l.Num("char");
+                    mods |= l.Num("flags") & (kCtrl | kAlt | kShift);
+                }
+        }
+        EXPECT_EQ(typed, "ok") << AppLog();
+        EXPECT_EQ(mods, 0u) << AppLog();
+    }
+};
+
+// Alt+F4 closes the window between the press and the releases of the playback.
+TEST_F(DestroyedTargetTest, ByKeyboard)
+{
+    Play({}, CMD_KEYBOARD, {"F4", "A"});
+}
+
+// The first click of a slow double click (with Ctrl) closes the window before the second.
+TEST_F(DestroyedTargetTest, ByMouse)
+{
+    Play({"#3", "1"}, CMD_MOUSE, {"DCLICK", "1C"});
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace ctl {
@@ -257,12 +258,24 @@ bool TranslateSystemAccel(HWND hwndTo, QMSG &qmsg);
 // Creates the minimize/maximize control of a frame for the FCF_ flags; returns its handle.
 HWND CreateMinMax(HWND hwndFrame, ULONG flCreateFlags);
 
+// ---- track.cpp ----
+// Tracks ti.rclTrack (the parent's coordinates) in a modal loop on the caller's queue: with the
+// mouse (byMouse: the button is down; hwnd captures the pointer) the TF_ edges of ti.fs follow
+// the pointer until the release; with the keyboard the arrows move them by ti.cxKeyboard /
+// ti.cyKeyboard until Enter. follow gets each new rectangle. Esc, WM_QUIT or the window's end
+// cancel: the rectangle goes back to where it was (follow is told). True when the track ended
+// with a release or Enter; ti.rclTrack is then the result.
+bool TrackRect(HWND hwnd, TRACKINFO &ti, bool byMouse,
+               const std::function<void(const RECTL &)> &follow);
+
 // ---- switchlist.cpp ----
 // The shell side of the window list: the procedure of the window that holds it.
 MRESULT EXPENTRY SwitchListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Class name and identifier of that window (a hidden child of the desktop folder).
 constexpr const char *kSwitchListClass = WC_WINDOWLIST;
 constexpr USHORT kSwitchListId = ID_WINDOWLIST;
+// Ctrl+Esc: asks the shell to show the window list with the focus. False without a shell.
+bool ShowWindowList();
 
 // ---- The editing keys of the entry field and the MLE (editkeys.cpp) ----
 

@@ -15,8 +15,14 @@
  * WM_QUERYACCELTABLE) and translates a key through it on WM_TRANSLATEACCEL; menu messages
  * (WM_INITMENU, WM_MENUSELECT, WM_MENUEND) go on to the client like commands.
  *
- * Not handled yet: sizing and moving with the mouse (WM_TRACKFRAME, SC_MOVE, SC_SIZE), the
- * window list from SC_TASKMANAGER, icons (FCF_ICON).
+ * Moving and sizing: a press on the title bar sends the frame WM_TRACKFRAME with TF_MOVE, a press
+ * on its sizing border WM_TRACKFRAME with the edges under the pointer; SC_MOVE (Alt+F7) and
+ * SC_SIZE (Alt+F8) track from the keyboard. Both run the one tracker of track.cpp with what
+ * WM_QUERYTRACKINFO answers (the minimum size keeps the chrome usable), and the frame follows.
+ * SC_NEXTFRAME (Alt+Esc) activates the next frame in the stacking order and sends this one to
+ * the bottom; SC_TASKMANAGER (Ctrl+Esc) shows the shell's window list (switchlist.cpp).
+ *
+ * Not handled yet: icons (FCF_ICON), TF_GRID and the screen boundary while tracking.
  *
  * The frame paints its border and, in the dialog background, its interior.
  */
@@ -69,42 +75,166 @@ void Place(HWND frame, USHORT id, LONG x, LONG y, LONG cx, LONG cy) {
   WinSetWindowPos(h, NULLHANDLE, x, y, cx, cy, SWP_MOVE | SWP_SIZE);
 }
 
+// The sizes of the frame's chrome, as its creation flags and controls ask for them: the one
+// place that layout, the sizing border's hit test and the minimum track size read them from.
+struct Chrome {
+  LONG border = 0;    // the border on every side (BorderWidth)
+  LONG title = 0;     // height of the title row (0: none); also the system menu's width
+  LONG sysmenu = 0;   // width of the system menu at the left of the title row
+  LONG minmax = 0;    // width of the min/max control at its right
+  LONG menu = 0;      // height of the menu bar (0: none)
+};
+
+Chrome ChromeOf(HWND hwnd, const Frame &f) {
+  Chrome c;
+  c.border = BorderWidth(f.fcf);
+  if (f.fcf & (FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_HIDEBUTTON)) {
+    c.title = SysValue(SV_CYTITLEBAR, 20);
+    if (f.fcf & FCF_SYSMENU) c.sysmenu = c.title;
+    if (HWND mm = WinWindowFromID(hwnd, FID_MINMAX)) {
+      SWP m;
+      if (WinQueryWindowPos(mm, &m)) c.minmax = m.cx;
+    }
+  }
+  // By the menu bar there is: one loaded later (WinLoadMenu onto the frame, WM_UPDATEFRAME)
+  // takes its row as one made for FCF_MENU does.
+  if (WinWindowFromID(hwnd, FID_MENU)) c.menu = SysValue(SV_CYMENU, 20);
+  return c;
+}
+
 // Lays out the chrome and the client inside the frame's current size: the title row at the
 // top (system menu, title bar, min/max), the menu bar below it, the scroll bars at the right
 // and bottom, the client in what is left.
 void FormatFrame(HWND hwnd, const Frame &f) {
   SWP swp;
   if (!WinQueryWindowPos(hwnd, &swp) || (swp.fl & SWP_MINIMIZE)) return;
-  LONG b = BorderWidth(f.fcf);
+  Chrome c = ChromeOf(hwnd, f);
+  LONG b = c.border;
   LONG left = b, right = swp.cx - b, bottom = b, top = swp.cy - b;
-  if (f.fcf & (FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_HIDEBUTTON)) {
-    LONG th = SysValue(SV_CYTITLEBAR, 20);
+  if (c.title) {
+    LONG th = c.title;
     LONG x = left, xr = right;
-    if (f.fcf & FCF_SYSMENU) {
-      Place(hwnd, FID_SYSMENU, x, top - th, th, th);
-      x += th;
+    if (c.sysmenu) {
+      Place(hwnd, FID_SYSMENU, x, top - th, c.sysmenu, th);
+      x += c.sysmenu;
     }
-    if (HWND mm = WinWindowFromID(hwnd, FID_MINMAX)) {
-      SWP m;
-      WinQueryWindowPos(mm, &m);
-      xr -= m.cx;
-      Place(hwnd, FID_MINMAX, xr, top - th, m.cx, th);
+    if (c.minmax) {
+      xr -= c.minmax;
+      Place(hwnd, FID_MINMAX, xr, top - th, c.minmax, th);
     }
     Place(hwnd, FID_TITLEBAR, x, top - th, xr - x, th);
     top -= th;
   }
-  // By the menu bar there is: one loaded later (WinLoadMenu onto the frame, WM_UPDATEFRAME)
-  // takes its row as one made for FCF_MENU does.
-  if (WinWindowFromID(hwnd, FID_MENU)) {
-    LONG mh = SysValue(SV_CYMENU, 20);
-    Place(hwnd, FID_MENU, left, top - mh, right - left, mh);
-    top -= mh;
+  if (c.menu) {
+    Place(hwnd, FID_MENU, left, top - c.menu, right - left, c.menu);
+    top -= c.menu;
   }
   LONG sv = (f.fcf & FCF_VERTSCROLL) ? SysValue(SV_CXVSCROLL, 16) : 0;
   LONG sh = (f.fcf & FCF_HORZSCROLL) ? SysValue(SV_CYHSCROLL, 16) : 0;
   if (sv) Place(hwnd, FID_VERTSCROLL, right - sv, bottom + sh, sv, top - bottom - sh);
   if (sh) Place(hwnd, FID_HORZSCROLL, left, bottom, right - left - sv, sh);
   Place(hwnd, FID_CLIENT, left, bottom + sh, right - left - sv, top - bottom - sh);
+}
+
+// ---- Moving and sizing ----
+
+// One arrow key of SC_MOVE and SC_SIZE moves the frame or its edge this far.
+constexpr LONG kKeyboardStep = 8;
+
+// The smallest size that keeps the chrome usable: the border, the system menu, the min/max
+// control and a title bar as wide as the title row is high; the title row and the menu bar.
+POINTL MinTrackSize(const Chrome &c) {
+  LONG cx = 2 * c.border + c.sysmenu + c.minmax + c.title;
+  LONG cy = 2 * c.border + c.title + c.menu;
+  return POINTL{std::max<LONG>(cx, 1), std::max<LONG>(cy, 1)};
+}
+
+// The edges a press at p (frame coordinates) on the sizing border takes: the side it is on,
+// with the neighbouring side when it lies within a title row's height of a corner. 0 off the
+// border, or for a frame without one.
+ULONG BorderEdges(HWND hwnd, const Frame &f, POINTL p) {
+  SWP swp;
+  if (!(f.fcf & FCF_SIZEBORDER) || !WinQueryWindowPos(hwnd, &swp)) return 0;
+  Chrome c = ChromeOf(hwnd, f);
+  LONG b = c.border, corner = std::max(c.title, b);
+  if (p.x >= b && p.x < swp.cx - b && p.y >= b && p.y < swp.cy - b) return 0;
+  ULONG e = 0;
+  if (p.x < corner) e |= TF_LEFT;
+  else if (p.x >= swp.cx - corner) e |= TF_RIGHT;
+  if (p.y < corner) e |= TF_BOTTOM;
+  else if (p.y >= swp.cy - corner) e |= TF_TOP;
+  return e;
+}
+
+// WM_QUERYTRACKINFO: the frame's rectangle in its parent, its border, the keyboard step and
+// the minimum size its chrome needs.
+bool QueryTrackInfo(HWND hwnd, const Frame &f, ULONG flags, TRACKINFO &ti) {
+  SWP swp;
+  if (!WinQueryWindowPos(hwnd, &swp)) return false;
+  Chrome c = ChromeOf(hwnd, f);
+  ti = TRACKINFO{};
+  ti.fs = flags;
+  ti.cxBorder = ti.cyBorder = c.border;
+  ti.cxGrid = ti.cyGrid = 1;
+  ti.cxKeyboard = ti.cyKeyboard = kKeyboardStep;
+  ti.rclTrack = RECTL{swp.x, swp.y, swp.x + swp.cx, swp.y + swp.cy};
+  WinQueryWindowRect(WinQueryWindow(hwnd, QW_PARENT), &ti.rclBoundary);
+  ti.ptlMinTrackSize = MinTrackSize(c);
+  ti.ptlMaxTrackSize = POINTL{0x7FFF, 0x7FFF};
+  return true;
+}
+
+// Moves (TF_MOVE) or sizes the frame with the mouse or the keyboard, the window following.
+// A maximized frame does neither; a minimized one, or one without a sizing border, is not sized.
+bool TrackFrame(HWND hwnd, const Frame &f, ULONG flags, bool byMouse) {
+  SWP swp;
+  if (!WinQueryWindowPos(hwnd, &swp) || (swp.fl & SWP_MAXIMIZE)) return false;
+  bool move = (flags & TF_MOVE) == TF_MOVE;
+  if (!move && ((swp.fl & SWP_MINIMIZE) || !(f.fcf & FCF_SIZEBORDER))) return false;
+  TRACKINFO ti{};
+  if (!LONGFROMMR(WinSendMsg(hwnd, WM_QUERYTRACKINFO, MPFROMLONG(flags), MPFROMP(&ti))))
+    return false;
+  return ctl::TrackRect(hwnd, ti, byMouse, [hwnd](const RECTL &r) {
+    WinSetWindowPos(hwnd, NULLHANDLE, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom,
+                    SWP_MOVE | SWP_SIZE);
+  });
+}
+
+// ---- Switching frames ----
+
+// The frame at the root of hwnd's owners among the top-level windows: owned frames (dialogs)
+// go with it.
+HWND RootFrame(HWND hwnd) {
+  HWND top = ctl::TopLevelOf(hwnd);
+  for (int depth = 0; depth < 64; ++depth) {
+    HWND owner = WinQueryWindow(top, QW_OWNER);
+    if (!owner) break;
+    HWND ownerTop = ctl::TopLevelOf(owner);
+    if (ownerTop == top || !ctl::IsClass(ownerTop, WC_FRAME)) break;
+    top = ownerTop;
+  }
+  return top;
+}
+
+// A top-level frame Alt+Esc may switch to: visible, enabled and nobody's owned window.
+bool Switchable(HWND h) {
+  return ctl::IsClass(h, WC_FRAME) && WinIsWindowVisible(h) && WinIsWindowEnabled(h) &&
+         RootFrame(h) == h;
+}
+
+// SC_NEXTFRAME: the next frame below this one in the stacking order (else the topmost) becomes
+// active, and this one goes to the bottom.
+void NextFrame(HWND hwnd) {
+  HWND cur = RootFrame(hwnd);
+  HWND next = NULLHANDLE;
+  for (HWND h = WinQueryWindow(cur, QW_NEXT); h && !next; h = WinQueryWindow(h, QW_NEXT))
+    if (Switchable(h)) next = h;
+  for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h && h != cur && !next;
+       h = WinQueryWindow(h, QW_NEXT))
+    if (Switchable(h)) next = h;
+  if (!next) return;
+  WinSetWindowPos(cur, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+  WinSetActiveWindow(HWND_DESKTOP, next);
 }
 
 HWND MakeChild(HWND frame, PCSZ cls, PCSZ text, ULONG style, USHORT id) {
@@ -221,6 +351,10 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case SC_RESTORE: ChangeState(hwnd, SWP_RESTORE); return MRFROMLONG(0);
         case SC_CLOSE: WinPostMsg(hwnd, WM_CLOSE, MPVOID, MPVOID); return MRFROMLONG(0);
         case SC_HIDE: WinShowWindow(hwnd, FALSE); return MRFROMLONG(0);
+        case SC_MOVE: TrackFrame(hwnd, *f, TF_MOVE, false); return MRFROMLONG(0);
+        case SC_SIZE: TrackFrame(hwnd, *f, 0, false); return MRFROMLONG(0);
+        case SC_NEXTFRAME: NextFrame(hwnd); return MRFROMLONG(0);
+        case SC_TASKMANAGER: ctl::ShowWindowList(); return MRFROMLONG(0);
         case SC_APPMENU:  // F10 or a lone Alt: the menu bar takes the keyboard
           if (HWND menu = WinWindowFromID(hwnd, FID_MENU))
             WinSendMsg(menu, MM_STARTMENUMODE, MPFROM2SHORT(FALSE, FALSE), MPVOID);
@@ -231,6 +365,23 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
           return MRFROMLONG(0);
       }
       return MRFROMLONG(0);
+    case WM_BUTTON1DOWN:
+      // A press on the sizing border sizes the frame by the edges it is on.
+      if (ULONG edges = BorderEdges(hwnd, *f, POINTL{static_cast<SHORT>(SHORT1FROMMP(mp1)),
+                                                        static_cast<SHORT>(SHORT2FROMMP(mp1))})) {
+        WinSendMsg(hwnd, WM_TRACKFRAME, MPFROMSHORT(edges), MPVOID);
+        return MRFROMLONG(TRUE);
+      }
+      break;
+    case WM_TRACKFRAME:  // from the title bar (TF_MOVE) and the sizing border, button 1 down
+      return MRFROMLONG(TrackFrame(hwnd, *f, SHORT1FROMMP(mp1), true) ? TRUE : FALSE);
+    case WM_QUERYTRACKINFO: {
+      auto *ti = static_cast<TRACKINFO *>(PVOIDFROMMP(mp2));
+      TRACKINFO mine;
+      if (!ti || !ctl::CanReach(ti, sizeof *ti) || !QueryTrackInfo(hwnd, *f, LONGFROMMP(mp1), mine))
+        return MRFROMLONG(FALSE);
+      return MRFROMLONG(ctl::WriteBytes(ti, &mine, sizeof mine) ? TRUE : FALSE);
+    }
     case WM_CLOSE:
       // The application decides: the client's default processing ends the program.
       if (HWND client = ClientOf(hwnd)) return WinSendMsg(client, WM_CLOSE, mp1, mp2);

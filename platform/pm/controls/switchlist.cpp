@@ -7,6 +7,12 @@
  * (WinQuerySwitchList) without a round trip. Titles and processes are read from the frames
  * themselves when the list is queried, so they are always current; entries of frames that no
  * longer exist are left out.
+ *
+ * Ctrl+Esc (SC_TASKMANAGER) shows the list (ctl::ShowWindowList): the shell puts up its frame
+ * "Window List", a list box of the entries' titles in list order, active with the focus on the
+ * first entry. Enter (or a double click) on an entry hides the list and activates that frame,
+ * restoring it when it is minimized; Esc or closing the list only hides it. Without a shell
+ * there is no list, and Ctrl+Esc does nothing.
  */
 #include "ctlpriv.h"
 #include "sysclass.h"
@@ -22,6 +28,7 @@ namespace {
 
 constexpr ULONG WLM_ADD = 0x0F80;     // mp1 the frame; result the entry handle
 constexpr ULONG WLM_REMOVE = 0x0F81;  // mp1 the entry handle
+constexpr ULONG WLM_SHOW = 0x0F82;    // show the list and give it the focus
 
 // The shell's list window: a child of the desktop folder, the bottom-most top-level window.
 HWND ListWindow() {
@@ -65,6 +72,98 @@ void Publish(HWND hwnd, WindowList &wl) {
   WinSetWindowText(hwnd, text.c_str());
 }
 
+// The visible list: a frame of the shell with a list box as its client. One per shell, made the
+// first time it is shown; `shown` holds the frames its items stand for, in item order.
+struct ListView {
+  HWND frame = NULLHANDLE;
+  PFNWP frameProc = nullptr;  // the frame class's procedure, below ListFrameProc
+  std::vector<HWND> shown;
+};
+ListView g_view;
+
+void HideView() {
+  if (g_view.frame) WinShowWindow(g_view.frame, FALSE);
+}
+
+// The chosen entry's frame comes up: restored when minimized, then active.
+void SwitchTo(HWND frame) {
+  HideView();
+  if (!WinIsWindow(NULLHANDLE, frame)) return;
+  SWP swp{};
+  if (WinQueryWindowPos(frame, &swp) && (swp.fl & SWP_MINIMIZE))
+    WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+  if (!WinIsWindowVisible(frame)) WinShowWindow(frame, TRUE);
+  WinSetActiveWindow(HWND_DESKTOP, frame);
+}
+
+// The list frame's procedure over the frame's own: the list box's LN_ENTER switches, Esc (which
+// the list box leaves to its owner, the frame) and WM_CLOSE hide the list.
+MRESULT EXPENTRY ListFrameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_CONTROL:
+      if (SHORT1FROMMP(mp1) == FID_CLIENT && SHORT2FROMMP(mp1) == LN_ENTER) {
+        HWND lb = WinWindowFromID(hwnd, FID_CLIENT);
+        LONG i = LONGFROMMR(WinSendMsg(lb, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID));
+        if (i >= 0 && static_cast<size_t>(i) < g_view.shown.size()) SwitchTo(g_view.shown[i]);
+        return MRFROMLONG(0);
+      }
+      return MRFROMLONG(0);
+    case WM_CHAR:
+      if ((SHORT1FROMMP(mp1) & (KC_VIRTUALKEY | KC_KEYUP)) == KC_VIRTUALKEY &&
+          SHORT2FROMMP(mp2) == VK_ESC) {
+        HideView();
+        return MRFROMLONG(TRUE);
+      }
+      break;
+    case WM_CLOSE: HideView(); return MRFROMLONG(0);
+    case WM_DESTROY: {
+      PFNWP next = g_view.frameProc;
+      g_view = ListView{};
+      return next ? next(hwnd, msg, mp1, mp2) : MRFROMLONG(0);
+    }
+  }
+  return g_view.frameProc ? g_view.frameProc(hwnd, msg, mp1, mp2)
+                          : WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+bool MakeView() {
+  if (g_view.frame && WinIsWindow(NULLHANDLE, g_view.frame)) return true;
+  LONG cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  LONG cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  LONG cx = std::min<LONG>(320, cxScreen), cy = std::min<LONG>(240, cyScreen);
+  FRAMECDATA fcd{sizeof(FRAMECDATA), FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, NULLHANDLE, 0};
+  HWND frame = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Window List", 0, (cxScreen - cx) / 2,
+                               (cyScreen - cy) / 2, cx, cy, NULLHANDLE, HWND_TOP, 0, &fcd, nullptr);
+  if (!frame) return false;
+  if (!WinCreateWindow(frame, WC_LISTBOX, "", WS_VISIBLE, 0, 0, 0, 0, frame, HWND_TOP, FID_CLIENT,
+                       nullptr, nullptr)) {
+    WinDestroyWindow(frame);
+    return false;
+  }
+  g_view.frame = frame;
+  g_view.frameProc = WinSubclassWindow(frame, ListFrameProc);
+  WinSendMsg(frame, WM_UPDATEFRAME, MPVOID, MPVOID);
+  return true;
+}
+
+// WLM_SHOW: the list box gets the current entries, and the list comes up with the focus.
+void ShowView(WindowList &wl) {
+  std::erase_if(wl.entries, [](HWND h) { return !WinIsWindow(NULLHANDLE, h); });
+  if (!MakeView()) return;
+  HWND lb = WinWindowFromID(g_view.frame, FID_CLIENT);
+  WinSendMsg(lb, LM_DELETEALL, MPVOID, MPVOID);
+  g_view.shown = wl.entries;
+  for (HWND h : g_view.shown) {
+    char title[MAXNAMEL + 4] = {};
+    WinQueryWindowText(h, sizeof title, title);
+    WinSendMsg(lb, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(title));
+  }
+  if (!g_view.shown.empty()) WinSendMsg(lb, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));
+  WinShowWindow(g_view.frame, TRUE);
+  WinSetActiveWindow(HWND_DESKTOP, g_view.frame);
+  WinSetFocus(HWND_DESKTOP, lb);
+}
+
 }  // namespace
 
 MRESULT EXPENTRY ctl::SwitchListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -78,6 +177,9 @@ MRESULT EXPENTRY ctl::SwitchListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM
       Publish(hwnd, *wl);
       return MRFROMLONG(frame);
     }
+    case WLM_SHOW:
+      if (wl) ShowView(*wl);
+      return MRFROMLONG(0);
     case WLM_REMOVE: {
       if (!wl) return MRFROMLONG(FALSE);
       std::erase(wl->entries, HWNDFROMMP(mp1));
@@ -86,6 +188,12 @@ MRESULT EXPENTRY ctl::SwitchListWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM
     }
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+bool ctl::ShowWindowList() {
+  HWND list = ListWindow();
+  // Posted: the shell shows it when it next reads its queue, the caller goes on.
+  return list && WinPostMsg(list, WLM_SHOW, MPVOID, MPVOID);
 }
 
 extern "C" {

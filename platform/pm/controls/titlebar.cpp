@@ -4,8 +4,10 @@
  *
  * It paints its title centred in the active or inactive title colours.
  *
- * Not handled yet: dragging the frame with the mouse, the double click that maximizes and
- * restores.
+ * A press of button 1 on it moves the frame: it sends its frame WM_TRACKFRAME with TF_MOVE,
+ * and the frame follows the pointer until the release (frame.cpp, track.cpp).
+ *
+ * Not handled yet: the double click that maximizes and restores.
  */
 #include "ctlpriv.h"
 #include "sysclass.h"
@@ -28,6 +30,12 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(TRUE);
     case TBM_QUERYHILITE: return MRFROMLONG(t && t->hilite ? TRUE : FALSE);
     case WM_SETWINDOWPARAMS: WinInvalidateRect(hwnd, nullptr, FALSE); break;
+    case WM_BUTTON1DOWN:
+      if (HWND frame = WinQueryWindow(hwnd, QW_PARENT); ctl::IsClass(frame, WC_FRAME)) {
+        WinSendMsg(frame, WM_TRACKFRAME, MPFROMSHORT(TF_MOVE), MPVOID);
+        return MRFROMLONG(TRUE);
+      }
+      break;
     case WM_PAINT: {
       ctl::PaintScope p(hwnd);
       if (!p.hps) return MRFROMLONG(0);
