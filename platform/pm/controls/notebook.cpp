@@ -65,11 +65,17 @@ void PlaceAll(HWND hwnd, const Notebook &b) {
   for (const Page &p : b.pages) nb::PlacePage(hwnd, s, p, p.id == b.top);
 }
 
-// Makes the page the one on top: its window shown, the one before hidden.
+// Makes the page the one on top: its window shown, the one before hidden. A focus inside the
+// page window that goes comes to the notebook, so that the keys go on reaching it.
 void Show(HWND hwnd, Notebook &b, ULONG id) {
   ULONG before = b.top;
   nb::Shape s = nb::ShapeOf(hwnd, b);
-  if (Page *old = PageOf(b, before); old && before != id) nb::PlacePage(hwnd, s, *old, false);
+  if (Page *old = PageOf(b, before); old && before != id) {
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    bool inside = old->window && focus && WinIsChild(focus, old->window);
+    nb::PlacePage(hwnd, s, *old, false);
+    if (inside) WinSetFocus(HWND_DESKTOP, hwnd);
+  }
   b.top = id;
   if (Page *p = PageOf(b, id)) nb::PlacePage(hwnd, s, *p, true);
   WinInvalidateRect(hwnd, nullptr, FALSE);
