@@ -153,8 +153,8 @@ class NotebookInput : public NbCnrTest {
     }
     int Top()
     {
-        ULONG top = LONGFROMMR(WinSendMsg(book_, BKM_QUERYPAGEID, MPFROMLONG(0),
-                                          MPFROM2SHORT(BKA_TOP, 0)));
+        ULONG top =
+            LONGFROMMR(WinSendMsg(book_, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_TOP, 0)));
         auto it = std::find(ids_.begin(), ids_.end(), top);
         return it == ids_.end() ? -1 : static_cast<int>(it - ids_.begin());
     }
@@ -183,7 +183,8 @@ class NotebookInput : public NbCnrTest {
         for (const Event &e : LinesOf(mark, id))
             if (e.name == "PAGE")
                 out.push_back("PAGE " + e.Get("page"));
-            else if (e.name == "CONTROL" && e.Get("code") == std::to_string(BKN_PAGESELECTEDPENDING))
+            else if (e.name == "CONTROL" &&
+                     e.Get("code") == std::to_string(BKN_PAGESELECTEDPENDING))
                 out.push_back("PENDING");
         return out;
     }
@@ -209,20 +210,30 @@ TEST_F(NotebookInput, KeysTurnPages)
     const Case cases[] = {
         {"Down: the next major tab", 0, Key("Down"), 3, {"PENDING", "PAGE 3"}},
         {"Down from a minor tab's page", 1, Key("Down"), 3, {"PENDING", "PAGE 3"}},
-        {"Up: the previous major tab", 4, Join({Key("Up"), Key("Up")}), 0,
+        {"Up: the previous major tab",
+         4,
+         Join({Key("Up"), Key("Up")}),
+         0,
          {"PENDING", "PAGE 3", "PENDING", "PAGE 0"}},
         {"Up at the first major tab", 0, Key("Up"), 0, {}},
         {"Down at the last major tab", 4, Key("Down"), 4, {}},
-        {"Left and Right are not the arrows of tabs beside the pages", 3,
-         Join({Key("Left"), Key("Right")}), 3, {}},
-        {"Alt+Page Down: the next pages, minor ones too", 0,
-         Join({Key("alt+Page_Down"), Key("alt+Page_Down")}), 2,
+        {"Left and Right are not the arrows of tabs beside the pages",
+         3,
+         Join({Key("Left"), Key("Right")}),
+         3,
+         {}},
+        {"Alt+Page Down: the next pages, minor ones too",
+         0,
+         Join({Key("alt+Page_Down"), Key("alt+Page_Down")}),
+         2,
          {"PENDING", "PAGE 1", "PENDING", "PAGE 2"}},
         {"Alt+Page Up", 3, Key("alt+Page_Up"), 2, {"PENDING", "PAGE 2"}},
         {"Alt+Page Down at the last page", 4, Key("alt+Page_Down"), 4, {}},
         {"Alt+Page Up at the first page", 0, Key("alt+Page_Up"), 0, {}},
-        {"Alt+Page Up from the check box on the page", 4,
-         Join({At(book_, page.x + 20, page.y + 20), Key("alt+Page_Up")}), 3,
+        {"Alt+Page Up from the check box on the page",
+         4,
+         Join({At(book_, page.x + 20, page.y + 20), Key("alt+Page_Up")}),
+         3,
          {"PENDING", "PAGE 3"}},
     };
     for (const Case &c : cases) {
@@ -252,7 +263,8 @@ TEST_F(NotebookInput, MinorTabsAndPageButtons)
     EXPECT_EQ(page.x + page.cx, nb.cx - 4 - 80 - 8);
     auto minor = [&](int n) { return At(book_, page.x + 80 * n + 40, page.y - 8 - 12); };
     auto major = [&](int n) { return At(book_, nb.cx - 44, page.y + page.cy - 24 * n - 12); };
-    Steps previous = At(book_, page.x + page.cx - 30, 14), next = At(book_, page.x + page.cx - 10, 14);
+    Steps previous = At(book_, page.x + page.cx - 30, 14),
+          next = At(book_, page.x + page.cx - 10, 14);
     struct Case {
         const char *what;
         int start;
@@ -300,9 +312,8 @@ TEST_F(NotebookInput, NoPages)
     Keys(steps, "600", "620");
     EXPECT_EQ(Count(mark_, "620", "PAGE"), 0u);
     EXPECT_EQ(Count(mark_, "620", "CONTROL"), 0u);
-    EXPECT_EQ(LONGFROMMR(WinSendMsg(empty, BKM_QUERYPAGEID, MPFROMLONG(0),
-                                    MPFROM2SHORT(BKA_TOP, 0))),
-              0);
+    EXPECT_EQ(
+        LONGFROMMR(WinSendMsg(empty, BKM_QUERYPAGEID, MPFROMLONG(0), MPFROM2SHORT(BKA_TOP, 0))), 0);
 }
 
 // ---- Containers ------------------------------------------------------------------------------
@@ -350,8 +361,9 @@ class ContainerInput : public NbCnrTest {
     {
         std::vector<PRECORDCORE> out;
         for (PRECORDCORE r = nullptr;;) {
-            r = static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(
-                h, CM_QUERYRECORD, MPFROMP(r), MPFROM2SHORT(r ? CMA_NEXT : CMA_FIRST, CMA_ITEMORDER))));
+            r = static_cast<PRECORDCORE>(
+                PVOIDFROMMR(WinSendMsg(h, CM_QUERYRECORD, MPFROMP(r),
+                                       MPFROM2SHORT(r ? CMA_NEXT : CMA_FIRST, CMA_ITEMORDER))));
             if (!r || out.size() > 20)
                 break;
             out.push_back(r);
@@ -396,7 +408,8 @@ class ContainerInput : public NbCnrTest {
         auto *rect = reinterpret_cast<RECTL *>(area_);
         auto *q = reinterpret_cast<QUERYRECORDRECT *>(area_ + 64);
         q->cb = sizeof *q;
-        q->pRecord = static_cast<ULONG>(reinterpret_cast<uintptr_t>(Records(h)[static_cast<size_t>(i)]));
+        q->pRecord =
+            static_cast<ULONG>(reinterpret_cast<uintptr_t>(Records(h)[static_cast<size_t>(i)]));
         q->fRightSplitWindow = 0;
         q->fsExtent = CMA_ICON | CMA_TEXT;
         EXPECT_TRUE(WinSendMsg(h, CM_QUERYRECORDRECT, MPFROMP(rect), MPFROMP(q)));
@@ -444,7 +457,8 @@ TEST_F(ContainerInput, ArrowsByPlace)
         {"flowed text: Down at the end of a column", 720, 2, Key("Down"), 2},
         {"flowed text: Down in a column", 720, 3, Key("Down"), 4},
         {"text: Down and Up", 750, 0, Join({Key("Down"), Key("Down"), Key("Up")}), 1},
-        {"text: Left and Right have no column to go to", 750, 1, Join({Key("Left"), Key("Right")}), 1},
+        {"text: Left and Right have no column to go to", 750, 1, Join({Key("Left"), Key("Right")}),
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -471,31 +485,68 @@ TEST_F(ContainerInput, ClicksAndSelectionStyles)
     };
     const Case cases[] = {
         {"single: a click selects", single, Join({On(single, 1), On(single, 4)}), {4}, 4},
-        {"single: Ctrl+click selects too", single, Join({On(single, 1), On(single, 2, "click", kCtrl)}),
-         {2}, 2},
-        {"single: a click on empty space keeps the record", single,
-         Join({On(single, 3), At(single, 290, 5)}), {3}, 3},
+        {"single: Ctrl+click selects too",
+         single,
+         Join({On(single, 1), On(single, 2, "click", kCtrl)}),
+         {2},
+         2},
+        {"single: a click on empty space keeps the record",
+         single,
+         Join({On(single, 3), At(single, 290, 5)}),
+         {3},
+         3},
         {"extended: a click selects alone", ext, Join({On(ext, 1), On(ext, 2)}), {2}, 2},
-        {"extended: Ctrl+click adds", ext, Join({On(ext, 1), On(ext, 3, "click", kCtrl)}), {1, 3}, 3},
-        {"extended: Ctrl+click takes away", ext,
-         Join({On(ext, 1), On(ext, 3, "click", kCtrl), On(ext, 1, "click", kCtrl)}), {3}, 1},
-        {"extended: Shift+click selects the run", ext, Join({On(ext, 1), On(ext, 4, "click", kShift)}),
-         {1, 2, 3, 4}, 4},
-        {"extended: Shift+click before the anchor", ext,
-         Join({On(ext, 5), On(ext, 2, "click", kShift)}), {2, 3, 4, 5}, 2},
-        {"extended: a second Shift+click keeps the anchor", ext,
-         Join({On(ext, 3), On(ext, 6, "click", kShift), On(ext, 4, "click", kShift)}), {3, 4}, 4},
-        {"extended: Shift+Down extends in item order", ext, Join({On(ext, 1), Key("shift+Down")}),
-         {1, 2, 3, 4}, 4},
-        {"extended: Ctrl+Right moves the cursor only, space selects", ext,
-         Join({On(ext, 1), Key("ctrl+Right"), Key("space")}), {1, 2}, 2},
-        {"extended: a click on empty space deselects", ext,
-         Join({On(ext, 1), On(ext, 2, "click", kCtrl), At(ext, 290, 5)}), {}, 2},
+        {"extended: Ctrl+click adds",
+         ext,
+         Join({On(ext, 1), On(ext, 3, "click", kCtrl)}),
+         {1, 3},
+         3},
+        {"extended: Ctrl+click takes away",
+         ext,
+         Join({On(ext, 1), On(ext, 3, "click", kCtrl), On(ext, 1, "click", kCtrl)}),
+         {3},
+         1},
+        {"extended: Shift+click selects the run",
+         ext,
+         Join({On(ext, 1), On(ext, 4, "click", kShift)}),
+         {1, 2, 3, 4},
+         4},
+        {"extended: Shift+click before the anchor",
+         ext,
+         Join({On(ext, 5), On(ext, 2, "click", kShift)}),
+         {2, 3, 4, 5},
+         2},
+        {"extended: a second Shift+click keeps the anchor",
+         ext,
+         Join({On(ext, 3), On(ext, 6, "click", kShift), On(ext, 4, "click", kShift)}),
+         {3, 4},
+         4},
+        {"extended: Shift+Down extends in item order",
+         ext,
+         Join({On(ext, 1), Key("shift+Down")}),
+         {1, 2, 3, 4},
+         4},
+        {"extended: Ctrl+Right moves the cursor only, space selects",
+         ext,
+         Join({On(ext, 1), Key("ctrl+Right"), Key("space")}),
+         {1, 2},
+         2},
+        {"extended: a click on empty space deselects",
+         ext,
+         Join({On(ext, 1), On(ext, 2, "click", kCtrl), At(ext, 290, 5)}),
+         {},
+         2},
         {"multiple: clicks add", mult, Join({On(mult, 1), On(mult, 3)}), {1, 3}, 3},
-        {"multiple: a second click takes away", mult, Join({On(mult, 1), On(mult, 3), On(mult, 1)}),
-         {3}, 1},
-        {"multiple: arrows move the cursor only, space toggles", mult,
-         Join({On(mult, 0), Key("Right"), Key("Down"), Key("space")}), {0, 4}, 4},
+        {"multiple: a second click takes away",
+         mult,
+         Join({On(mult, 1), On(mult, 3), On(mult, 1)}),
+         {3},
+         1},
+        {"multiple: arrows move the cursor only, space toggles",
+         mult,
+         Join({On(mult, 0), Key("Right"), Key("Down"), Key("space")}),
+         {0, 4},
+         4},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -524,7 +575,8 @@ TEST_F(ContainerInput, DoubleClickAndEnter)
         {"a double click", On(h, 3, "dclick"), 1, 3},
         {"Enter", Join({On(h, 5), Key("Return")}), 1, 5},
         {"an arrow, then Enter", Join({On(h, 0), Key("Right"), Key("KP_Enter")}), 1, 1},
-        {"two single clicks are no double click", Join({On(h, 2), {"sleep", "300"}, On(h, 2)}), 0, 2},
+        {"two single clicks are no double click", Join({On(h, 2), {"sleep", "300"}, On(h, 2)}), 0,
+         2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -641,15 +693,18 @@ TEST_F(SpinInput, HeldArrowsRepeat)
         offArrow = {"move", std::to_string(p.x), std::to_string(p.y)};
     }
     const Case cases[] = {
-        {"the up arrow held for a second", Join({Arrow(spin, true, "press"), {"sleep", "1000", "release"}}),
-         3, 12, 1},
+        {"the up arrow held for a second",
+         Join({Arrow(spin, true, "press"), {"sleep", "1000", "release"}}), 3, 12, 1},
         {"the down arrow held for a second",
          Join({Arrow(spin, false, "press"), {"sleep", "1000", "release"}}), -12, -3, 1},
         {"a click does not repeat", Join({Arrow(spin, true, "click"), {"sleep", "800"}}), 1, 1, 1},
         {"the pointer leaves the arrow at once",
          Join({Arrow(spin, true, "press"), offArrow, {"sleep", "1000", "release"}}), 1, 1, 1},
         {"Up held: the keyboard repeats the press",
-         {"down", "97", "down", "97", "down", "97", "down", "97", "up", "97"}, 4, 4, 1},
+         {"down", "97", "down", "97", "down", "97", "down", "97", "up", "97"},
+         4,
+         4,
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,8 +2,9 @@
  * cnrlayout.cpp: where the container "#37" puts its records. The geometry is fixed and
  * documented (docs/controls.md, "Containers") so that a test can compute where a record lies:
  * every text is 8 units per byte wide, icon cells and lines have fixed sizes, the contents start
- * at the top left corner of the viewport and scroll within their extent. Drawing comes with the
- * graphics; until then this file is the container's picture of itself.
+ * at the top left corner of the viewport and scroll within their extent. Painting
+ * (cnrpaint.cpp), the mouse (RecordAt) and the keys (Neighbour: the record beside another on
+ * the screen, by the places given here) all take the records' places from this file.
  *
  * Workspace coordinates here run from the top left corner of the contents, x to the right and y
  * downwards; window rectangles are PM's, y upwards from the window's lower left corner.
@@ -279,7 +280,8 @@ Node *OneStep(Container &c, Node *from, Dir dir) {
     else if (s.inLine != bestStep.inLine)
       better = s.inLine;
     else if (s.inLine)
-      better = s.along < bestStep.along || (s.along == bestStep.along && s.across < bestStep.across);
+      better =
+          s.along < bestStep.along || (s.along == bestStep.along && s.across < bestStep.across);
     else
       better = s.along + s.across < bestStep.along + bestStep.across;
     if (better) {

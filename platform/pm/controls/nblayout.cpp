@@ -59,7 +59,8 @@ Insets InsetsOf(ULONG fl, bool minor) {
     Side m = MinorSide(fl);
     in.on(m) += Upright(m) ? kTabSide : kTabTopBottom;
   }
-  (BackLeft(fl) ? in.left : in.right) += kBackPages;  // BKS_BACKPAGESBR, the default: right and bottom
+  (BackLeft(fl) ? in.left : in.right) +=
+      kBackPages;  // BKS_BACKPAGESBR, the default: right and bottom
   (BackTop(fl) ? in.top : in.bottom) += kBackPages;
   return in;
 }
@@ -103,7 +104,9 @@ RECTL CalcPageRect(ULONG fl, bool minor, const RECTL &r, bool toPage) {
   return out;
 }
 
-RECTL PageArea(const Shape &s) { return CalcPageRect(s.fl, s.minor, RECTL{0, 0, s.cx, s.cy}, true); }
+RECTL PageArea(const Shape &s) {
+  return CalcPageRect(s.fl, s.minor, RECTL{0, 0, s.cx, s.cy}, true);
+}
 
 RECTL TabStrip(const Shape &s, bool minor) {
   if (minor && !s.minor) return RECTL{0, 0, 0, 0};
@@ -147,8 +150,8 @@ size_t SectionOf(const Notebook &b, size_t i) {
 
 std::vector<size_t> MinorTabs(const Notebook &b) {
   std::vector<size_t> out;
-  auto top = std::find_if(b.pages.begin(), b.pages.end(),
-                          [&](const Page &p) { return p.id == b.top; });
+  auto top =
+      std::find_if(b.pages.begin(), b.pages.end(), [&](const Page &p) { return p.id == b.top; });
   if (top == b.pages.end()) return out;
   size_t major = SectionOf(b, static_cast<size_t>(top - b.pages.begin()));
   size_t i = major == b.pages.size() ? 0 : major + 1;

@@ -32,7 +32,8 @@ void Tabs(HPS hps, const Shape &s, const Notebook &b, bool minor, LONG page, LON
 void PageButton(HPS hps, const RECTL &r, bool on, bool usable) {
   WinFillRect(hps, const_cast<RECTL *>(&r), WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0));
   ctl::Bevel(hps, r, true);
-  LONG ink = WinQuerySysColor(HWND_DESKTOP, usable ? SYSCLR_WINDOWTEXT : SYSCLR_MENUDISABLEDTEXT, 0);
+  LONG ink =
+      WinQuerySysColor(HWND_DESKTOP, usable ? SYSCLR_WINDOWTEXT : SYSCLR_MENUDISABLEDTEXT, 0);
   LONG cx = (r.xLeft + r.xRight) / 2, cy = (r.yBottom + r.yTop) / 2;
   for (LONG i = 0; i < 4; i++) {  // columns from the tip
     LONG x = on ? cx + 2 - i : cx - 2 + i;

@@ -1,7 +1,7 @@
 /*
- * nbpriv.h: what the two files of the notebook "#40" share: the notebook's pages (kept by
- * notebook.cpp) and the geometry of the page area, where page windows are placed
- * (nblayout.cpp).
+ * nbpriv.h: what the files of the notebook "#40" share: the notebook's pages (kept by
+ * notebook.cpp), the geometry of the page area, the tab strips and the page buttons, which tabs
+ * show and what lies at a point (nblayout.cpp), and the painting (nbpaint.cpp).
  */
 #ifndef PM_CONTROLS_NBPRIV_H
 #define PM_CONTROLS_NBPRIV_H

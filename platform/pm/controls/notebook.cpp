@@ -168,8 +168,8 @@ MRESULT TurnToPage(HWND hwnd, Notebook &b, MPARAM mp1) {
 }
 
 // The index of the page on top, or b.pages.size() when there is none.
-size_t TopIndex(const Notebook &b) {
-  auto it = FindPage(const_cast<Notebook &>(b), b.top);
+size_t TopIndex(Notebook &b) {
+  auto it = FindPage(b, b.top);
   return static_cast<size_t>(it - b.pages.begin());
 }
 

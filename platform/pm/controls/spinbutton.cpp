@@ -329,9 +329,9 @@ void Create(HWND hwnd, Spin &s, const SPBCDATA *cd) {
 
 // ---- The keyboard and the mouse ----
 
-constexpr ULONG kRepeatTimer = 1;     // the spin button's own timer
-constexpr ULONG kRepeatDelay = 500;   // ms from the press to the first repeated step
-constexpr ULONG kRepeatEvery = 100;   // ms between the steps after it
+constexpr ULONG kRepeatTimer = 1;    // the spin button's own timer
+constexpr ULONG kRepeatDelay = 500;  // ms from the press to the first repeated step
+constexpr ULONG kRepeatEvery = 100;  // ms between the steps after it
 
 void Arrow(HWND hwnd, Spin &s, bool up) {
   ctl::NotifyOwner(hwnd, up ? SPBN_UPARROW : SPBN_DOWNARROW);
