@@ -106,11 +106,12 @@ class NbCnrTest : public keytest::InputFixture {
 // ---- Notebooks -------------------------------------------------------------------------------
 
 // Notebook 610 (tabs at the right, the default): major tab One with the minor tabs 1a and 1b in
-// its section, major tabs Two and Three (whose page has a check box); notebook 620 has no pages.
+// its section, major tabs Two and Three (whose page has a check box); notebook 620 has no pages;
+// notebook 630 has its tabs at the top.
 const char *kBookTemplate = R"(
 WINDOWTEMPLATE 600
 BEGIN
-    FRAME "Book", 600, 40, 100, 660, 300
+    FRAME "Book", 600, 20, 100, 980, 300
         LOGINPUT
     BEGIN
         NOTEBOOK 610, 10, 10, 300, 200
@@ -121,6 +122,10 @@ BEGIN
             PAGE "T~hree", 605
             FOCUS
         NOTEBOOK 620, 330, 10, 300, 200
+        NOTEBOOK 630, 650, 10, 300, 200, BKS_MAJORTABTOP
+            PAGE "A", 602
+            PAGE "B", 603
+            PAGE "C", 604
     END
 END
 DLGTEMPLATE 601 BEGIN DIALOG "", 601, 0, 0, 100, 100, 0, 0 END
@@ -247,6 +252,13 @@ TEST_F(NotebookInput, KeysTurnPages)
     // once its page was turned away the focus came to the notebook.
     EXPECT_EQ(Count(mark_, "650", "FOCUS"), 1u);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), book_);
+    // Tabs above the pages take Right and Left, not Down and Up.
+    size_t mark = ReadLog(log_).size();
+    Keys(Join({At(Control(630), 2, 2), Key("Right"), Key("Right"), Key("Right"), Key("Down"),
+               Key("Left")}),
+         "600", "630");
+    EXPECT_EQ(Turns(mark, "630"), (std::vector<std::string>{"PENDING", "PAGE 1", "PENDING",
+                                                            "PAGE 2", "PENDING", "PAGE 1"}));
 }
 
 // Clicks at the places of the layout (docs/controls.md, "Notebooks"), found from the page area:
