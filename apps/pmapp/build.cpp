@@ -251,8 +251,9 @@ void Host::FillContainer(const Control &c, HWND hwnd) {
 std::vector<ULONG> Host::FillNotebook(const Control &c, HWND hwnd) {
   std::vector<ULONG> ids;
   for (const Page &p : c.pages) {
-    ULONG id = LONGFROMMR(WinSendMsg(hwnd, BKM_INSERTPAGE, MPFROMLONG(0),
-                                     MPFROM2SHORT(BKA_MAJOR | BKA_AUTOPAGESIZE, BKA_LAST)));
+    ULONG id = LONGFROMMR(
+        WinSendMsg(hwnd, BKM_INSERTPAGE, MPFROMLONG(0),
+                   MPFROM2SHORT(p.style.value_or(BKA_MAJOR | BKA_AUTOPAGESIZE), BKA_LAST)));
     Instance *page = id ? OpenPage(p.dialogId, hwnd) : nullptr;
     if (!id || !page) {
       Error("PAGE of NOTEBOOK " + std::to_string(c.id) + " (line " + std::to_string(p.line) +

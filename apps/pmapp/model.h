@@ -75,6 +75,7 @@ enum class ClassKind {
 struct Page {
   std::string tab;
   uint32_t dialogId = 0;
+  std::optional<uint16_t> style;  // BKM_INSERTPAGE's page style when the template gives one
   int line = 0;
 };
 

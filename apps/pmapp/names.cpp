@@ -186,6 +186,10 @@ const NumberName kNumbers[] = {
     N(CA_CONTAINERTITLE),
     N(CA_DETAILSVIEWTITLES),
     // Notebooks
+    N(BKA_MAJOR),
+    N(BKA_MINOR),
+    N(BKA_STATUSTEXTON),
+    N(BKA_AUTOPAGESIZE),
     N(BKS_BACKPAGESBR),
     N(BKS_BACKPAGESBL),
     N(BKS_BACKPAGESTR),

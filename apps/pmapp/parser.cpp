@@ -611,6 +611,14 @@ class Parser {
       if (!String(p.tab, "the tab text") || !Comma("the tab text") ||
           !TemplateId(p.dialogId, "the page's dialog template id"))
         return false;
+      if (Peek().kind == TokenKind::Comma) {  // the page style: BKA_MAJOR, BKA_MINOR, ...
+        Next();
+        Expr e;
+        if (!Expression(e, "the page style")) return false;
+        uint32_t byDefault = BKA_MAJOR | BKA_AUTOPAGESIZE;
+        p.style = static_cast<uint16_t>((e.hasTerms ? static_cast<uint32_t>(e.value) : byDefault) &
+                                        ~e.removed);
+      }
       c.pages.push_back(std::move(p));
       return true;
     }

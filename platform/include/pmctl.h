@@ -613,6 +613,7 @@ typedef struct _NOTIFYSCROLL {
 #define BKN_NEWPAGESIZE  131
 #define BKN_HELP         132
 #define BKN_PAGEDELETED  133 /* mp2 PDELETENOTIFY */
+#define BKN_PAGESELECTEDPENDING 134 /* mp2 PPAGESELECTNOTIFY; ulPageIdNew set to 0 keeps the page */
 
 typedef struct _BOOKTEXT {
   ULONG pString; /* arena address of the text buffer */

@@ -2,8 +2,9 @@
  * cnrlayout.cpp: where the container "#37" puts its records. The geometry is fixed and
  * documented (docs/controls.md, "Containers") so that a test can compute where a record lies:
  * every text is 8 units per byte wide, icon cells and lines have fixed sizes, the contents start
- * at the top left corner of the viewport and scroll within their extent. Drawing comes with the
- * graphics; until then this file is the container's picture of itself.
+ * at the top left corner of the viewport and scroll within their extent. Painting
+ * (cnrpaint.cpp), the mouse (RecordAt) and the keys (Neighbour: the record beside another on
+ * the screen, by the places given here) all take the records' places from this file.
  *
  * Workspace coordinates here run from the top left corner of the contents, x to the right and y
  * downwards; window rectangles are PM's, y upwards from the window's lower left corner.
@@ -11,6 +12,7 @@
 #include "cnrpriv.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace cnr {
@@ -138,6 +140,7 @@ void Arrange(HWND hwnd, Container &c) {
         n.icon = Box{x + (kCellW - icon) / 2, x + (kCellW + icon) / 2, top + 4, top + 4 + icon};
         n.text = Box{x + (kCellW - w) / 2, x + (kCellW - w) / 2 + w, n.icon.bottom + 4,
                      n.icon.bottom + 20};
+        n.cell = Box{x, x + kCellW, top, top + cellH};
         right = std::max(right, x + kCellW);
         bottom = std::max(bottom, top + cellH);
       }
@@ -161,6 +164,7 @@ void Arrange(HWND hwnd, Container &c) {
         Node &n = *shown[i];
         LONG col = static_cast<LONG>(i) / perColumn, line = static_cast<LONG>(i) % perColumn;
         LONG x = col * columnW, top = line * lineH;
+        n.cell = Box{x, x + std::max<LONG>(columnW, 1), top, top + lineH};
         if (view == View::Detail) {
           n.icon = Box{0, 0, top, top + lineH};
           n.text = Box{0, rowW, top, top + lineH};
@@ -233,6 +237,102 @@ Node *RecordAt(HWND hwnd, Container &c, POINTL pt) {
     }
   }
   return nullptr;
+}
+
+namespace {
+
+// How far b lies beyond a in the direction (negative or zero: not wholly beyond), and how far
+// their centres lie apart across it; true when they share a row (Left, Right) or a column.
+struct Step {
+  LONG along, across;
+  bool inLine;
+};
+
+Step StepTo(const Box &a, const Box &b, Dir dir) {
+  Step s{};
+  switch (dir) {
+    case Dir::Right: s.along = b.left - a.right + 1; break;
+    case Dir::Left: s.along = a.left - b.right + 1; break;
+    case Dir::Down: s.along = b.top - a.bottom + 1; break;
+    case Dir::Up: s.along = a.top - b.bottom + 1; break;
+  }
+  bool across = dir == Dir::Left || dir == Dir::Right;
+  if (across) {
+    s.across = std::abs((a.top + a.bottom) - (b.top + b.bottom)) / 2;
+    s.inLine = b.top < a.bottom && b.bottom > a.top;
+  } else {
+    s.across = std::abs((a.left + a.right) - (b.left + b.right)) / 2;
+    s.inLine = b.left < a.right && b.right > a.left;
+  }
+  return s;
+}
+
+Node *OneStep(Container &c, Node *from, Dir dir) {
+  Node *best = nullptr;
+  Step bestStep{};
+  for (Node *n = FirstInOrder(c); n; n = NextInOrder(c, n)) {
+    if (!n->shown || n == from) continue;
+    Step s = StepTo(from->cell, n->cell, dir);
+    if (s.along <= 0) continue;
+    bool better;
+    if (!best)
+      better = true;
+    else if (s.inLine != bestStep.inLine)
+      better = s.inLine;
+    else if (s.inLine)
+      better =
+          s.along < bestStep.along || (s.along == bestStep.along && s.across < bestStep.across);
+    else
+      better = s.along + s.across < bestStep.along + bestStep.across;
+    if (better) {
+      best = n;
+      bestStep = s;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+Node *Neighbour(HWND hwnd, Container &c, Node *from, Dir dir, bool page) {
+  Arrange(hwnd, c);
+  if (!from || !from->shown) return nullptr;
+  Node *to = OneStep(c, from, dir);
+  if (!page || !to) return to;
+  RECTL vp = Viewport(hwnd, c);
+  bool across = dir == Dir::Left || dir == Dir::Right;
+  LONG room = across ? vp.xRight - vp.xLeft : vp.yTop - vp.yBottom;
+  // Farther steps while the record reached still lies within one viewport of from.
+  for (Node *next = OneStep(c, to, dir); next; next = OneStep(c, next, dir)) {
+    LONG reach = 0;
+    switch (dir) {
+      case Dir::Right: reach = next->cell.right - from->cell.left; break;
+      case Dir::Left: reach = from->cell.right - next->cell.left; break;
+      case Dir::Down: reach = next->cell.bottom - from->cell.top; break;
+      case Dir::Up: reach = from->cell.bottom - next->cell.top; break;
+    }
+    if (reach > room) break;
+    to = next;
+  }
+  return to;
+}
+
+void DistanceIntoView(HWND hwnd, Container &c, const Node &n, LONG &dx, LONG &dy) {
+  Arrange(hwnd, c);
+  RECTL vp = Viewport(hwnd, c);
+  LONG w = vp.xRight - vp.xLeft, h = vp.yTop - vp.yBottom;
+  dx = dy = 0;
+  if (!n.shown) return;
+  // Workspace x from the left, y downwards from the top: the viewport shows scrollX ... + w
+  // and scrollY ... + h.
+  if (n.cell.left < c.scrollX)
+    dx = n.cell.left - c.scrollX;
+  else if (n.cell.right > c.scrollX + w)
+    dx = std::min(n.cell.right - (c.scrollX + w), n.cell.left - c.scrollX);
+  if (n.cell.top < c.scrollY)
+    dy = n.cell.top - c.scrollY;
+  else if (n.cell.bottom > c.scrollY + h)
+    dy = std::min(n.cell.bottom - (c.scrollY + h), n.cell.top - c.scrollY);
 }
 
 Node *FirstInOrder(const Container &c) { return c.roots.first; }

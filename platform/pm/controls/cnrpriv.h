@@ -36,6 +36,7 @@ struct Node {
   // Layout (cnrlayout.cpp), valid while the container is not dirty.
   bool shown = false;
   Box icon, text;
+  Box cell;  // the record's whole place: its icon view cell, or its line in its column
 };
 
 // The children of a parent (or the top-level records), in item order and in z-order.
@@ -71,6 +72,7 @@ struct Container {
   CNRINFO info{};      // flWindowAttr and the other kept fields
   std::string title;
   Node *cursored = nullptr;  // the one record with CRA_CURSORED
+  Node *anchor = nullptr;    // where a Shift range of the extended selection starts
   // Detail view columns: allocated ones, and the inserted ones in order.
   std::unordered_map<const FIELDINFO *, size_t> fields;
   std::vector<FIELDINFO *> columns;
@@ -110,6 +112,15 @@ bool RecordRect(HWND hwnd, Container &c, Node &n, ULONG extent, RECTL &out);
 LONG Scroll(HWND hwnd, Container &c, bool horizontal, LONG distance);
 // The shown record whose icon or text rectangle holds the point (window coordinates), or nullptr.
 Node *RecordAt(HWND hwnd, Container &c, POINTL pt);
+// The shown record nearest to `from` in a direction on the screen, by the records' places
+// (cells): one whose place lies wholly beyond from's in that direction, in from's row (Left,
+// Right) or column (Up, Down) if there is one, else the nearest other; nullptr when none lies
+// that way. With page, the farthest such step that stays within one viewport of from.
+enum class Dir { Left, Right, Up, Down };
+Node *Neighbour(HWND hwnd, Container &c, Node *from, Dir dir, bool page);
+// The distance to scroll (horizontal, vertical, as CM_SCROLLWINDOW takes them) that brings the
+// shown record's place into the viewport.
+void DistanceIntoView(HWND hwnd, Container &c, const Node &n, LONG &dx, LONG &dy);
 
 // ---- cnrpaint.cpp ----
 // WM_PAINT of a container: its title, the records shown in the viewport with their emphasis.

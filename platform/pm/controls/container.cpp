@@ -17,11 +17,14 @@
  *
  * The mouse and the keyboard (Press, Char): a press of button 1 on a record takes the focus and
  * makes it the cursored record and selects it alone (single and extended selection), or toggles
- * its selection (multiple selection, and Ctrl in extended selection), through the same path as
- * CM_SETRECORDEMPHASIS; a double click and Enter give CN_ENTER. Up and Left, Down and Right, Home
- * and End move the cursor to the previous, next, first and last record in item order and
- * select as a click does (multiple selection: the cursor only; space toggles). Other keys go on
- * to the owner.
+ * its selection (multiple selection, and Ctrl in extended selection), or selects the run from the
+ * anchor to it (Shift in extended selection), through the same path as CM_SETRECORDEMPHASIS; a
+ * press on empty space clears an extended selection; a double click and Enter give CN_ENTER.
+ * The arrows move the cursor to the nearest record that way on the screen, by the places
+ * cnrlayout.cpp gives the records (a grid of cells in the icon view, lines in columns in the
+ * others), Page Up and Page Down by a viewport, Home and End to the first and last record; the
+ * record reached is selected as a click selects it (multiple selection: the cursor only; space
+ * toggles) and scrolled into view. Other keys go on to the owner.
  */
 #include <algorithm>
 #include <cstring>
@@ -138,6 +141,7 @@ void RemoveTree(Container &c, Node *n) {
   Unlink(c.ChildrenOf(n->parent), n);
   if (!n->parent) --c.topLevel;
   if (c.cursored == n) c.cursored = nullptr;
+  if (c.anchor == n) c.anchor = nullptr;
   n->inserted = false;
   n->parent = nullptr;
   n->shown = false;
@@ -605,49 +609,120 @@ void Emphasize(HWND hwnd, Container &c, Node *n, ULONG attrs, bool on) {
   SetRecordEmphasis(hwnd, c, MPFROMP(n->rec), MPFROM2SHORT(on ? TRUE : FALSE, attrs));
 }
 
-// The user chose record n (click or key): it becomes the cursored record and is selected as
-// the selection style says.
-void Choose(HWND hwnd, Container &c, Node *n, bool ctrl, bool byKey) {
-  ULONG style = ctl::StyleOf(hwnd);
-  bool multiple = (style & CCS_MULTIPLESEL) && !(style & CCS_EXTENDSEL);
-  bool toggle = multiple || ((style & CCS_EXTENDSEL) && ctrl);
-  Emphasize(hwnd, c, n, CRA_CURSORED, true);
-  if (toggle) {
-    if (!byKey) Emphasize(hwnd, c, n, CRA_SELECTED, !(n->rec->flRecordAttr & CRA_SELECTED));
-    return;
+// Gives every record the selection keep(record) says, changing only those that differ.
+template <class F>
+void SelectWhere(HWND hwnd, Container &c, F keep) {
+  for (Node *m = FirstInOrder(c); m; m = NextInOrder(c, m)) {
+    bool want = keep(m), has = (m->rec->flRecordAttr & CRA_SELECTED) != 0;
+    if (want != has) Emphasize(hwnd, c, m, CRA_SELECTED, want);
   }
-  if (style & CCS_EXTENDSEL)  // a plain choice selects the record alone
-    for (Node *m = FirstInOrder(c); m; m = NextInOrder(c, m))
-      if (m != n && (m->rec->flRecordAttr & CRA_SELECTED))
-        Emphasize(hwnd, c, m, CRA_SELECTED, false);
-  if (!(n->rec->flRecordAttr & CRA_SELECTED)) Emphasize(hwnd, c, n, CRA_SELECTED, true);
 }
 
+// The records from a to b (either first) in item order.
+std::unordered_set<Node *> Run(Container &c, Node *a, Node *b) {
+  std::unordered_set<Node *> run;
+  bool in = false;
+  for (Node *m = FirstInOrder(c); m; m = NextInOrder(c, m)) {
+    bool edge = m == a || m == b;
+    if (!in && !edge) continue;
+    run.insert(m);
+    if (in && edge) break;
+    in = true;
+    if (a == b) break;
+  }
+  return run;
+}
+
+// How the user chose a record: with Ctrl or Shift held, by a click or by a key.
+struct How {
+  bool ctrl = false, shift = false, byKey = false;
+};
+
+// The user chose record n (click or key): it becomes the cursored record and is selected as
+// the selection style says. Single selection: n alone. Multiple: a click toggles n, a key only
+// moves the cursor. Extended: n alone; with Ctrl a click toggles n and a key only moves the
+// cursor; with Shift the run from the anchor to n (with Ctrl too: added to the selection).
+// A choice without Shift makes n the anchor.
+void Choose(HWND hwnd, Container &c, Node *n, How how) {
+  ULONG style = ctl::StyleOf(hwnd);
+  bool extended = style & CCS_EXTENDSEL;
+  bool multiple = (style & CCS_MULTIPLESEL) && !extended;
+  Emphasize(hwnd, c, n, CRA_CURSORED, true);
+  if (extended && how.shift) {
+    std::unordered_set<Node *> run = Run(c, c.anchor ? c.anchor : n, n);
+    SelectWhere(hwnd, c, [&](Node *m) {
+      return run.count(m) || (how.ctrl && (m->rec->flRecordAttr & CRA_SELECTED));
+    });
+    if (!c.anchor) c.anchor = n;
+    return;
+  }
+  c.anchor = n;
+  if (multiple || (extended && how.ctrl)) {
+    if (!how.byKey) Emphasize(hwnd, c, n, CRA_SELECTED, !(n->rec->flRecordAttr & CRA_SELECTED));
+    return;
+  }
+  if (extended)  // a plain choice selects the record alone
+    SelectWhere(hwnd, c, [&](Node *m) { return m == n; });
+  else if (!(n->rec->flRecordAttr & CRA_SELECTED))
+    Emphasize(hwnd, c, n, CRA_SELECTED, true);
+}
+
+// Scrolls the record's place into the viewport, as CM_SCROLLWINDOW does (CN_SCROLL included).
+void ScrollIntoView(HWND hwnd, Container &c, Node *n) {
+  LONG dx, dy;
+  cnr::DistanceIntoView(hwnd, c, *n, dx, dy);
+  if (dx) ScrollWindow(hwnd, c, MPFROMLONG(CMA_HORIZONTAL), MPFROMLONG(dx));
+  if (dy) ScrollWindow(hwnd, c, MPFROMLONG(CMA_VERTICAL), MPFROMLONG(dy));
+}
+
+// The first and last shown records in item order.
+Node *FirstShown(HWND hwnd, Container &c, bool last) {
+  cnr::Arrange(hwnd, c);
+  Node *found = nullptr;
+  for (Node *m = FirstInOrder(c); m; m = NextInOrder(c, m))
+    if (m->shown) {
+      found = m;
+      if (!last) break;
+    }
+  return found;
+}
+
+// The keys of the container: the arrows move the cursor to the nearest record that way on the
+// screen (Neighbour), Page Up and Page Down a viewport's height, Home and End to the first and
+// last record; the record reached is chosen as a click chooses it (Shift and Ctrl as with a
+// click), and scrolled into view. From no cursored record every one of them goes to the first
+// record (End: the last). Space toggles the cursored record's selection (multiple and extended selection);
+// Enter gives CN_ENTER. They are the container's even when they move nothing (no records, the
+// edge reached); other keys go on to the owner.
 MRESULT Char(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   USHORT flags = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
   if (!(flags & KC_VIRTUALKEY) || (flags & (KC_KEYUP | KC_ALT)))
     return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   if (vk == VK_ENTER || vk == VK_NEWLINE) return Enter(hwnd, c.cursored, true);
-  std::vector<Node *> order;
-  for (Node *m = FirstInOrder(c); m; m = NextInOrder(c, m)) order.push_back(m);
-  if (order.empty()) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
-  size_t at = std::find(order.begin(), order.end(), c.cursored) - order.begin();
-  bool none = at == order.size();
-  size_t to;
+  cnr::Arrange(hwnd, c);
+  Node *from = c.cursored && c.cursored->shown ? c.cursored : nullptr;
+  Node *to = nullptr;
   switch (vk) {
-    case VK_UP:
-    case VK_LEFT: to = none ? 0 : (at > 0 ? at - 1 : 0); break;
-    case VK_DOWN:
-    case VK_RIGHT: to = none ? 0 : std::min(at + 1, order.size() - 1); break;
-    case VK_HOME: to = 0; break;
-    case VK_END: to = order.size() - 1; break;
+    case VK_LEFT: to = cnr::Neighbour(hwnd, c, from, cnr::Dir::Left, false); break;
+    case VK_RIGHT: to = cnr::Neighbour(hwnd, c, from, cnr::Dir::Right, false); break;
+    case VK_UP: to = cnr::Neighbour(hwnd, c, from, cnr::Dir::Up, false); break;
+    case VK_DOWN: to = cnr::Neighbour(hwnd, c, from, cnr::Dir::Down, false); break;
+    case VK_PAGEUP: to = cnr::Neighbour(hwnd, c, from, cnr::Dir::Up, true); break;
+    case VK_PAGEDOWN: to = cnr::Neighbour(hwnd, c, from, cnr::Dir::Down, true); break;
+    case VK_HOME:
+    case VK_END: to = FirstShown(hwnd, c, vk == VK_END); break;
     case VK_SPACE:
-      if (!none && (ctl::StyleOf(hwnd) & (CCS_MULTIPLESEL | CCS_EXTENDSEL)))
-        Emphasize(hwnd, c, order[at], CRA_SELECTED, !(order[at]->rec->flRecordAttr & CRA_SELECTED));
+      if (c.cursored && (ctl::StyleOf(hwnd) & (CCS_MULTIPLESEL | CCS_EXTENDSEL)))
+        Emphasize(hwnd, c, c.cursored, CRA_SELECTED,
+                  !(c.cursored->rec->flRecordAttr & CRA_SELECTED));
       return MRFROMLONG(TRUE);
     default: return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   }
-  Choose(hwnd, c, order[to], (flags & KC_CTRL) != 0, true);
+  if (!from && vk != VK_HOME && vk != VK_END) to = FirstShown(hwnd, c, false);
+  if (to) {
+    Choose(hwnd, c, to, How{(flags & KC_CTRL) != 0, (flags & KC_SHIFT) != 0, true});
+    ScrollIntoView(hwnd, c, to);
+  }
   return MRFROMLONG(TRUE);
 }
 
@@ -655,10 +730,15 @@ POINTL PointOf(MPARAM mp) {
   return POINTL{static_cast<SHORT>(SHORT1FROMMP(mp)), static_cast<SHORT>(SHORT2FROMMP(mp))};
 }
 
+// A press of button 1: on a record, it is chosen (Ctrl and Shift from the key flags in mp2);
+// on empty space an extended selection is cleared, the others keep theirs.
 MRESULT Press(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
+  USHORT kc = SHORT2FROMMP(mp2);
   if (Node *n = cnr::RecordAt(hwnd, c, PointOf(mp1)))
-    Choose(hwnd, c, n, (SHORT2FROMMP(mp2) & KC_CTRL) != 0, false);
+    Choose(hwnd, c, n, How{(kc & KC_CTRL) != 0, (kc & KC_SHIFT) != 0, false});
+  else if ((ctl::StyleOf(hwnd) & CCS_EXTENDSEL) && !(kc & (KC_CTRL | KC_SHIFT)))
+    SelectWhere(hwnd, c, [](Node *) { return false; });
   return MRFROMLONG(TRUE);
 }
 

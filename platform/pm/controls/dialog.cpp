@@ -12,7 +12,8 @@
  * button, else the DID_OK button; Esc clicks the DID_CANCEL button or, without one, posts
  * WM_COMMAND DID_CANCEL; a character key (with Alt, or without Alt when the focus window did not
  * take it) looks for the item whose WM_MATCHMNEMONIC answers: a button is focused and clicked,
- * a text moves the focus to the next tab stop after it.
+ * a text moves the focus to the next tab stop after it. A key it does not use goes on to the
+ * dialog's owner, as every window's does.
  *
  * Not handled yet: presentation parameters in templates.
  */
@@ -392,7 +393,11 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
       return MRFROMLONG(0);
     case WM_CONTROL: return MRFROMLONG(0);
-    case WM_CHAR: return DialogKey(hwndDlg, mp1, mp2);
+    case WM_CHAR:
+      // A key the dialog does not use goes on as the frame's do: to its owner (a notebook page
+      // window's keys reach the notebook so).
+      if (MRESULT r = DialogKey(hwndDlg, mp1, mp2); LONGFROMMR(r)) return r;
+      break;
   }
   return ctl::FrameDefault(hwndDlg, msg, mp1, mp2);
 }

@@ -2,7 +2,8 @@
  * notebook.cpp: the notebook class "#40": pages inserted first, last, after or before a page,
  * with major or minor tabs; page ids; tab and status line texts (kept as set, mnemonic tildes
  * included); page windows, of which only the one on top is shown (placed in the page area by
- * nblayout.cpp); turning to a page, with BKN_PAGESELECTED to the owner; deleting pages, with
+ * nblayout.cpp); turning to a page, with BKN_PAGESELECTEDPENDING and BKN_PAGESELECTED to the
+ * owner; deleting pages, with
  * BKN_PAGEDELETED. One handler per message. Every BKA_BACKPAGES*, BKS_MAJORTAB*, tab, bind and
  * text alignment style is accepted; the major tab and back page styles decide the page area.
  *
@@ -10,12 +11,24 @@
  * WriteBytes, so an address the notebook cannot reach is answered 0 / FALSE, never followed; a
  * page id that is not one of the notebook's is answered 0 / FALSE too.
  *
- * A press of mouse button 1 on a major tab turns its page to the top (and takes the focus).
+ * Every turn the user asks for (a tab clicked, a page button, a key) goes one way, Turn():
+ * BKN_PAGESELECTEDPENDING to the owner first (which may keep the page on top by setting
+ * ulPageIdNew to 0), then the turn and BKN_PAGESELECTED. The program's BKM_TURNTOPAGE, and the
+ * pages that come on top by themselves (the first one inserted, the next one when the page on
+ * top is deleted), give BKN_PAGESELECTED only.
  *
- * Not handled yet: the keyboard, clicks on minor tabs and the page buttons, drawing beyond
- * validating the window, tab bitmaps, page data
- * (BKM_SETPAGEDATA), colours and dimensions (accepted, without effect), and the mouse and
- * keyboard (turning pages by clicking tabs comes with the input system).
+ * The mouse: a press of button 1 takes the focus; on a major or minor tab it turns that page to
+ * the top, on a page button to the page before or after the one on top (nothing at the first
+ * or the last page). The keyboard: Alt+Page Down and Alt+Page Up turn to the next and the
+ * previous page, also when they come from a control of the page window (the keys its controls
+ * and its dialog leave travel up the owner chain, and a page window is owned by the notebook);
+ * with the focus on the notebook itself, Down and Up (tabs beside the pages) or Right and Left
+ * (tabs above or below them) turn to the next and the previous major tab's page. Other keys go
+ * on to the owner.
+ *
+ * Not handled yet: drawing tab bitmaps, page data (BKM_SETPAGEDATA), colours and dimensions
+ * (accepted, without effect), the keyboard focus on a single tab (the tabs take the arrows as
+ * one), Home and End.
  */
 #include <algorithm>
 
@@ -45,14 +58,38 @@ void NotifySelected(HWND hwnd, ULONG before, ULONG now) {
   ctl::NotifyOwner(hwnd, BKN_PAGESELECTED, MPFROMP(&ps));
 }
 
-// Makes the page the one on top: its window shown, the one before hidden.
-void Turn(HWND hwnd, Notebook &b, ULONG id) {
+// Every page window in its place: the page area changes when the first minor tab comes or the
+// last one goes.
+void PlaceAll(HWND hwnd, const Notebook &b) {
+  nb::Shape s = nb::ShapeOf(hwnd, b);
+  for (const Page &p : b.pages) nb::PlacePage(hwnd, s, p, p.id == b.top);
+}
+
+// Makes the page the one on top: its window shown, the one before hidden. A focus inside the
+// page window that goes comes to the notebook, so that the keys go on reaching it.
+void Show(HWND hwnd, Notebook &b, ULONG id) {
   ULONG before = b.top;
-  if (Page *old = PageOf(b, before); old && before != id) nb::PlacePage(hwnd, *old, false);
+  nb::Shape s = nb::ShapeOf(hwnd, b);
+  if (Page *old = PageOf(b, before); old && before != id) {
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    bool inside = old->window && focus && WinIsChild(focus, old->window);
+    nb::PlacePage(hwnd, s, *old, false);
+    if (inside) WinSetFocus(HWND_DESKTOP, hwnd);
+  }
   b.top = id;
-  if (Page *p = PageOf(b, id)) nb::PlacePage(hwnd, *p, true);
+  if (Page *p = PageOf(b, id)) nb::PlacePage(hwnd, s, *p, true);
   WinInvalidateRect(hwnd, nullptr, FALSE);
   NotifySelected(hwnd, before, id);
+}
+
+// A turn that is asked for: the owner hears of it first and may keep the page on top. False
+// when the page was not turned (kept, or the page or the notebook went meanwhile).
+bool Turn(HWND hwnd, Notebook &b, ULONG id) {
+  PAGESELECTNOTIFY ps{hwnd, b.top, id};
+  ctl::NotifyOwner(hwnd, BKN_PAGESELECTEDPENDING, MPFROMP(&ps));
+  if (ctl::StateOf<Notebook>(hwnd) != &b || !PageOf(b, id) || ps.ulPageIdNew == 0) return false;
+  Show(hwnd, b, id);
+  return true;
 }
 
 MRESULT InsertPage(HWND hwnd, Notebook &b, MPARAM mp1, MPARAM mp2) {
@@ -74,7 +111,8 @@ MRESULT InsertPage(HWND hwnd, Notebook &b, MPARAM mp1, MPARAM mp2) {
   p.style = style;
   ULONG id = p.id;
   b.pages.insert(at, std::move(p));
-  if (!b.top) Turn(hwnd, b, id);  // the first page goes on top
+  if (!b.top) Show(hwnd, b, id);  // the first page goes on top
+  if (style & BKA_MINOR) PlaceAll(hwnd, b);
   WinInvalidateRect(hwnd, nullptr, FALSE);
   return MRFROMLONG(id);
 }
@@ -113,10 +151,11 @@ MRESULT DeletePage(HWND hwnd, Notebook &b, MPARAM mp1, MPARAM mp2) {
     ULONG before = b.top;
     b.top = 0;
     if (!b.pages.empty())
-      Turn(hwnd, b, b.pages[std::min(from, b.pages.size() - 1)].id);
+      Show(hwnd, b, b.pages[std::min(from, b.pages.size() - 1)].id);
     else
       NotifySelected(hwnd, before, 0);
   }
+  PlaceAll(hwnd, b);
   WinInvalidateRect(hwnd, nullptr, FALSE);
   return MRFROMLONG(TRUE);
 }
@@ -124,25 +163,72 @@ MRESULT DeletePage(HWND hwnd, Notebook &b, MPARAM mp1, MPARAM mp2) {
 MRESULT TurnToPage(HWND hwnd, Notebook &b, MPARAM mp1) {
   ULONG id = LONGFROMMP(mp1);
   if (!PageOf(b, id)) return MRFROMLONG(FALSE);
-  Turn(hwnd, b, id);
+  Show(hwnd, b, id);
   return MRFROMLONG(TRUE);
 }
 
-// A press of mouse button 1: on a major tab, that page is turned to the top.
+// The index of the page on top, or b.pages.size() when there is none.
+size_t TopIndex(Notebook &b) {
+  auto it = FindPage(b, b.top);
+  return static_cast<size_t>(it - b.pages.begin());
+}
+
+// The page before or after the one on top (no wrapping): turned to, if there is one.
+void TurnBy(HWND hwnd, Notebook &b, bool on) {
+  size_t i = TopIndex(b);
+  if (i == b.pages.size()) return;
+  if (on && i + 1 < b.pages.size()) Turn(hwnd, b, b.pages[i + 1].id);
+  if (!on && i > 0) Turn(hwnd, b, b.pages[i - 1].id);
+}
+
+// The major tab after or before the one whose section is on top: its page turned to.
+void TurnMajor(HWND hwnd, Notebook &b, bool on) {
+  size_t i = TopIndex(b);
+  if (i == b.pages.size()) return;
+  size_t section = nb::SectionOf(b, i);
+  std::vector<size_t> majors = nb::MajorTabs(b);
+  if (on) {
+    // Before the first major tab the next one is the first one after the page on top.
+    size_t after = section == b.pages.size() ? i : section;
+    auto it = std::upper_bound(majors.begin(), majors.end(), after);
+    if (it != majors.end()) Turn(hwnd, b, b.pages[*it].id);
+  } else if (section != b.pages.size()) {
+    auto it = std::lower_bound(majors.begin(), majors.end(), section);
+    if (it != majors.begin()) Turn(hwnd, b, b.pages[*(it - 1)].id);
+  }
+}
+
+MRESULT Key(HWND hwnd, Notebook &b, MPARAM mp1, MPARAM mp2) {
+  USHORT fs = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
+  if (!(fs & KC_VIRTUALKEY) || (fs & KC_KEYUP)) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  USHORT mods = fs & (KC_ALT | KC_CTRL | KC_SHIFT);
+  if (mods == KC_ALT && (vk == VK_PAGEDOWN || vk == VK_PAGEUP)) {
+    TurnBy(hwnd, b, vk == VK_PAGEDOWN);
+    return MRFROMLONG(TRUE);
+  }
+  if (mods == 0 && WinQueryFocus(HWND_DESKTOP) == hwnd) {
+    bool beside = !(ctl::StyleOf(hwnd) & (BKS_MAJORTABTOP | BKS_MAJORTABBOTTOM));
+    USHORT back = beside ? VK_UP : VK_LEFT, on = beside ? VK_DOWN : VK_RIGHT;
+    if (vk == back || vk == on) {
+      TurnMajor(hwnd, b, vk == on);
+      return MRFROMLONG(TRUE);
+    }
+  }
+  return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+}
+
+// A press of mouse button 1: on a tab its page is turned to the top, on a page button the page
+// before or after.
 MRESULT Press(HWND hwnd, Notebook &b, MPARAM mp1) {
   if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
-  SWP swp{};
-  WinQueryWindowPos(hwnd, &swp);
   LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
-  LONG n = 0;
-  for (const Page &pg : b.pages) {
-    if (!(pg.style & BKA_MAJOR)) continue;
-    RECTL t;
-    if (!nb::MajorTab(ctl::StyleOf(hwnd), swp.cx, swp.cy, n++, t)) break;
-    if (x >= t.xLeft && x < t.xRight && y >= t.yBottom && y < t.yTop) {
-      Turn(hwnd, b, pg.id);
-      break;
-    }
+  nb::Hit hit = nb::HitTest(nb::ShapeOf(hwnd, b), b, x, y);
+  switch (hit.part) {
+    case nb::Part::MajorTab:
+    case nb::Part::MinorTab: Turn(hwnd, b, b.pages[hit.page].id); break;
+    case nb::Part::PreviousButton: TurnBy(hwnd, b, false); break;
+    case nb::Part::NextButton: TurnBy(hwnd, b, true); break;
+    case nb::Part::None: break;
   }
   return MRFROMLONG(TRUE);
 }
@@ -229,7 +315,7 @@ MRESULT SetPageWindow(HWND hwnd, Notebook &b, MPARAM mp1, MPARAM mp2) {
   if (p->window && p->window != w && WinIsWindow(NULLHANDLE, p->window))
     WinShowWindow(p->window, FALSE);
   p->window = w;
-  nb::PlacePage(hwnd, *p, p->id == b.top);
+  nb::PlacePage(hwnd, nb::ShapeOf(hwnd, b), *p, p->id == b.top);
   return MRFROMLONG(TRUE);
 }
 
@@ -243,15 +329,15 @@ MRESULT QueryPageStyle(Notebook &b, MPARAM mp1) {
   return MRFROMLONG(p ? p->style : 0);
 }
 
-MRESULT CalcPageRect(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+MRESULT CalcPageRect(HWND hwnd, const Notebook &b, MPARAM mp1, MPARAM mp2) {
   RECTL r;
   if (!ctl::ReadBytes(&r, PVOIDFROMMP(mp1), sizeof r)) return MRFROMLONG(FALSE);
-  r = nb::CalcPageRect(ctl::StyleOf(hwnd), r, LONGFROMMP(mp2) != 0);
+  r = nb::CalcPageRect(ctl::StyleOf(hwnd), nb::ShapeOf(hwnd, b).minor, r, LONGFROMMP(mp2) != 0);
   return MRFROMLONG(ctl::WriteBytes(PVOIDFROMMP(mp1), &r, sizeof r) ? TRUE : FALSE);
 }
 
 MRESULT Size(HWND hwnd, Notebook &b) {
-  for (const Page &p : b.pages) nb::PlacePage(hwnd, p, p.id == b.top);
+  PlaceAll(hwnd, b);
   return MRFROMLONG(0);
 }
 
@@ -273,11 +359,13 @@ MRESULT EXPENTRY NotebookWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case BKM_QUERYSTATUSLINETEXT: return QueryText(b, mp1, mp2, &Page::status);
     case BKM_SETPAGEWINDOWHWND: return SetPageWindow(hwnd, b, mp1, mp2);
     case BKM_QUERYPAGEWINDOWHWND: return QueryPageWindow(b, mp1);
-    case BKM_CALCPAGERECT: return CalcPageRect(hwnd, mp1, mp2);
+    case BKM_CALCPAGERECT: return CalcPageRect(hwnd, b, mp1, mp2);
     case BKM_SETDIMENSIONS:
     case BKM_SETNOTEBOOKCOLORS:
     case BKM_INVALIDATETABS: return MRFROMLONG(TRUE);
-    case WM_BUTTON1DOWN: return Press(hwnd, b, mp1);
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK: return Press(hwnd, b, mp1);
+    case WM_CHAR: return Key(hwnd, b, mp1, mp2);
     case WM_PAINT: PaintNotebook(hwnd, b); return MRFROMLONG(0);
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);

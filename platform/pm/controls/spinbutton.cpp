@@ -17,10 +17,13 @@
  *
  * The keyboard and the mouse: Up and Down (a press of mouse button 1 on a master's upper or
  * lower arrow button) tell the owner SPBN_UPARROW or SPBN_DOWNARROW and spin one step; the
- * release tells it SPBN_ENDSPIN. A press takes the focus.
+ * release tells it SPBN_ENDSPIN. A press takes the focus. A held arrow button spins again after
+ * kRepeatDelay and then every kRepeatEvery (a WM_TIMER of the spin button) while the pointer is
+ * on that button, until the release; a held key repeats as the keyboard repeats its presses
+ * (each press, KC_PREVDOWN or not, is one step).
  *
- * Not handled yet: repeating while an arrow is held, typing in the field, a master's arrows
- * spinning the servant that has the focus, SPBS_FASTSPIN.
+ * Not handled yet: typing in the field, a master's arrows spinning the servant that has the
+ * focus, SPBS_FASTSPIN.
  */
 #include "ctlpriv.h"
 #include "sysclass.h"
@@ -42,6 +45,9 @@ struct Spin {
   std::vector<std::string> items;  // array form, copied from SPBM_SETARRAY
   USHORT textLimit = 0;            // characters of the field; 0 until one is set
   HWND master = NULLHANDLE;        // a servant's master
+  // While mouse button 1 holds an arrow button: which one, and whether the pointer is on it.
+  enum class Held { None, Up, Down } held = Held::None;
+  bool onHeld = false;
 };
 
 bool HasValues(const Spin &s) { return s.numeric || !s.items.empty(); }
@@ -77,6 +83,20 @@ std::string FieldText(HWND hwnd) {
   return t;
 }
 
+// Where a master's two arrow buttons lie in its window rectangle r: at the right, at most 16
+// pels wide (half the window when it is narrower), the up button above the down button. The
+// painting and the mouse take them from here.
+void ArrowButtons(const RECTL &r, RECTL &up, RECTL &down) {
+  LONG w = std::min<LONG>(16, (r.xRight - r.xLeft) / 2);
+  LONG mid = (r.yBottom + r.yTop) / 2;
+  up = RECTL{r.xRight - w, mid, r.xRight, r.yTop};
+  down = RECTL{r.xRight - w, r.yBottom, r.xRight, mid};
+}
+
+bool Inside(const RECTL &r, LONG x, LONG y) {
+  return x >= r.xLeft && x < r.xRight && y >= r.yBottom && y < r.yTop;
+}
+
 // A raised button with a small triangle pointing up or down.
 void ArrowButton(HPS hps, const RECTL &b, bool up) {
   WinFillRect(hps, const_cast<RECTL *>(&b), WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0));
@@ -96,11 +116,11 @@ void Paint(HWND hwnd) {
   ULONG style = ctl::StyleOf(hwnd);
   RECTL field = p.rect;
   if (style & SPBS_MASTER) {
-    LONG w = std::min<LONG>(16, (p.rect.xRight - p.rect.xLeft) / 2);
-    field.xRight -= w;
-    LONG mid = (p.rect.yBottom + p.rect.yTop) / 2;
-    ArrowButton(p.hps, RECTL{field.xRight, mid, p.rect.xRight, p.rect.yTop}, true);
-    ArrowButton(p.hps, RECTL{field.xRight, p.rect.yBottom, p.rect.xRight, mid}, false);
+    RECTL up, down;
+    ArrowButtons(p.rect, up, down);
+    field.xRight = up.xLeft;
+    ArrowButton(p.hps, up, true);
+    ArrowButton(p.hps, down, false);
   }
   WinFillRect(p.hps, &field, ctl::Color(hwnd, PP_BACKGROUNDCOLOR, SYSCLR_ENTRYFIELD));
   if (!(style & SPBS_NOBORDER))
@@ -309,7 +329,9 @@ void Create(HWND hwnd, Spin &s, const SPBCDATA *cd) {
 
 // ---- The keyboard and the mouse ----
 
-constexpr LONG kArrowWidth = 16;  // the arrow buttons of a master, as Paint draws them
+constexpr ULONG kRepeatTimer = 1;    // the spin button's own timer
+constexpr ULONG kRepeatDelay = 500;  // ms from the press to the first repeated step
+constexpr ULONG kRepeatEvery = 100;  // ms between the steps after it
 
 void Arrow(HWND hwnd, Spin &s, bool up) {
   ctl::NotifyOwner(hwnd, up ? SPBN_UPARROW : SPBN_DOWNARROW);
@@ -327,20 +349,55 @@ MRESULT Key(HWND hwnd, Spin &s, MPARAM mp1, MPARAM mp2) {
   return MRFROMLONG(TRUE);
 }
 
+// The arrow button of a master under the point (window coordinates), or Held::None.
+Spin::Held ArrowAt(HWND hwnd, LONG x, LONG y) {
+  if (!(ctl::StyleOf(hwnd) & SPBS_MASTER)) return Spin::Held::None;
+  RECTL r, up, down;
+  WinQueryWindowRect(hwnd, &r);
+  ArrowButtons(r, up, down);
+  if (Inside(up, x, y)) return Spin::Held::Up;
+  if (Inside(down, x, y)) return Spin::Held::Down;
+  return Spin::Held::None;
+}
+
+LONG XOf(MPARAM mp) { return static_cast<SHORT>(SHORT1FROMMP(mp)); }
+LONG YOf(MPARAM mp) { return static_cast<SHORT>(SHORT2FROMMP(mp)); }
+
 MRESULT Press(HWND hwnd, Spin &s, MPARAM mp1) {
   if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
-  if (!(ctl::StyleOf(hwnd) & SPBS_MASTER)) return MRFROMLONG(TRUE);
-  SWP swp{};
-  WinQueryWindowPos(hwnd, &swp);
-  LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
-  LONG w = std::min<LONG>(kArrowWidth, swp.cx / 2);
-  if (x < swp.cx - w || x >= swp.cx || y < 0 || y >= swp.cy) return MRFROMLONG(TRUE);
+  Spin::Held at = ArrowAt(hwnd, XOf(mp1), YOf(mp1));
+  if (at == Spin::Held::None) return MRFROMLONG(TRUE);
   WinSetCapture(HWND_DESKTOP, hwnd);
-  Arrow(hwnd, s, y >= swp.cy / 2);
+  s.held = at;
+  s.onHeld = true;
+  WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer, kRepeatDelay);
+  Arrow(hwnd, s, at == Spin::Held::Up);
   return MRFROMLONG(TRUE);
 }
 
-MRESULT Release(HWND hwnd) {
+// While an arrow is held the capture brings every pointer move here: the repeat spins only
+// while the pointer is on the button that was pressed.
+MRESULT Move(HWND hwnd, Spin &s, MPARAM mp1, MPARAM mp2) {
+  if (s.held != Spin::Held::None) s.onHeld = ArrowAt(hwnd, XOf(mp1), YOf(mp1)) == s.held;
+  return WinDefWindowProc(hwnd, WM_MOUSEMOVE, mp1, mp2);
+}
+
+MRESULT Repeat(HWND hwnd, Spin &s, MPARAM mp1, MPARAM mp2) {
+  if (SHORT1FROMMP(mp1) != kRepeatTimer) return WinDefWindowProc(hwnd, WM_TIMER, mp1, mp2);
+  if (s.held == Spin::Held::None || WinQueryCapture(HWND_DESKTOP) != hwnd) {
+    // The capture went elsewhere without a release here: the spin is over.
+    WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
+    s.held = Spin::Held::None;
+    return MRFROMLONG(0);
+  }
+  WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer, kRepeatEvery);
+  if (s.onHeld) Arrow(hwnd, s, s.held == Spin::Held::Up);
+  return MRFROMLONG(0);
+}
+
+MRESULT Release(HWND hwnd, Spin &s) {
+  WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
+  s.held = Spin::Held::None;
   if (WinQueryCapture(HWND_DESKTOP) != hwnd) return MRFROMLONG(TRUE);
   WinSetCapture(HWND_DESKTOP, NULLHANDLE);
   ctl::NotifyOwner(hwnd, SPBN_ENDSPIN);
@@ -388,7 +445,14 @@ MRESULT EXPENTRY SpinWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CHAR: return Key(hwnd, *s, mp1, mp2);
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK: return Press(hwnd, *s, mp1);
-    case WM_BUTTON1UP: return Release(hwnd);
+    case WM_BUTTON1UP: return Release(hwnd, *s);
+    case WM_MOUSEMOVE: return Move(hwnd, *s, mp1, mp2);
+    case WM_TIMER: return Repeat(hwnd, *s, mp1, mp2);
+    case WM_DESTROY:
+      // Destroyed while an arrow is held: the capture is given back (the timer goes with the
+      // window).
+      if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+      break;
     case WM_SETFOCUS:
       ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? SPBN_SETFOCUS : SPBN_KILLFOCUS);
       break;
