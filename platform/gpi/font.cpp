@@ -75,9 +75,9 @@ std::unique_ptr<Font> Load(const std::string &face, int points) {
   return font;
 }
 
-const Glyph *Render(const Font &font, uint8_t ch) {
+std::unique_ptr<const Glyph> Render(const Font &font, uint8_t ch) {
   auto *f = static_cast<FT_Face>(font.ftFace);
-  auto *g = new Glyph;
+  auto g = std::make_unique<Glyph>();
   if (!FT_Load_Char(f, g_unicode[ch], FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) {
     FT_GlyphSlot s = f->glyph;
     g->left = s->bitmap_left;
@@ -96,7 +96,7 @@ const Glyph *Render(const Font &font, uint8_t ch) {
 
 void Finish(Font &font) {
   for (int c = 0; c < 256; c++) font.glyphs[c] = Render(font, (uint8_t)c);
-  const Glyph *x = font.glyphs[(uint8_t)'x'];
+  const Glyph *x = font.glyphs[(uint8_t)'x'].get();
   font.xHeight = x->top;
   int sum = 0, n = 0;
   for (int c = 'a'; c <= 'z'; c++) {

@@ -9,6 +9,7 @@
 #define GPI_FONT_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ struct Font {
   int avgWidth = 0, maxAdvance = 0, xHeight = 0;
   bool mono = false, bold = false;
   void *ftFace = nullptr;  // FT_Face
-  const Glyph *glyphs[256] = {};
+  std::unique_ptr<const Glyph> glyphs[256];  // owned, so a cache torn down at exit frees them
 };
 
 // The font for a name "points.Face name" ("10.System Proportional", "8.Helv", "9.Courier Bold");

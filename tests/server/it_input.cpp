@@ -589,8 +589,9 @@ class DestroyedTargetTest : public InputTest {
     {
         Start({"--dblclk", "2200"}, kClosingTemplate); // d = 1000 ms between two clicks
         ASSERT_FALSE(HasFatalFailure());
-        if (!pointer.empty())
+        if (!pointer.empty()) {
             ASSERT_EQ(Call(CMD_CLASS_SET_POINTER, pointer).code, "0");
+        }
         long long t0 = NowMs();
         EXPECT_EQ(Call(command, args).code, "0");
         EXPECT_LT(NowMs() - t0, 5000);
