@@ -308,6 +308,24 @@ TEST_F(NotebookInput, MinorTabsAndPageButtons)
     }
 }
 
+// The program deletes the page on top while the focus is on a control of its window: the focus
+// comes to the notebook, as when the page is turned away, so that a key typed next reaches no
+// control of the hidden page.
+TEST_F(NotebookInput, TopPageDeletedWithTheFocusInside)
+{
+    StartBook();
+    SWP page = PageArea();
+    TurnTo(4);
+    ASSERT_EQ(Input(At(book_, page.x + 20, page.y + 20)), 0);
+    ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "CHECK" && e.Get("id") == "650"; }));
+    size_t checks = Count(mark_, "650", "CHECK");
+    ASSERT_TRUE(WinSendMsg(book_, BKM_DELETEPAGE, MPFROMLONG(ids_[4]), MPFROMSHORT(BKA_SINGLE)));
+    EXPECT_EQ(Top(), 3);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), book_);
+    Keys(Key("space"), "600", "610");
+    EXPECT_EQ(Count(mark_, "650", "CHECK"), checks);
+}
+
 // A notebook without pages takes keys and clicks everywhere and turns nothing.
 TEST_F(NotebookInput, NoPages)
 {

@@ -142,8 +142,14 @@ MRESULT DeletePage(HWND hwnd, Notebook &b, MPARAM mp1, MPARAM mp2) {
   b.pages.erase(b.pages.begin() + static_cast<long>(from), b.pages.begin() + static_cast<long>(to));
   for (const Page &p : gone) {
     if (p.id == b.top) topGone = true;
-    // The page's window is the application's; it is hidden, not destroyed.
-    if (p.window && WinIsWindow(NULLHANDLE, p.window)) WinShowWindow(p.window, FALSE);
+    // The page's window is the application's; it is hidden, not destroyed. A focus inside it
+    // comes to the notebook, as when the page is turned away.
+    if (p.window && WinIsWindow(NULLHANDLE, p.window)) {
+      HWND focus = WinQueryFocus(HWND_DESKTOP);
+      bool inside = focus && WinIsChild(focus, p.window);
+      WinShowWindow(p.window, FALSE);
+      if (inside) WinSetFocus(HWND_DESKTOP, hwnd);
+    }
     DELETENOTIFY dn{hwnd, p.window, 0, 0};
     ctl::NotifyOwner(hwnd, BKN_PAGEDELETED, MPFROMP(&dn));
   }
