@@ -588,6 +588,22 @@ TEST_F(ContainerInput, ClicksAndSelectionStyles)
     }
 }
 
+// The program cursors and selects a record (as the server's CONTAINER_SELECTITEM does) before
+// the user has chosen any: Shift and an arrow extend the selection from that record.
+TEST_F(ContainerInput, ShiftExtendsFromTheProgramsCursor)
+{
+    StartRecords();
+    HWND ext = Control(730);
+    Keys(At(ext, 290, 5), "700", "730"); // the focus, on empty space: nothing chosen
+    WinSendMsg(ext, CM_SETRECORDEMPHASIS, MPFROMP(Records(ext)[1]),
+               MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
+    Keys(Key("shift+Right"), "700", "730");
+    EXPECT_EQ(Cursored(ext), 2);
+    EXPECT_EQ(With(ext, CRA_SELECTED), (std::vector<int>{1, 2}));
+    Keys(Key("shift+Down"), "700", "730");
+    EXPECT_EQ(With(ext, CRA_SELECTED), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
 // A double click on a record and Enter on the cursored one give CN_ENTER (pmapp's CONTROL
 // lines).
 TEST_F(ContainerInput, DoubleClickAndEnter)
