@@ -768,6 +768,25 @@ TEST_F(SpinInput, HeldArrowsRepeat)
     }
 }
 
+// An arrow held while the focus goes on (Tab to the dialog's push button): the spin ends there,
+// once, and nothing more spins while the button stays held; the next press spins again.
+TEST_F(SpinInput, FocusLeavesWhileHeld)
+{
+    Start(std::string(kSpinTemplate) + "ON START OPEN 200 MODELESS\n", "200", "210");
+    HWND spin = WinWindowFromID(dialog_, 210), button = WinWindowFromID(dialog_, 220);
+    ASSERT_TRUE(spin && button);
+    const std::string ends = std::to_string(SPBN_ENDSPIN);
+    long before = Value(spin);
+    Keys(Join({Arrow(spin, true, "press"), Key("Tab"), {"sleep", "1000", "release"}}), "200",
+         "220");
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), button);
+    EXPECT_EQ(Value(spin), before + 1);
+    EXPECT_EQ(Count(mark_, "210", "CONTROL", ends.c_str()), 1u);
+    Keys(Arrow(spin, true, "click"), "200", "210");
+    EXPECT_EQ(Value(spin), before + 2);
+    EXPECT_EQ(Count(mark_, "210", "CONTROL", ends.c_str()), 2u);
+}
+
 // A spin button destroyed (its dialog closed) while its arrow is held: the program goes on, and
 // the next press elsewhere is an ordinary one.
 TEST_F(SpinInput, DestroyedWhileHeld)

@@ -19,7 +19,8 @@
  * lower arrow button) tell the owner SPBN_UPARROW or SPBN_DOWNARROW and spin one step; the
  * release tells it SPBN_ENDSPIN. A press takes the focus. A held arrow button spins again after
  * kRepeatDelay and then every kRepeatEvery (a WM_TIMER of the spin button) while the pointer is
- * on that button, until the release; a held key repeats as the keyboard repeats its presses
+ * on that button, until the release or until the focus goes elsewhere (which ends the spin as
+ * the release does); a held key repeats as the keyboard repeats its presses
  * (each press, KC_PREVDOWN or not, is one step).
  *
  * Not handled yet: typing in the field, a master's arrows spinning the servant that has the
@@ -404,6 +405,13 @@ MRESULT Release(HWND hwnd, Spin &s) {
   return MRFROMLONG(TRUE);
 }
 
+// The focus comes or goes. A spin held on an arrow ends when the focus goes (Tab, a window the
+// owner opens): it must not go on stepping behind the window that has the focus now.
+void Focus(HWND hwnd, Spin &s, bool gets) {
+  if (!gets && s.held != Spin::Held::None) Release(hwnd, s);
+  ctl::NotifyOwner(hwnd, gets ? SPBN_SETFOCUS : SPBN_KILLFOCUS);
+}
+
 MRESULT EXPENTRY SpinWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto s = ctl::Record<Spin>(hwnd, msg);
   if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -453,9 +461,7 @@ MRESULT EXPENTRY SpinWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // window).
       if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
       break;
-    case WM_SETFOCUS:
-      ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? SPBN_SETFOCUS : SPBN_KILLFOCUS);
-      break;
+    case WM_SETFOCUS: Focus(hwnd, *s, SHORT1FROMMP(mp2) != 0); break;
     case WM_ENABLE: WinInvalidateRect(hwnd, nullptr, FALSE); return MRFROMLONG(0);
     case WM_PAINT: Paint(hwnd); return MRFROMLONG(0);
   }
