@@ -351,7 +351,7 @@ TEST_F(NotebookInput, NoPages)
 // Icon views 300 x 200 hold three cells of 80 x 60 to a row: records 0 1 2 / 3 4 5 / 6 7.
 // 710 single selection, 730 extended, 740 multiple; 720 a flowed text view three lines high
 // (0 1 2 / 3 4 5 / 6 in columns); 750 a text view without flow, ten lines of 16 in a viewport of
-// 100; 760 no records.
+// 100; 760 no records; 770 a text view of ten lines below a title line of 20.
 const char *kRecordTemplate = R"(
 WINDOWTEMPLATE 700
 BEGIN
@@ -373,6 +373,10 @@ BEGIN
             ITEM "t0" ITEM "t1" ITEM "t2" ITEM "t3" ITEM "t4" ITEM "t5" ITEM "t6" ITEM "t7"
             ITEM "t8" ITEM "t9"
         CONTAINER 760, 650, 300, 300, 100
+        CONTAINER 770, 10, 420, 300, 100
+            VIEW CV_TEXT | CA_CONTAINERTITLE
+            ITEM "u0" ITEM "u1" ITEM "u2" ITEM "u3" ITEM "u4" ITEM "u5" ITEM "u6" ITEM "u7"
+            ITEM "u8" ITEM "u9"
     END
 END
 )";
@@ -667,6 +671,25 @@ TEST_F(ContainerInput, NoRecordsAndScrolling)
     EXPECT_EQ(Cursored(text), 0);
     EXPECT_EQ(lineOf(0), "84..100");
     EXPECT_EQ(Count(mark, "750", "CONTROL", std::to_string(CN_SCROLL).c_str()), 2u);
+}
+
+// A record scrolled up under the title line is not shown there: a click or a double click on
+// the title reaches no record.
+TEST_F(ContainerInput, TitleLineHidesTheRecordsScrolledUnderIt)
+{
+    StartRecords();
+    HWND h = Control(770);
+    // Scrolled by 32: u1's line lies from 80 to 96, wholly in the title line (80 to 100), and u2
+    // is the first record of the viewport.
+    WinSendMsg(h, CM_SCROLLWINDOW, MPFROMLONG(CMA_VERTICAL), MPFROMLONG(32));
+    size_t mark = ReadLog(log_).size();
+    Keys(Join({At(h, 8, 88), At(h, 8, 88, "dclick")}), "700", "770");
+    EXPECT_EQ(Cursored(h), -1);
+    EXPECT_EQ(With(h, CRA_SELECTED), std::vector<int>{});
+    EXPECT_EQ(Count(mark, "770", "CONTROL", std::to_string(CN_EMPHASIS).c_str()), 0u);
+    // A click in the viewport still chooses the record shown there.
+    Keys(At(h, 8, 70), "700", "770");
+    EXPECT_EQ(Cursored(h), 2);
 }
 
 // ---- Spin buttons ----------------------------------------------------------------------------
