@@ -308,22 +308,39 @@ TEST_F(NotebookInput, MinorTabsAndPageButtons)
     }
 }
 
-// The program deletes the page on top while the focus is on a control of its window: the focus
-// comes to the notebook, as when the page is turned away, so that a key typed next reaches no
-// control of the hidden page.
-TEST_F(NotebookInput, TopPageDeletedWithTheFocusInside)
+// The program takes the window of the page on top away while the focus is on a control of it:
+// the focus comes to the notebook, as when the page is turned away, so that a key typed next
+// reaches no control of the hidden window. Each case clicks the check box of page Three first.
+TEST_F(NotebookInput, TopPageWindowGoesWithTheFocusInside)
 {
     StartBook();
     SWP page = PageArea();
     TurnTo(4);
-    ASSERT_EQ(Input(At(book_, page.x + 20, page.y + 20)), 0);
-    ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "CHECK" && e.Get("id") == "650"; }));
-    size_t checks = Count(mark_, "650", "CHECK");
-    ASSERT_TRUE(WinSendMsg(book_, BKM_DELETEPAGE, MPFROMLONG(ids_[4]), MPFROMSHORT(BKA_SINGLE)));
-    EXPECT_EQ(Top(), 3);
-    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), book_);
-    Keys(Key("space"), "600", "610");
-    EXPECT_EQ(Count(mark_, "650", "CHECK"), checks);
+    HWND three =
+        (HWND)LONGFROMMR(WinSendMsg(book_, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ids_[4]), MPVOID));
+    struct Case {
+        const char *what;
+        ULONG msg;
+        MPARAM mp2;
+        int top;
+    };
+    const Case cases[] = {
+        {"its page window set to none", BKM_SETPAGEWINDOWHWND, MPFROMHWND(NULLHANDLE), 4},
+        {"the page deleted", BKM_DELETEPAGE, MPFROMSHORT(BKA_SINGLE), 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WinSendMsg(book_, BKM_SETPAGEWINDOWHWND, MPFROMLONG(ids_[4]), MPFROMHWND(three));
+        size_t checks = Count(mark_, "650", "CHECK");
+        ASSERT_EQ(Input(At(book_, page.x + 20, page.y + 20)), 0);
+        ASSERT_TRUE(WaitFor([&](const Event &) { return Count(mark_, "650", "CHECK") > checks; }));
+        ASSERT_TRUE(WinSendMsg(book_, c.msg, MPFROMLONG(ids_[4]), c.mp2));
+        EXPECT_EQ(Top(), c.top);
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), book_);
+        Keys(Key("space"), "600", "610");
+        EXPECT_EQ(Count(mark_, "650", "CHECK"), checks + 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // no double click across cases
+    }
 }
 
 // A notebook without pages takes keys and clicks everywhere and turns nothing.

@@ -65,14 +65,20 @@ void PlaceAll(HWND hwnd, const Notebook &b) {
   for (const Page &p : b.pages) nb::PlacePage(hwnd, s, p, p.id == b.top);
 }
 
-// Makes the page the one on top: its window shown, the one before hidden. A focus inside the
-// page window that goes comes to the notebook, so that the keys go on reaching it.
+// Whether the focus is in the page window. A page window that is hidden (turned away, its page
+// deleted, replaced) gives such a focus to the notebook, so that the keys go on reaching the
+// notebook and no hidden control.
+bool HoldsFocus(HWND window) {
+  HWND focus = WinQueryFocus(HWND_DESKTOP);
+  return window && focus && WinIsChild(focus, window);
+}
+
+// Makes the page the one on top: its window shown, the one before hidden.
 void Show(HWND hwnd, Notebook &b, ULONG id) {
   ULONG before = b.top;
   nb::Shape s = nb::ShapeOf(hwnd, b);
   if (Page *old = PageOf(b, before); old && before != id) {
-    HWND focus = WinQueryFocus(HWND_DESKTOP);
-    bool inside = old->window && focus && WinIsChild(focus, old->window);
+    bool inside = HoldsFocus(old->window);
     nb::PlacePage(hwnd, s, *old, false);
     if (inside) WinSetFocus(HWND_DESKTOP, hwnd);
   }
@@ -142,11 +148,9 @@ MRESULT DeletePage(HWND hwnd, Notebook &b, MPARAM mp1, MPARAM mp2) {
   b.pages.erase(b.pages.begin() + static_cast<long>(from), b.pages.begin() + static_cast<long>(to));
   for (const Page &p : gone) {
     if (p.id == b.top) topGone = true;
-    // The page's window is the application's; it is hidden, not destroyed. A focus inside it
-    // comes to the notebook, as when the page is turned away.
+    // The page's window is the application's; it is hidden, not destroyed.
     if (p.window && WinIsWindow(NULLHANDLE, p.window)) {
-      HWND focus = WinQueryFocus(HWND_DESKTOP);
-      bool inside = focus && WinIsChild(focus, p.window);
+      bool inside = HoldsFocus(p.window);
       WinShowWindow(p.window, FALSE);
       if (inside) WinSetFocus(HWND_DESKTOP, hwnd);
     }
@@ -318,8 +322,11 @@ MRESULT SetPageWindow(HWND hwnd, Notebook &b, MPARAM mp1, MPARAM mp2) {
   Page *p = PageOf(b, LONGFROMMP(mp1));
   HWND w = HWNDFROMMP(mp2);
   if (!p || (w && !WinIsWindow(NULLHANDLE, w))) return MRFROMLONG(FALSE);
-  if (p->window && p->window != w && WinIsWindow(NULLHANDLE, p->window))
+  if (p->window && p->window != w && WinIsWindow(NULLHANDLE, p->window)) {
+    bool inside = HoldsFocus(p->window);
     WinShowWindow(p->window, FALSE);
+    if (inside) WinSetFocus(HWND_DESKTOP, hwnd);
+  }
   p->window = w;
   nb::PlacePage(hwnd, nb::ShapeOf(hwnd, b), *p, p->id == b.top);
   return MRFROMLONG(TRUE);
