@@ -274,7 +274,9 @@ TEST_F(NotebookInput, MinorTabsAndPageButtons)
     EXPECT_EQ(page.y, 56);
     EXPECT_EQ(page.x + page.cx, nb.cx - 4 - 80 - 8);
     auto minor = [&](int n) { return At(book_, page.x + 80 * n + 40, page.y - 8 - 12); };
-    auto major = [&](int n) { return At(book_, nb.cx - 44, page.y + page.cy - 24 * n - 12); };
+    auto major = [&](int n, const char *how = "click") {
+        return At(book_, nb.cx - 44, page.y + page.cy - 24 * n - 12, how);
+    };
     Steps previous = At(book_, page.x + page.cx - 30, 14),
           next = At(book_, page.x + page.cx - 10, 14);
     struct Case {
@@ -289,6 +291,9 @@ TEST_F(NotebookInput, MinorTabsAndPageButtons)
         {"the first minor tab", 2, minor(0), 1, 1},
         {"no minor tabs in section Two", 3, Join({minor(0), minor(1)}), 3, 0},
         {"the third major tab", 1, major(2), 4, 1},
+        {"a double click on a tab turns once", 0, major(1, "dclick"), 3, 1},
+        {"the tab of the page on top turns nothing", 3, major(1), 3, 0},
+        {"the minor tab of the page on top", 2, minor(1), 2, 0},
         {"the next-page button", 0, next, 1, 1},
         {"a double click on the next-page button turns twice", 1,
          At(book_, page.x + page.cx - 10, 14, "dclick"), 3, 2},

@@ -18,13 +18,13 @@
  * top is deleted), give BKN_PAGESELECTED only.
  *
  * The mouse: a press of button 1 takes the focus; on a major or minor tab it turns that page to
- * the top, on a page button to the page before or after the one on top (nothing at the first
- * or the last page). The keyboard: Alt+Page Down and Alt+Page Up turn to the next and the
- * previous page, also when they come from a control of the page window (the keys its controls
- * and its dialog leave travel up the owner chain, and a page window is owned by the notebook);
- * with the focus on the notebook itself, Down and Up (tabs beside the pages) or Right and Left
- * (tabs above or below them) turn to the next and the previous major tab's page. Other keys go
- * on to the owner.
+ * the top (nothing when it is there already), on a page button to the page before or after the one
+ * on top (nothing at the first or the last page). The keyboard: Alt+Page Down and Alt+Page Up turn
+ * to the next and the previous page, also when they come from a control of the page window (the
+ * keys its controls and its dialog leave travel up the owner chain, and a page window is owned by
+ * the notebook); with the focus on the notebook itself, Down and Up (tabs beside the pages) or
+ * Right and Left (tabs above or below them) turn to the next and the previous major tab's page.
+ * Other keys go on to the owner.
  *
  * Not handled yet: drawing tab bitmaps, page data (BKM_SETPAGEDATA), colours and dimensions
  * (accepted, without effect), the keyboard focus on a single tab (the tabs take the arrows as
@@ -227,15 +227,19 @@ MRESULT Key(HWND hwnd, Notebook &b, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
 }
 
-// A press of mouse button 1: on a tab its page is turned to the top, on a page button the page
-// before or after.
+// A press of mouse button 1: on a tab its page is turned to the top (unless it is there), on a
+// page button the page before or after.
 MRESULT Press(HWND hwnd, Notebook &b, MPARAM mp1) {
   if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
   LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
   nb::Hit hit = nb::HitTest(nb::ShapeOf(hwnd, b), b, x, y);
   switch (hit.part) {
     case nb::Part::MajorTab:
-    case nb::Part::MinorTab: Turn(hwnd, b, b.pages[hit.page].id); break;
+    case nb::Part::MinorTab:
+      // The tab of the page on top has nothing to turn (so the second press of a double click
+      // tells the owner nothing).
+      if (b.pages[hit.page].id != b.top) Turn(hwnd, b, b.pages[hit.page].id);
+      break;
     case nb::Part::PreviousButton: TurnBy(hwnd, b, false); break;
     case nb::Part::NextButton: TurnBy(hwnd, b, true); break;
     case nb::Part::None: break;
