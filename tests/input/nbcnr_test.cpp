@@ -2,11 +2,12 @@
  * nbcnr_test.cpp: notebooks, containers and spin buttons answering keys and clicks, typed and
  * clicked through pminput on private desktops into pmapp: a notebook's arrows and Alt+Page
  * Down / Up (also from a control of a page), its minor tabs and page buttons, a notebook without
- * pages; a container's arrows by the records' places on the screen in the icon view and in a
- * flowed text view, Page Up / Down, Home and End, clicks with Ctrl and Shift in the three
- * selection styles, clicks on empty space, double click and Enter, a container without records;
- * a spin button held on an arrow repeating until the release, a held key repeating, and a spin
- * button destroyed while its arrow is held. The witnesses are pmapp's event log (PAGE, CONTROL,
+ * pages, the focus of a page window the program takes away; a container's arrows by the records'
+ * places on the screen in the icon view and in a flowed text view, Page Up / Down, Home and End,
+ * clicks with Ctrl and Shift in the three selection styles, Shift from a record the program
+ * cursored, clicks on empty space and on the title line, double click and Enter, a container
+ * without records; a spin button held on an arrow repeating until the release or until the focus
+ * goes, a held key repeating, and a spin button destroyed while its arrow is held. The witnesses are pmapp's event log (PAGE, CONTROL,
  * TEXT lines) and what the test asks the controls itself. A test that makes a message queue here
  * binds this process to its desktop: ctest runs each test in a process of its own.
  */
