@@ -814,23 +814,38 @@ TEST_F(SpinInput, HeldArrowsRepeat)
     }
 }
 
-// An arrow held while the focus goes on (Tab to the dialog's push button): the spin ends there,
-// once, and nothing more spins while the button stays held; the next press spins again.
+// An arrow button or the Up key held while the focus goes on (Tab to the dialog's push button):
+// the spin ends there, with one SPBN_ENDSPIN, and nothing more spins while the button stays held
+// or when the key comes up; a click brings the focus back for the next case.
 TEST_F(SpinInput, FocusLeavesWhileHeld)
 {
     Start(std::string(kSpinTemplate) + "ON START OPEN 200 MODELESS\n", "200", "210");
     HWND spin = WinWindowFromID(dialog_, 210), button = WinWindowFromID(dialog_, 220);
     ASSERT_TRUE(spin && button);
     const std::string ends = std::to_string(SPBN_ENDSPIN);
-    long before = Value(spin);
-    Keys(Join({Arrow(spin, true, "press"), Key("Tab"), {"sleep", "1000", "release"}}), "200",
-         "220");
-    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), button);
-    EXPECT_EQ(Value(spin), before + 1);
-    EXPECT_EQ(Count(mark_, "210", "CONTROL", ends.c_str()), 1u);
-    Keys(Arrow(spin, true, "click"), "200", "210");
-    EXPECT_EQ(Value(spin), before + 2);
-    EXPECT_EQ(Count(mark_, "210", "CONTROL", ends.c_str()), 2u);
+    struct Case {
+        const char *what;
+        Steps steps;
+    };
+    const Case cases[] = {
+        {"the up arrow button",
+         Join({Arrow(spin, true, "press"), Key("Tab"), {"sleep", "1000", "release"}})},
+        {"the Up key", {"down", "97", "key", "Tab", "sleep", "300", "up", "97"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t mark = ReadLog(log_).size();
+        long before = Value(spin);
+        Keys(c.steps, "200", "220");
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), button);
+        EXPECT_EQ(Value(spin), before + 1);
+        EXPECT_EQ(Count(mark, "210", "CONTROL", ends.c_str()), 1u);
+        mark = ReadLog(log_).size();
+        Keys(Arrow(spin, true, "click"), "200", "210");
+        EXPECT_EQ(Value(spin), before + 2);
+        EXPECT_EQ(Count(mark, "210", "CONTROL", ends.c_str()), 1u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // no double click across cases
+    }
 }
 
 // A spin button destroyed (its dialog closed) while its arrow is held: the program goes on, and
