@@ -2,11 +2,12 @@
  * nbcnr_test.cpp: notebooks, containers and spin buttons answering keys and clicks, typed and
  * clicked through pminput on private desktops into pmapp: a notebook's arrows and Alt+Page
  * Down / Up (also from a control of a page), its minor tabs and page buttons, a notebook without
- * pages; a container's arrows by the records' places on the screen in the icon view and in a
- * flowed text view, Page Up / Down, Home and End, clicks with Ctrl and Shift in the three
- * selection styles, clicks on empty space, double click and Enter, a container without records;
- * a spin button held on an arrow repeating until the release, a held key repeating, and a spin
- * button destroyed while its arrow is held. The witnesses are pmapp's event log (PAGE, CONTROL,
+ * pages, the focus of a page window the program takes away; a container's arrows by the records'
+ * places on the screen in the icon view and in a flowed text view, Page Up / Down, Home and End,
+ * clicks with Ctrl and Shift in the three selection styles, Shift from a record the program
+ * cursored, clicks on empty space and on the title line, double click and Enter, a container
+ * without records; a spin button held on an arrow repeating until the release or until the focus
+ * goes, a held key repeating, and a spin button destroyed while its arrow is held. The witnesses are pmapp's event log (PAGE, CONTROL,
  * TEXT lines) and what the test asks the controls itself. A test that makes a message queue here
  * binds this process to its desktop: ctest runs each test in a process of its own.
  */
@@ -274,7 +275,9 @@ TEST_F(NotebookInput, MinorTabsAndPageButtons)
     EXPECT_EQ(page.y, 56);
     EXPECT_EQ(page.x + page.cx, nb.cx - 4 - 80 - 8);
     auto minor = [&](int n) { return At(book_, page.x + 80 * n + 40, page.y - 8 - 12); };
-    auto major = [&](int n) { return At(book_, nb.cx - 44, page.y + page.cy - 24 * n - 12); };
+    auto major = [&](int n, const char *how = "click") {
+        return At(book_, nb.cx - 44, page.y + page.cy - 24 * n - 12, how);
+    };
     Steps previous = At(book_, page.x + page.cx - 30, 14),
           next = At(book_, page.x + page.cx - 10, 14);
     struct Case {
@@ -289,6 +292,9 @@ TEST_F(NotebookInput, MinorTabsAndPageButtons)
         {"the first minor tab", 2, minor(0), 1, 1},
         {"no minor tabs in section Two", 3, Join({minor(0), minor(1)}), 3, 0},
         {"the third major tab", 1, major(2), 4, 1},
+        {"a double click on a tab turns once", 0, major(1, "dclick"), 3, 1},
+        {"the tab of the page on top turns nothing", 3, major(1), 3, 0},
+        {"the minor tab of the page on top", 2, minor(1), 2, 0},
         {"the next-page button", 0, next, 1, 1},
         {"a double click on the next-page button turns twice", 1,
          At(book_, page.x + page.cx - 10, 14, "dclick"), 3, 2},
@@ -305,6 +311,41 @@ TEST_F(NotebookInput, MinorTabsAndPageButtons)
         EXPECT_EQ(Count(mark, "610", "PAGE"), c.turns);
         EXPECT_EQ(Count(mark, "610", "CONTROL", std::to_string(BKN_PAGESELECTEDPENDING).c_str()),
                   c.turns);
+    }
+}
+
+// The program takes the window of the page on top away while the focus is on a control of it:
+// the focus comes to the notebook, as when the page is turned away, so that a key typed next
+// reaches no control of the hidden window. Each case clicks the check box of page Three first.
+TEST_F(NotebookInput, TopPageWindowGoesWithTheFocusInside)
+{
+    StartBook();
+    SWP page = PageArea();
+    TurnTo(4);
+    HWND three =
+        (HWND)LONGFROMMR(WinSendMsg(book_, BKM_QUERYPAGEWINDOWHWND, MPFROMLONG(ids_[4]), MPVOID));
+    struct Case {
+        const char *what;
+        ULONG msg;
+        MPARAM mp2;
+        int top;
+    };
+    const Case cases[] = {
+        {"its page window set to none", BKM_SETPAGEWINDOWHWND, MPFROMHWND(NULLHANDLE), 4},
+        {"the page deleted", BKM_DELETEPAGE, MPFROMSHORT(BKA_SINGLE), 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WinSendMsg(book_, BKM_SETPAGEWINDOWHWND, MPFROMLONG(ids_[4]), MPFROMHWND(three));
+        size_t checks = Count(mark_, "650", "CHECK");
+        ASSERT_EQ(Input(At(book_, page.x + 20, page.y + 20)), 0);
+        ASSERT_TRUE(WaitFor([&](const Event &) { return Count(mark_, "650", "CHECK") > checks; }));
+        ASSERT_TRUE(WinSendMsg(book_, c.msg, MPFROMLONG(ids_[4]), c.mp2));
+        EXPECT_EQ(Top(), c.top);
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), book_);
+        Keys(Key("space"), "600", "610");
+        EXPECT_EQ(Count(mark_, "650", "CHECK"), checks + 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // no double click across cases
     }
 }
 
@@ -333,7 +374,7 @@ TEST_F(NotebookInput, NoPages)
 // Icon views 300 x 200 hold three cells of 80 x 60 to a row: records 0 1 2 / 3 4 5 / 6 7.
 // 710 single selection, 730 extended, 740 multiple; 720 a flowed text view three lines high
 // (0 1 2 / 3 4 5 / 6 in columns); 750 a text view without flow, ten lines of 16 in a viewport of
-// 100; 760 no records.
+// 100; 760 no records; 770 a text view of ten lines below a title line of 20.
 const char *kRecordTemplate = R"(
 WINDOWTEMPLATE 700
 BEGIN
@@ -355,6 +396,10 @@ BEGIN
             ITEM "t0" ITEM "t1" ITEM "t2" ITEM "t3" ITEM "t4" ITEM "t5" ITEM "t6" ITEM "t7"
             ITEM "t8" ITEM "t9"
         CONTAINER 760, 650, 300, 300, 100
+        CONTAINER 770, 10, 420, 300, 100
+            VIEW CV_TEXT | CA_CONTAINERTITLE
+            ITEM "u0" ITEM "u1" ITEM "u2" ITEM "u3" ITEM "u4" ITEM "u5" ITEM "u6" ITEM "u7"
+            ITEM "u8" ITEM "u9"
     END
 END
 )";
@@ -570,6 +615,22 @@ TEST_F(ContainerInput, ClicksAndSelectionStyles)
     }
 }
 
+// The program cursors and selects a record (as the server's CONTAINER_SELECTITEM does) before
+// the user has chosen any: Shift and an arrow extend the selection from that record.
+TEST_F(ContainerInput, ShiftExtendsFromTheProgramsCursor)
+{
+    StartRecords();
+    HWND ext = Control(730);
+    Keys(At(ext, 290, 5), "700", "730"); // the focus, on empty space: nothing chosen
+    WinSendMsg(ext, CM_SETRECORDEMPHASIS, MPFROMP(Records(ext)[1]),
+               MPFROM2SHORT(TRUE, CRA_SELECTED | CRA_CURSORED));
+    Keys(Key("shift+Right"), "700", "730");
+    EXPECT_EQ(Cursored(ext), 2);
+    EXPECT_EQ(With(ext, CRA_SELECTED), (std::vector<int>{1, 2}));
+    Keys(Key("shift+Down"), "700", "730");
+    EXPECT_EQ(With(ext, CRA_SELECTED), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
 // A double click on a record and Enter on the cursored one give CN_ENTER (pmapp's CONTROL
 // lines).
 TEST_F(ContainerInput, DoubleClickAndEnter)
@@ -633,6 +694,25 @@ TEST_F(ContainerInput, NoRecordsAndScrolling)
     EXPECT_EQ(Cursored(text), 0);
     EXPECT_EQ(lineOf(0), "84..100");
     EXPECT_EQ(Count(mark, "750", "CONTROL", std::to_string(CN_SCROLL).c_str()), 2u);
+}
+
+// A record scrolled up under the title line is not shown there: a click or a double click on
+// the title reaches no record.
+TEST_F(ContainerInput, TitleLineHidesTheRecordsScrolledUnderIt)
+{
+    StartRecords();
+    HWND h = Control(770);
+    // Scrolled by 32: u1's line lies from 80 to 96, wholly in the title line (80 to 100), and u2
+    // is the first record of the viewport.
+    WinSendMsg(h, CM_SCROLLWINDOW, MPFROMLONG(CMA_VERTICAL), MPFROMLONG(32));
+    size_t mark = ReadLog(log_).size();
+    Keys(Join({At(h, 8, 88), At(h, 8, 88, "dclick")}), "700", "770");
+    EXPECT_EQ(Cursored(h), -1);
+    EXPECT_EQ(With(h, CRA_SELECTED), std::vector<int>{});
+    EXPECT_EQ(Count(mark, "770", "CONTROL", std::to_string(CN_EMPHASIS).c_str()), 0u);
+    // A click in the viewport still chooses the record shown there.
+    Keys(At(h, 8, 70), "700", "770");
+    EXPECT_EQ(Cursored(h), 2);
 }
 
 // ---- Spin buttons ----------------------------------------------------------------------------
@@ -731,6 +811,40 @@ TEST_F(SpinInput, HeldArrowsRepeat)
         // Nothing spins after the release.
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         EXPECT_EQ(Value(spin), after);
+    }
+}
+
+// An arrow button or the Up key held while the focus goes on (Tab to the dialog's push button):
+// the spin ends there, with one SPBN_ENDSPIN, and nothing more spins while the button stays held
+// or when the key comes up; a click brings the focus back for the next case.
+TEST_F(SpinInput, FocusLeavesWhileHeld)
+{
+    Start(std::string(kSpinTemplate) + "ON START OPEN 200 MODELESS\n", "200", "210");
+    HWND spin = WinWindowFromID(dialog_, 210), button = WinWindowFromID(dialog_, 220);
+    ASSERT_TRUE(spin && button);
+    const std::string ends = std::to_string(SPBN_ENDSPIN);
+    struct Case {
+        const char *what;
+        Steps steps;
+    };
+    const Case cases[] = {
+        {"the up arrow button",
+         Join({Arrow(spin, true, "press"), Key("Tab"), {"sleep", "1000", "release"}})},
+        {"the Up key", {"down", "97", "key", "Tab", "sleep", "300", "up", "97"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t mark = ReadLog(log_).size();
+        long before = Value(spin);
+        Keys(c.steps, "200", "220");
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), button);
+        EXPECT_EQ(Value(spin), before + 1);
+        EXPECT_EQ(Count(mark, "210", "CONTROL", ends.c_str()), 1u);
+        mark = ReadLog(log_).size();
+        Keys(Arrow(spin, true, "click"), "200", "210");
+        EXPECT_EQ(Value(spin), before + 2);
+        EXPECT_EQ(Count(mark, "210", "CONTROL", ends.c_str()), 1u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // no double click across cases
     }
 }
 

@@ -227,6 +227,9 @@ LONG Scroll(HWND hwnd, Container &c, bool horizontal, LONG distance) {
 
 Node *RecordAt(HWND hwnd, Container &c, POINTL pt) {
   Arrange(hwnd, c);
+  // Records scrolled under the title line or the column headings are not shown there.
+  RECTL vp = Viewport(hwnd, c);
+  if (pt.x < vp.xLeft || pt.x >= vp.xRight || pt.y < vp.yBottom || pt.y >= vp.yTop) return nullptr;
   for (Node *n = FirstInOrder(c); n; n = NextInOrder(c, n)) {
     if (!n->shown) continue;
     for (ULONG part : {CMA_ICON, CMA_TEXT}) {

@@ -110,7 +110,8 @@ RECTL ViewportInWorkspace(HWND hwnd, const Container &c);
 bool RecordRect(HWND hwnd, Container &c, Node &n, ULONG extent, RECTL &out);
 // Scrolls by distance (clamped to the contents); returns the distance actually scrolled.
 LONG Scroll(HWND hwnd, Container &c, bool horizontal, LONG distance);
-// The shown record whose icon or text rectangle holds the point (window coordinates), or nullptr.
+// The shown record whose icon or text rectangle holds the point (window coordinates) inside the
+// viewport, or nullptr.
 Node *RecordAt(HWND hwnd, Container &c, POINTL pt);
 // The shown record nearest to `from` in a direction on the screen, by the records' places
 // (cells): one whose place lies wholly beyond from's in that direction, in from's row (Left,

@@ -642,18 +642,19 @@ struct How {
 // the selection style says. Single selection: n alone. Multiple: a click toggles n, a key only
 // moves the cursor. Extended: n alone; with Ctrl a click toggles n and a key only moves the
 // cursor; with Shift the run from the anchor to n (with Ctrl too: added to the selection).
-// A choice without Shift makes n the anchor.
+// A choice without Shift makes n the anchor; without one (none made yet, or its record gone)
+// the run starts at the record that had the cursor (the program may have put it there).
 void Choose(HWND hwnd, Container &c, Node *n, How how) {
   ULONG style = ctl::StyleOf(hwnd);
   bool extended = style & CCS_EXTENDSEL;
   bool multiple = (style & CCS_MULTIPLESEL) && !extended;
+  if (extended && how.shift && !c.anchor) c.anchor = c.cursored ? c.cursored : n;
   Emphasize(hwnd, c, n, CRA_CURSORED, true);
   if (extended && how.shift) {
     std::unordered_set<Node *> run = Run(c, c.anchor ? c.anchor : n, n);
     SelectWhere(hwnd, c, [&](Node *m) {
       return run.count(m) || (how.ctrl && (m->rec->flRecordAttr & CRA_SELECTED));
     });
-    if (!c.anchor) c.anchor = n;
     return;
   }
   c.anchor = n;

@@ -18,13 +18,13 @@
  * top is deleted), give BKN_PAGESELECTED only.
  *
  * The mouse: a press of button 1 takes the focus; on a major or minor tab it turns that page to
- * the top, on a page button to the page before or after the one on top (nothing at the first
- * or the last page). The keyboard: Alt+Page Down and Alt+Page Up turn to the next and the
- * previous page, also when they come from a control of the page window (the keys its controls
- * and its dialog leave travel up the owner chain, and a page window is owned by the notebook);
- * with the focus on the notebook itself, Down and Up (tabs beside the pages) or Right and Left
- * (tabs above or below them) turn to the next and the previous major tab's page. Other keys go
- * on to the owner.
+ * the top (nothing when it is there already), on a page button to the page before or after the one
+ * on top (nothing at the first or the last page). The keyboard: Alt+Page Down and Alt+Page Up turn
+ * to the next and the previous page, also when they come from a control of the page window (the
+ * keys its controls and its dialog leave travel up the owner chain, and a page window is owned by
+ * the notebook); with the focus on the notebook itself, Down and Up (tabs beside the pages) or
+ * Right and Left (tabs above or below them) turn to the next and the previous major tab's page.
+ * Other keys go on to the owner.
  *
  * Not handled yet: drawing tab bitmaps, page data (BKM_SETPAGEDATA), colours and dimensions
  * (accepted, without effect), the keyboard focus on a single tab (the tabs take the arrows as
@@ -65,14 +65,20 @@ void PlaceAll(HWND hwnd, const Notebook &b) {
   for (const Page &p : b.pages) nb::PlacePage(hwnd, s, p, p.id == b.top);
 }
 
-// Makes the page the one on top: its window shown, the one before hidden. A focus inside the
-// page window that goes comes to the notebook, so that the keys go on reaching it.
+// Whether the focus is in the page window. A page window that is hidden (turned away, its page
+// deleted, replaced) gives such a focus to the notebook, so that the keys go on reaching the
+// notebook and no hidden control.
+bool HoldsFocus(HWND window) {
+  HWND focus = WinQueryFocus(HWND_DESKTOP);
+  return window && focus && WinIsChild(focus, window);
+}
+
+// Makes the page the one on top: its window shown, the one before hidden.
 void Show(HWND hwnd, Notebook &b, ULONG id) {
   ULONG before = b.top;
   nb::Shape s = nb::ShapeOf(hwnd, b);
   if (Page *old = PageOf(b, before); old && before != id) {
-    HWND focus = WinQueryFocus(HWND_DESKTOP);
-    bool inside = old->window && focus && WinIsChild(focus, old->window);
+    bool inside = HoldsFocus(old->window);
     nb::PlacePage(hwnd, s, *old, false);
     if (inside) WinSetFocus(HWND_DESKTOP, hwnd);
   }
@@ -143,7 +149,11 @@ MRESULT DeletePage(HWND hwnd, Notebook &b, MPARAM mp1, MPARAM mp2) {
   for (const Page &p : gone) {
     if (p.id == b.top) topGone = true;
     // The page's window is the application's; it is hidden, not destroyed.
-    if (p.window && WinIsWindow(NULLHANDLE, p.window)) WinShowWindow(p.window, FALSE);
+    if (p.window && WinIsWindow(NULLHANDLE, p.window)) {
+      bool inside = HoldsFocus(p.window);
+      WinShowWindow(p.window, FALSE);
+      if (inside) WinSetFocus(HWND_DESKTOP, hwnd);
+    }
     DELETENOTIFY dn{hwnd, p.window, 0, 0};
     ctl::NotifyOwner(hwnd, BKN_PAGEDELETED, MPFROMP(&dn));
   }
@@ -217,15 +227,19 @@ MRESULT Key(HWND hwnd, Notebook &b, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
 }
 
-// A press of mouse button 1: on a tab its page is turned to the top, on a page button the page
-// before or after.
+// A press of mouse button 1: on a tab its page is turned to the top (unless it is there), on a
+// page button the page before or after.
 MRESULT Press(HWND hwnd, Notebook &b, MPARAM mp1) {
   if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
   LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
   nb::Hit hit = nb::HitTest(nb::ShapeOf(hwnd, b), b, x, y);
   switch (hit.part) {
     case nb::Part::MajorTab:
-    case nb::Part::MinorTab: Turn(hwnd, b, b.pages[hit.page].id); break;
+    case nb::Part::MinorTab:
+      // The tab of the page on top has nothing to turn (so the second press of a double click
+      // tells the owner nothing).
+      if (b.pages[hit.page].id != b.top) Turn(hwnd, b, b.pages[hit.page].id);
+      break;
     case nb::Part::PreviousButton: TurnBy(hwnd, b, false); break;
     case nb::Part::NextButton: TurnBy(hwnd, b, true); break;
     case nb::Part::None: break;
@@ -312,8 +326,11 @@ MRESULT SetPageWindow(HWND hwnd, Notebook &b, MPARAM mp1, MPARAM mp2) {
   Page *p = PageOf(b, LONGFROMMP(mp1));
   HWND w = HWNDFROMMP(mp2);
   if (!p || (w && !WinIsWindow(NULLHANDLE, w))) return MRFROMLONG(FALSE);
-  if (p->window && p->window != w && WinIsWindow(NULLHANDLE, p->window))
+  if (p->window && p->window != w && WinIsWindow(NULLHANDLE, p->window)) {
+    bool inside = HoldsFocus(p->window);
     WinShowWindow(p->window, FALSE);
+    if (inside) WinSetFocus(HWND_DESKTOP, hwnd);
+  }
   p->window = w;
   nb::PlacePage(hwnd, nb::ShapeOf(hwnd, b), *p, p->id == b.top);
   return MRFROMLONG(TRUE);

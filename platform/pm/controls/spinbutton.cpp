@@ -20,7 +20,8 @@
  * release tells it SPBN_ENDSPIN. A press takes the focus. A held arrow button spins again after
  * kRepeatDelay and then every kRepeatEvery (a WM_TIMER of the spin button) while the pointer is
  * on that button, until the release; a held key repeats as the keyboard repeats its presses
- * (each press, KC_PREVDOWN or not, is one step).
+ * (each press, KC_PREVDOWN or not, is one step). The focus going elsewhere while an arrow button
+ * or key is held ends the spin as the release does.
  *
  * Not handled yet: typing in the field, a master's arrows spinning the servant that has the
  * focus, SPBS_FASTSPIN.
@@ -48,6 +49,7 @@ struct Spin {
   // While mouse button 1 holds an arrow button: which one, and whether the pointer is on it.
   enum class Held { None, Up, Down } held = Held::None;
   bool onHeld = false;
+  bool keyHeld = false;  // Up or Down pressed here and not yet released
 };
 
 bool HasValues(const Spin &s) { return s.numeric || !s.items.empty(); }
@@ -342,6 +344,7 @@ MRESULT Key(HWND hwnd, Spin &s, MPARAM mp1, MPARAM mp2) {
   USHORT fs = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
   if (!(fs & KC_VIRTUALKEY) || (vk != VK_UP && vk != VK_DOWN) || (fs & (KC_CTRL | KC_ALT)))
     return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  s.keyHeld = !(fs & KC_KEYUP);
   if (fs & KC_KEYUP)
     ctl::NotifyOwner(hwnd, SPBN_ENDSPIN);
   else
@@ -404,6 +407,18 @@ MRESULT Release(HWND hwnd, Spin &s) {
   return MRFROMLONG(TRUE);
 }
 
+// The focus comes or goes. A spin held on an arrow button or key ends when the focus goes (Tab,
+// a window the owner opens): it must not go on stepping behind the window that has the focus
+// now, and the owner hears SPBN_ENDSPIN, which the release would have given.
+void Focus(HWND hwnd, Spin &s, bool gets) {
+  if (!gets && s.held != Spin::Held::None) Release(hwnd, s);
+  if (!gets && s.keyHeld) {
+    s.keyHeld = false;
+    ctl::NotifyOwner(hwnd, SPBN_ENDSPIN);
+  }
+  ctl::NotifyOwner(hwnd, gets ? SPBN_SETFOCUS : SPBN_KILLFOCUS);
+}
+
 MRESULT EXPENTRY SpinWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto s = ctl::Record<Spin>(hwnd, msg);
   if (!s) return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -453,9 +468,7 @@ MRESULT EXPENTRY SpinWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       // window).
       if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
       break;
-    case WM_SETFOCUS:
-      ctl::NotifyOwner(hwnd, SHORT1FROMMP(mp2) ? SPBN_SETFOCUS : SPBN_KILLFOCUS);
-      break;
+    case WM_SETFOCUS: Focus(hwnd, *s, SHORT1FROMMP(mp2) != 0); break;
     case WM_ENABLE: WinInvalidateRect(hwnd, nullptr, FALSE); return MRFROMLONG(0);
     case WM_PAINT: Paint(hwnd); return MRFROMLONG(0);
   }
