@@ -416,6 +416,59 @@ END
         << "letters choose without showing the list";
 }
 
+// A press in the field of a drop-down list (CBS_DROPDOWNLIST 131) shows the list, the next
+// hides it, as the drop-down button does; the field takes the focus but gets no text cursor
+// or selection. In an editable drop-down (CBS_DROPDOWN 132) the press is the field's own: the
+// cursor goes there and the list stays hidden.
+TEST_F(EditMouseTest, DropDownListFieldClick)
+{
+    Begin(R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Lists", 100, 40, 200, 500, 300
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 100, 20
+            FOCUS
+        CONTROL "", 131, 10, 100, 150, 150, WC_COMBOBOX, CBS_DROPDOWNLIST | WS_TABSTOP | WS_VISIBLE
+            ITEM "Red" ITEM "Green" ITEM "Blue"
+        CONTROL "", 132, 200, 100, 150, 150, WC_COMBOBOX, CBS_DROPDOWN | WS_TABSTOP | WS_VISIBLE
+            ITEM "Red" ITEM "Green" ITEM "Blue"
+    END
+END
+)",
+          "100", "110", {"--dblclk", "150"});
+    HWND client = WinWindowFromID(frame_, FID_CLIENT);
+    struct Case {
+        USHORT id;
+        int clicks;
+        bool shown; // the list after the clicks
+    };
+    const Case cases[] = {{131, 1, true}, {131, 2, false}, {132, 1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " clicked " + std::to_string(c.clicks));
+        HWND combo = WinWindowFromID(client, c.id);
+        HWND field = WinWindowFromID(combo, CBID_EDIT);
+        ASSERT_TRUE(field);
+        WinSetWindowText(combo, "Green");
+        WinSendMsg(field, EM_SETSEL, MPFROM2SHORT(0, 0), MPVOID);
+        SWP swp = PosOf(field);
+        std::vector<std::string> k;
+        for (int i = 0; i < c.clicks; ++i) {
+            std::vector<std::string> to = MoveTo(field, swp.cx / 2, swp.cy / 2);
+            k.insert(k.end(), to.begin(), to.end());
+            k.insert(k.end(), {"click", "sleep", "200"}); // no double click
+        }
+        Keys(k, "100", std::to_string(c.id).c_str());
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), field);
+        EXPECT_EQ(LONGFROMMR(WinSendMsg(combo, CBM_ISLISTSHOWING, MPVOID, MPVOID)) != 0, c.shown);
+        EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+        MRESULT sel = WinSendMsg(field, EM_QUERYSEL, MPVOID, MPVOID);
+        EXPECT_EQ(SHORT1FROMMR(sel) != 0, c.id == 132) << "only the editable field's cursor moved";
+        WinSendMsg(combo, CBM_SHOWLIST, MPFROMSHORT(FALSE), MPVOID);
+    }
+}
+
 // A list box whose cursor was never placed, nothing selected: the first Up, Down, Page Up or
 // Page Down selects item 0; End goes where it says. Each case has a fresh list box of the
 // dialog, reached by Tab (the focus alone places no cursor). Once placed, the cursor moves on
