@@ -470,17 +470,18 @@ END
 }
 
 // A list box whose cursor was never placed, nothing selected: the first Up, Down, Page Up or
-// Page Down selects item 0; End goes where it says. Each case has a fresh list box of the
+// Page Down selects item 0, and a letter the first item starting with it, item 0 too; End goes
+// where it says. Each case has a fresh list box of the
 // dialog, reached by Tab (the focus alone places no cursor). Once placed, the cursor moves on
 // from where it is, also after the selection was taken away.
 TEST_F(EditMouseTest, ListBoxFirstStep)
 {
-    std::string tpl = "DLGTEMPLATE 200\nBEGIN\n    DIALOG \"Lists\", 200, 20, 20, 600, 200\n"
+    std::string tpl = "DLGTEMPLATE 200\nBEGIN\n    DIALOG \"Lists\", 200, 20, 20, 680, 200\n"
                       "        LOGINPUT\n    BEGIN\n";
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         tpl += "        LISTBOX " + std::to_string(141 + i) + ", " + std::to_string(10 + 80 * i) +
                ", 10, 70, 120\n";
-        tpl += "            ITEM \"Apple\" ITEM \"Banana\" ITEM \"Cherry\" ITEM \"Date\" "
+        tpl += "            ITEM \"Apple\" ITEM \"Apricot\" ITEM \"Cherry\" ITEM \"Date\" "
                "ITEM \"Elder\"\n";
         if (i == 0)
             tpl += "            FOCUS\n";
@@ -501,6 +502,7 @@ TEST_F(EditMouseTest, ListBoxFirstStep)
         {"End", -1, {"key", "End"}, 4},
         {"Down twice", -1, {"key", "Down", "key", "Down"}, 1},
         {"a placed cursor moves on", 2, {"key", "Down"}, 3},
+        {"a letter", -1, {"type", "a"}, 0},
     };
     int id = 141;
     for (const Case &c : cases) {
