@@ -471,9 +471,9 @@ END
 
 // A list box whose cursor was never placed, nothing selected: the first Up, Down, Page Up or
 // Page Down selects item 0, and a letter the first item starting with it, item 0 too; End goes
-// where it says. Each case has a fresh list box of the
-// dialog, reached by Tab (the focus alone places no cursor). Once placed, the cursor moves on
-// from where it is, also after the selection was taken away.
+// where it says. Each case has a fresh list box of the dialog, reached by Tab (the focus alone
+// places no cursor). Once placed, the cursor moves on from where it is, also after the
+// selection was taken away.
 TEST_F(EditMouseTest, ListBoxFirstStep)
 {
     std::string tpl = "DLGTEMPLATE 200\nBEGIN\n    DIALOG \"Lists\", 200, 20, 20, 680, 200\n"
