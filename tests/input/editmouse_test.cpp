@@ -285,6 +285,42 @@ TEST_F(EditMouseTest, ScrolledEntryFieldClick)
     EXPECT_EQ(SHORT2FROMMR(sel), text.size() + 1);
 }
 
+// The narrow field 111 scrolled to the end of a long typed text: when the text left of the
+// view is all that remains hidden and there is room, the view comes back. Backspace from the
+// end keeps the characters before the cursor in view (the field is at least half filled with
+// them), and a short text set by the program is shown from its start.
+TEST_F(EditMouseTest, ScrolledEntryFieldShrinks)
+{
+    Begin(kEditTemplate, "100", "110");
+    HWND client = WinWindowFromID(frame_, FID_CLIENT);
+    HWND narrow = WinWindowFromID(client, 111);
+    ASSERT_TRUE(narrow);
+    WinSendMsg(narrow, EM_SETTEXTLIMIT, MPFROMSHORT(64), MPVOID);
+    SWP swp = PosOf(narrow);
+    std::vector<std::string> k = MoveTo(narrow, swp.cx / 2, swp.cy / 2);
+    k.insert(k.end(), {"click", "sleep", "50"});
+    Keys(k, "100", "111");
+    const std::string text = "the quick brown fox jumps over";
+    auto first = [&] {
+        return SHORT1FROMMR(WinSendMsg(narrow, EM_QUERYFIRSTCHAR, MPVOID, MPVOID));
+    };
+
+    Keys({"type", text}, "100", "111");
+    ASSERT_GT(first(), 0) << "the field scrolled to show the cursor";
+    std::vector<std::string> back;
+    for (int i = 0; i < 12; ++i)
+        back.insert(back.end(), {"key", "BackSpace"});
+    Keys(back, "100", "111");
+    const std::string left = text.substr(0, text.size() - 12);
+    ASSERT_EQ(Text(narrow), left);
+    size_t shown = first();
+    EXPECT_GE(Width(narrow, left, left.size()) - Width(narrow, left, shown), (swp.cx - 6) / 2)
+        << "first char " << shown << ": the text before the cursor is in view";
+
+    ASSERT_TRUE(WinSetWindowText(narrow, "short"));
+    EXPECT_EQ(first(), 0) << "a text that fits is shown whole";
+}
+
 // Pointer actions on the MLE 120 holding three lines: each case reads the anchor and the cursor
 // (MLM_QUERYSEL), then types X. A position is (line, boundary within the line); kPast as the
 // boundary is a point right of the line's end, line kBelow a point below the last line inside
