@@ -1,7 +1,8 @@
 /*
  * editmouse_test.cpp: the pointer in entry fields and MLEs (a press places the cursor, Shift
- * and a drag select, also past the edges and in a scrolled field), letters typed into a
- * drop-down list, and the first arrow key of a list box whose cursor was never placed. Clicked
+ * and a drag select, also past the edges and in a scrolled field), a scrolled field whose text
+ * got shorter, letters typed into a drop-down list and a press in its field, and the first
+ * arrow key or letter in a list box whose cursor was never placed. Clicked
  * and typed through pminput on private desktops into pmapp; the selection is read back with
  * EM_QUERYSEL / MLM_QUERYSEL, the text after a typed letter with WinQueryWindowText. Pointer
  * positions come from the control's place (WinQueryWindowPos, WinMapWindowPoints) and the
