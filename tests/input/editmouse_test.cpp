@@ -1,7 +1,8 @@
 /*
  * editmouse_test.cpp: the pointer in entry fields and MLEs (a press places the cursor, Shift
- * and a drag select, also past the edges and in a scrolled field), letters typed into a
- * drop-down list, and the first arrow key of a list box whose cursor was never placed. Clicked
+ * and a drag select, also past the edges and in a scrolled field), a scrolled field whose text
+ * got shorter, letters typed into a drop-down list and a press in its field, and the first
+ * arrow key or letter in a list box whose cursor was never placed. Clicked
  * and typed through pminput on private desktops into pmapp; the selection is read back with
  * EM_QUERYSEL / MLM_QUERYSEL, the text after a typed letter with WinQueryWindowText. Pointer
  * positions come from the control's place (WinQueryWindowPos, WinMapWindowPoints) and the
@@ -285,6 +286,42 @@ TEST_F(EditMouseTest, ScrolledEntryFieldClick)
     EXPECT_EQ(SHORT2FROMMR(sel), text.size() + 1);
 }
 
+// The narrow field 111 scrolled to the end of a long typed text: when the text left of the
+// view is all that remains hidden and there is room, the view comes back. Backspace from the
+// end keeps the characters before the cursor in view (the field is at least half filled with
+// them), and a short text set by the program is shown from its start.
+TEST_F(EditMouseTest, ScrolledEntryFieldShrinks)
+{
+    Begin(kEditTemplate, "100", "110");
+    HWND client = WinWindowFromID(frame_, FID_CLIENT);
+    HWND narrow = WinWindowFromID(client, 111);
+    ASSERT_TRUE(narrow);
+    WinSendMsg(narrow, EM_SETTEXTLIMIT, MPFROMSHORT(64), MPVOID);
+    SWP swp = PosOf(narrow);
+    std::vector<std::string> k = MoveTo(narrow, swp.cx / 2, swp.cy / 2);
+    k.insert(k.end(), {"click", "sleep", "50"});
+    Keys(k, "100", "111");
+    const std::string text = "the quick brown fox jumps over";
+    auto first = [&] {
+        return SHORT1FROMMR(WinSendMsg(narrow, EM_QUERYFIRSTCHAR, MPVOID, MPVOID));
+    };
+
+    Keys({"type", text}, "100", "111");
+    ASSERT_GT(first(), 0) << "the field scrolled to show the cursor";
+    std::vector<std::string> back;
+    for (int i = 0; i < 12; ++i)
+        back.insert(back.end(), {"key", "BackSpace"});
+    Keys(back, "100", "111");
+    const std::string left = text.substr(0, text.size() - 12);
+    ASSERT_EQ(Text(narrow), left);
+    size_t shown = first();
+    EXPECT_GE(Width(narrow, left, left.size()) - Width(narrow, left, shown), (swp.cx - 6) / 2)
+        << "first char " << shown << ": the text before the cursor is in view";
+
+    ASSERT_TRUE(WinSetWindowText(narrow, "short"));
+    EXPECT_EQ(first(), 0) << "a text that fits is shown whole";
+}
+
 // Pointer actions on the MLE 120 holding three lines: each case reads the anchor and the cursor
 // (MLM_QUERYSEL), then types X. A position is (line, boundary within the line); kPast as the
 // boundary is a point right of the line's end, line kBelow a point below the last line inside
@@ -416,18 +453,72 @@ END
         << "letters choose without showing the list";
 }
 
+// A press in the field of a drop-down list (CBS_DROPDOWNLIST 131) shows the list, the next
+// hides it, as the drop-down button does; the field takes the focus but gets no text cursor
+// or selection. In an editable drop-down (CBS_DROPDOWN 132) the press is the field's own: the
+// cursor goes there and the list stays hidden.
+TEST_F(EditMouseTest, DropDownListFieldClick)
+{
+    Begin(R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Lists", 100, 40, 200, 500, 300
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 100, 20
+            FOCUS
+        CONTROL "", 131, 10, 100, 150, 150, WC_COMBOBOX, CBS_DROPDOWNLIST | WS_TABSTOP | WS_VISIBLE
+            ITEM "Red" ITEM "Green" ITEM "Blue"
+        CONTROL "", 132, 200, 100, 150, 150, WC_COMBOBOX, CBS_DROPDOWN | WS_TABSTOP | WS_VISIBLE
+            ITEM "Red" ITEM "Green" ITEM "Blue"
+    END
+END
+)",
+          "100", "110", {"--dblclk", "150"});
+    HWND client = WinWindowFromID(frame_, FID_CLIENT);
+    struct Case {
+        USHORT id;
+        int clicks;
+        bool shown; // the list after the clicks
+    };
+    const Case cases[] = {{131, 1, true}, {131, 2, false}, {132, 1, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " clicked " + std::to_string(c.clicks));
+        HWND combo = WinWindowFromID(client, c.id);
+        HWND field = WinWindowFromID(combo, CBID_EDIT);
+        ASSERT_TRUE(field);
+        WinSetWindowText(combo, "Green");
+        WinSendMsg(field, EM_SETSEL, MPFROM2SHORT(0, 0), MPVOID);
+        SWP swp = PosOf(field);
+        std::vector<std::string> k;
+        for (int i = 0; i < c.clicks; ++i) {
+            std::vector<std::string> to = MoveTo(field, swp.cx / 2, swp.cy / 2);
+            k.insert(k.end(), to.begin(), to.end());
+            k.insert(k.end(), {"click", "sleep", "200"}); // no double click
+        }
+        Keys(k, "100", std::to_string(c.id).c_str());
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), field);
+        EXPECT_EQ(LONGFROMMR(WinSendMsg(combo, CBM_ISLISTSHOWING, MPVOID, MPVOID)) != 0, c.shown);
+        EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+        MRESULT sel = WinSendMsg(field, EM_QUERYSEL, MPVOID, MPVOID);
+        EXPECT_EQ(SHORT1FROMMR(sel) != 0, c.id == 132) << "only the editable field's cursor moved";
+        WinSendMsg(combo, CBM_SHOWLIST, MPFROMSHORT(FALSE), MPVOID);
+    }
+}
+
 // A list box whose cursor was never placed, nothing selected: the first Up, Down, Page Up or
-// Page Down selects item 0; End goes where it says. Each case has a fresh list box of the
-// dialog, reached by Tab (the focus alone places no cursor). Once placed, the cursor moves on
-// from where it is, also after the selection was taken away.
+// Page Down selects item 0, and a letter the first item starting with it, item 0 too; End goes
+// where it says. Each case has a fresh list box of the dialog, reached by Tab (the focus alone
+// places no cursor). Once placed, the cursor moves on from where it is, also after the
+// selection was taken away.
 TEST_F(EditMouseTest, ListBoxFirstStep)
 {
-    std::string tpl = "DLGTEMPLATE 200\nBEGIN\n    DIALOG \"Lists\", 200, 20, 20, 600, 200\n"
+    std::string tpl = "DLGTEMPLATE 200\nBEGIN\n    DIALOG \"Lists\", 200, 20, 20, 680, 200\n"
                       "        LOGINPUT\n    BEGIN\n";
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         tpl += "        LISTBOX " + std::to_string(141 + i) + ", " + std::to_string(10 + 80 * i) +
                ", 10, 70, 120\n";
-        tpl += "            ITEM \"Apple\" ITEM \"Banana\" ITEM \"Cherry\" ITEM \"Date\" "
+        tpl += "            ITEM \"Apple\" ITEM \"Apricot\" ITEM \"Cherry\" ITEM \"Date\" "
                "ITEM \"Elder\"\n";
         if (i == 0)
             tpl += "            FOCUS\n";
@@ -448,6 +539,7 @@ TEST_F(EditMouseTest, ListBoxFirstStep)
         {"End", -1, {"key", "End"}, 4},
         {"Down twice", -1, {"key", "Down", "key", "Down"}, 1},
         {"a placed cursor moves on", 2, {"key", "Down"}, 3},
+        {"a letter", -1, {"type", "a"}, 0},
     };
     int id = 141;
     for (const Case &c : cases) {

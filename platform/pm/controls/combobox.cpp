@@ -16,7 +16,7 @@
  * CBS_DROPDOWNLIST, whose field (subclassed, ListFieldProc) hands typed characters to the combo
  * box: the list chooses the next item that starts with the character, as its own letter key
  * does, and the text and the owner's CBN_LBSELECT follow as after a click on the list. A press
- * on the drop-down button shows or hides the list.
+ * on the drop-down button (in a CBS_DROPDOWNLIST also on the field) shows or hides the list.
  *
  * Not handled yet: CBN_EFSCROLL and CBN_LBSCROLL.
  *
@@ -89,9 +89,17 @@ bool IsCharacter(MPARAM mp1) {
 }
 
 // The field of a CBS_DROPDOWNLIST shows the selection only: a character typed there goes to the
-// combo box, which chooses by it in the list; everything else is the field's.
+// combo box, which chooses by it in the list, and a press of button 1 shows or hides the list
+// as the drop-down button does (there is no cursor to place); everything else is the field's.
 MRESULT EXPENTRY ListFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_CHAR && IsCharacter(mp1)) return WinSendMsg(ctl::OwnerOf(hwnd), msg, mp1, mp2);
+  if (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK) {
+    if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
+    HWND combo = ctl::OwnerOf(hwnd);
+    bool shown = LONGFROMMR(WinSendMsg(combo, CBM_ISLISTSHOWING, MPVOID, MPVOID)) != 0;
+    WinSendMsg(combo, CBM_SHOWLIST, MPFROMSHORT(shown ? FALSE : TRUE), MPVOID);
+    return MRFROMLONG(TRUE);
+  }
   PFNWP field = g_fieldProc.load();
   return field ? field(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

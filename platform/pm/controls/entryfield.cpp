@@ -65,10 +65,13 @@ void StoreText(HWND hwnd, Entry &e, const std::string &text) {
   ctl::NotifyOwner(hwnd, EN_CHANGE);
 }
 
-// A new text from the program: cut to the limit, then stored.
+void ShowCursor(HWND hwnd, Entry &e);
+
+// A new text from the program: cut to the limit, then stored and shown.
 void SetText(HWND hwnd, Entry &e, std::string text) {
   if (text.size() > e.limit) text.resize(e.limit);
   StoreText(hwnd, e, text);
+  ShowCursor(hwnd, e);
 }
 
 MRESULT Create(HWND hwnd, Entry &e, MPARAM mp1) {
@@ -201,7 +204,9 @@ void Paint(HWND hwnd, const Entry &e) {
 }
 
 // With ES_AUTOSCROLL the text moves as little as needed to show the cursor: the first character
-// shown goes back to it, or on until the cursor (and its bar) lies inside the box.
+// shown goes back to it, or on until the cursor (and its bar) lies inside the box. Characters
+// hidden on the left come back while the rest of the text leaves room for them, so a text that
+// got shorter (deleted from its end, or a new one) is not left scrolled out of view.
 void ShowCursor(HWND hwnd, Entry &e) {
   if (!(ctl::StyleOf(hwnd) & ES_AUTOSCROLL)) return;
   HPS hps = WinGetPS(hwnd);
@@ -222,6 +227,13 @@ void ShowCursor(HWND hwnd, Entry &e) {
       w += cw;
     }
     e.firstChar = static_cast<USHORT>(first);
+  }
+  LONG room = t.box.xRight - t.box.xLeft - 2;
+  LONG rest = ctl::TextWidth(hps, t.shown.data() + e.firstChar, t.shown.size() - e.firstChar);
+  for (; e.firstChar > 0; e.firstChar--) {
+    LONG cw = ctl::TextWidth(hps, t.shown.data() + e.firstChar - 1, 1);
+    if (rest + cw > room) break;
+    rest += cw;
   }
   WinReleasePS(hps);
 }

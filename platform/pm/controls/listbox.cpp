@@ -21,7 +21,7 @@
  * the cursor and select as a click would (in multiple selection they move the cursor only, and
  * the space bar toggles its item); a character moves to the next item whose text starts with
  * it. Until the cursor is first placed it stands, unshown, on item 0, and with nothing selected
- * the first Up, Down, Page Up or Page Down selects that item. Items lie one line each (the
+ * the first Up, Down, Page Up or Page Down selects that item (a letter looks from it on). Items lie one line each (the
  * height Paint draws them with) from the top of the box.
  *
  * Not handled yet: LS_OWNERDRAW and
@@ -295,11 +295,13 @@ MRESULT Press(HWND hwnd, ListBox &l, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return MRFROMLONG(TRUE);
 }
 
-// The next item after the cursor (round to it) whose text starts with ch, or -1.
-LONG ByLetter(const ListBox &l, USHORT ch) {
+// The next item after the cursor (round to it) whose text starts with ch, or -1; with fresh
+// (the cursor never placed) the search starts at item 0 itself.
+LONG ByLetter(const ListBox &l, USHORT ch, bool fresh) {
   size_t n = l.items.size();
+  size_t from = fresh ? n - 1 : static_cast<size_t>(l.cursor);
   for (size_t k = 1; k <= n; ++k) {
-    size_t i = (static_cast<size_t>(l.cursor) + k) % n;
+    size_t i = (from + k) % n;
     const std::string &t = l.items[i].text;
     if (!t.empty() && std::tolower(static_cast<unsigned char>(t[0])) == std::tolower(ch))
       return static_cast<LONG>(i);
@@ -340,15 +342,16 @@ MRESULT Key(HWND hwnd, ListBox &l, MPARAM mp1, MPARAM mp2) {
     default: return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);  // Tab, Esc, ...: the owner's
   }
   // The first step in a list box whose cursor was never placed, with nothing selected, lands on
-  // the first item, where the cursor stands unshown: Down selects item 0, not item 1.
+  // the first item, where the cursor stands unshown: Down selects item 0, not item 1, and a
+  // letter looks from item 0 on.
+  bool fresh = !l.placed && std::none_of(l.items.begin(), l.items.end(),
+                                         [](const Item &it) { return it.selected; });
   bool step = vk == VK_UP || vk == VK_DOWN || vk == VK_PAGEUP || vk == VK_PAGEDOWN;
-  if (step && !l.placed &&
-      std::none_of(l.items.begin(), l.items.end(), [](const Item &it) { return it.selected; }))
-    to = 0;
+  if (step && fresh) to = 0;
   if (!moved) {
     USHORT ch = SHORT1FROMMP(mp2);
     if (ctrl || !(fs & KC_CHAR) || ch <= ' ') return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
-    to = ByLetter(l, ch);
+    to = ByLetter(l, ch, fresh);
     if (to < 0) return MRFROMLONG(TRUE);
     shift = false;
   }
