@@ -133,8 +133,8 @@ TEST_F(FrameTest, DragsMoveAndSize)
     SWP sys = Pos(WinWindowFromID(frame, FID_SYSMENU));
     SWP tb = Pos(WinWindowFromID(frame, FID_TITLEBAR));
     SWP mm = Pos(WinWindowFromID(frame, FID_MINMAX));
-    const LONG b = sys.x;   // the border: the system menu starts right after it
-    const LONG th = tb.cy;  // the title row, also the corner zone of the border
+    const LONG b = sys.x;  // the border: the system menu starts right after it
+    const LONG th = tb.cy; // the title row, also the corner zone of the border
     ASSERT_GT(b, 1);
     const LONG minCx = 2 * b + sys.cx + mm.cx + th, minCy = 2 * b + th;
 
@@ -143,7 +143,8 @@ TEST_F(FrameTest, DragsMoveAndSize)
         const char *what;
         Where where;
         LONG dx, dy;
-        bool escape; // Esc before the release: the frame goes back
+        bool escape;                  // Esc before the release: the frame goes back
+        const char *midway = nullptr; // a key pressed halfway, the drag going on after it
     };
     const Case cases[] = {
         {"title bar", Title, 60, -40, false},
@@ -157,6 +158,8 @@ TEST_F(FrameTest, DragsMoveAndSize)
         {"bottom border past the minimum height", Bottom, 0, 2000, false},
         {"title bar, Esc before the release", Title, 80, 50, true},
         {"corner, Esc before the release", BottomRight, 50, -50, true},
+        {"title bar, Alt+F7 halfway: no second track", Title, 40, 30, false, "alt+F7"},
+        {"right border, Alt+F8 halfway: no second track", Right, 30, 0, false, "alt+F8"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,12 +172,24 @@ TEST_F(FrameTest, DragsMoveAndSize)
             tb = Pos(WinWindowFromID(frame, FID_TITLEBAR));
             px = tb.x + tb.cx / 2, py = tb.y + tb.cy / 2, edges = TF_MOVE;
             break;
-        case Left: px = b / 2, py = r.cy / 2, edges = TF_LEFT; break;
-        case Right: px = r.cx - 1 - b / 2, py = r.cy / 2, edges = TF_RIGHT; break;
-        case Top: px = r.cx / 2, py = r.cy - 1 - b / 2, edges = TF_TOP; break;
-        case Bottom: px = r.cx / 2, py = b / 2, edges = TF_BOTTOM; break;
-        case BottomRight: px = r.cx - 1 - b / 2, py = b / 2, edges = TF_RIGHT | TF_BOTTOM; break;
-        case TopLeft: px = th / 2, py = r.cy - 1 - b / 2, edges = TF_LEFT | TF_TOP; break;
+        case Left:
+            px = b / 2, py = r.cy / 2, edges = TF_LEFT;
+            break;
+        case Right:
+            px = r.cx - 1 - b / 2, py = r.cy / 2, edges = TF_RIGHT;
+            break;
+        case Top:
+            px = r.cx / 2, py = r.cy - 1 - b / 2, edges = TF_TOP;
+            break;
+        case Bottom:
+            px = r.cx / 2, py = b / 2, edges = TF_BOTTOM;
+            break;
+        case BottomRight:
+            px = r.cx - 1 - b / 2, py = b / 2, edges = TF_RIGHT | TF_BOTTOM;
+            break;
+        case TopLeft:
+            px = th / 2, py = r.cy - 1 - b / 2, edges = TF_LEFT | TF_TOP;
+            break;
         }
         Rect want = r;
         if (!c.escape) {
@@ -194,10 +209,12 @@ TEST_F(FrameTest, DragsMoveAndSize)
             want = {left, bottom, right - left, top - bottom};
         }
         LONG x = r.x + px, y = r.y + py;
-        std::vector<std::string> in = {"sleep", "300",          "move",  S(x),  S(y),
-                                       "press", "sleep",        "150",   "move", S(x + c.dx / 2),
-                                       S(y + c.dy / 2), "sleep", "50",   "move", S(x + c.dx),
-                                       S(y + c.dy),     "sleep", "100"};
+        std::vector<std::string> in = {"sleep",         "300",   "move", S(x),   S(y),
+                                       "press",         "sleep", "150",  "move", S(x + c.dx / 2),
+                                       S(y + c.dy / 2), "sleep", "50"};
+        if (c.midway)
+            in.insert(in.end(), {"key", c.midway, "sleep", "100"});
+        in.insert(in.end(), {"move", S(x + c.dx), S(y + c.dy), "sleep", "100"});
         if (c.escape) {
             in.insert(in.end(), {"key", "Escape", "sleep", "100"});
         }
@@ -241,17 +258,28 @@ TEST_F(FrameTest, MoveAndSizeByKeyboard)
         return out;
     };
     const Case cases[] = {
-        {"move right twice and up", keys("alt+F7", {"Right", "Right", "Up", "Return"}),
+        {"move right twice and up",
+         keys("alt+F7", {"Right", "Right", "Up", "Return"}),
          {2 * kKeyStep, kKeyStep, 0, 0}},
         {"move, then Esc", keys("alt+F7", {"Left", "Down", "Down", "Escape"}), {0, 0, 0, 0}},
         {"size: Right picks the right edge, then the bottom one",
          keys("alt+F8", {"Right", "Right", "Right", "Down", "Down", "Return"}),
          {0, -kKeyStep, 2 * kKeyStep, kKeyStep}},
-        {"size the left edge outwards", keys("alt+F8", {"Left", "Left", "Left", "Return"}),
+        {"size the left edge outwards",
+         keys("alt+F8", {"Left", "Left", "Left", "Return"}),
          {-2 * kKeyStep, 0, 2 * kKeyStep, 0}},
-        {"size the top edge inwards", keys("alt+F8", {"Up", "Down", "Return"}),
+        {"size the top edge inwards",
+         keys("alt+F8", {"Up", "Down", "Return"}),
          {0, 0, 0, -kKeyStep}},
         {"size, then Esc", keys("alt+F8", {"Right", "Right", "Up", "Up", "Escape"}), {0, 0, 0, 0}},
+        // A track asked for while one runs starts none: one Enter ends the move, and the keys
+        // after it are typed.
+        {"Alt+F7 again during a move",
+         keys("alt+F7", {"Right", "alt+F7", "Right", "Return"}),
+         {2 * kKeyStep, 0, 0, 0}},
+        {"Alt+F8 during a move",
+         keys("alt+F7", {"Right", "alt+F8", "Up", "Return"}),
+         {kKeyStep, kKeyStep, 0, 0}},
     };
     // Sizing stops at the minimum; the arrows it stopped are not owed: the next one grows.
     SWP sys = Pos(WinWindowFromID(frame, FID_SYSMENU));

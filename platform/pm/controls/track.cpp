@@ -11,7 +11,10 @@
  * top one) and later arrows move it, so that two axes give a corner. Enter ends either track
  * where it is, Esc puts the rectangle back where it was. The size stays within the minimum and
  * maximum track sizes. Every change is handed to the caller's follow function, which moves the
- * window, so that the window follows at once.
+ * window, so that the window follows at once. One track runs at a time on a thread: one asked
+ * for while it runs (Alt+F7 during a drag, through the accelerators the loop still translates)
+ * answers false at once, since a nested loop would take the keys and the release the outer
+ * one waits for.
  *
  * Not handled yet: TF_GRID, the boundary flags, TF_SETPOINTERPOS (the pointer stays where it
  * is during a keyboard track).
@@ -84,12 +87,20 @@ bool Arrow(Track &t, USHORT vk) {
 
 bool ctl::TrackRect(HWND hwnd, TRACKINFO &ti, bool byMouse,
                     const std::function<void(const RECTL &)> &follow) {
+  static thread_local bool running = false;
+  if (running) return false;
+  struct Running {
+    bool &on;
+    explicit Running(bool &b) : on(b) { on = true; }
+    ~Running() { on = false; }
+  };
   HAB hab = WinQueryAnchorBlock(hwnd);
   const RECTL original = ti.rclTrack;
   Track t{ti, original, {0, 0}, ti.fs & TF_MOVE};
   POINTL anchor{0, 0};
+  if (byMouse && !t.edges) return false;
+  Running guard(running);
   if (byMouse) {
-    if (!t.edges) return false;
     // The pointer is read from the desktop, where it is as the track starts and on each mouse
     // message: a message's own position is relative to a window that moves while it is tracked.
     WinQueryPointerPos(HWND_DESKTOP, &anchor);
