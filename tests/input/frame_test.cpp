@@ -239,6 +239,48 @@ TEST_F(FrameTest, DragsMoveAndSize)
         std::cerr << std::ifstream(log_).rdbuf();
 }
 
+// Frame 100 whose Ctrl+W keeps the program busy (its queue unread) for 700 ms.
+const char *kBusyFrame = R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Busy", 100, 200, 200, 400, 300, WS_VISIBLE,
+          FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER | FCF_ACCELTABLE
+        LOGINPUT
+        ON COMMAND 52 WAITPOINTER 700
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 200, 20
+            FOCUS
+    END
+END
+ACCELTABLE 100
+BEGIN
+    "^W", 52
+END
+)";
+
+// A drag made while the program is busy: press, moves and release wait in its queue, the
+// pointer long gone from the press when the frame reads it. The frame moves by how far the
+// pointer went from where it was pressed.
+TEST_F(FrameTest, DragQueuedWhileTheProgramIsBusy)
+{
+    Start(kBusyFrame, "100", "110");
+    HWND frame = Window("100");
+    ASSERT_TRUE(frame);
+    Rect r = RectOf(frame);
+    SWP tb = Pos(WinWindowFromID(frame, FID_TITLEBAR));
+    LONG x = r.x + tb.x + tb.cx / 2, y = r.y + tb.y + tb.cy / 2;
+    ASSERT_EQ(Input({"key", "ctrl+w", "sleep", "150", "move", S(x), S(y), "press", "move",
+                     S(x + 30), S(y - 20), "move", S(x + 60), S(y - 40), "release"}),
+              0);
+    ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "ARROWPOINTER"; }));
+    Rect want{r.x + 60, r.y - 40, r.cx, r.cy};
+    EXPECT_EQ(WaitRect(frame, want), want);
+    Keys({"type", "ok"}, "100", "110"); // nothing is left tracking
+    EXPECT_EQ(LastText("110"), "ok");
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+}
+
 // Alt+F7 moves and Alt+F8 sizes by the arrows, each by one keyboard step; Enter ends, Esc puts
 // the frame back. For a size, the first arrow of an axis picks the edge it points to.
 TEST_F(FrameTest, MoveAndSizeByKeyboard)
@@ -421,11 +463,28 @@ TEST_F(FrameTest, CtrlEscShowsTheWindowList)
 // process, which can look at one desktop only.
 class ClosingFrameTest : public FrameTest {
   protected:
-    void Run(std::vector<std::string> before)
+    // With fromHere, this process destroys the frame once the keys before have been taken,
+    // instead of Ctrl+D: the destruction comes in a message sent from another program.
+    void Run(std::vector<std::string> before, bool fromHere = false)
     {
         Start(kTwoFrames, "150", "160");
         HWND first = Window("100"), second = Window("150");
-        before.insert(before.end(), {"key", "ctrl+d", "type", "after"});
+        if (fromHere) {
+            ASSERT_EQ(Input(before), 0);
+            ASSERT_TRUE(WaitFor([](const Event &e) {
+                return e.name == "SYSCOMMAND" && e.Get("id") == std::to_string(SC_MOVE);
+            }));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            HAB hab = WinInitialize(0);
+            HMQ hmq = WinCreateMsgQueue(hab, 0);
+            EXPECT_TRUE(WinDestroyWindow(second));
+            WinDestroyMsgQueue(hmq);
+            WinTerminate(hab);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            before = {"type", "after"};
+        } else {
+            before.insert(before.end(), {"key", "ctrl+d", "type", "after"});
+        }
         ASSERT_EQ(Input(before), 0);
         ASSERT_TRUE(
             WaitFor([](const Event &e) { return e.name == "CLOSE" && e.Get("win") == "150"; }));
@@ -460,6 +519,13 @@ TEST_F(ClosingFrameTest, WhileTyping)
 TEST_F(ClosingFrameTest, DuringAKeyboardMove)
 {
     Run({"key", "alt+F7", "key", "Right"});
+}
+
+// Another program destroys the frame during a keyboard move: the keys typed next are the frame
+// that is active then's, none taken by a track whose frame is gone.
+TEST_F(ClosingFrameTest, DestroyedFromElsewhereDuringAKeyboardMove)
+{
+    Run({"key", "alt+F7", "key", "Right"}, true);
 }
 
 } // namespace
