@@ -5,16 +5,16 @@
  * takes the mouse and key messages itself and dispatches every other message.
  *
  * With the mouse (the button is down when it starts) the window captures the pointer, the
- * edges in TRACKINFO.fs follow the pointer from where it was pressed, and the release ends the
- * track. With the keyboard each arrow moves the edges by the keyboard step; for a size without
- * edges yet, the first arrow of an axis picks the edge it points to (Left the left edge, Up the
- * top one) and later arrows move it, so that two axes give a corner. Enter ends either track
- * where it is, Esc puts the rectangle back where it was. The size stays within the minimum and
- * maximum track sizes. Every change is handed to the caller's follow function, which moves the
- * window, so that the window follows at once. One track runs at a time on a thread: one asked
- * for while it runs (Alt+F7 during a drag, through the accelerators the loop still translates)
- * answers false at once, since a nested loop would take the keys and the release the outer
- * one waits for.
+ * edges in TRACKINFO.fs follow the pointer from where it was pressed (the position of the press
+ * the caller is handling, WinQueryMsgPos), and the release ends the track. With the keyboard
+ * each arrow moves the edges by the keyboard step; for a size without edges yet, the first
+ * arrow of an axis picks the edge it points to (Left the left edge, Up the top one) and later
+ * arrows move it, so that two axes give a corner. Enter ends either track where it is, Esc puts
+ * the rectangle back where it was. The size stays within the minimum and maximum track sizes.
+ * Every change is handed to the caller's follow function, which moves the window, so that the
+ * window follows at once. One track runs at a time on a thread: one asked for while it runs
+ * (Alt+F7 during a drag, through the accelerators the loop still translates) answers false at
+ * once, since a nested loop would take the keys and the release the outer one waits for.
  *
  * Not handled yet: TF_GRID, the boundary flags, TF_SETPOINTERPOS (the pointer stays where it
  * is during a keyboard track).
@@ -101,9 +101,11 @@ bool ctl::TrackRect(HWND hwnd, TRACKINFO &ti, bool byMouse,
   if (byMouse && !t.edges) return false;
   Running guard(running);
   if (byMouse) {
-    // The pointer is read from the desktop, where it is as the track starts and on each mouse
-    // message: a message's own position is relative to a window that moves while it is tracked.
-    WinQueryPointerPos(HWND_DESKTOP, &anchor);
+    // The edges follow the pointer from where the button went down: the position of the press
+    // being handled, which the pointer may have left before the program read it. On each mouse
+    // message the pointer is read from the desktop: a message's own position is relative to a
+    // window that moves while it is tracked.
+    WinQueryMsgPos(hab, &anchor);
     WinSetCapture(HWND_DESKTOP, hwnd);
   }
   enum { Running, Ended, Cancelled } state = Running;
