@@ -379,6 +379,65 @@ TEST_F(FrameTest, AltEscSwitchesFrames)
         std::cerr << std::ifstream(log_).rdbuf();
 }
 
+// Alt+Esc with a modal dialog up: the program whose main frame the dialog disabled is still
+// reached, at its dialog.
+TEST_F(FrameTest, AltEscReachesAProgramInAModalDialog)
+{
+    const char *tpl = R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "First", 100, 40, 300, 400, 250, WS_VISIBLE,
+          FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER | FCF_ACCELTABLE
+        LOGINPUT
+        ON COMMAND 53 OPEN 200
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 200, 20
+            FOCUS
+    END
+END
+WINDOWTEMPLATE 150
+BEGIN
+    FRAME "Second", 150, 300, 100, 400, 250
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 160, 10, 10, 200, 20
+            FOCUS
+    END
+END
+DLGTEMPLATE 200
+BEGIN
+    DIALOG "Modal", 200, 100, 400, 200, 100
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 210, 10, 10, 150, 20
+            FOCUS
+    END
+END
+ACCELTABLE 100
+BEGIN
+    "^O", 53
+END
+)";
+    Start(tpl, "150", "160");
+    HWND first = Window("100"), second = Window("150");
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(Input({"key", "alt+Escape"}), 0);
+    ASSERT_EQ(WaitActive(first), first);
+    ASSERT_EQ(Input({"key", "ctrl+o"}), 0);
+    ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "FOCUS" && e.Get("id") == "210"; }));
+    HWND dialog = Window("200");
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(WaitActive(dialog), dialog);
+    ASSERT_EQ(Input({"key", "alt+Escape"}), 0);
+    EXPECT_EQ(WaitActive(second), second);
+    ASSERT_EQ(Input({"key", "alt+Escape"}), 0);
+    EXPECT_EQ(WaitActive(dialog), dialog);
+    Keys({"type", "d"}, "200", "210");
+    EXPECT_EQ(LastText("210"), "d");
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+}
+
 // Ctrl+Esc without a shell: there is no window list; nothing changes and the keys after it are
 // typed as before.
 TEST_F(FrameTest, CtrlEscWithoutAShell)
