@@ -379,16 +379,13 @@ TEST_F(FrameTest, AltEscSwitchesFrames)
         std::cerr << std::ifstream(log_).rdbuf();
 }
 
-// Alt+Esc with a modal dialog up: the program whose main frame the dialog disabled is still
-// reached, at its dialog.
-TEST_F(FrameTest, AltEscReachesAProgramInAModalDialog)
-{
-    const char *tpl = R"(
+// Frame 100 opens modal dialog 200 on Ctrl+O (it disables frame 100); frame 150 opens last.
+const char *kModalDialog = R"(
 WINDOWTEMPLATE 100
 BEGIN
     FRAME "First", 100, 40, 300, 400, 250, WS_VISIBLE,
           FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX | FCF_SIZEBORDER | FCF_ACCELTABLE
-        LOGINPUT
+        LOGINPUT TASKLIST
         ON COMMAND 53 OPEN 200
     BEGIN
         ENTRYFIELD "", 110, 10, 10, 200, 20
@@ -398,7 +395,7 @@ END
 WINDOWTEMPLATE 150
 BEGIN
     FRAME "Second", 150, 300, 100, 400, 250
-        LOGINPUT
+        LOGINPUT TASKLIST
     BEGIN
         ENTRYFIELD "", 160, 10, 10, 200, 20
             FOCUS
@@ -418,24 +415,68 @@ BEGIN
     "^O", 53
 END
 )";
-    Start(tpl, "150", "160");
-    HWND first = Window("100"), second = Window("150");
-    ASSERT_TRUE(first && second);
+
+// A program in a modal dialog: on kModalDialog, frame 100 opens its dialog (Alt+Esc to it,
+// Ctrl+O), then Alt+Esc goes on to frame 150, which is active at the end.
+class ModalFrameTest : public FrameTest {
+  protected:
+    void Open(bool shell)
+    {
+        Start(kModalDialog, "150", "160", {}, shell);
+        first = Window("100"), second = Window("150");
+        ASSERT_TRUE(first && second);
+        ASSERT_EQ(Input({"key", "alt+Escape"}), 0);
+        ASSERT_EQ(WaitActive(first), first);
+        ASSERT_EQ(Input({"key", "ctrl+o"}), 0);
+        ASSERT_TRUE(
+            WaitFor([](const Event &e) { return e.name == "FOCUS" && e.Get("id") == "210"; }));
+        dialog = Window("200");
+        ASSERT_TRUE(dialog);
+        ASSERT_EQ(WaitActive(dialog), dialog);
+        ASSERT_EQ(Input({"key", "alt+Escape"}), 0);
+        ASSERT_EQ(WaitActive(second), second);
+    }
+    // The switch reached the program at its dialog, which takes the keys.
+    void ExpectDialogReached()
+    {
+        EXPECT_EQ(WaitActive(dialog), dialog);
+        Keys({"type", "d"}, "200", "210");
+        EXPECT_EQ(LastText("210"), "d");
+        EXPECT_EQ(LastText("110"), "");
+        if (HasFailure())
+            std::cerr << std::ifstream(log_).rdbuf();
+    }
+    HWND first = 0, second = 0, dialog = 0;
+};
+
+// Alt+Esc with a modal dialog up: the program whose main frame the dialog disabled is still
+// reached, at its dialog.
+TEST_F(ModalFrameTest, AltEscReachesTheDialog)
+{
+    Open(false);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(Input({"key", "alt+Escape"}), 0);
-    ASSERT_EQ(WaitActive(first), first);
-    ASSERT_EQ(Input({"key", "ctrl+o"}), 0);
-    ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "FOCUS" && e.Get("id") == "210"; }));
-    HWND dialog = Window("200");
-    ASSERT_TRUE(dialog);
-    ASSERT_EQ(WaitActive(dialog), dialog);
-    ASSERT_EQ(Input({"key", "alt+Escape"}), 0);
-    EXPECT_EQ(WaitActive(second), second);
-    ASSERT_EQ(Input({"key", "alt+Escape"}), 0);
-    EXPECT_EQ(WaitActive(dialog), dialog);
-    Keys({"type", "d"}, "200", "210");
-    EXPECT_EQ(LastText("210"), "d");
-    if (HasFailure())
-        std::cerr << std::ifstream(log_).rdbuf();
+    ExpectDialogReached();
+}
+
+// The window list's entry of a main frame that a modal dialog disabled brings up the dialog.
+TEST_F(ModalFrameTest, WindowListEntryReachesTheDialog)
+{
+    Open(true);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<char> buf(sizeof(SWBLOCK) + 8 * sizeof(SWENTRY));
+    auto *blk = reinterpret_cast<SWBLOCK *>(buf.data());
+    ULONG n = WinQuerySwitchList(0, blk, static_cast<ULONG>(buf.size()));
+    ULONG at = 0;
+    while (at < n && blk->aswentry[at].swctl.hwnd != first)
+        ++at;
+    ASSERT_LT(at, n);
+    std::vector<std::string> keys = {"key", "ctrl+Escape", "sleep", "300"};
+    for (ULONG i = 0; i < at; ++i)
+        keys.insert(keys.end(), {"key", "Down"});
+    keys.insert(keys.end(), {"key", "Return", "sleep", "200"});
+    ASSERT_EQ(Input(keys), 0);
+    ExpectDialogReached();
 }
 
 // Ctrl+Esc without a shell: there is no window list; nothing changes and the keys after it are
