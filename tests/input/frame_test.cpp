@@ -479,6 +479,62 @@ TEST_F(ModalFrameTest, WindowListEntryReachesTheDialog)
     ExpectDialogReached();
 }
 
+// A keyboard move left for another window: a click on it, or Alt+Esc to it, ends the move where
+// it is, and the keys typed next reach that window. A press on the frame's own title bar ends the
+// move too and drags the frame from there.
+TEST_F(FrameTest, KeyboardMoveEndsWhenTheUserTurnsElsewhere)
+{
+    Start(kTwoFrames, "150", "160");
+    HWND first = Window("100"), second = Window("150");
+    ASSERT_TRUE(first && second);
+    HWND field = WinWindowFromID(WinWindowFromID(first, FID_CLIENT), 110);
+    ASSERT_TRUE(field);
+    SWP f = Pos(field);
+    POINTL mid{f.cx / 2, f.cy / 2};
+    WinMapWindowPoints(field, HWND_DESKTOP, &mid, 1);
+    const SWP tb = Pos(WinWindowFromID(second, FID_TITLEBAR));
+    enum Away { ClickOther, AltEsc, DragOwnTitle };
+    struct Case {
+        const char *what;
+        Away away; // after Alt+F7 and Right in the second frame
+        const char *win, *id, *typed;
+        LONG dx, dy; // the frame's move beyond the one step
+    };
+    const Case cases[] = {
+        {"a click on the other frame's field", ClickOther, "100", "110", "x", 0, 0},
+        {"Alt+Esc to the other frame", AltEsc, "100", "110", "y", 0, 0},
+        {"a drag of its own title bar", DragOwnTitle, "150", "160", "z", 30, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WinSetActiveWindow(HWND_DESKTOP, second); // not through pmapp: a start point
+        ASSERT_EQ(WaitActive(second), second);
+        Rect r = RectOf(second);
+        std::string before = LastText(c.id);
+        std::vector<std::string> in = {"key", "alt+F7", "key", "Right", "sleep", "100"};
+        LONG tx = r.x + kKeyStep + tb.x + tb.cx / 2, ty = r.y + tb.y + tb.cy / 2;
+        switch (c.away) {
+        case ClickOther:
+            in.insert(in.end(), {"move", S(mid.x), S(mid.y), "click"});
+            break;
+        case AltEsc:
+            in.insert(in.end(), {"key", "alt+Escape"});
+            break;
+        case DragOwnTitle:
+            in.insert(in.end(), {"move", S(tx), S(ty), "press", "sleep", "100", "move",
+                                 S(tx + c.dx), S(ty + c.dy), "sleep", "100", "release"});
+            break;
+        }
+        in.insert(in.end(), {"sleep", "100", "type", c.typed});
+        Keys(in, c.win, c.id);
+        EXPECT_EQ(LastText(c.id), before + c.typed);
+        Rect want{r.x + kKeyStep + c.dx, r.y + c.dy, r.cx, r.cy};
+        EXPECT_EQ(WaitRect(second, want), want);
+    }
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+}
+
 // Ctrl+Esc without a shell: there is no window list; nothing changes and the keys after it are
 // typed as before.
 TEST_F(FrameTest, CtrlEscWithoutAShell)
