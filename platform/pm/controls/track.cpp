@@ -14,7 +14,9 @@
  * Every change is handed to the caller's follow function, which moves the window, so that the
  * window follows at once. One track runs at a time on a thread: one asked for while it runs
  * (Alt+F7 during a drag, through the accelerators the loop still translates) answers false at
- * once, since a nested loop would take the keys and the release the outer one waits for.
+ * once, since a nested loop would take the keys and the release the outer one waits for. A
+ * keyboard track also ends where it is when the user turns to another window: its frame is no
+ * longer the active one, or a mouse button is pressed (the press then goes on as usual).
  *
  * Not handled yet: TF_GRID, the boundary flags, TF_SETPOINTERPOS (the pointer stays where it
  * is during a keyboard track).
@@ -110,6 +112,7 @@ bool ctl::TrackRect(HWND hwnd, TRACKINFO &ti, bool byMouse,
   }
   enum { Running, Ended, Cancelled } state = Running;
   QMSG q;
+  QMSG press{};  // a press that ended a keyboard track, dispatched once the track is over
   while (state == Running) {
     if (!WinIsWindow(hab, hwnd)) {  // the window went while it was tracked
       state = Cancelled;
@@ -117,6 +120,10 @@ bool ctl::TrackRect(HWND hwnd, TRACKINFO &ti, bool byMouse,
     }
     if (byMouse && WinQueryCapture(HWND_DESKTOP) != hwnd) {
       state = Ended;  // another window took the pointer: the track ends where it is
+      break;
+    }
+    if (!byMouse && WinQueryActiveWindow(HWND_DESKTOP) != ctl::TopLevelOf(hwnd)) {
+      state = Ended;  // the user went to another window: its keys are its own
       break;
     }
     if (!WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) {
@@ -127,8 +134,14 @@ bool ctl::TrackRect(HWND hwnd, TRACKINFO &ti, bool byMouse,
     }
     if (WinCallMsgFilter(hab, &q, MSGF_TRACK)) continue;
     if (q.msg >= WM_MOUSEFIRST && q.msg <= WM_MOUSELAST) {
-      // The mouse is the tracker's while it runs; a keyboard track ignores it.
-      if (!byMouse) continue;
+      // The mouse is the tracker's while it runs. A keyboard track ignores it, but for a
+      // press, which ends the track where it is and goes on to do what it does.
+      if (!byMouse) {
+        if (q.msg == WM_MOUSEMOVE || (q.msg - WM_BUTTON1DOWN) % 3 == 1) continue;
+        press = q;
+        state = Ended;
+        break;
+      }
       if (q.msg != WM_MOUSEMOVE && q.msg != WM_BUTTON1UP) continue;
       POINTL at{0, 0};
       WinQueryPointerPos(HWND_DESKTOP, &at);
@@ -158,6 +171,10 @@ bool ctl::TrackRect(HWND hwnd, TRACKINFO &ti, bool byMouse,
                  ti.rclTrack.yBottom != original.yBottom || ti.rclTrack.yTop != original.yTop;
     ti.rclTrack = original;
     if (moved && follow && WinIsWindow(hab, hwnd)) follow(original);
+  }
+  if (press.msg) {
+    running = false;  // the press may start a track of its own (a drag of the title bar)
+    WinDispatchMsg(hab, &press);
   }
   return state == Ended;
 }
