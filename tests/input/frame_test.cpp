@@ -239,6 +239,58 @@ TEST_F(FrameTest, DragsMoveAndSize)
         std::cerr << std::ifstream(log_).rdbuf();
 }
 
+// A frame without a sizing border is not sized, neither by Alt+F8 nor by a drag on its border;
+// its title bar still moves it.
+TEST_F(FrameTest, NoSizingBorderNoSize)
+{
+    Start(R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Fixed", 100, 200, 200, 400, 300, WS_VISIBLE, FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 200, 20
+            FOCUS
+    END
+END
+)",
+          "100", "110", {"--dblclk", "150"});
+    HWND frame = Window("100");
+    ASSERT_TRUE(frame);
+    const Rect r = RectOf(frame);
+    const SWP tb = Pos(WinWindowFromID(frame, FID_TITLEBAR));
+    const LONG b = tb.x - Pos(WinWindowFromID(frame, FID_SYSMENU)).cx; // the dialog border
+    ASSERT_GT(b, 0);
+    auto drag = [&](LONG x, LONG y) {
+        return std::vector<std::string>{"sleep",   "300",   "move", S(x),     S(y),
+                                        "press",   "sleep", "100",  "move",   S(x + 40),
+                                        S(y + 30), "sleep", "100",  "release"};
+    };
+    struct Case {
+        const char *what;
+        std::vector<std::string> in;
+        LONG dx, dy;
+    };
+    const Case cases[] = {
+        {"Alt+F8 and arrows",
+         {"key", "alt+F8", "key", "Right", "key", "Right", "key", "Return"},
+         0,
+         0},
+        {"a drag on the right border", drag(r.x + r.cx - 1 - b / 2, r.y + r.cy / 2), 0, 0},
+        {"a drag on the title bar", drag(r.x + tb.x + tb.cx / 2, r.y + tb.y + tb.cy / 2), 40, 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Keys(c.in, "100", "110");
+        Rect want{r.x + c.dx, r.y + c.dy, r.cx, r.cy};
+        EXPECT_EQ(WaitRect(frame, want), want);
+    }
+    Keys({"type", "ok"}, "100", "110"); // nothing is left tracking
+    EXPECT_EQ(LastText("110"), "ok");
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+}
+
 // Frame 100 whose Ctrl+W keeps the program busy (its queue unread) for 700 ms.
 const char *kBusyFrame = R"(
 WINDOWTEMPLATE 100
