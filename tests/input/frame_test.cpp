@@ -374,6 +374,9 @@ TEST_F(FrameTest, MoveAndSizeByKeyboard)
         {"Alt+F8 during a move",
          keys("alt+F7", {"Right", "alt+F8", "Up", "Return"}),
          {kKeyStep, kKeyStep, 0, 0}},
+        {"the system menu's Move",
+         keys("alt+space", {"m", "Left", "Down", "Return"}),
+         {-kKeyStep, -kKeyStep, 0, 0}},
     };
     // Sizing stops at the minimum; the arrows it stopped are not owed: the next one grows.
     SWP sys = Pos(WinWindowFromID(frame, FID_SYSMENU));
