@@ -590,6 +590,37 @@ TEST_F(FrameTest, KeyboardMoveEndsWhenTheUserTurnsElsewhere)
         std::cerr << std::ifstream(log_).rdbuf();
 }
 
+// A move given to a frame that is not active (the server's menu command chooses the system
+// menu's Move so) waits for it: the arrows after the frame is made active move it.
+TEST_F(FrameTest, KeyboardMoveOfAnInactiveFrame)
+{
+    Start(kTwoFrames, "150", "160");
+    HWND first = Window("100"), second = Window("150");
+    ASSERT_TRUE(first && second);
+    const Rect r = RectOf(first);
+    {
+        HAB hab = WinInitialize(0);
+        HMQ hmq = WinCreateMsgQueue(hab, 0);
+        EXPECT_TRUE(WinPostMsg(first, WM_SYSCOMMAND, MPFROMSHORT(SC_MOVE),
+                               MPFROM2SHORT(CMDSRC_MENU, FALSE)));
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+    }
+    ASSERT_TRUE(WaitFor([](const Event &e) {
+        return e.name == "SYSCOMMAND" && e.Get("win") == "100" &&
+               e.Get("id") == std::to_string(SC_MOVE);
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    WinSetActiveWindow(HWND_DESKTOP, first); // as the server's KEYBOARD does before it types
+    ASSERT_EQ(WaitActive(first), first);
+    Keys({"key", "Right", "key", "Up", "key", "Return", "type", "k"}, "100", "110");
+    Rect want{r.x + kKeyStep, r.y + kKeyStep, r.cx, r.cy};
+    EXPECT_EQ(WaitRect(first, want), want);
+    EXPECT_EQ(LastText("110"), "k");
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+}
+
 // Ctrl+Esc without a shell: there is no window list; nothing changes and the keys after it are
 // typed as before.
 TEST_F(FrameTest, CtrlEscWithoutAShell)
