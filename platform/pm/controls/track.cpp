@@ -15,8 +15,9 @@
  * window follows at once. One track runs at a time on a thread: one asked for while it runs
  * (Alt+F7 during a drag, through the accelerators the loop still translates) answers false at
  * once, since a nested loop would take the keys and the release the outer one waits for. A
- * keyboard track also ends where it is when the user turns to another window: its frame is no
- * longer the active one, or a mouse button is pressed (the press then goes on as usual).
+ * keyboard track also ends where it is when the user turns to another window: its frame, once
+ * active, is no longer the active one, or a mouse button is pressed (the press then goes on as
+ * usual).
  *
  * Not handled yet: TF_GRID, the boundary flags, TF_SETPOINTERPOS (the pointer stays where it
  * is during a keyboard track).
@@ -112,7 +113,8 @@ bool ctl::TrackRect(HWND hwnd, TRACKINFO &ti, bool byMouse,
   }
   enum { Running, Ended, Cancelled } state = Running;
   QMSG q;
-  QMSG press{};  // a press that ended a keyboard track, dispatched once the track is over
+  QMSG press{};            // a press that ended a keyboard track, dispatched once it is over
+  bool wasActive = false;  // a keyboard track's frame was active while it ran
   while (state == Running) {
     if (!WinIsWindow(hab, hwnd)) {  // the window went while it was tracked
       state = Cancelled;
@@ -122,9 +124,15 @@ bool ctl::TrackRect(HWND hwnd, TRACKINFO &ti, bool byMouse,
       state = Ended;  // another window took the pointer: the track ends where it is
       break;
     }
-    if (!byMouse && WinQueryActiveWindow(HWND_DESKTOP) != ctl::TopLevelOf(hwnd)) {
-      state = Ended;  // the user went to another window: its keys are its own
-      break;
+    if (!byMouse) {
+      // A track given to a frame that is not active waits for it to become active; once it
+      // was, the user going to another window ends it: its keys are that window's.
+      bool active = WinQueryActiveWindow(HWND_DESKTOP) == ctl::TopLevelOf(hwnd);
+      if (!active && wasActive) {
+        state = Ended;
+        break;
+      }
+      wasActive = wasActive || active;
     }
     if (!WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) {
       // WM_QUIT: the program is ending. Leave it in the queue for the main loop.
