@@ -92,17 +92,17 @@ bool ctl::TrackRect(HWND hwnd, TRACKINFO &ti, bool byMouse,
                     const std::function<void(const RECTL &)> &follow) {
   static thread_local bool running = false;
   if (running) return false;
-  struct Running {
+  struct Mark {  // sets running for the time of this track
     bool &on;
-    explicit Running(bool &b) : on(b) { on = true; }
-    ~Running() { on = false; }
+    explicit Mark(bool &b) : on(b) { on = true; }
+    ~Mark() { on = false; }
   };
   HAB hab = WinQueryAnchorBlock(hwnd);
   const RECTL original = ti.rclTrack;
   Track t{ti, original, {0, 0}, ti.fs & TF_MOVE};
   POINTL anchor{0, 0};
   if (byMouse && !t.edges) return false;
-  Running guard(running);
+  Mark mark(running);
   if (byMouse) {
     // The edges follow the pointer from where the button went down: the position of the press
     // being handled, which the pointer may have left before the program read it. On each mouse
