@@ -1,10 +1,12 @@
 /*
  * frame_test.cpp: frames answering the mouse and the keyboard, through pminput on private
  * desktops into pmapp: dragging the title bar, each sizing border and the corners (the new
- * place computed from the frame's own chrome as the desktop reports it), Esc during a drag,
- * Alt+F7 and Alt+F8 with the arrows, Enter and Esc, Alt+Esc between two frames, Ctrl+Esc with
- * and without the shell's window list, and keys queued behind a frame that their own command
- * closes. The witnesses are the windows' places and the active window as the desktop holds them,
+ * place computed from the frame's own chrome as the desktop reports it), Esc during a drag, a
+ * drag the program reads late, a frame without a sizing border, Alt+F7 and Alt+F8 with the
+ * arrows, Enter and Esc, a second track asked for during one, a keyboard move left for another
+ * window, Alt+Esc between two frames and to a program in a modal dialog, Ctrl+Esc with and
+ * without the shell's window list, and keys queued behind a frame that their own command closes
+ * or another program destroys. The witnesses are the windows' places and the active window as the desktop holds them,
  * and pmapp's event log. A test that makes a message queue here binds this process to its
  * desktop: ctest runs each test in a process of its own.
  */
