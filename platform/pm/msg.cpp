@@ -398,6 +398,12 @@ void KeepDaemonPost(Queue *q, const char *p, size_t n) {
   ToQmsg(m, qm);
   if (m.kind == proto::kInput) {
     qm.reserved = kFromInput;
+    // A mouse message carries where the pointer was when it happened (WinQueryMsgPos), in
+    // desktop coordinates: the program may read it long after the pointer went on.
+    if (qm.msg >= WM_MOUSEFIRST && qm.msg <= WM_MOUSELAST && qm.hwnd) {
+      POINTL at{(SHORT)SHORT1FROMMP(qm.mp1), (SHORT)SHORT2FROMMP(qm.mp1)};
+      if (WinMapWindowPoints(qm.hwnd, HWND_DESKTOP, &at, 1)) qm.ptl = at;
+    }
   } else if (m.kind == proto::kActivate && n >= sizeof m + sizeof(proto::FocusChange)) {
     proto::FocusChange fc;
     memcpy(&fc, p + sizeof m, sizeof fc);
@@ -697,6 +703,14 @@ ULONG APIENTRY WinQueryQueueStatus(HWND) {
   return st;
 }
 
+// A posted or input message the program took (WinGetMsg, WinPeekMsg with PM_REMOVE): what
+// WinQueryMsgTime and WinQueryMsgPos tell of.
+static void Took(Queue *q, const QMSG &m) {
+  q->lastTaken = true;
+  q->lastTime = m.time;
+  q->lastPos = m.ptl;
+}
+
 BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG last) {
   Queue *q = CurQueue();
   if (!q || !pqmsg) {
@@ -706,9 +720,7 @@ BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG la
   for (;;) {
     Pump(q, 0, -1, 0, nullptr);
     if (TakePosted(q, pqmsg, hwndFilter, first, last, true)) {
-      q->lastTaken = true;
-      q->lastTime = pqmsg->time;
-      q->lastPos = pqmsg->ptl;
+      Took(q, *pqmsg);
       return pqmsg->msg != WM_QUIT;
     }
     if (TakePaint(q, pqmsg, hwndFilter, first, last)) return TRUE;
@@ -719,7 +731,10 @@ BOOL APIENTRY WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG la
       return FALSE;
     }
     Pump(q, NextTimerWait(q), -1, 0, nullptr);
-    if (TakePosted(q, pqmsg, hwndFilter, first, last, true)) return pqmsg->msg != WM_QUIT;
+    if (TakePosted(q, pqmsg, hwndFilter, first, last, true)) {
+      Took(q, *pqmsg);
+      return pqmsg->msg != WM_QUIT;
+    }
   }
 }
 
@@ -731,7 +746,10 @@ BOOL APIENTRY WinPeekMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG l
   }
   Pump(q, 0, -1, 0, nullptr);
   bool remove = (fl & PM_REMOVE) != 0;
-  if (TakePosted(q, pqmsg, hwndFilter, first, last, remove)) return TRUE;
+  if (TakePosted(q, pqmsg, hwndFilter, first, last, remove)) {
+    if (remove) Took(q, *pqmsg);
+    return TRUE;
+  }
   if (TakePaint(q, pqmsg, hwndFilter, first, last)) return TRUE;
   return TakeTimer(q, pqmsg, hwndFilter, first, last, remove);
 }

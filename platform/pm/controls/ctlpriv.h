@@ -264,7 +264,8 @@ HWND CreateMinMax(HWND hwndFrame, ULONG flCreateFlags);
 // the pointer until the release; with the keyboard the arrows move them by ti.cxKeyboard /
 // ti.cyKeyboard until Enter. follow gets each new rectangle. Esc, WM_QUIT or the window's end
 // cancel: the rectangle goes back to where it was (follow is told). True when the track ended
-// with a release or Enter; ti.rclTrack is then the result.
+// with a release or Enter; ti.rclTrack is then the result. False at once, nothing tracked, while
+// another track runs on this thread.
 bool TrackRect(HWND hwnd, TRACKINFO &ti, bool byMouse,
                const std::function<void(const RECTL &)> &follow);
 

@@ -78,11 +78,11 @@ void Place(HWND frame, USHORT id, LONG x, LONG y, LONG cx, LONG cy) {
 // The sizes of the frame's chrome, as its creation flags and controls ask for them: the one
 // place that layout, the sizing border's hit test and the minimum track size read them from.
 struct Chrome {
-  LONG border = 0;    // the border on every side (BorderWidth)
-  LONG title = 0;     // height of the title row (0: none); also the system menu's width
-  LONG sysmenu = 0;   // width of the system menu at the left of the title row
-  LONG minmax = 0;    // width of the min/max control at its right
-  LONG menu = 0;      // height of the menu bar (0: none)
+  LONG border = 0;   // the border on every side (BorderWidth)
+  LONG title = 0;    // height of the title row (0: none); also the system menu's width
+  LONG sysmenu = 0;  // width of the system menu at the left of the title row
+  LONG minmax = 0;   // width of the min/max control at its right
+  LONG menu = 0;     // height of the menu bar (0: none)
 };
 
 Chrome ChromeOf(HWND hwnd, const Frame &f) {
@@ -159,10 +159,14 @@ ULONG BorderEdges(HWND hwnd, const Frame &f, POINTL p) {
   LONG b = c.border, corner = std::max(c.title, b);
   if (p.x >= b && p.x < swp.cx - b && p.y >= b && p.y < swp.cy - b) return 0;
   ULONG e = 0;
-  if (p.x < corner) e |= TF_LEFT;
-  else if (p.x >= swp.cx - corner) e |= TF_RIGHT;
-  if (p.y < corner) e |= TF_BOTTOM;
-  else if (p.y >= swp.cy - corner) e |= TF_TOP;
+  if (p.x < corner)
+    e |= TF_LEFT;
+  else if (p.x >= swp.cx - corner)
+    e |= TF_RIGHT;
+  if (p.y < corner)
+    e |= TF_BOTTOM;
+  else if (p.y >= swp.cy - corner)
+    e |= TF_TOP;
   return e;
 }
 
@@ -216,10 +220,13 @@ HWND RootFrame(HWND hwnd) {
   return top;
 }
 
-// A top-level frame Alt+Esc may switch to: visible, enabled and nobody's owned window.
-bool Switchable(HWND h) {
-  return ctl::IsClass(h, WC_FRAME) && WinIsWindowVisible(h) && WinIsWindowEnabled(h) &&
-         RootFrame(h) == h;
+// A top-level frame Alt+Esc may switch to from cur: visible and enabled, and nobody's owned
+// window, or an owned one (a modal dialog) whose root frame is disabled: it stands for its
+// program then, which could not be reached otherwise. cur's own owned frames are left out.
+bool Switchable(HWND h, HWND cur) {
+  if (!ctl::IsClass(h, WC_FRAME) || !WinIsWindowVisible(h) || !WinIsWindowEnabled(h)) return false;
+  HWND root = RootFrame(h);
+  return root == h || (root != cur && !WinIsWindowEnabled(root));
 }
 
 // SC_NEXTFRAME: the next frame below this one in the stacking order (else the topmost) becomes
@@ -228,10 +235,10 @@ void NextFrame(HWND hwnd) {
   HWND cur = RootFrame(hwnd);
   HWND next = NULLHANDLE;
   for (HWND h = WinQueryWindow(cur, QW_NEXT); h && !next; h = WinQueryWindow(h, QW_NEXT))
-    if (Switchable(h)) next = h;
+    if (Switchable(h, cur)) next = h;
   for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h && h != cur && !next;
        h = WinQueryWindow(h, QW_NEXT))
-    if (Switchable(h)) next = h;
+    if (Switchable(h, cur)) next = h;
   if (!next) return;
   WinSetWindowPos(cur, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
   WinSetActiveWindow(HWND_DESKTOP, next);
@@ -367,8 +374,9 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(0);
     case WM_BUTTON1DOWN:
       // A press on the sizing border sizes the frame by the edges it is on.
-      if (ULONG edges = BorderEdges(hwnd, *f, POINTL{static_cast<SHORT>(SHORT1FROMMP(mp1)),
-                                                        static_cast<SHORT>(SHORT2FROMMP(mp1))})) {
+      if (ULONG edges = BorderEdges(hwnd, *f,
+                                    POINTL{static_cast<SHORT>(SHORT1FROMMP(mp1)),
+                                           static_cast<SHORT>(SHORT2FROMMP(mp1))})) {
         WinSendMsg(hwnd, WM_TRACKFRAME, MPFROMSHORT(edges), MPVOID);
         return MRFROMLONG(TRUE);
       }

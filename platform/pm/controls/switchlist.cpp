@@ -85,7 +85,25 @@ void HideView() {
   if (g_view.frame) WinShowWindow(g_view.frame, FALSE);
 }
 
-// The chosen entry's frame comes up: restored when minimized, then active.
+// The window that comes up for a frame: the frame, or, when it is disabled (a modal dialog of
+// it runs), the topmost visible and enabled frame it owns, which takes the keys in its stead.
+HWND StandIn(HWND frame) {
+  if (WinIsWindowEnabled(frame)) return frame;
+  for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) {
+    if (!ctl::IsClass(h, WC_FRAME) || !WinIsWindowVisible(h) || !WinIsWindowEnabled(h)) continue;
+    HWND o = h;
+    for (int depth = 0; depth < 64 && o && o != frame; ++depth) {
+      HWND owner = WinQueryWindow(o, QW_OWNER);
+      o = owner ? ctl::TopLevelOf(owner) : NULLHANDLE;
+      if (o == h) break;
+    }
+    if (o == frame) return h;
+  }
+  return frame;
+}
+
+// The chosen entry's frame comes up: restored when minimized, then active (or its modal
+// dialog, StandIn).
 void SwitchTo(HWND frame) {
   HideView();
   if (!WinIsWindow(NULLHANDLE, frame)) return;
@@ -93,7 +111,7 @@ void SwitchTo(HWND frame) {
   if (WinQueryWindowPos(frame, &swp) && (swp.fl & SWP_MINIMIZE))
     WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
   if (!WinIsWindowVisible(frame)) WinShowWindow(frame, TRUE);
-  WinSetActiveWindow(HWND_DESKTOP, frame);
+  WinSetActiveWindow(HWND_DESKTOP, StandIn(frame));
 }
 
 // The list frame's procedure over the frame's own: the list box's LN_ENTER switches, Esc (which

@@ -5,13 +5,19 @@
  * takes the mouse and key messages itself and dispatches every other message.
  *
  * With the mouse (the button is down when it starts) the window captures the pointer, the
- * edges in TRACKINFO.fs follow the pointer from where it was pressed, and the release ends the
- * track. With the keyboard each arrow moves the edges by the keyboard step; for a size without
- * edges yet, the first arrow of an axis picks the edge it points to (Left the left edge, Up the
- * top one) and later arrows move it, so that two axes give a corner. Enter ends either track
- * where it is, Esc puts the rectangle back where it was. The size stays within the minimum and
- * maximum track sizes. Every change is handed to the caller's follow function, which moves the
- * window, so that the window follows at once.
+ * edges in TRACKINFO.fs follow the pointer from where it was pressed (the position of the press
+ * the caller is handling, WinQueryMsgPos), and the release ends the track. With the keyboard
+ * each arrow moves the edges by the keyboard step; for a size without edges yet, the first
+ * arrow of an axis picks the edge it points to (Left the left edge, Up the top one) and later
+ * arrows move it, so that two axes give a corner. Enter ends either track where it is, Esc puts
+ * the rectangle back where it was. The size stays within the minimum and maximum track sizes.
+ * Every change is handed to the caller's follow function, which moves the window, so that the
+ * window follows at once. One track runs at a time on a thread: one asked for while it runs
+ * (Alt+F7 during a drag, through the accelerators the loop still translates) answers false at
+ * once, since a nested loop would take the keys and the release the outer one waits for. A
+ * keyboard track also ends where it is when the user turns to another window: its frame, once
+ * active, is no longer the active one, or a mouse button is pressed (the press then goes on as
+ * usual).
  *
  * Not handled yet: TF_GRID, the boundary flags, TF_SETPOINTERPOS (the pointer stays where it
  * is during a keyboard track).
@@ -84,19 +90,31 @@ bool Arrow(Track &t, USHORT vk) {
 
 bool ctl::TrackRect(HWND hwnd, TRACKINFO &ti, bool byMouse,
                     const std::function<void(const RECTL &)> &follow) {
+  static thread_local bool running = false;
+  if (running) return false;
+  struct Mark {  // sets running for the time of this track
+    bool &on;
+    explicit Mark(bool &b) : on(b) { on = true; }
+    ~Mark() { on = false; }
+  };
   HAB hab = WinQueryAnchorBlock(hwnd);
   const RECTL original = ti.rclTrack;
   Track t{ti, original, {0, 0}, ti.fs & TF_MOVE};
   POINTL anchor{0, 0};
+  if (byMouse && !t.edges) return false;
+  Mark mark(running);
   if (byMouse) {
-    if (!t.edges) return false;
-    // The pointer is read from the desktop, where it is as the track starts and on each mouse
-    // message: a message's own position is relative to a window that moves while it is tracked.
-    WinQueryPointerPos(HWND_DESKTOP, &anchor);
+    // The edges follow the pointer from where the button went down: the position of the press
+    // being handled, which the pointer may have left before the program read it. On each mouse
+    // message the pointer is read from the desktop: a message's own position is relative to a
+    // window that moves while it is tracked.
+    WinQueryMsgPos(hab, &anchor);
     WinSetCapture(HWND_DESKTOP, hwnd);
   }
   enum { Running, Ended, Cancelled } state = Running;
   QMSG q;
+  QMSG press{};            // a press that ended a keyboard track, dispatched once it is over
+  bool wasActive = false;  // a keyboard track's frame was active while it ran
   while (state == Running) {
     if (!WinIsWindow(hab, hwnd)) {  // the window went while it was tracked
       state = Cancelled;
@@ -106,6 +124,16 @@ bool ctl::TrackRect(HWND hwnd, TRACKINFO &ti, bool byMouse,
       state = Ended;  // another window took the pointer: the track ends where it is
       break;
     }
+    if (!byMouse) {
+      // A track given to a frame that is not active waits for it to become active; once it
+      // was, the user going to another window ends it: its keys are that window's.
+      bool active = WinQueryActiveWindow(HWND_DESKTOP) == ctl::TopLevelOf(hwnd);
+      if (!active && wasActive) {
+        state = Ended;
+        break;
+      }
+      wasActive = wasActive || active;
+    }
     if (!WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) {
       // WM_QUIT: the program is ending. Leave it in the queue for the main loop.
       WinPostMsg(NULLHANDLE, WM_QUIT, q.mp1, q.mp2);
@@ -114,8 +142,14 @@ bool ctl::TrackRect(HWND hwnd, TRACKINFO &ti, bool byMouse,
     }
     if (WinCallMsgFilter(hab, &q, MSGF_TRACK)) continue;
     if (q.msg >= WM_MOUSEFIRST && q.msg <= WM_MOUSELAST) {
-      // The mouse is the tracker's while it runs; a keyboard track ignores it.
-      if (!byMouse) continue;
+      // The mouse is the tracker's while it runs. A keyboard track ignores it, but for a
+      // press, which ends the track where it is and goes on to do what it does.
+      if (!byMouse) {
+        if (q.msg == WM_MOUSEMOVE || (q.msg - WM_BUTTON1DOWN) % 3 == 1) continue;
+        press = q;
+        state = Ended;
+        break;
+      }
       if (q.msg != WM_MOUSEMOVE && q.msg != WM_BUTTON1UP) continue;
       POINTL at{0, 0};
       WinQueryPointerPos(HWND_DESKTOP, &at);
@@ -145,6 +179,10 @@ bool ctl::TrackRect(HWND hwnd, TRACKINFO &ti, bool byMouse,
                  ti.rclTrack.yBottom != original.yBottom || ti.rclTrack.yTop != original.yTop;
     ti.rclTrack = original;
     if (moved && follow && WinIsWindow(hab, hwnd)) follow(original);
+  }
+  if (press.msg) {
+    running = false;  // the press may start a track of its own (a drag of the title bar)
+    WinDispatchMsg(hab, &press);
   }
   return state == Ended;
 }
