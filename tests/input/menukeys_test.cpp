@@ -553,4 +553,77 @@ TEST_F(MenuKeysTest, FrameDestroyedInMenuMode)
         std::cerr << std::ifstream(log_).rdbuf();
 }
 
+// Bad input: the menu item chosen from the keyboard closes its frame while more keys are queued
+// behind it: the item's command comes once, and the keys after it reach the other frame, each
+// exactly once.
+TEST_F(MenuKeysTest, KeysQueuedBehindAMenuCommandThatClosesTheFrame)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"Alt and mnemonics", {"key", "alt+f", "key", "x"}},
+        {"F10, arrows and Enter", {"key", "F10", "key", "Down", "key", "Up", "key", "Return"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string tpl = TwoFrames();
+        const std::string exitItem = "MENUITEM \"E~xit\", 15";
+        tpl.replace(tpl.find(exitItem), exitItem.size(), exitItem + " ON CLICK CLOSE");
+        Start(tpl, "100", "110");
+        std::vector<std::string> keys = c.keys;
+        keys.insert(keys.end(), {"type", "after"});
+        ASSERT_EQ(Input(keys), 0);
+        ASSERT_TRUE(
+            WaitFor([](const Event &e) { return e.name == "CLOSE" && e.Get("win") == "100"; }));
+        for (int i = 0; i < 300 && LastText("160") != "after"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(LastText("160"), "after");
+        EXPECT_EQ(LastText("110"), "");
+        EXPECT_EQ(Commands(0), std::vector<std::string>{"COMMAND 15 MENU"});
+        std::string pressed;
+        for (const Event &e : ReadLog(log_))
+            if (e.name == "CHAR" && e.Get("id") == "160" &&
+                !(std::stoul(e.Get("flags"), nullptr, 0) & KC_KEYUP))
+                pressed += static_cast<char>(std::stoi(e.Get("char")));
+        EXPECT_EQ(pressed, "after");
+        if (HasFailure())
+            std::cerr << std::ifstream(log_).rdbuf();
+        desk_.reset();
+    }
+}
+
+// Bad input: the frame closes while its pop-up menu has the keyboard: the pop-up goes with it
+// and the keys typed after it reach the other frame.
+TEST_F(MenuKeysTest, FrameClosedWhileItsPopupIsOpen)
+{
+    std::string tpl = TwoFrames();
+    const std::string popup = "ON CLICK POPUP 600";
+    tpl.replace(tpl.find(popup), popup.size(), popup + "\n            ON CLICK AFTER 1000 CLOSE");
+    Start(tpl, "100", "110");
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HWND button = WinWindowFromID(WinWindowFromID(frame_, FID_CLIENT), 120);
+    ASSERT_TRUE(button);
+    SWP swp{};
+    WinQueryWindowPos(button, &swp);
+    POINTL p{swp.cx / 2, swp.cy / 2};
+    WinMapWindowPoints(button, HWND_DESKTOP, &p, 1);
+    ASSERT_EQ(Input({"move", std::to_string(p.x), std::to_string(p.y), "click"}), 0);
+    ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "MENU" && e.Get("open") == "600"; }));
+    HWND pop = PullDown(600);
+    ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "CLOSE" && e.Get("win") == "100"; }));
+    Keys({"type", "xy"}, "150", "160");
+    EXPECT_EQ(LastText("160"), "xy");
+    EXPECT_FALSE(WinIsWindow(0, pop) && WinIsWindowVisible(pop));
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+    EXPECT_EQ(kill(app_, 0), 0) << "pmapp ended";
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
 } // namespace
