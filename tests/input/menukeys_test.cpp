@@ -297,7 +297,8 @@ TEST_F(MenuKeysTest, ClicksWhileAMenuIsOpen)
     struct Case {
         const char *what;
         std::vector<std::string> steps; // "key K", "click bar", "click field", "click button",
-                                        // "click item ID N" (item N of pull-down ID)
+                                        // "click item ID N" (item N of pull-down ID),
+                                        // "select ID" (MM_SELECTITEM of bar item ID)
         std::vector<std::string> commands;
         std::set<int> open;
         size_t fieldButtons; // BUTTON lines of the entry field
@@ -327,6 +328,14 @@ TEST_F(MenuKeysTest, ClicksWhileAMenuIsOpen)
         {"a click outside the pop-up", {"click button", "click field"}, {}, {}, 0, "button"},
         {"a click in the pop-up", {"click button", "click item 600 0"}, {"COMMAND 61 MENU"}, {}, 0,
          "button"},
+        // A pull-down another program opened with MM_SELECTITEM (as the server's select does) is
+        // the user's as one opened by a click.
+        {"keys in a pull-down opened by MM_SELECTITEM", {"select 10", "key Down", "key Return"},
+         {"COMMAND 11 MENU"}, {}, 0, "field"},
+        {"Esc closes a pull-down opened by MM_SELECTITEM",
+         {"select 10", "key Escape", "key Escape"}, {}, {}, 0, "field"},
+        {"a click outside a pull-down opened by MM_SELECTITEM", {"select 10", "click field"}, {},
+         {}, 0, "field"},
     };
     Start(kTemplate, "100", "110");
     HAB hab = WinInitialize(0);
@@ -367,6 +376,9 @@ TEST_F(MenuKeysTest, ClicksWhileAMenuIsOpen)
             in >> verb >> what;
             if (verb == "key") {
                 ASSERT_EQ(Input({"key", what}), 0);
+            } else if (verb == "select") {
+                WinSendMsg(bar, MM_SELECTITEM, MPFROM2SHORT(std::stoi(what), FALSE),
+                           MPFROM2SHORT(0, TRUE));
             } else if (what == "bar") {
                 ASSERT_EQ(clickAt(bar, 10, 5), 0);
             } else if (what == "field" || what == "button") {
