@@ -1,10 +1,10 @@
 /*
  * menuinput.cpp: the keyboard and the pointer in menus. Menu mode: a root menu (a frame's menu
  * bar or system menu, a pop-up) that F10, a lone Alt, Alt+Space, Alt and a mnemonic, a press on
- * one of its items or WinPopupMenu started takes the focus and the pointer (WinSetCapture) until
- * the menu ends; then the focus goes back to the window that had it. Every key goes to the root
- * and works on the innermost open level: in a bar the arrows across move the highlight, Down and
- * Enter open the highlighted item's pull-down; in a pull-down the arrows up and down move it,
+ * one of its items, MM_SELECTITEM opening a pull-down of it or WinPopupMenu started takes the
+ * focus and the pointer (WinSetCapture) until the menu ends; then the focus goes back to the
+ * window that had it. Every key goes to the root and works on the innermost open level: in a bar
+ * the arrows across move the highlight, Down and Enter open the highlighted item's pull-down; in a pull-down the arrows up and down move it,
  * Enter chooses (or opens a cascade), Right opens a cascade or moves to the next bar item, Left
  * closes a cascade or moves to the previous bar item; Esc closes the innermost pull-down, and at
  * the bar, like F10 or a lone Alt, ends the menu. A frame's menu bar and system menu make one
