@@ -1,18 +1,18 @@
 /*
- * menuinput.cpp: the keyboard and the pointer in menus. Menu mode: a root menu (a frame's menu
- * bar or system menu, a pop-up) that F10, a lone Alt, Alt+Space, Alt and a mnemonic, a press on
- * one of its items, MM_SELECTITEM opening a pull-down of it or WinPopupMenu started takes the
- * focus and the pointer (WinSetCapture) until the menu ends; then the focus goes back to the
- * window that had it. Every key goes to the root and works on the innermost open level: in a bar
- * the arrows across move the highlight, Down and Enter open the highlighted item's pull-down; in a pull-down the arrows up and down move it,
- * Enter chooses (or opens a cascade), Right opens a cascade or moves to the next bar item, Left
- * closes a cascade or moves to the previous bar item; Esc closes the innermost pull-down, and at
- * the bar, like F10 or a lone Alt, ends the menu. A frame's menu bar and system menu make one
- * ring for the arrows across. A letter picks the item with that mnemonic. Moves skip separators,
- * static and disabled items. Clicks while the pointer is captured go to the open menu window
- * under them; a press outside every open menu window ends the menu, chooses nothing, and is
- * not passed on (its release neither). A key or a click chooses through SelectItem, the path of
- * MM_SELECTITEM.
+ * menuinput.cpp: the keyboard and the pointer in menus. Menu mode: a root menu (a frame's menu bar
+ * or system menu, a pop-up) that F10, a lone Alt, Alt+Space, Alt and a mnemonic, a press on one of
+ * its items, MM_SELECTITEM opening a pull-down of it or WinPopupMenu started takes the focus and
+ * the pointer (WinSetCapture) until the menu ends; then the focus goes back to the window that had
+ * it. Every key goes to the root and works on the innermost open level: in a bar the arrows across
+ * move the highlight, Down and Enter open the highlighted item's pull-down; in a pull-down the
+ * arrows up and down move it, Enter chooses (or opens a cascade), Right opens a cascade or moves to
+ * the next bar item, Left closes a cascade or moves to the previous bar item; Esc closes the
+ * innermost pull-down, and at the bar, like F10 or a lone Alt, ends the menu. A frame's menu bar
+ * and system menu make one ring for the arrows across. A letter picks the item with that mnemonic.
+ * Moves skip separators, static and disabled items. Clicks while the pointer is captured go to the
+ * open menu window under them; a press outside every open menu window ends the menu, chooses
+ * nothing, and is not passed on (its release neither). A key or a click chooses through SelectItem,
+ * the path of MM_SELECTITEM.
  */
 #include "menupriv.h"
 
@@ -249,8 +249,7 @@ void Press(HWND hwnd, POINTL pt) {
   if (!f || !HasSub(*m, static_cast<SHORT>(f.pos))) return;
   HWND root = RootMenu(hwnd);
   Menu *rm = MenuOf(root);
-  if (hwnd == root && !m->popup && m->openSub == f.item().sub &&
-      WinIsWindowVisible(m->openSub)) {
+  if (hwnd == root && !m->popup && m->openSub == f.item().sub && WinIsWindowVisible(m->openSub)) {
     CloseMenus(root, true);
     return;
   }
