@@ -638,4 +638,49 @@ TEST_F(MenuKeysTest, FrameClosedWhileItsPopupIsOpen)
     WinTerminate(hab);
 }
 
+// A minimized frame shows no menu bar: F10, a lone Alt and Alt with a bar mnemonic start no menu
+// there, so the letters typed after them choose nothing; Alt+Space still opens the system menu,
+// whose Restore brings the frame back.
+TEST_F(MenuKeysTest, MinimizedFrame)
+{
+    Start(kTemplate, "100", "110");
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HWND bar = WinWindowFromID(frame_, FID_MENU);
+    ASSERT_TRUE(bar);
+    auto state = [&] {
+        SWP swp{};
+        WinQueryWindowPos(frame_, &swp);
+        return swp.fl & (SWP_MINIMIZE | SWP_RESTORE | SWP_MAXIMIZE);
+    };
+    ASSERT_EQ(Input({"key", "alt+F9"}), 0);
+    for (int i = 0; i < 300 && !(state() & SWP_MINIMIZE); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(state() & SWP_MINIMIZE);
+    const std::vector<std::string> cases[] = {
+        {"key", "F10", "key", "e", "key", "c"},
+        {"key", "Alt_L", "key", "e", "key", "c"},
+        {"key", "alt+e", "key", "c"},
+    };
+    for (const auto &keys : cases) {
+        SCOPED_TRACE(keys[1]);
+        size_t from = ReadLog(log_).size();
+        Keys(keys, "100", "110");
+        EXPECT_EQ(Commands(from), std::vector<std::string>{});
+        EXPECT_NE(WinQueryFocus(HWND_DESKTOP), bar);
+        EXPECT_TRUE(Open().empty());
+        EXPECT_TRUE(state() & SWP_MINIMIZE);
+    }
+    size_t from = ReadLog(log_).size();
+    ASSERT_EQ(Input({"key", "alt+space", "key", "r"}), 0);
+    for (int i = 0; i < 300 && (state() & SWP_MINIMIZE); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(Commands(from), std::vector<std::string>{"SYSCOMMAND " + std::to_string(SC_RESTORE) + " MENU"});
+    EXPECT_FALSE(state() & SWP_MINIMIZE);
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
 } // namespace
