@@ -78,11 +78,11 @@ void Place(HWND frame, USHORT id, LONG x, LONG y, LONG cx, LONG cy) {
 // The sizes of the frame's chrome, as its creation flags and controls ask for them: the one
 // place that layout, the sizing border's hit test and the minimum track size read them from.
 struct Chrome {
-  LONG border = 0;    // the border on every side (BorderWidth)
-  LONG title = 0;     // height of the title row (0: none); also the system menu's width
-  LONG sysmenu = 0;   // width of the system menu at the left of the title row
-  LONG minmax = 0;    // width of the min/max control at its right
-  LONG menu = 0;      // height of the menu bar (0: none)
+  LONG border = 0;   // the border on every side (BorderWidth)
+  LONG title = 0;    // height of the title row (0: none); also the system menu's width
+  LONG sysmenu = 0;  // width of the system menu at the left of the title row
+  LONG minmax = 0;   // width of the min/max control at its right
+  LONG menu = 0;     // height of the menu bar (0: none)
 };
 
 Chrome ChromeOf(HWND hwnd, const Frame &f) {
@@ -159,10 +159,14 @@ ULONG BorderEdges(HWND hwnd, const Frame &f, POINTL p) {
   LONG b = c.border, corner = std::max(c.title, b);
   if (p.x >= b && p.x < swp.cx - b && p.y >= b && p.y < swp.cy - b) return 0;
   ULONG e = 0;
-  if (p.x < corner) e |= TF_LEFT;
-  else if (p.x >= swp.cx - corner) e |= TF_RIGHT;
-  if (p.y < corner) e |= TF_BOTTOM;
-  else if (p.y >= swp.cy - corner) e |= TF_TOP;
+  if (p.x < corner)
+    e |= TF_LEFT;
+  else if (p.x >= swp.cx - corner)
+    e |= TF_RIGHT;
+  if (p.y < corner)
+    e |= TF_BOTTOM;
+  else if (p.y >= swp.cy - corner)
+    e |= TF_TOP;
   return e;
 }
 
@@ -283,6 +287,12 @@ void ChangeState(HWND hwnd, ULONG fl) {
 
 HWND ClientOf(HWND hwnd) { return WinWindowFromID(hwnd, FID_CLIENT); }
 
+// A minimized frame is its icon: its menu bar is not on the screen.
+bool IsMinimized(HWND hwnd) {
+  SWP swp;
+  return WinQueryWindowPos(hwnd, &swp) && (swp.fl & SWP_MINIMIZE);
+}
+
 MRESULT Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   Frame &fr = ctl::CreateState<Frame>(hwnd);
   auto *fcd = static_cast<const FRAMECDATA *>(PVOIDFROMMP(mp1));
@@ -356,7 +366,7 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case SC_NEXTFRAME: NextFrame(hwnd); return MRFROMLONG(0);
         case SC_TASKMANAGER: ctl::ShowWindowList(); return MRFROMLONG(0);
         case SC_APPMENU:  // F10 or a lone Alt: the menu bar takes the keyboard
-          if (HWND menu = WinWindowFromID(hwnd, FID_MENU))
+          if (HWND menu = IsMinimized(hwnd) ? NULLHANDLE : WinWindowFromID(hwnd, FID_MENU))
             WinSendMsg(menu, MM_STARTMENUMODE, MPFROM2SHORT(FALSE, FALSE), MPVOID);
           return MRFROMLONG(0);
         case SC_SYSMENU:  // Alt+Space or Shift+Esc: the system menu's pull-down opens
@@ -367,8 +377,9 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(0);
     case WM_BUTTON1DOWN:
       // A press on the sizing border sizes the frame by the edges it is on.
-      if (ULONG edges = BorderEdges(hwnd, *f, POINTL{static_cast<SHORT>(SHORT1FROMMP(mp1)),
-                                                        static_cast<SHORT>(SHORT2FROMMP(mp1))})) {
+      if (ULONG edges = BorderEdges(hwnd, *f,
+                                    POINTL{static_cast<SHORT>(SHORT1FROMMP(mp1)),
+                                           static_cast<SHORT>(SHORT2FROMMP(mp1))})) {
         WinSendMsg(hwnd, WM_TRACKFRAME, MPFROMSHORT(edges), MPVOID);
         return MRFROMLONG(TRUE);
       }
@@ -398,7 +409,7 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       auto *q = static_cast<QMSG *>(PVOIDFROMMP(mp1));
       if (!q) return MRFROMLONG(FALSE);
       if (f->accel && ctl::TranslateAccel(f->accel, hwnd, *q)) return MRFROMLONG(TRUE);
-      if (ctl::TranslateMenuMnemonic(hwnd, *q)) return MRFROMLONG(TRUE);
+      if (!IsMinimized(hwnd) && ctl::TranslateMenuMnemonic(hwnd, *q)) return MRFROMLONG(TRUE);
       if (ctl::TopLevelOf(hwnd) == hwnd)
         return MRFROMLONG(ctl::TranslateSystemAccel(hwnd, *q) ? TRUE : FALSE);
       break;
