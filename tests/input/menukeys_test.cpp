@@ -683,4 +683,61 @@ TEST_F(MenuKeysTest, MinimizedFrame)
     WinTerminate(hab);
 }
 
+// A disabled bar item with a pull-down does not open: not on a press, not from MM_SELECTITEM,
+// not with Alt and its mnemonic; the enabled item beside it does, and the keys typed after the
+// disabled one reach the entry field.
+TEST_F(MenuKeysTest, DisabledPullDownStaysShut)
+{
+    const char *tpl = R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Menus", 100, 40, 200, 500, 300, WS_VISIBLE, FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 200, 20
+            FOCUS
+    END
+END
+MENU 100
+BEGIN
+    SUBMENU "~File", 10, MIS_TEXT | MIS_SUBMENU, MIA_DISABLED
+    BEGIN
+        MENUITEM "~New", 11
+    END
+    SUBMENU "~Edit", 20
+    BEGIN
+        MENUITEM "~Copy", 21
+    END
+END
+)";
+    Start(tpl, "100", "110");
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HWND bar = WinWindowFromID(frame_, FID_MENU);
+    ASSERT_TRUE(bar);
+    SWP swp{};
+    WinQueryWindowPos(bar, &swp);
+    auto at = [&](LONG x) {
+        POINTL p{x, swp.cy / 2};
+        WinMapWindowPoints(bar, HWND_DESKTOP, &p, 1);
+        return std::vector<std::string>{"move", std::to_string(p.x), std::to_string(p.y), "click"};
+    };
+    std::vector<std::string> keys = at(10);  // on File
+    keys.insert(keys.end(), {"type", "a", "key", "alt+f", "type", "b"});
+    Keys(keys, "100", "110");
+    EXPECT_FALSE(WinSendMsg(bar, MM_SELECTITEM, MPFROM2SHORT(10, FALSE), MPFROM2SHORT(0, TRUE)));
+    Keys({"type", "c"}, "100", "110");
+    EXPECT_EQ(LastText("110"), "abc");
+    EXPECT_FALSE(WaitFor([](const Event &e) { return e.name == "MENU"; }, 200))
+        << "a menu opened";
+    // Edit, beside it, opens on a press: the press above was on File. File is 4 characters of
+    // 8 pels and a margin of 8 on each side.
+    ASSERT_EQ(Input(at(4 * 8 + 2 * 8 + 10)), 0);
+    EXPECT_TRUE(WaitFor([](const Event &e) { return e.name == "MENU" && e.Get("open") == "20"; }));
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
 } // namespace
