@@ -241,12 +241,12 @@ Found ItemAt(HWND hwnd, Menu &m, POINTL pt) {
   return Found{};
 }
 
-// A press of button 1 on a menu window: an item with a sub-menu opens it (a root menu goes into
-// menu mode first); a press on the bar item whose pull-down is open ends the menu.
+// A press of button 1 on a menu window: an enabled item with a sub-menu opens it (a root menu
+// goes into menu mode first); a press on the bar item whose pull-down is open ends the menu.
 void Press(HWND hwnd, POINTL pt) {
   Menu *m = MenuOf(hwnd);
   Found f = m ? ItemAt(hwnd, *m, pt) : Found{};
-  if (!f || !HasSub(*m, static_cast<SHORT>(f.pos))) return;
+  if (!f || !HasSub(*m, static_cast<SHORT>(f.pos)) || !IsValid(f)) return;
   HWND root = RootMenu(hwnd);
   Menu *rm = MenuOf(root);
   if (hwnd == root && !m->popup && m->openSub == f.item().sub && WinIsWindowVisible(m->openSub)) {

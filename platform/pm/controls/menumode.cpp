@@ -186,8 +186,8 @@ void CloseMenus(HWND hwnd, bool dismiss) {
 
 BOOL SelectItem(const Found &f, bool dismissed) {
   const Item &it = f.item();
+  if (!IsValid(f)) return FALSE;  // a disabled item neither opens nor is chosen
   if ((it.style & MIS_SUBMENU) && it.sub) return OpenSub(f);
-  if (!IsValid(f)) return FALSE;
   // Copies: the owner may change the menu while it handles the messages below.
   HWND menu = f.hwnd;
   USHORT id = it.id, style = it.style, attr = it.attr;
