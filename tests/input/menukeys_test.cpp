@@ -740,4 +740,54 @@ END
     WinTerminate(hab);
 }
 
+
+// The system menu of a frame without a menu bar or sizing border, from the keyboard: its
+// pull-down opens with the items the frame's state disables skipped (Restore on a frame that is
+// neither minimized nor maximized, Size without a sizing border), and Left and Right, with no
+// other menu to go to, leave it as it is. Each case ends with the command Enter chose.
+TEST_F(MenuKeysTest, SystemMenuWithoutAMenuBar)
+{
+    const char *tpl = R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Plain", 100, 40, 200, 500, 300, WS_VISIBLE, FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 200, 20
+            FOCUS
+    END
+END
+)";
+    struct Case {
+        const char *what;
+        std::vector<std::string> keys;
+        USHORT command;
+    };
+    const Case cases[] = {
+        {"Move, then Minimize past Size", {"key", "alt+space", "key", "Down", "key", "Return"},
+         SC_MINIMIZE},
+        {"Right and Left stay in the pull-down",
+         {"key", "alt+space", "key", "Down", "key", "Right", "key", "Left", "key", "Return"},
+         SC_MINIMIZE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(tpl, "100", "110");
+        ASSERT_EQ(Input(c.keys), 0);
+        auto commands = [&] {
+            std::vector<std::string> got;
+            for (const Event &e : ReadLog(log_))
+                if (e.name == "SYSCOMMAND" && e.Get("source") == "MENU")
+                    got.push_back(e.Get("id"));
+            return got;
+        };
+        WaitFor([](const Event &e) { return e.name == "SYSCOMMAND"; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(commands(), std::vector<std::string>{std::to_string(c.command)});
+        if (HasFailure())
+            std::cerr << std::ifstream(log_).rdbuf();
+        desk_.reset();
+    }
+}
+
 } // namespace
