@@ -120,6 +120,7 @@ BOOL OpenSub(const Found &f, int depth = 0) {
   }
   Menu *s = MenuOf(sub);
   if (!s) return FALSE;
+  RefreshSysMenu(*s);  // a system menu's pull-down shows, and is moved in, as its frame is now
   RECTL r = ItemRect(f.hwnd, *m, f.pos);
   POINTL corner = IsBar(f.hwnd) ? POINTL{r.xLeft, r.yBottom} : POINTL{r.xRight, r.yTop};
   WinMapWindowPoints(f.hwnd, HWND_DESKTOP, &corner, 1);
