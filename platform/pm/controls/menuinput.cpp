@@ -144,6 +144,7 @@ void Across(HWND root, int dir, bool open) {
     Transfer(root, other, dir, open);
     return;
   }
+  if (to == from) return;  // no other item to go to: what is open stays as it is
   if (open && HasSub(*m, to)) {
     Take(root, to);
     return;
