@@ -790,4 +790,54 @@ END
     }
 }
 
+// Outside menu mode a command on the bar is chosen by a click on it: a press there and the
+// release there. A release on it after a press elsewhere, or a press on it released elsewhere,
+// chooses nothing.
+TEST_F(MenuKeysTest, ACommandOnTheBarTakesAClickOnIt)
+{
+    struct Case {
+        const char *what;
+        const char *press, *release;  // "help" or "client"
+        std::vector<std::string> commands;
+    };
+    const Case cases[] = {
+        {"a click on it", "help", "help", {"COMMAND 30 MENU"}},
+        {"a press elsewhere released on it", "client", "help", {}},
+        {"a press on it released elsewhere", "help", "client", {}},
+    };
+    Start(kTemplate, "100", "110");
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HWND bar = WinWindowFromID(frame_, FID_MENU), client = WinWindowFromID(frame_, FID_CLIENT);
+    ASSERT_TRUE(bar && client);
+    SWP swp{};
+    WinQueryWindowPos(bar, &swp);
+    // File and Edit are 4 characters of 8 pels and a margin of 8 on each side: Help follows.
+    POINTL help{2 * (4 * 8 + 2 * 8) + 10, swp.cy / 2}, empty{300, 100};
+    WinMapWindowPoints(bar, HWND_DESKTOP, &help, 1);
+    WinMapWindowPoints(client, HWND_DESKTOP, &empty, 1);
+    auto at = [&](const char *where) {
+        POINTL p = std::string(where) == "help" ? help : empty;
+        return std::vector<std::string>{"move", std::to_string(p.x), std::to_string(p.y)};
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t from = ReadLog(log_).size();
+        std::vector<std::string> steps = at(c.press), up = at(c.release);
+        steps.push_back("press");
+        steps.insert(steps.end(), up.begin(), up.end());
+        steps.push_back("release");
+        ASSERT_EQ(Input(steps), 0);
+        for (int i = 0; i < 100 && Commands(from) != c.commands; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(Commands(from), c.commands);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));  // no double click next
+    }
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
 } // namespace
