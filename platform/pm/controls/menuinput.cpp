@@ -277,6 +277,7 @@ void EnterMode(HWND root, HWND back, bool takeFocus) {
   if (!m || m->mode) return;
   m->mode = true;
   m->eatUp = false;
+  m->pressed = MIT_NONE;
   m->focusBack = back;
   if (!m->popup)
     if (HWND l = Listener(root))
@@ -341,9 +342,19 @@ MRESULT MenuButton(HWND hwnd, ULONG msg, MPARAM mp1) {
       m->eatUp = false;
       if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     } else if (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK) {
+      Found f = ItemAt(hwnd, *m, pt);
+      m->pressed =
+          f && !HasSub(*m, static_cast<SHORT>(f.pos)) ? static_cast<SHORT>(f.pos) : MIT_NONE;
+      if (m->pressed != MIT_NONE) WinSetCapture(HWND_DESKTOP, hwnd);
       Press(hwnd, pt);
     } else if (msg == WM_BUTTON1UP) {
-      Release(hwnd, pt);
+      // A click chooses: the release on the item the press was on.
+      SHORT pressed = m->pressed;
+      m->pressed = MIT_NONE;
+      if (pressed != MIT_NONE && WinQueryCapture(HWND_DESKTOP) == hwnd)
+        WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+      Found f = ItemAt(hwnd, *m, pt);
+      if (f && static_cast<SHORT>(f.pos) == pressed) Release(hwnd, pt);
     }
     return MRFROMLONG(TRUE);
   }
