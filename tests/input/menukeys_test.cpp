@@ -4,11 +4,13 @@
  * arrows in the bar and in pull-downs (separators and disabled items skipped, wrapping), Enter,
  * a cascade, Esc level by level, Left and Right across the bar and into the system menu,
  * mnemonics with and without Alt, the focus given back when the menu ends; a click outside the
- * open menus closing them without reaching the window under it; and bad input (the frame
- * destroyed in menu mode, a bar without items, F10 on a frame without a menu bar). The
- * witnesses are pmapp's COMMAND and MENU lines, the windows' visibility, MIA_HILITED on the bar
- * items and the focus window. A test that makes a message queue binds this process to its
- * desktop: ctest runs each test in a process of its own.
+ * open menus closing them without reaching the window under it; a pull-down opened with
+ * MM_SELECTITEM, a disabled pull-down, a command on the bar by a click, the system menu of a
+ * frame without a menu bar, a minimized frame; and bad input (the frame destroyed or closed in
+ * menu mode, keys queued behind a command that closes it, a bar without items, F10 on a frame
+ * without a menu bar). The witnesses are pmapp's COMMAND and MENU lines, the windows'
+ * visibility, MIA_HILITED on the bar items and the focus window. A test that makes a message
+ * queue binds this process to its desktop: ctest runs each test in a process of its own.
  */
 #include "keyfixture.h"
 
