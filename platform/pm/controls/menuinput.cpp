@@ -351,8 +351,7 @@ MRESULT MenuButton(HWND hwnd, ULONG msg, MPARAM mp1) {
       // A click chooses: the release on the item the press was on.
       SHORT pressed = m->pressed;
       m->pressed = MIT_NONE;
-      if (pressed != MIT_NONE && WinQueryCapture(HWND_DESKTOP) == hwnd)
-        WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+      if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
       Found f = ItemAt(hwnd, *m, pt);
       if (f && static_cast<SHORT>(f.pos) == pressed) Release(hwnd, pt);
     }
