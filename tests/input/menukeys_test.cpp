@@ -842,4 +842,54 @@ TEST_F(MenuKeysTest, ACommandOnTheBarTakesAClickOnIt)
     WinTerminate(hab);
 }
 
+// A double click on the system menu closes the window (SC_CLOSE, once); a single click only
+// opens its pull-down.
+TEST_F(MenuKeysTest, DoubleClickOnTheSystemMenuCloses)
+{
+    std::string tpl = kTemplate;
+    const std::string loginput = "        LOGINPUT\n    BEGIN\n        ENTRYFIELD \"\", 110";
+    tpl.replace(tpl.find(loginput), std::string("        LOGINPUT\n").size(),
+                "        LOGINPUT\n        ON CLOSE LOG \"close asked\"\n");
+    Start(tpl, "100", "110");
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HWND sys = WinWindowFromID(frame_, FID_SYSMENU);
+    ASSERT_TRUE(sys);
+    SWP swp{};
+    WinQueryWindowPos(sys, &swp);
+    POINTL p{swp.cx / 2, swp.cy / 2};
+    WinMapWindowPoints(sys, HWND_DESKTOP, &p, 1);
+    std::vector<std::string> at = {"move", std::to_string(p.x), std::to_string(p.y)};
+    auto closes = [&] {
+        std::vector<std::string> got;
+        for (const std::string &c : Commands(0))
+            if (c == "SYSCOMMAND " + std::to_string(SC_CLOSE) + " MENU")
+                got.push_back(c);
+        return got.size();
+    };
+    std::vector<std::string> click = at;
+    click.push_back("click");
+    ASSERT_EQ(Input(click), 0);
+    EXPECT_TRUE(WaitFor([](const Event &e) {
+        return e.name == "MENU" && e.Get("open") == std::to_string(SC_SYSMENU);
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(closes(), 0u);
+    ASSERT_EQ(Input({"key", "Escape", "key", "Escape"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // no double click with it
+    std::vector<std::string> dclick = at;
+    dclick.push_back("dclick");
+    ASSERT_EQ(Input(dclick), 0);
+    EXPECT_TRUE(WaitFor([](const Event &e) { return e.name == "LOG"; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(closes(), 1u);
+    EXPECT_TRUE(Open().empty());
+    Keys({"type", "a"}, "100", "110");
+    EXPECT_EQ(LastText("110"), "a");
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
 } // namespace
