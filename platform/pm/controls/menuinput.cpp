@@ -370,6 +370,14 @@ MRESULT MenuButton(HWND hwnd, ULONG msg, MPARAM mp1) {
   }
   POINTL local = desk;
   WinMapWindowPoints(HWND_DESKTOP, target, &local, 1);
+  if (msg == WM_BUTTON1DBLCLK && target == hwnd && ctl::IdOf(hwnd) == FID_SYSMENU && !m->popup) {
+    // A double click on the system menu closes the window: its first click opened the menu.
+    HWND frame = Listener(hwnd);
+    CloseMenus(hwnd, true);
+    if (frame)
+      WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
+    return MRFROMLONG(TRUE);
+  }
   if (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK)
     Press(target, local);
   else if (msg == WM_BUTTON1UP)
