@@ -11,8 +11,8 @@
  * and system menu make one ring for the arrows across. A letter picks the item with that mnemonic.
  * Moves skip separators, static and disabled items. Clicks while the pointer is captured go to the
  * open menu window under them; a press outside every open menu window ends the menu, chooses
- * nothing, and is not passed on (its release neither). A key or a click chooses through SelectItem,
- * the path of MM_SELECTITEM.
+ * nothing, and is not passed on (its release neither); a double click on the system menu closes the
+ * window. A key or a click chooses through SelectItem, the path of MM_SELECTITEM.
  */
 #include "menupriv.h"
 
