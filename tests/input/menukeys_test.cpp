@@ -4,11 +4,13 @@
  * arrows in the bar and in pull-downs (separators and disabled items skipped, wrapping), Enter,
  * a cascade, Esc level by level, Left and Right across the bar and into the system menu,
  * mnemonics with and without Alt, the focus given back when the menu ends; a click outside the
- * open menus closing them without reaching the window under it; and bad input (the frame
- * destroyed in menu mode, a bar without items, F10 on a frame without a menu bar). The
- * witnesses are pmapp's COMMAND and MENU lines, the windows' visibility, MIA_HILITED on the bar
- * items and the focus window. A test that makes a message queue binds this process to its
- * desktop: ctest runs each test in a process of its own.
+ * open menus closing them without reaching the window under it; a pull-down opened with
+ * MM_SELECTITEM, a disabled pull-down, a command on the bar by a click, the system menu of a
+ * frame without a menu bar, a minimized frame; and bad input (the frame destroyed or closed in
+ * menu mode, keys queued behind a command that closes it, a bar without items, F10 on a frame
+ * without a menu bar). The witnesses are pmapp's COMMAND and MENU lines, the windows'
+ * visibility, MIA_HILITED on the bar items and the focus window. A test that makes a message
+ * queue binds this process to its desktop: ctest runs each test in a process of its own.
  */
 #include "keyfixture.h"
 
@@ -297,7 +299,8 @@ TEST_F(MenuKeysTest, ClicksWhileAMenuIsOpen)
     struct Case {
         const char *what;
         std::vector<std::string> steps; // "key K", "click bar", "click field", "click button",
-                                        // "click item ID N" (item N of pull-down ID)
+                                        // "click item ID N" (item N of pull-down ID),
+                                        // "select ID" (MM_SELECTITEM of bar item ID)
         std::vector<std::string> commands;
         std::set<int> open;
         size_t fieldButtons; // BUTTON lines of the entry field
@@ -327,6 +330,14 @@ TEST_F(MenuKeysTest, ClicksWhileAMenuIsOpen)
         {"a click outside the pop-up", {"click button", "click field"}, {}, {}, 0, "button"},
         {"a click in the pop-up", {"click button", "click item 600 0"}, {"COMMAND 61 MENU"}, {}, 0,
          "button"},
+        // A pull-down another program opened with MM_SELECTITEM (as the server's select does) is
+        // the user's as one opened by a click.
+        {"keys in a pull-down opened by MM_SELECTITEM", {"select 10", "key Down", "key Return"},
+         {"COMMAND 11 MENU"}, {}, 0, "field"},
+        {"Esc closes a pull-down opened by MM_SELECTITEM",
+         {"select 10", "key Escape", "key Escape"}, {}, {}, 0, "field"},
+        {"a click outside a pull-down opened by MM_SELECTITEM", {"select 10", "click field"}, {},
+         {}, 0, "field"},
     };
     Start(kTemplate, "100", "110");
     HAB hab = WinInitialize(0);
@@ -367,6 +378,9 @@ TEST_F(MenuKeysTest, ClicksWhileAMenuIsOpen)
             in >> verb >> what;
             if (verb == "key") {
                 ASSERT_EQ(Input({"key", what}), 0);
+            } else if (verb == "select") {
+                WinSendMsg(bar, MM_SELECTITEM, MPFROM2SHORT(std::stoi(what), FALSE),
+                           MPFROM2SHORT(0, TRUE));
             } else if (what == "bar") {
                 ASSERT_EQ(clickAt(bar, 10, 5), 0);
             } else if (what == "field" || what == "button") {
@@ -551,6 +565,331 @@ TEST_F(MenuKeysTest, FrameDestroyedInMenuMode)
     EXPECT_EQ(kill(app_, 0), 0) << "pmapp ended";
     if (HasFailure())
         std::cerr << std::ifstream(log_).rdbuf();
+}
+
+// Bad input: the menu item chosen from the keyboard closes its frame while more keys are queued
+// behind it: the item's command comes once, and the keys after it reach the other frame, each
+// exactly once.
+TEST_F(MenuKeysTest, KeysQueuedBehindAMenuCommandThatClosesTheFrame)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"Alt and mnemonics", {"key", "alt+f", "key", "x"}},
+        {"F10, arrows and Enter", {"key", "F10", "key", "Down", "key", "Up", "key", "Return"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string tpl = TwoFrames();
+        const std::string exitItem = "MENUITEM \"E~xit\", 15";
+        tpl.replace(tpl.find(exitItem), exitItem.size(), exitItem + " ON CLICK CLOSE");
+        Start(tpl, "100", "110");
+        std::vector<std::string> keys = c.keys;
+        keys.insert(keys.end(), {"type", "after"});
+        ASSERT_EQ(Input(keys), 0);
+        ASSERT_TRUE(
+            WaitFor([](const Event &e) { return e.name == "CLOSE" && e.Get("win") == "100"; }));
+        for (int i = 0; i < 300 && LastText("160") != "after"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(LastText("160"), "after");
+        EXPECT_EQ(LastText("110"), "");
+        EXPECT_EQ(Commands(0), std::vector<std::string>{"COMMAND 15 MENU"});
+        std::string pressed;
+        for (const Event &e : ReadLog(log_))
+            if (e.name == "CHAR" && e.Get("id") == "160" &&
+                !(std::stoul(e.Get("flags"), nullptr, 0) & KC_KEYUP))
+                pressed += static_cast<char>(std::stoi(e.Get("char")));
+        EXPECT_EQ(pressed, "after");
+        if (HasFailure())
+            std::cerr << std::ifstream(log_).rdbuf();
+        desk_.reset();
+    }
+}
+
+// Bad input: the frame closes while its pop-up menu has the keyboard: the pop-up goes with it
+// and the keys typed after it reach the other frame.
+TEST_F(MenuKeysTest, FrameClosedWhileItsPopupIsOpen)
+{
+    std::string tpl = TwoFrames();
+    const std::string popup = "ON CLICK POPUP 600";
+    tpl.replace(tpl.find(popup), popup.size(), popup + "\n            ON CLICK AFTER 1000 CLOSE");
+    Start(tpl, "100", "110");
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HWND button = WinWindowFromID(WinWindowFromID(frame_, FID_CLIENT), 120);
+    ASSERT_TRUE(button);
+    SWP swp{};
+    WinQueryWindowPos(button, &swp);
+    POINTL p{swp.cx / 2, swp.cy / 2};
+    WinMapWindowPoints(button, HWND_DESKTOP, &p, 1);
+    ASSERT_EQ(Input({"move", std::to_string(p.x), std::to_string(p.y), "click"}), 0);
+    ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "MENU" && e.Get("open") == "600"; }));
+    HWND pop = PullDown(600);
+    ASSERT_TRUE(WaitFor([](const Event &e) { return e.name == "CLOSE" && e.Get("win") == "100"; }));
+    Keys({"type", "xy"}, "150", "160");
+    EXPECT_EQ(LastText("160"), "xy");
+    EXPECT_FALSE(WinIsWindow(0, pop) && WinIsWindowVisible(pop));
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+    EXPECT_EQ(kill(app_, 0), 0) << "pmapp ended";
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+// A minimized frame shows no menu bar: F10, a lone Alt and Alt with a bar mnemonic start no menu
+// there, so the letters typed after them choose nothing; Alt+Space still opens the system menu,
+// whose Restore brings the frame back.
+TEST_F(MenuKeysTest, MinimizedFrame)
+{
+    Start(kTemplate, "100", "110");
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HWND bar = WinWindowFromID(frame_, FID_MENU);
+    ASSERT_TRUE(bar);
+    auto state = [&] {
+        SWP swp{};
+        WinQueryWindowPos(frame_, &swp);
+        return swp.fl & (SWP_MINIMIZE | SWP_RESTORE | SWP_MAXIMIZE);
+    };
+    ASSERT_EQ(Input({"key", "alt+F9"}), 0);
+    for (int i = 0; i < 300 && !(state() & SWP_MINIMIZE); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(state() & SWP_MINIMIZE);
+    const std::vector<std::string> cases[] = {
+        {"key", "F10", "key", "e", "key", "c"},
+        {"key", "Alt_L", "key", "e", "key", "c"},
+        {"key", "alt+e", "key", "c"},
+    };
+    for (const auto &keys : cases) {
+        SCOPED_TRACE(keys[1]);
+        size_t from = ReadLog(log_).size();
+        Keys(keys, "100", "110");
+        EXPECT_EQ(Commands(from), std::vector<std::string>{});
+        EXPECT_NE(WinQueryFocus(HWND_DESKTOP), bar);
+        EXPECT_TRUE(Open().empty());
+        EXPECT_TRUE(state() & SWP_MINIMIZE);
+    }
+    size_t from = ReadLog(log_).size();
+    ASSERT_EQ(Input({"key", "alt+space", "key", "r"}), 0);
+    for (int i = 0; i < 300 && (state() & SWP_MINIMIZE); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(Commands(from), std::vector<std::string>{"SYSCOMMAND " + std::to_string(SC_RESTORE) + " MENU"});
+    EXPECT_FALSE(state() & SWP_MINIMIZE);
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+// A disabled bar item with a pull-down does not open: not on a press, not from MM_SELECTITEM,
+// not with Alt and its mnemonic; the enabled item beside it does, and the keys typed after the
+// disabled one reach the entry field.
+TEST_F(MenuKeysTest, DisabledPullDownStaysShut)
+{
+    const char *tpl = R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Menus", 100, 40, 200, 500, 300, WS_VISIBLE, FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 200, 20
+            FOCUS
+    END
+END
+MENU 100
+BEGIN
+    SUBMENU "~File", 10, MIS_TEXT | MIS_SUBMENU, MIA_DISABLED
+    BEGIN
+        MENUITEM "~New", 11
+    END
+    SUBMENU "~Edit", 20
+    BEGIN
+        MENUITEM "~Copy", 21
+    END
+END
+)";
+    Start(tpl, "100", "110");
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HWND bar = WinWindowFromID(frame_, FID_MENU);
+    ASSERT_TRUE(bar);
+    SWP swp{};
+    WinQueryWindowPos(bar, &swp);
+    auto at = [&](LONG x) {
+        POINTL p{x, swp.cy / 2};
+        WinMapWindowPoints(bar, HWND_DESKTOP, &p, 1);
+        return std::vector<std::string>{"move", std::to_string(p.x), std::to_string(p.y), "click"};
+    };
+    std::vector<std::string> keys = at(10);  // on File
+    keys.insert(keys.end(), {"type", "a", "key", "alt+f", "type", "b"});
+    Keys(keys, "100", "110");
+    EXPECT_FALSE(WinSendMsg(bar, MM_SELECTITEM, MPFROM2SHORT(10, FALSE), MPFROM2SHORT(0, TRUE)));
+    Keys({"type", "c"}, "100", "110");
+    EXPECT_EQ(LastText("110"), "abc");
+    EXPECT_FALSE(WaitFor([](const Event &e) { return e.name == "MENU"; }, 200))
+        << "a menu opened";
+    // Edit, beside it, opens on a press: the press above was on File. File is 4 characters of
+    // 8 pels and a margin of 8 on each side.
+    ASSERT_EQ(Input(at(4 * 8 + 2 * 8 + 10)), 0);
+    EXPECT_TRUE(WaitFor([](const Event &e) { return e.name == "MENU" && e.Get("open") == "20"; }));
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+
+// The system menu of a frame without a menu bar or sizing border, from the keyboard: its
+// pull-down opens with the items the frame's state disables skipped (Restore on a frame that is
+// neither minimized nor maximized, Size without a sizing border), and Left and Right, with no
+// other menu to go to, leave it as it is. Each case ends with the command Enter chose.
+TEST_F(MenuKeysTest, SystemMenuWithoutAMenuBar)
+{
+    const char *tpl = R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Plain", 100, 40, 200, 500, 300, WS_VISIBLE, FCF_TITLEBAR | FCF_SYSMENU | FCF_MINMAX
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 200, 20
+            FOCUS
+    END
+END
+)";
+    struct Case {
+        const char *what;
+        std::vector<std::string> keys;
+        USHORT command;
+    };
+    const Case cases[] = {
+        {"Move, then Minimize past Size", {"key", "alt+space", "key", "Down", "key", "Return"},
+         SC_MINIMIZE},
+        {"Right and Left stay in the pull-down",
+         {"key", "alt+space", "key", "Down", "key", "Right", "key", "Left", "key", "Return"},
+         SC_MINIMIZE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(tpl, "100", "110");
+        ASSERT_EQ(Input(c.keys), 0);
+        auto commands = [&] {
+            std::vector<std::string> got;
+            for (const Event &e : ReadLog(log_))
+                if (e.name == "SYSCOMMAND" && e.Get("source") == "MENU")
+                    got.push_back(e.Get("id"));
+            return got;
+        };
+        WaitFor([](const Event &e) { return e.name == "SYSCOMMAND"; });
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(commands(), std::vector<std::string>{std::to_string(c.command)});
+        if (HasFailure())
+            std::cerr << std::ifstream(log_).rdbuf();
+        desk_.reset();
+    }
+}
+
+// Outside menu mode a command on the bar is chosen by a click on it: a press there and the
+// release there. A release on it after a press elsewhere, or a press on it released elsewhere,
+// chooses nothing.
+TEST_F(MenuKeysTest, ACommandOnTheBarTakesAClickOnIt)
+{
+    struct Case {
+        const char *what;
+        const char *press, *release;  // "help" or "client"
+        std::vector<std::string> commands;
+    };
+    const Case cases[] = {
+        {"a click on it", "help", "help", {"COMMAND 30 MENU"}},
+        {"a press elsewhere released on it", "client", "help", {}},
+        {"a press on it released elsewhere", "help", "client", {}},
+    };
+    Start(kTemplate, "100", "110");
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HWND bar = WinWindowFromID(frame_, FID_MENU), client = WinWindowFromID(frame_, FID_CLIENT);
+    ASSERT_TRUE(bar && client);
+    SWP swp{};
+    WinQueryWindowPos(bar, &swp);
+    // File and Edit are 4 characters of 8 pels and a margin of 8 on each side: Help follows.
+    POINTL help{2 * (4 * 8 + 2 * 8) + 10, swp.cy / 2}, empty{300, 100};
+    WinMapWindowPoints(bar, HWND_DESKTOP, &help, 1);
+    WinMapWindowPoints(client, HWND_DESKTOP, &empty, 1);
+    auto at = [&](const char *where) {
+        POINTL p = std::string(where) == "help" ? help : empty;
+        return std::vector<std::string>{"move", std::to_string(p.x), std::to_string(p.y)};
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t from = ReadLog(log_).size();
+        std::vector<std::string> steps = at(c.press), up = at(c.release);
+        steps.push_back("press");
+        steps.insert(steps.end(), up.begin(), up.end());
+        steps.push_back("release");
+        ASSERT_EQ(Input(steps), 0);
+        for (int i = 0; i < 100 && Commands(from) != c.commands; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(Commands(from), c.commands);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));  // no double click next
+    }
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}
+
+// A double click on the system menu closes the window (SC_CLOSE, once); a single click only
+// opens its pull-down.
+TEST_F(MenuKeysTest, DoubleClickOnTheSystemMenuCloses)
+{
+    std::string tpl = kTemplate;
+    const std::string loginput = "        LOGINPUT\n    BEGIN\n        ENTRYFIELD \"\", 110";
+    tpl.replace(tpl.find(loginput), std::string("        LOGINPUT\n").size(),
+                "        LOGINPUT\n        ON CLOSE LOG \"close asked\"\n");
+    Start(tpl, "100", "110");
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    HWND sys = WinWindowFromID(frame_, FID_SYSMENU);
+    ASSERT_TRUE(sys);
+    SWP swp{};
+    WinQueryWindowPos(sys, &swp);
+    POINTL p{swp.cx / 2, swp.cy / 2};
+    WinMapWindowPoints(sys, HWND_DESKTOP, &p, 1);
+    std::vector<std::string> at = {"move", std::to_string(p.x), std::to_string(p.y)};
+    auto closes = [&] {
+        std::vector<std::string> got;
+        for (const std::string &c : Commands(0))
+            if (c == "SYSCOMMAND " + std::to_string(SC_CLOSE) + " MENU")
+                got.push_back(c);
+        return got.size();
+    };
+    std::vector<std::string> click = at;
+    click.push_back("click");
+    ASSERT_EQ(Input(click), 0);
+    EXPECT_TRUE(WaitFor([](const Event &e) {
+        return e.name == "MENU" && e.Get("open") == std::to_string(SC_SYSMENU);
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(closes(), 0u);
+    ASSERT_EQ(Input({"key", "Escape", "key", "Escape"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // no double click with it
+    std::vector<std::string> dclick = at;
+    dclick.push_back("dclick");
+    ASSERT_EQ(Input(dclick), 0);
+    EXPECT_TRUE(WaitFor([](const Event &e) { return e.name == "LOG"; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(closes(), 1u);
+    EXPECT_TRUE(Open().empty());
+    Keys({"type", "a"}, "100", "110");
+    EXPECT_EQ(LastText("110"), "a");
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
 }
 
 } // namespace

@@ -290,6 +290,12 @@ void ChangeState(HWND hwnd, ULONG fl) {
 
 HWND ClientOf(HWND hwnd) { return WinWindowFromID(hwnd, FID_CLIENT); }
 
+// A minimized frame is its icon: its menu bar is not on the screen.
+bool IsMinimized(HWND hwnd) {
+  SWP swp;
+  return WinQueryWindowPos(hwnd, &swp) && (swp.fl & SWP_MINIMIZE);
+}
+
 MRESULT Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   Frame &fr = ctl::CreateState<Frame>(hwnd);
   auto *fcd = static_cast<const FRAMECDATA *>(PVOIDFROMMP(mp1));
@@ -363,7 +369,7 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case SC_NEXTFRAME: NextFrame(hwnd); return MRFROMLONG(0);
         case SC_TASKMANAGER: ctl::ShowWindowList(); return MRFROMLONG(0);
         case SC_APPMENU:  // F10 or a lone Alt: the menu bar takes the keyboard
-          if (HWND menu = WinWindowFromID(hwnd, FID_MENU))
+          if (HWND menu = IsMinimized(hwnd) ? NULLHANDLE : WinWindowFromID(hwnd, FID_MENU))
             WinSendMsg(menu, MM_STARTMENUMODE, MPFROM2SHORT(FALSE, FALSE), MPVOID);
           return MRFROMLONG(0);
         case SC_SYSMENU:  // Alt+Space or Shift+Esc: the system menu's pull-down opens
@@ -406,7 +412,7 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       auto *q = static_cast<QMSG *>(PVOIDFROMMP(mp1));
       if (!q) return MRFROMLONG(FALSE);
       if (f->accel && ctl::TranslateAccel(f->accel, hwnd, *q)) return MRFROMLONG(TRUE);
-      if (ctl::TranslateMenuMnemonic(hwnd, *q)) return MRFROMLONG(TRUE);
+      if (!IsMinimized(hwnd) && ctl::TranslateMenuMnemonic(hwnd, *q)) return MRFROMLONG(TRUE);
       if (ctl::TopLevelOf(hwnd) == hwnd)
         return MRFROMLONG(ctl::TranslateSystemAccel(hwnd, *q) ? TRUE : FALSE);
       break;

@@ -231,6 +231,16 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return Bool(true);
       }
       Found f = FindItem(hwnd, id, deep);
+      if (f && (f.item().style & MIS_SUBMENU) && f.item().sub && IsValid(f)) {
+        // A pull-down opened this way is the user's as one opened by a press: the shown bar or
+        // system menu goes into menu mode first, so that keys, Esc and a press outside reach it.
+        HWND root = RootMenu(f.hwnd);
+        Menu *rm = MenuOf(root);
+        if (rm && !rm->mode && !rm->popup && WinIsWindowVisible(root)) {
+          EnterMode(root, WinQueryFocus(HWND_DESKTOP), true);
+          f = FindItem(hwnd, id, deep);
+        }
+      }
       return Bool(f && SelectItem(f, SHORT2FROMMP(mp2) != 0));
     }
     case MM_QUERYSELITEMID: {

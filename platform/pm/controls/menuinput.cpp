@@ -1,18 +1,18 @@
 /*
- * menuinput.cpp: the keyboard and the pointer in menus. Menu mode: a root menu (a frame's menu
- * bar or system menu, a pop-up) that F10, a lone Alt, Alt+Space, Alt and a mnemonic, a press on
- * one of its items or WinPopupMenu started takes the focus and the pointer (WinSetCapture) until
- * the menu ends; then the focus goes back to the window that had it. Every key goes to the root
- * and works on the innermost open level: in a bar the arrows across move the highlight, Down and
- * Enter open the highlighted item's pull-down; in a pull-down the arrows up and down move it,
- * Enter chooses (or opens a cascade), Right opens a cascade or moves to the next bar item, Left
- * closes a cascade or moves to the previous bar item; Esc closes the innermost pull-down, and at
- * the bar, like F10 or a lone Alt, ends the menu. A frame's menu bar and system menu make one
- * ring for the arrows across. A letter picks the item with that mnemonic. Moves skip separators,
- * static and disabled items. Clicks while the pointer is captured go to the open menu window
- * under them; a press outside every open menu window ends the menu, chooses nothing, and is
- * not passed on (its release neither). A key or a click chooses through SelectItem, the path of
- * MM_SELECTITEM.
+ * menuinput.cpp: the keyboard and the pointer in menus. Menu mode: a root menu (a frame's menu bar
+ * or system menu, a pop-up) that F10, a lone Alt, Alt+Space, Alt and a mnemonic, a press on one of
+ * its items, MM_SELECTITEM opening a pull-down of it or WinPopupMenu started takes the focus and
+ * the pointer (WinSetCapture) until the menu ends; then the focus goes back to the window that had
+ * it. Every key goes to the root and works on the innermost open level: in a bar the arrows across
+ * move the highlight, Down and Enter open the highlighted item's pull-down; in a pull-down the
+ * arrows up and down move it, Enter chooses (or opens a cascade), Right opens a cascade or moves to
+ * the next bar item, Left closes a cascade or moves to the previous bar item; Esc closes the
+ * innermost pull-down, and at the bar, like F10 or a lone Alt, ends the menu. A frame's menu bar
+ * and system menu make one ring for the arrows across. A letter picks the item with that mnemonic.
+ * Moves skip separators, static and disabled items. Clicks while the pointer is captured go to the
+ * open menu window under them; a press outside every open menu window ends the menu, chooses
+ * nothing, and is not passed on (its release neither); a double click on the system menu closes the
+ * window. A key or a click chooses through SelectItem, the path of MM_SELECTITEM.
  */
 #include "menupriv.h"
 
@@ -144,6 +144,7 @@ void Across(HWND root, int dir, bool open) {
     Transfer(root, other, dir, open);
     return;
   }
+  if (to == from) return;  // no other item to go to: what is open stays as it is
   if (open && HasSub(*m, to)) {
     Take(root, to);
     return;
@@ -241,16 +242,15 @@ Found ItemAt(HWND hwnd, Menu &m, POINTL pt) {
   return Found{};
 }
 
-// A press of button 1 on a menu window: an item with a sub-menu opens it (a root menu goes into
-// menu mode first); a press on the bar item whose pull-down is open ends the menu.
+// A press of button 1 on a menu window: an enabled item with a sub-menu opens it (a root menu
+// goes into menu mode first); a press on the bar item whose pull-down is open ends the menu.
 void Press(HWND hwnd, POINTL pt) {
   Menu *m = MenuOf(hwnd);
   Found f = m ? ItemAt(hwnd, *m, pt) : Found{};
-  if (!f || !HasSub(*m, static_cast<SHORT>(f.pos))) return;
+  if (!f || !HasSub(*m, static_cast<SHORT>(f.pos)) || !IsValid(f)) return;
   HWND root = RootMenu(hwnd);
   Menu *rm = MenuOf(root);
-  if (hwnd == root && !m->popup && m->openSub == f.item().sub &&
-      WinIsWindowVisible(m->openSub)) {
+  if (hwnd == root && !m->popup && m->openSub == f.item().sub && WinIsWindowVisible(m->openSub)) {
     CloseMenus(root, true);
     return;
   }
@@ -277,6 +277,7 @@ void EnterMode(HWND root, HWND back, bool takeFocus) {
   if (!m || m->mode) return;
   m->mode = true;
   m->eatUp = false;
+  m->pressed = MIT_NONE;
   m->focusBack = back;
   if (!m->popup)
     if (HWND l = Listener(root))
@@ -341,9 +342,18 @@ MRESULT MenuButton(HWND hwnd, ULONG msg, MPARAM mp1) {
       m->eatUp = false;
       if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     } else if (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK) {
+      Found f = ItemAt(hwnd, *m, pt);
+      m->pressed =
+          f && !HasSub(*m, static_cast<SHORT>(f.pos)) ? static_cast<SHORT>(f.pos) : MIT_NONE;
+      if (m->pressed != MIT_NONE) WinSetCapture(HWND_DESKTOP, hwnd);
       Press(hwnd, pt);
     } else if (msg == WM_BUTTON1UP) {
-      Release(hwnd, pt);
+      // A click chooses: the release on the item the press was on.
+      SHORT pressed = m->pressed;
+      m->pressed = MIT_NONE;
+      if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+      Found f = ItemAt(hwnd, *m, pt);
+      if (f && static_cast<SHORT>(f.pos) == pressed) Release(hwnd, pt);
     }
     return MRFROMLONG(TRUE);
   }
@@ -360,6 +370,14 @@ MRESULT MenuButton(HWND hwnd, ULONG msg, MPARAM mp1) {
   }
   POINTL local = desk;
   WinMapWindowPoints(HWND_DESKTOP, target, &local, 1);
+  if (msg == WM_BUTTON1DBLCLK && target == hwnd && ctl::IdOf(hwnd) == FID_SYSMENU && !m->popup) {
+    // A double click on the system menu closes the window: its first click opened the menu.
+    HWND frame = Listener(hwnd);
+    CloseMenus(hwnd, true);
+    if (frame)
+      WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
+    return MRFROMLONG(TRUE);
+  }
   if (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK)
     Press(target, local);
   else if (msg == WM_BUTTON1UP)

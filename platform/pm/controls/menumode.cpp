@@ -120,6 +120,7 @@ BOOL OpenSub(const Found &f, int depth = 0) {
   }
   Menu *s = MenuOf(sub);
   if (!s) return FALSE;
+  RefreshSysMenu(*s);  // a system menu's pull-down shows, and is moved in, as its frame is now
   RECTL r = ItemRect(f.hwnd, *m, f.pos);
   POINTL corner = IsBar(f.hwnd) ? POINTL{r.xLeft, r.yBottom} : POINTL{r.xRight, r.yTop};
   WinMapWindowPoints(f.hwnd, HWND_DESKTOP, &corner, 1);
@@ -186,8 +187,8 @@ void CloseMenus(HWND hwnd, bool dismiss) {
 
 BOOL SelectItem(const Found &f, bool dismissed) {
   const Item &it = f.item();
+  if (!IsValid(f)) return FALSE;  // a disabled item neither opens nor is chosen
   if ((it.style & MIS_SUBMENU) && it.sub) return OpenSub(f);
-  if (!IsValid(f)) return FALSE;
   // Copies: the owner may change the menu while it handles the messages below.
   HWND menu = f.hwnd;
   USHORT id = it.id, style = it.style, attr = it.attr;

@@ -35,6 +35,9 @@ struct Menu {
   bool mode = false;
   HWND focusBack = NULLHANDLE;
   bool eatUp = false;  // a press outside ended the menu: its release is taken too
+  // Outside menu mode: the item without a sub-menu that button 1 went down on, which its
+  // release there chooses (the menu has the pointer until then).
+  SHORT pressed = MIT_NONE;
 };
 
 // The record of a menu window of this program, or nullptr.
