@@ -23,11 +23,13 @@ std::string SourceName(uint16_t source) {
   }
 }
 
-void LogCommand(Instance *inst, MPARAM mp1, MPARAM mp2) {
-  g_host->Write(LogLine(g_host->Now(), "COMMAND")
-                    .Field("win", WinId(inst))
-                    .Field("id", SHORT1FROMMP(mp1))
-                    .Word("source", SourceName(SHORT1FROMMP(mp2))));
+// COMMAND or SYSCOMMAND (event) of a WM_COMMAND or WM_SYSCOMMAND.
+void LogCommand(Instance *inst, const char *event, MPARAM mp1, MPARAM mp2) {
+  LogLine line(g_host->Now(), event);
+  line.Field("win", WinId(inst)).Field("id", SHORT1FROMMP(mp1));
+  line.Word("source", SourceName(SHORT1FROMMP(mp2)));
+  if (SHORT2FROMMP(mp2)) line.Field("pointer", 1);  // chosen with the mouse, not a key
+  g_host->Write(line);
 }
 
 void LogControl(Instance *inst, MPARAM mp1) {
@@ -112,7 +114,7 @@ MRESULT EXPENTRY Host::ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
   if (IsInput(msg)) LogInput(inst, hwnd, 0, msg, mp1, mp2);
   switch (msg) {
     case WM_COMMAND:
-      LogCommand(inst, mp1, mp2);
+      LogCommand(inst, "COMMAND", mp1, mp2);
       g_host->Command(inst, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2));
       return MRFROMLONG(0);
     case WM_CONTROL:
@@ -149,7 +151,7 @@ MRESULT EXPENTRY Host::DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
   if (!inst || !g_host) return WinDefDlgProc(hwnd, msg, mp1, mp2);
   switch (msg) {
     case WM_COMMAND:
-      LogCommand(inst, mp1, mp2);
+      LogCommand(inst, "COMMAND", mp1, mp2);
       // Without a handler a command dismisses the dialog, as the default dialog procedure does.
       if (!g_host->Command(inst, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2)))
         g_host->Close(inst, SHORT1FROMMP(mp1));
@@ -212,11 +214,7 @@ MRESULT EXPENTRY Host::WatchProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (!frame && SHORT1FROMMP(mp2)) LogFocus(inst, hwnd, id);
       break;
     case WM_SYSCOMMAND:
-      if (frame)
-        g_host->Write(LogLine(g_host->Now(), "SYSCOMMAND")
-                          .Field("win", WinId(inst))
-                          .Field("id", SHORT1FROMMP(mp1))
-                          .Word("source", SourceName(SHORT1FROMMP(mp2))));
+      if (frame) LogCommand(inst, "SYSCOMMAND", mp1, mp2);
       break;
     case WM_DESTROY: {
       MRESULT r = old(hwnd, msg, mp1, mp2);

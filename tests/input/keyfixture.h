@@ -117,7 +117,7 @@ class InputFixture : public ::testing::Test {
     }
 
     // The dialog's FOCUS, CHECK, COMMAND and CLOSE lines after the start, as "FOCUS id",
-    // "CHECK id=state", "COMMAND id", "CLOSE 200=result".
+    // "CHECK id=state", "COMMAND id" (" pointer" after it when the mouse gave it), "CLOSE 200=result".
     std::vector<std::string> DialogLines()
     {
         std::vector<std::string> out;
@@ -126,8 +126,11 @@ class InputFixture : public ::testing::Test {
             const Event &e = all[i];
             if (e.Get("win") != "200")
                 continue;
-            if (e.name == "FOCUS" || e.name == "COMMAND")
-                out.push_back(e.name + " " + e.Get("id"));
+            if (e.name == "FOCUS")
+                out.push_back("FOCUS " + e.Get("id"));
+            if (e.name == "COMMAND") // " pointer": the command says the mouse gave it
+                out.push_back("COMMAND " + e.Get("id") +
+                              (e.Get("pointer") == "1" ? " pointer" : ""));
             if (e.name == "CHECK")
                 out.push_back("CHECK " + e.Get("id") + "=" + e.Get("state"));
             if (e.name == "CLOSE")

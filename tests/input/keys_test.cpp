@@ -990,8 +990,8 @@ TEST_F(KeysTest, ButtonClicks)
     EXPECT_EQ(DialogLines(), (std::vector<std::string>{"FOCUS 206", "CHECK 206=1", "FOCUS 207"}));
     ASSERT_EQ(Input({"sleep", "500", "move", apply[0], apply[1], "click"}), 0);
     wait(4);
-    EXPECT_EQ(DialogLines(),
-              (std::vector<std::string>{"FOCUS 206", "CHECK 206=1", "FOCUS 207", "COMMAND 207"}));
+    EXPECT_EQ(DialogLines(), (std::vector<std::string>{"FOCUS 206", "CHECK 206=1", "FOCUS 207",
+                                                       "COMMAND 207 pointer"}));
 }
 
 } // namespace

@@ -127,7 +127,8 @@ class MenuKeysTest : public keytest::InputFixture {
         return out;
     }
     // The COMMAND and SYSCOMMAND lines from menus of the frame from line `from` on, as
-    // "COMMAND 12 MENU" (F10 and Alt+Space are system commands from the system table first).
+    // "COMMAND 12 MENU", with " pointer" when the mouse chose it (F10 and Alt+Space are system
+    // commands from the system table first).
     std::vector<std::string> Commands(size_t from)
     {
         std::vector<std::string> out;
@@ -135,7 +136,8 @@ class MenuKeysTest : public keytest::InputFixture {
         for (size_t i = from; i < all.size(); ++i)
             if ((all[i].name == "COMMAND" || all[i].name == "SYSCOMMAND") &&
                 all[i].Get("win") == "100" && all[i].Get("source") == "MENU")
-                out.push_back(all[i].name + " " + all[i].Get("id") + " " + all[i].Get("source"));
+                out.push_back(all[i].name + " " + all[i].Get("id") + " " + all[i].Get("source") +
+                              (all[i].Get("pointer") == "1" ? " pointer" : ""));
         return out;
     }
 };
@@ -317,7 +319,7 @@ TEST_F(MenuKeysTest, ClicksWhileAMenuIsOpen)
         {"a press on the open bar item closes its pull-down", {"click bar", "click bar"}, {}, {},
          0, "field"},
         {"a click on an item of a pull-down opened from the keyboard",
-         {"key F10", "key Down", "click item 10 1"}, {"COMMAND 12 MENU"}, {}, 0, "field"},
+         {"key F10", "key Down", "click item 10 1"}, {"COMMAND 12 MENU pointer"}, {}, 0, "field"},
         {"a click on a disabled item chooses nothing", {"click bar", "click item 10 2"}, {}, {10},
          0, "bar"},
         {"keys in a pop-up", {"click button", "key Down", "key Down", "key Return"},
@@ -328,7 +330,7 @@ TEST_F(MenuKeysTest, ClicksWhileAMenuIsOpen)
         {"a mnemonic in the cascade of the pop-up", {"click button", "key m", "key u"},
          {"COMMAND 631 MENU"}, {}, 0, "button"},
         {"a click outside the pop-up", {"click button", "click field"}, {}, {}, 0, "button"},
-        {"a click in the pop-up", {"click button", "click item 600 0"}, {"COMMAND 61 MENU"}, {}, 0,
+        {"a click in the pop-up", {"click button", "click item 600 0"}, {"COMMAND 61 MENU pointer"}, {}, 0,
          "button"},
         // A pull-down another program opened with MM_SELECTITEM (as the server's select does) is
         // the user's as one opened by a click.
@@ -803,7 +805,7 @@ TEST_F(MenuKeysTest, ACommandOnTheBarTakesAClickOnIt)
         std::vector<std::string> commands;
     };
     const Case cases[] = {
-        {"a click on it", "help", "help", {"COMMAND 30 MENU"}},
+        {"a click on it", "help", "help", {"COMMAND 30 MENU pointer"}},
         {"a press elsewhere released on it", "client", "help", {}},
         {"a press on it released elsewhere", "help", "client", {}},
     };
@@ -863,7 +865,7 @@ TEST_F(MenuKeysTest, DoubleClickOnTheSystemMenuCloses)
     auto closes = [&] {
         std::vector<std::string> got;
         for (const std::string &c : Commands(0))
-            if (c == "SYSCOMMAND " + std::to_string(SC_CLOSE) + " MENU")
+            if (c == "SYSCOMMAND " + std::to_string(SC_CLOSE) + " MENU pointer")
                 got.push_back(c);
         return got.size();
     };

@@ -165,7 +165,7 @@ void ClearGroup(HWND hwnd) {
   }
 }
 
-void NotifyClick(HWND hwnd, const Kind &kind) {
+void NotifyClick(HWND hwnd, const Kind &kind, bool byPointer) {
   HWND owner = ctl::OwnerOf(hwnd);
   if (kind.notify == Notify::Control) {
     ctl::NotifyOwner(hwnd, BN_CLICKED);
@@ -174,11 +174,12 @@ void NotifyClick(HWND hwnd, const Kind &kind) {
   ULONG style = ctl::StyleOf(hwnd);
   ULONG msg = (style & BS_HELP) ? WM_HELP : (style & BS_SYSCOMMAND) ? WM_SYSCOMMAND : WM_COMMAND;
   // Push buttons post their command, as a menu does: the owner runs it after the click is over.
-  WinPostMsg(owner, msg, MPFROMSHORT(ctl::IdOf(hwnd)), MPFROM2SHORT(CMDSRC_PUSHBUTTON, TRUE));
+  WinPostMsg(owner, msg, MPFROMSHORT(ctl::IdOf(hwnd)), MPFROM2SHORT(CMDSRC_PUSHBUTTON, byPointer));
 }
 
-// A click by the user, whatever its source. A disabled button ignores it.
-void Click(HWND hwnd, Button &b) {
+// A click by the user, whatever its source (byPointer: the mouse, which the command tells the
+// owner). A disabled button ignores it.
+void Click(HWND hwnd, Button &b, bool byPointer = false) {
   if (!WinIsWindowEnabled(hwnd)) return;
   const Kind &kind = KindOf(ctl::StyleOf(hwnd));
   switch (kind.check) {
@@ -193,7 +194,7 @@ void Click(HWND hwnd, Button &b) {
   }
   b.hilite = false;
   WinInvalidateRect(hwnd, nullptr, FALSE);
-  NotifyClick(hwnd, kind);
+  NotifyClick(hwnd, kind, byPointer);
 }
 
 // The space bar: pressed, the button shows pressed; released, it clicks. Other keys go on to the
@@ -256,7 +257,7 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       SWP swp{};
       WinQueryWindowPos(hwnd, &swp);
       SHORT x = SHORT1FROMMP(mp1), y = SHORT2FROMMP(mp1);
-      if (x >= 0 && y >= 0 && x < swp.cx && y < swp.cy) Click(hwnd, *b);
+      if (x >= 0 && y >= 0 && x < swp.cx && y < swp.cy) Click(hwnd, *b, true);
       return MRFROMLONG(TRUE);
     }
     case WM_CHAR: return Key(hwnd, *b, mp1, mp2);

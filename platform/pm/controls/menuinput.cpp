@@ -267,7 +267,7 @@ void Press(HWND hwnd, POINTL pt) {
 void Release(HWND hwnd, POINTL pt) {
   Menu *m = MenuOf(hwnd);
   Found f = m ? ItemAt(hwnd, *m, pt) : Found{};
-  if (f && !(f.item().style & MIS_SUBMENU)) SelectItem(f, true);
+  if (f && !(f.item().style & MIS_SUBMENU)) SelectItem(f, true, true);
 }
 
 }  // namespace

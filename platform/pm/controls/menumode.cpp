@@ -185,7 +185,7 @@ void CloseMenus(HWND hwnd, bool dismiss) {
   SendToListener(from, WM_MENUEND, ctl::IdOf(from), from);
 }
 
-BOOL SelectItem(const Found &f, bool dismissed) {
+BOOL SelectItem(const Found &f, bool dismissed, bool byPointer) {
   const Item &it = f.item();
   if (!IsValid(f)) return FALSE;  // a disabled item neither opens nor is chosen
   if ((it.style & MIS_SUBMENU) && it.sub) return OpenSub(f);
@@ -203,7 +203,7 @@ BOOL SelectItem(const Found &f, bool dismissed) {
     WinInvalidateRect(menu, nullptr, FALSE);
   }
   ULONG msg = (style & MIS_SYSCOMMAND) ? WM_SYSCOMMAND : (style & MIS_HELP) ? WM_HELP : WM_COMMAND;
-  if (listener) WinPostMsg(listener, msg, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  if (listener) WinPostMsg(listener, msg, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, byPointer));
   return TRUE;
 }
 

@@ -73,8 +73,9 @@ bool IsValid(const Found &f);
 // ---- menu mode (menumode.cpp) ----
 
 // MM_SELECTITEM of a found item: an item with a sub-menu opens it; another is selected and,
-// with dismissed, chosen: the pull-downs and pop-up close and its command is posted.
-BOOL SelectItem(const Found &f, bool dismissed);
+// with dismissed, chosen: the pull-downs and pop-up close and its command is posted, saying
+// whether the pointer chose it (byPointer) or a key or a program did.
+BOOL SelectItem(const Found &f, bool dismissed, bool byPointer = false);
 // Closes every pull-down open below hwnd. With dismiss the whole menu of hwnd's root ends: every
 // pull-down of it closes, the root keeps no selected item, and a pop-up root goes too; each one
 // that closes sends WM_MENUEND.
