@@ -164,6 +164,9 @@ bool HasMnemonic(HWND hwnd, USHORT ch);
 // The text of item index of a list box of this program (listbox.cpp), read from its record, for
 // the combo box that owns it; false for an index out of range or another window.
 bool ListItemText(HWND hwndList, LONG index, std::string &text);
+// The item of such a list box under the point (x, y) of its window, where Paint draws it, or -1
+// (outside the window or below the last item).
+LONG ListItemAt(HWND hwndList, LONG x, LONG y);
 
 // ---- Painting (ctlpaint.cpp); how a control paints is told in docs/controls.md ----
 
