@@ -1,7 +1,7 @@
 /*
  * editmouse_test.cpp: the pointer in entry fields and MLEs (a press places the cursor, Shift
- * and a drag select, also past the edges and in a scrolled field), a scrolled field whose text
- * got shorter, letters typed into a drop-down list, a press in its field and a click on an
+ * and a drag select, also past the edges and in a scrolled field), a scrolled field and a
+ * scrolled MLE whose text got shorter, letters typed into a drop-down list, a press in its field and a click on an
  * item of its shown list, and the first
  * arrow key or letter in a list box whose cursor was never placed. Clicked
  * and typed through pminput on private desktops into pmapp; the selection is read back with
@@ -321,6 +321,88 @@ TEST_F(EditMouseTest, ScrolledEntryFieldShrinks)
 
     ASSERT_TRUE(WinSetWindowText(narrow, "short"));
     EXPECT_EQ(first(), 0) << "a text that fits is shown whole";
+}
+
+// The MLE 120 scrolled to the end of a long line or of many lines: once the text got shorter
+// (deleted back from its end, or a short one set by the program with the cursor at its end) and
+// would fit, the view comes back to its first line and column. Each case types into an empty
+// MLE, checks that the view did scroll (a click at the first row's left edge does not reach
+// position 0), goes back to the end, shrinks the text, and clicks at that edge again.
+TEST_F(EditMouseTest, ScrolledMleShrinks)
+{
+    Begin(kEditTemplate, "100", "110", {"--dblclk", "150"});
+    HWND mle = WinWindowFromID(WinWindowFromID(frame_, FID_CLIENT), 120);
+    ASSERT_TRUE(mle);
+    std::string longLine;
+    for (int i = 0; longLine.size() < 80; ++i)
+        longLine += "word" + std::to_string(i) + " ";
+    std::vector<std::string> manyLines; // 15 lines "row00" ... "row14"
+    std::string lines;
+    for (int i = 0; i < 15; ++i) {
+        std::string row = std::string("row") + char('0' + i / 10) + char('0' + i % 10);
+        manyLines.insert(manyLines.end(), {"type", row});
+        if (i < 14)
+            manyLines.insert(manyLines.end(), {"key", "Return"});
+        lines += row + (i < 14 ? "\n" : "");
+    }
+    auto backspaces = [](size_t n) {
+        std::vector<std::string> k;
+        for (size_t i = 0; i < n; ++i)
+            k.insert(k.end(), {"key", "BackSpace"});
+        return k;
+    };
+    struct Case {
+        const char *what;
+        std::vector<std::string> typed;
+        std::vector<std::string> shrink; // keys; none: the program sets `set`
+        const char *set;
+        std::string left; // the text after
+    };
+    const Case cases[] = {
+        {"Backspace back along a long line",
+         {"type", longLine},
+         backspaces(longLine.size() - 10),
+         nullptr,
+         longLine.substr(0, 10)},
+        {"a short line set, the cursor at its end",
+         {"type", longLine},
+         {},
+         "short line",
+         "short line"},
+        {"Backspace back over lines", manyLines, backspaces(lines.size() - 17), nullptr,
+         "row00\nrow01\nrow02"},
+    };
+    SWP swp = PosOf(mle);
+    LONG lineH = LineHeight(mle);
+    auto cursor = [&] {
+        return LONGFROMMR(WinSendMsg(mle, MLM_QUERYSEL, MPFROMLONG(MLFQS_CURSORSEL), MPVOID));
+    };
+    auto clickEdge = [&] {
+        std::vector<std::string> k = MoveTo(mle, kMleTextX + 1, swp.cy - kMleTextTop - lineH / 2);
+        k.insert(k.end(), {"click", "sleep", "200"});
+        Keys(k, "100", "120");
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WinSetWindowText(mle, ""));
+        clickEdge();
+        Keys(c.typed, "100", "120");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // painted: the view follows
+        clickEdge();
+        ASSERT_GT(cursor(), 0) << "the view scrolled with the typing";
+        Keys({"key", "ctrl+End", "sleep", "200"}, "100", "120");
+        if (c.set) {
+            ASSERT_TRUE(WinSetWindowText(mle, c.set));
+            LONG end = (LONG)std::string(c.set).size();
+            WinSendMsg(mle, MLM_SETSEL, MPFROMLONG(end), MPFROMLONG(end));
+        } else {
+            Keys(c.shrink, "100", "120");
+        }
+        ASSERT_EQ(Text(mle), c.left);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        clickEdge();
+        EXPECT_EQ(cursor(), 0) << "the view is back at the first line and column";
+    }
 }
 
 // Pointer actions on the MLE 120 holding three lines: each case reads the anchor and the cursor
