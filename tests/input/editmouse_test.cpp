@@ -1,7 +1,8 @@
 /*
  * editmouse_test.cpp: the pointer in entry fields and MLEs (a press places the cursor, Shift
- * and a drag select, also past the edges and in a scrolled field), a scrolled field whose text
- * got shorter, letters typed into a drop-down list and a press in its field, and the first
+ * and a drag select, also past the edges and in a scrolled field), a scrolled field and a
+ * scrolled MLE whose text got shorter, letters typed into a drop-down list, a press in its field and a click on an
+ * item of its shown list, and the first
  * arrow key or letter in a list box whose cursor was never placed. Clicked
  * and typed through pminput on private desktops into pmapp; the selection is read back with
  * EM_QUERYSEL / MLM_QUERYSEL, the text after a typed letter with WinQueryWindowText. Pointer
@@ -322,6 +323,88 @@ TEST_F(EditMouseTest, ScrolledEntryFieldShrinks)
     EXPECT_EQ(first(), 0) << "a text that fits is shown whole";
 }
 
+// The MLE 120 scrolled to the end of a long line or of many lines: once the text got shorter
+// (deleted back from its end, or a short one set by the program with the cursor at its end) and
+// would fit, the view comes back to its first line and column. Each case types into an empty
+// MLE, checks that the view did scroll (a click at the first row's left edge does not reach
+// position 0), goes back to the end, shrinks the text, and clicks at that edge again.
+TEST_F(EditMouseTest, ScrolledMleShrinks)
+{
+    Begin(kEditTemplate, "100", "110", {"--dblclk", "150"});
+    HWND mle = WinWindowFromID(WinWindowFromID(frame_, FID_CLIENT), 120);
+    ASSERT_TRUE(mle);
+    std::string longLine;
+    for (int i = 0; longLine.size() < 80; ++i)
+        longLine += "word" + std::to_string(i) + " ";
+    std::vector<std::string> manyLines; // 15 lines "row00" ... "row14"
+    std::string lines;
+    for (int i = 0; i < 15; ++i) {
+        std::string row = std::string("row") + char('0' + i / 10) + char('0' + i % 10);
+        manyLines.insert(manyLines.end(), {"type", row});
+        if (i < 14)
+            manyLines.insert(manyLines.end(), {"key", "Return"});
+        lines += row + (i < 14 ? "\n" : "");
+    }
+    auto backspaces = [](size_t n) {
+        std::vector<std::string> k;
+        for (size_t i = 0; i < n; ++i)
+            k.insert(k.end(), {"key", "BackSpace"});
+        return k;
+    };
+    struct Case {
+        const char *what;
+        std::vector<std::string> typed;
+        std::vector<std::string> shrink; // keys; none: the program sets `set`
+        const char *set;
+        std::string left; // the text after
+    };
+    const Case cases[] = {
+        {"Backspace back along a long line",
+         {"type", longLine},
+         backspaces(longLine.size() - 10),
+         nullptr,
+         longLine.substr(0, 10)},
+        {"a short line set, the cursor at its end",
+         {"type", longLine},
+         {},
+         "short line",
+         "short line"},
+        {"Backspace back over lines", manyLines, backspaces(lines.size() - 17), nullptr,
+         "row00\nrow01\nrow02"},
+    };
+    SWP swp = PosOf(mle);
+    LONG lineH = LineHeight(mle);
+    auto cursor = [&] {
+        return LONGFROMMR(WinSendMsg(mle, MLM_QUERYSEL, MPFROMLONG(MLFQS_CURSORSEL), MPVOID));
+    };
+    auto clickEdge = [&] {
+        std::vector<std::string> k = MoveTo(mle, kMleTextX + 1, swp.cy - kMleTextTop - lineH / 2);
+        k.insert(k.end(), {"click", "sleep", "200"});
+        Keys(k, "100", "120");
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WinSetWindowText(mle, ""));
+        clickEdge();
+        Keys(c.typed, "100", "120");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // painted: the view follows
+        clickEdge();
+        ASSERT_GT(cursor(), 0) << "the view scrolled with the typing";
+        Keys({"key", "ctrl+End", "sleep", "200"}, "100", "120");
+        if (c.set) {
+            ASSERT_TRUE(WinSetWindowText(mle, c.set));
+            LONG end = (LONG)std::string(c.set).size();
+            WinSendMsg(mle, MLM_SETSEL, MPFROMLONG(end), MPFROMLONG(end));
+        } else {
+            Keys(c.shrink, "100", "120");
+        }
+        ASSERT_EQ(Text(mle), c.left);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        clickEdge();
+        EXPECT_EQ(cursor(), 0) << "the view is back at the first line and column";
+    }
+}
+
 // Pointer actions on the MLE 120 holding three lines: each case reads the anchor and the cursor
 // (MLM_QUERYSEL), then types X. A position is (line, boundary within the line); kPast as the
 // boundary is a point right of the line's end, line kBelow a point below the last line inside
@@ -503,6 +586,97 @@ END
         MRESULT sel = WinSendMsg(field, EM_QUERYSEL, MPVOID, MPVOID);
         EXPECT_EQ(SHORT1FROMMR(sel) != 0, c.id == 132) << "only the editable field's cursor moved";
         WinSendMsg(combo, CBM_SHOWLIST, MPFROMSHORT(FALSE), MPVOID);
+    }
+}
+
+// A click on an item of a shown drop-down list (the list shown by a click on the drop-down
+// button) chooses it: the list hides, the text is the item's, the owner hears CBN_LBSELECT once
+// and the focus stays on the field. A press released off the list selects its item and leaves
+// the list shown, as does a key that moves the selection. A simple combo box (133) shows its
+// list always: the click selects and the list stays.
+TEST_F(EditMouseTest, DropDownListItemClick)
+{
+    Begin(R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Lists", 100, 40, 200, 560, 300
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 100, 20
+            FOCUS
+        CONTROL "", 131, 10, 100, 150, 150, WC_COMBOBOX, CBS_DROPDOWNLIST | WS_TABSTOP | WS_VISIBLE
+            ITEM "Red" ITEM "Green" ITEM "Blue"
+        CONTROL "", 132, 200, 100, 150, 150, WC_COMBOBOX, CBS_DROPDOWN | WS_TABSTOP | WS_VISIBLE
+            ITEM "Red" ITEM "Green" ITEM "Blue"
+        CONTROL "", 133, 390, 100, 150, 150, WC_COMBOBOX, CBS_SIMPLE | WS_TABSTOP | WS_VISIBLE
+            ITEM "Red" ITEM "Green" ITEM "Blue"
+    END
+END
+)",
+          "100", "110", {"--dblclk", "150"});
+    HWND client = WinWindowFromID(frame_, FID_CLIENT);
+    auto selects = [&](USHORT id) {
+        size_t n = 0;
+        for (const Event &e : ReadLog(log_))
+            if (e.name == "CONTROL" && e.Get("id") == std::to_string(id) &&
+                e.Get("code") == std::to_string(CBN_LBSELECT))
+                n++;
+        return n;
+    };
+    struct Case {
+        const char *what;
+        USHORT id;
+        SHORT item;       // clicked in the list; -1: the key Down instead
+        bool off;         // pressed on the item, released off the list
+        const char *text; // the combo box's text after
+        bool shown;       // the list after
+    };
+    const Case cases[] = {
+        {"drop-down list: a click on Blue", 131, 2, false, "Blue", false},
+        {"drop-down: a click on Red", 132, 0, false, "Red", false},
+        {"drop-down: pressed on Red, released off the list", 132, 0, true, "Red", true},
+        {"drop-down: Down in the shown list", 132, -1, false, "Blue", true},
+        {"simple: a click on Green", 133, 1, false, "Green", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND combo = WinWindowFromID(client, c.id);
+        HWND field = WinWindowFromID(combo, CBID_EDIT), list = WinWindowFromID(combo, CBID_LIST);
+        ASSERT_TRUE(field && list);
+        WinSendMsg(combo, LM_SELECTITEM, MPFROMSHORT(1), MPFROMSHORT(TRUE));
+        size_t before = selects(c.id);
+        std::vector<std::string> k;
+        auto add = [&](std::vector<std::string> v) { k.insert(k.end(), v.begin(), v.end()); };
+        if (c.id != 133) {
+            SWP swp = PosOf(combo);
+            add(MoveTo(combo, swp.cx - 4, swp.cy - 6));
+            add({"click", "sleep", "300"}); // the list shows; no double click
+        }
+        if (c.item >= 0) {
+            SWP swp = PosOf(list);
+            LONG h = LineHeight(list);
+            add(MoveTo(list, swp.cx / 2, swp.cy - 2 - c.item * h - h / 2));
+            if (c.off) {
+                add({"press", "sleep", "50"});
+                add(MoveTo(list, swp.cx + 30, swp.cy / 2));
+                add({"release"});
+            } else {
+                add({"click"});
+            }
+        } else {
+            add({"key", "Down"});
+        }
+        Keys(k, "100", std::to_string(c.id).c_str());
+        EXPECT_EQ(Text(combo), c.text);
+        EXPECT_EQ(LONGFROMMR(WinSendMsg(combo, CBM_ISLISTSHOWING, MPVOID, MPVOID)) != 0, c.shown);
+        EXPECT_EQ(WinIsWindowVisible(list) != FALSE, c.shown);
+        EXPECT_EQ(selects(c.id), before + 1) << "CBN_LBSELECT once";
+        if (c.id != 133) {
+            EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), field);
+        }
+        EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+        WinSendMsg(combo, CBM_SHOWLIST, MPFROMSHORT(FALSE), MPVOID);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // no double click across cases
     }
 }
 

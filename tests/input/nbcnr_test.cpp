@@ -6,7 +6,7 @@
  * places on the screen in the icon view and in a flowed text view, Page Up / Down, Home and End,
  * clicks with Ctrl and Shift in the three selection styles, Shift from a record the program
  * cursored, clicks on empty space and on the title line, double click and Enter, a container
- * without records; a spin button held on an arrow repeating until the release or until the focus
+ * without records, an owner that frees records while it hears of a key or click; a spin button held on an arrow repeating until the release or until the focus
  * goes, a held key repeating, and a spin button destroyed while its arrow is held. The witnesses are pmapp's event log (PAGE, CONTROL,
  * TEXT lines) and what the test asks the controls itself. A test that makes a message queue here
  * binds this process to its desktop: ctest runs each test in a process of its own.
@@ -713,6 +713,170 @@ TEST_F(ContainerInput, TitleLineHidesTheRecordsScrolledUnderIt)
     // A click in the viewport still chooses the record shown there.
     Keys(At(h, 8, 70), "700", "770");
     EXPECT_EQ(Cursored(h), 2);
+}
+
+// An owner that takes a record away while it is told of one: on the first notification with
+// code g_freeOn it removes and frees (CMA_FREE) g_victim, or the record the notification names,
+// and with g_replace inserts a new record "E" at the end (the container hands it the memory
+// just freed). Every CN_EMPHASIS and CN_ENTER it hears is kept as "code name bits", the name
+// read then.
+USHORT g_freeOn = 0;
+PRECORDCORE g_victim = nullptr;
+bool g_replace = false;
+PRECORDCORE g_new = nullptr; // the record "E"
+std::vector<std::string> g_heard;
+
+MRESULT EXPENTRY FreeingOwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    USHORT code = SHORT2FROMMP(mp1);
+    if (msg != WM_CONTROL || (code != CN_EMPHASIS && code != CN_ENTER))
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    PRECORDCORE rec = nullptr;
+    ULONG bits = 0;
+    if (code == CN_EMPHASIS) {
+        auto *ne = static_cast<PNOTIFYRECORDEMPHASIS>(PVOIDFROMMP(mp2));
+        rec = ne->pRecord;
+        bits = ne->fEmphasisMask;
+    } else {
+        rec = static_cast<PNOTIFYRECORDENTER>(PVOIDFROMMP(mp2))->pRecord;
+    }
+    g_heard.push_back(std::string(code == CN_EMPHASIS ? "EMPHASIS " : "ENTER ") +
+                      (rec ? rec->pszName : "none") + " " + std::to_string(bits));
+    if (code == g_freeOn) {
+        g_freeOn = 0;
+        PRECORDCORE victim = g_victim ? g_victim : rec;
+        HWND cnr = WinWindowFromID(hwnd, 1);
+        WinSendMsg(cnr, CM_REMOVERECORD, MPFROMP(&victim),
+                   MPFROM2SHORT(1, CMA_FREE | CMA_INVALIDATE));
+        auto *e = g_replace ? static_cast<PRECORDCORE>(PVOIDFROMMR(
+                                  WinSendMsg(cnr, CM_ALLOCRECORD, MPFROMLONG(0), MPFROMLONG(1))))
+                            : nullptr;
+        g_new = e;
+        if (e) {
+            e->pszIcon = e->pszName = e->pszText = e->pszTree = const_cast<PSZ>("E");
+            RECORDINSERT ri{
+                sizeof ri, reinterpret_cast<PRECORDCORE>(CMA_END), nullptr, TRUE, CMA_TOP, 1};
+            WinSendMsg(cnr, CM_INSERTRECORD, MPFROMP(e), MPFROMP(&ri));
+        }
+    }
+    return MRFROMLONG(0);
+}
+
+// A key or a click whose notification makes the owner free a record (the one it names, or
+// another the handler still holds): the handler goes on without the freed record, the owner
+// hears the rest as it would have, and the container is left as the removal made it. Each case
+// has a fresh container (text view, records A to D) of this process under the owner above; a
+// key or click reaches it as WM_CHAR or WM_BUTTON1DOWN. Run under the address sanitizer, a
+// handler that touched the freed record fails here at once.
+TEST_F(ContainerInput, OwnerFreesTheRecordItIsToldOf)
+{
+    StartRecords();
+    ASSERT_TRUE(WinRegisterClass(hab_, "FreeingOwner", FreeingOwnerProc, 0, 0));
+    const char *kNames[] = {"A", "B", "C", "D"};
+    const ULONG kSel = CRA_SELECTED, kCur = CRA_CURSORED;
+    auto heard = [](const char *code, const char *name, ULONG bits) {
+        return std::string(code) + " " + name + " " + std::to_string(bits);
+    };
+    enum class Act { Press, PressEmpty, Down, Enter };
+    struct Case {
+        const char *what;
+        ULONG style;
+        std::vector<int> selected; // selected by the program first; the first also cursored
+        Act act;
+        int on;        // the record pressed
+        USHORT freeOn; // the notification that makes the owner free
+        int victim;    // the record it frees; -1: the one named
+        bool replace;  // a new record goes in at once
+        std::vector<std::string> heard;
+        std::string left;   // the records left, by name
+        std::string chosen; // the cursored record after, "" for none
+    };
+    const std::string bCur = heard("EMPHASIS", "B", kCur), aCur = heard("EMPHASIS", "A", kCur);
+    // clang-format off
+    const Case cases[] = {
+        {"a click on B, B freed on its cursor's notification",
+         0, {0}, Act::Press, 1, CN_EMPHASIS, -1, false, {bCur, aCur}, "ACD", ""},
+        {"a click on B, A (losing the cursor) freed on B's notification",
+         0, {0}, Act::Press, 1, CN_EMPHASIS, 0, false,
+         {bCur, heard("EMPHASIS", "B", kSel)}, "BCD", "B"},
+        {"a click on B, B freed and a new record put in its memory",
+         0, {0}, Act::Press, 1, CN_EMPHASIS, -1, true, {bCur, aCur}, "ACDE", ""},
+        {"Down from A, B freed on its cursor's notification",
+         0, {0}, Act::Down, 0, CN_EMPHASIS, -1, false, {bCur, aCur}, "ACD", ""},
+        {"a click on empty space clears an extended selection, A freed on its notification",
+         CCS_EXTENDSEL, {0, 1, 2}, Act::PressEmpty, 0, CN_EMPHASIS, -1, false,
+         {heard("EMPHASIS", "A", kSel), heard("EMPHASIS", "B", kSel), heard("EMPHASIS", "C", kSel)},
+         "BCD", ""},
+        {"Enter on B, B freed on CN_ENTER",
+         0, {1}, Act::Enter, 0, CN_ENTER, -1, false, {heard("ENTER", "B", 0)}, "ACD", ""},
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND owner = WinCreateWindow(HWND_DESKTOP, "FreeingOwner", "", 0, 0, 0, 400, 300,
+                                     NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
+        HWND cnr = WinCreateWindow(owner, WC_CONTAINER, "", WS_VISIBLE | c.style, 0, 0, 300, 200,
+                                   owner, HWND_TOP, 1, nullptr, nullptr);
+        ASSERT_TRUE(owner && cnr);
+        CNRINFO ci{};
+        ci.cb = sizeof ci;
+        ci.flWindowAttr = CV_TEXT;
+        ASSERT_TRUE(WinSendMsg(cnr, CM_SETCNRINFO, MPFROMP(&ci), MPFROMLONG(CMA_FLWINDOWATTR)));
+        auto *first = static_cast<PRECORDCORE>(
+            PVOIDFROMMR(WinSendMsg(cnr, CM_ALLOCRECORD, MPFROMLONG(0), MPFROMLONG(4))));
+        ASSERT_TRUE(first);
+        std::vector<PRECORDCORE> recs;
+        for (PRECORDCORE r = first; r; r = r->preccNextRecord) {
+            const char *name = kNames[recs.size()];
+            r->pszIcon = r->pszName = r->pszText = r->pszTree = const_cast<PSZ>(name);
+            recs.push_back(r);
+        }
+        RECORDINSERT ri{sizeof ri, reinterpret_cast<PRECORDCORE>(CMA_END), nullptr, TRUE, CMA_TOP,
+                        4};
+        ASSERT_EQ(LONGFROMMR(WinSendMsg(cnr, CM_INSERTRECORD, MPFROMP(first), MPFROMP(&ri))), 4);
+        for (size_t i = 0; i < c.selected.size(); ++i)
+            WinSendMsg(cnr, CM_SETRECORDEMPHASIS, MPFROMP(recs[(size_t)c.selected[i]]),
+                       MPFROM2SHORT(TRUE, i == 0 ? kSel | kCur : kSel));
+        g_heard.clear();
+        g_freeOn = c.freeOn;
+        g_victim = c.victim < 0 ? nullptr : recs[(size_t)c.victim];
+        g_replace = c.replace;
+        g_new = nullptr;
+
+        POINTL p{150, 10}; // below the four lines of the text view: empty space
+        if (c.act == Act::Press) {
+            RECTL rect{};
+            QUERYRECORDRECT q{sizeof q,
+                              static_cast<ULONG>(reinterpret_cast<uintptr_t>(recs[(size_t)c.on])),
+                              0, CMA_TEXT};
+            ASSERT_TRUE(WinSendMsg(cnr, CM_QUERYRECORDRECT, MPFROMP(&rect), MPFROMP(&q)));
+            p = POINTL{(rect.xLeft + rect.xRight) / 2, (rect.yBottom + rect.yTop) / 2};
+        }
+        if (c.act == Act::Press || c.act == Act::PressEmpty)
+            WinSendMsg(cnr, WM_BUTTON1DOWN, MPFROM2SHORT(p.x, p.y), MPFROM2SHORT(HT_NORMAL, 0));
+        else
+            WinSendMsg(cnr, WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY, 1),
+                       MPFROM2SHORT(0, c.act == Act::Down ? VK_DOWN : VK_ENTER));
+
+        EXPECT_EQ(g_heard, c.heard);
+        if (c.replace) {
+            EXPECT_EQ(g_new, recs[(size_t)c.on]) << "the new record has the freed one's memory";
+        }
+        std::string left;
+        for (PRECORDCORE r = nullptr;;) {
+            r = static_cast<PRECORDCORE>(
+                PVOIDFROMMR(WinSendMsg(cnr, CM_QUERYRECORD, MPFROMP(r),
+                                       MPFROM2SHORT(r ? CMA_NEXT : CMA_FIRST, CMA_ITEMORDER))));
+            if (!r || left.size() > 5)
+                break;
+            left += r->pszName;
+        }
+        EXPECT_EQ(left, c.left);
+        auto *cur = static_cast<PRECORDCORE>(PVOIDFROMMR(WinSendMsg(
+            cnr, CM_QUERYRECORDEMPHASIS, MPFROMP(CMA_FIRST), MPFROMSHORT(CRA_CURSORED))));
+        EXPECT_EQ(cur ? std::string(cur->pszName) : std::string(), c.chosen);
+        WinDestroyWindow(owner);
+    }
 }
 
 // ---- Spin buttons ----------------------------------------------------------------------------

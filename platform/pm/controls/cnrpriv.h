@@ -29,6 +29,8 @@ struct Box {
 struct Node {
   RECORDCORE *rec = nullptr;
   size_t bytes = 0;  // the record with the application's bytes
+  // Unique in its container: a record allocated later at the same address has another.
+  unsigned long serial = 0;
   bool inserted = false;
   Node *parent = nullptr;                   // nullptr: a top-level record (or not inserted)
   Node *prev = nullptr, *next = nullptr;    // siblings in item order
@@ -71,8 +73,9 @@ struct Container {
   ULONG topLevel = 0;  // of them top-level records (CNRINFO.cRecords)
   CNRINFO info{};      // flWindowAttr and the other kept fields
   std::string title;
-  Node *cursored = nullptr;  // the one record with CRA_CURSORED
-  Node *anchor = nullptr;    // where a Shift range of the extended selection starts
+  Node *cursored = nullptr;   // the one record with CRA_CURSORED
+  Node *anchor = nullptr;     // where a Shift range of the extended selection starts
+  unsigned long serials = 0;  // the last record's serial
   // Detail view columns: allocated ones, and the inserted ones in order.
   std::unordered_map<const FIELDINFO *, size_t> fields;
   std::vector<FIELDINFO *> columns;

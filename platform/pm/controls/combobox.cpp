@@ -17,6 +17,9 @@
  * box: the list chooses the next item that starts with the character, as its own letter key
  * does, and the text and the owner's CBN_LBSELECT follow as after a click on the list. A press
  * on the drop-down button (in a CBS_DROPDOWNLIST also on the field) shows or hides the list.
+ * In a shown drop-down list (subclassed, DropListProc) a press selects the item under the
+ * pointer and the release on an item chooses it: the list hides and the focus stays on the
+ * field. Keys that move the selection leave the list shown.
  *
  * Not handled yet: CBN_EFSCROLL and CBN_LBSCROLL.
  *
@@ -104,6 +107,45 @@ MRESULT EXPENTRY ListFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return field ? field(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
+// The list box class's procedure, under the list of every drop-down combo box.
+std::atomic<PFNWP> g_listProc{nullptr};
+
+// Selects the list's item under the pointer (always, or only when another is selected); whether
+// an item is there.
+bool PickAt(HWND list, MPARAM mp1, bool always) {
+  LONG i = ctl::ListItemAt(list, static_cast<SHORT>(SHORT1FROMMP(mp1)),
+                           static_cast<SHORT>(SHORT2FROMMP(mp1)));
+  if (i < 0) return false;
+  SHORT sel = static_cast<SHORT>(
+      SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
+  if (always || sel != i) WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(i), MPFROMSHORT(TRUE));
+  return true;
+}
+
+// The list of a drop-down combo box is chosen from with the pointer: a press selects the item
+// under it (the text and CBN_LBSELECT follow) and holds the pointer, the focus staying on the
+// field; the release on an item chooses it (selected, if the pointer moved to another one) and
+// hides the list. A release off the items leaves the list shown.
+MRESULT EXPENTRY DropListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_BUTTON1DOWN || msg == WM_BUTTON1DBLCLK) {
+    HWND field = WinWindowFromID(ctl::OwnerOf(hwnd), CBID_EDIT);
+    if (field && WinQueryFocus(HWND_DESKTOP) != field) WinSetFocus(HWND_DESKTOP, field);
+    WinSetCapture(HWND_DESKTOP, hwnd);
+    PickAt(hwnd, mp1, true);
+    return MRFROMLONG(TRUE);
+  }
+  if (msg == WM_BUTTON1UP && WinQueryCapture(HWND_DESKTOP) == hwnd) {
+    WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+    if (PickAt(hwnd, mp1, false))
+      WinSendMsg(ctl::OwnerOf(hwnd), CBM_SHOWLIST, MPFROMSHORT(FALSE), MPVOID);
+    return MRFROMLONG(TRUE);
+  }
+  if (msg == WM_DESTROY && WinQueryCapture(HWND_DESKTOP) == hwnd)
+    WinSetCapture(HWND_DESKTOP, NULLHANDLE);
+  PFNWP list = g_listProc.load();
+  return list ? list(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
 MRESULT Create(HWND hwnd, Combo &c, MPARAM mp2) {
   const Kind &kind = KindOf(ctl::StyleOf(hwnd));
   std::string text = ctl::WindowText(hwnd);
@@ -119,6 +161,10 @@ MRESULT Create(HWND hwnd, Combo &c, MPARAM mp2) {
   if (kind.readOnly) {
     PFNWP field = WinSubclassWindow(c.entry, ListFieldProc);
     if (field && field != ListFieldProc) g_fieldProc.store(field);
+  }
+  if (!kind.listAlways) {
+    PFNWP list = WinSubclassWindow(c.list, DropListProc);
+    if (list && list != DropListProc) g_listProc.store(list);
   }
   if (auto *cs = static_cast<const CREATESTRUCT *>(PVOIDFROMMP(mp2)))
     Layout(hwnd, c, cs->cx, cs->cy);

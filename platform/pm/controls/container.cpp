@@ -95,6 +95,20 @@ Node *Inserted(Container &c, const void *rec) {
   return n && n->inserted ? n : nullptr;
 }
 
+// A record held across a notification: the owner may remove or free records while it handles
+// one, so what goes on afterwards finds the record again (by its address and serial, as a record
+// allocated meanwhile may have the same address) and leaves it alone when it is gone.
+struct Held {
+  const RECORDCORE *rec = nullptr;
+  unsigned long serial = 0;
+};
+Held Hold(const Node *n) { return n ? Held{n->rec, n->serial} : Held{}; }
+// The held record while it is still inserted, else nullptr.
+Node *Again(Container &c, Held h) {
+  Node *n = Inserted(c, h.rec);
+  return n && n->serial == h.serial ? n : nullptr;
+}
+
 void Changed(HWND hwnd, Container &c) {
   c.dirty = true;
   WinInvalidateRect(hwnd, nullptr, FALSE);
@@ -174,6 +188,7 @@ MRESULT AllocRecord(Container &c, MPARAM mp1, MPARAM mp2) {
     auto n = std::make_unique<Node>();
     n->rec = r;
     n->bytes = bytes;
+    n->serial = ++c.serials;
     c.nodes.emplace(r, std::move(n));
     (prev ? prev->preccNextRecord : first) = r;
     prev = r;
@@ -415,7 +430,8 @@ ULONG SetAttr(Node *n, ULONG attrs, bool on) {
 // A single-selection container has one selected record, and every container one cursored
 // record: when the record gets either, the others lose it. Every attribute is set before the
 // owner hears of any change; the owner is told of the record asked for first, then of each
-// record that lost something, once with all it lost.
+// record that lost something, once with all it lost (a record the owner took away meanwhile is
+// not told of).
 MRESULT SetRecordEmphasis(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   Node *n = Inserted(c, PVOIDFROMMP(mp1));
   bool on = SHORT1FROMMP(mp2) != 0;
@@ -423,17 +439,19 @@ MRESULT SetRecordEmphasis(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   if (!n || !attrs) return MRFROMLONG(FALSE);
   bool single = !(ctl::StyleOf(hwnd) & (CCS_MULTIPLESEL | CCS_EXTENDSEL));
   ULONG exclusive = on ? (attrs & CRA_CURSORED) | (single ? attrs & CRA_SELECTED : 0) : 0;
-  std::vector<std::pair<Node *, ULONG>> changed;
-  if (ULONG bits = SetAttr(n, attrs, on)) changed.emplace_back(n, bits);
+  std::vector<std::pair<Held, ULONG>> changed;
+  if (ULONG bits = SetAttr(n, attrs, on)) changed.emplace_back(Hold(n), bits);
   if (exclusive) {
     for (Node *m = FirstInOrder(c); m; m = NextInOrder(c, m))
       if (m != n)
         if (ULONG bits = SetAttr(m, m->rec->flRecordAttr & exclusive, false))
-          changed.emplace_back(m, bits);
+          changed.emplace_back(Hold(m), bits);
   }
   if (attrs & CRA_CURSORED && (on || c.cursored == n)) c.cursored = on ? n : nullptr;
   if (!changed.empty()) WinInvalidateRect(hwnd, nullptr, FALSE);
-  for (auto &[m, bits] : changed) {
+  for (auto &[held, bits] : changed) {
+    Node *m = Again(c, held);
+    if (!m) continue;
     NOTIFYRECORDEMPHASIS ne{hwnd, m->rec, bits};
     ctl::NotifyOwner(hwnd, CN_EMPHASIS, MPFROMP(&ne));
   }
@@ -609,12 +627,20 @@ void Emphasize(HWND hwnd, Container &c, Node *n, ULONG attrs, bool on) {
   SetRecordEmphasis(hwnd, c, MPFROMP(n->rec), MPFROM2SHORT(on ? TRUE : FALSE, attrs));
 }
 
-// Gives every record the selection keep(record) says, changing only those that differ.
+// Gives every record the selection keep(record) says, changing only those that differ. What
+// each record should have is settled first; each change is told to the owner, who may take
+// records away meanwhile, so each record is found again before it is changed.
 template <class F>
 void SelectWhere(HWND hwnd, Container &c, F keep) {
+  std::vector<std::pair<Held, bool>> todo;
   for (Node *m = FirstInOrder(c); m; m = NextInOrder(c, m)) {
     bool want = keep(m), has = (m->rec->flRecordAttr & CRA_SELECTED) != 0;
-    if (want != has) Emphasize(hwnd, c, m, CRA_SELECTED, want);
+    if (want != has) todo.emplace_back(Hold(m), want);
+  }
+  for (auto &[held, want] : todo) {
+    Node *m = Again(c, held);
+    if (m && ((m->rec->flRecordAttr & CRA_SELECTED) != 0) != want)
+      Emphasize(hwnd, c, m, CRA_SELECTED, want);
   }
 }
 
@@ -644,12 +670,16 @@ struct How {
 // cursor; with Shift the run from the anchor to n (with Ctrl too: added to the selection).
 // A choice without Shift makes n the anchor; without one (none made yet, or its record gone)
 // the run starts at the record that had the cursor (the program may have put it there).
+// When the owner takes n away while it hears of the cursor, nothing more is chosen.
 void Choose(HWND hwnd, Container &c, Node *n, How how) {
   ULONG style = ctl::StyleOf(hwnd);
   bool extended = style & CCS_EXTENDSEL;
   bool multiple = (style & CCS_MULTIPLESEL) && !extended;
   if (extended && how.shift && !c.anchor) c.anchor = c.cursored ? c.cursored : n;
+  Held held = Hold(n);
   Emphasize(hwnd, c, n, CRA_CURSORED, true);
+  n = Again(c, held);
+  if (!n) return;
   if (extended && how.shift) {
     std::unordered_set<Node *> run = Run(c, c.anchor ? c.anchor : n, n);
     SelectWhere(hwnd, c, [&](Node *m) {
@@ -721,8 +751,9 @@ MRESULT Char(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   }
   if (!from && vk != VK_HOME && vk != VK_END) to = FirstShown(hwnd, c, false);
   if (to) {
+    Held held = Hold(to);
     Choose(hwnd, c, to, How{(flags & KC_CTRL) != 0, (flags & KC_SHIFT) != 0, true});
-    ScrollIntoView(hwnd, c, to);
+    if ((to = Again(c, held))) ScrollIntoView(hwnd, c, to);  // unless the owner took it away
   }
   return MRFROMLONG(TRUE);
 }

@@ -99,6 +99,16 @@ LONG TextWidth(HPS hps, const char *text, size_t n) {
   return box[TXTBOX_CONCAT].x;
 }
 
+size_t FitBack(HPS hps, const char *text, size_t from, size_t end, LONG room) {
+  LONG w = TextWidth(hps, text + from, end - from);
+  for (; from > 0; from--) {
+    LONG cw = TextWidth(hps, text + from - 1, 1);
+    if (w + cw > room) break;
+    w += cw;
+  }
+  return from;
+}
+
 LONG LineHeight(HPS hps) {
   FONTMETRICS fm{};
   GpiQueryFontMetrics(hps, sizeof fm, &fm);

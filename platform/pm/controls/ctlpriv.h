@@ -164,6 +164,9 @@ bool HasMnemonic(HWND hwnd, USHORT ch);
 // The text of item index of a list box of this program (listbox.cpp), read from its record, for
 // the combo box that owns it; false for an index out of range or another window.
 bool ListItemText(HWND hwndList, LONG index, std::string &text);
+// The item of such a list box under the point (x, y) of its window, where Paint draws it, or -1
+// (outside the window or below the last item).
+LONG ListItemAt(HWND hwndList, LONG x, LONG y);
 
 // ---- Painting (ctlpaint.cpp); how a control paints is told in docs/controls.md ----
 
@@ -201,6 +204,12 @@ void Disc(HPS hps, LONG x, LONG y, LONG d, LONG rgb);
 LONG TextWidth(HPS hps, const char *text, size_t n);
 // The height of one line of text in the PS's font.
 LONG LineHeight(HPS hps);
+// The first character an editing control's view shows so that it moves as little as it may:
+// from character `from` of text back, each character before comes back while the characters
+// from it up to `end` fit in room pels (those from `from` on count, fitting or not). Back from
+// the cursor it shows what leads there; back from the first character shown, with the end of
+// the line, it brings back text hidden on the left once the rest leaves room for it.
+size_t FitBack(HPS hps, const char *text, size_t from, size_t end, LONG room);
 // One line of an editing control: text drawn from x in the line r (clipped to r), the
 // characters sel0 up to (not with) sel1 on the highlight colours (PP_HILITE*, else
 // SYSCLR_HILITE*), the rest in ink. Answers the x after the last character.

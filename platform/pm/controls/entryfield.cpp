@@ -217,24 +217,12 @@ void ShowCursor(HWND hwnd, Entry &e) {
   size_t cursor = std::min(CursorOf(e), text.size());
   if (cursor < e.firstChar) e.firstChar = static_cast<USHORT>(cursor);
   TextPlace t = PlaceOf(hps, hwnd, e, rect, text);
-  if (CharX(hps, t, cursor) + 2 > t.box.xRight) {
-    // The characters before the cursor that fit, counted back from it.
-    LONG room = t.box.xRight - t.box.xLeft - 2, w = 0;
-    size_t first = cursor;
-    for (; first > 0; first--) {
-      LONG cw = ctl::TextWidth(hps, t.shown.data() + first - 1, 1);
-      if (w + cw > room) break;
-      w += cw;
-    }
-    e.firstChar = static_cast<USHORT>(first);
-  }
   LONG room = t.box.xRight - t.box.xLeft - 2;
-  LONG rest = ctl::TextWidth(hps, t.shown.data() + e.firstChar, t.shown.size() - e.firstChar);
-  for (; e.firstChar > 0; e.firstChar--) {
-    LONG cw = ctl::TextWidth(hps, t.shown.data() + e.firstChar - 1, 1);
-    if (rest + cw > room) break;
-    rest += cw;
-  }
+  // The characters before the cursor that fit, counted back from it.
+  if (CharX(hps, t, cursor) + 2 > t.box.xRight)
+    e.firstChar = static_cast<USHORT>(ctl::FitBack(hps, t.shown.data(), cursor, cursor, room));
+  e.firstChar =
+      static_cast<USHORT>(ctl::FitBack(hps, t.shown.data(), e.firstChar, t.shown.size(), room));
   WinReleasePS(hps);
 }
 

@@ -271,13 +271,18 @@ void Choose(HWND hwnd, ListBox &l, size_t i, bool ctrl, bool shift, bool byKey) 
   SelectRun(hwnd, l, i, i);
 }
 
-// The item under a point of the window, or -1.
-LONG ItemAt(HWND hwnd, const ListBox &l, MPARAM mp1) {
-  LONG y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+// The item under the point (x, y) of the window, or -1.
+LONG ItemAt(HWND hwnd, const ListBox &l, LONG x, LONG y) {
+  SWP swp{};
+  WinQueryWindowPos(hwnd, &swp);
   LONG fromTop = Height(hwnd) - y;  // y counts the outline's pel
-  if (fromTop < 0 || y < 1) return -1;
+  if (fromTop < 0 || y < 1 || x < 0 || x >= swp.cx) return -1;
   LONG i = l.top + fromTop / ItemHeight(hwnd);
   return i < static_cast<LONG>(l.items.size()) ? i : -1;
+}
+LONG ItemAt(HWND hwnd, const ListBox &l, MPARAM mp1) {
+  return ItemAt(hwnd, l, static_cast<SHORT>(SHORT1FROMMP(mp1)),
+                static_cast<SHORT>(SHORT2FROMMP(mp1)));
 }
 
 MRESULT Press(HWND hwnd, ListBox &l, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -440,6 +445,11 @@ bool ctl::ListItemText(HWND hwndList, LONG index, std::string &text) {
   if (!l || index < 0 || static_cast<size_t>(index) >= l->items.size()) return false;
   text = l->items[static_cast<size_t>(index)].text;
   return true;
+}
+
+LONG ctl::ListItemAt(HWND hwndList, LONG x, LONG y) {
+  const ListBox *l = ctl::StateOf<ListBox>(hwndList);
+  return l ? ItemAt(hwndList, *l, x, y) : -1;
 }
 
 PLAT_SYSTEM_CLASS(listbox, WC_LISTBOX, ListWndProc, CS_PARENTCLIP | CS_SYNCPAINT, ctl::kStateWords);

@@ -24,9 +24,10 @@
  * buffers, undo, MLM_SETFORMATRECT, scroll bars.
  *
  * Drawing (Paint): the lines ("\n", "\r\n" and "\r" each end one) in a view that moves as
- * little as needed to show the cursor's line and column, the selection highlighted with or
- * without the focus, the cursor only with it. Where each character is drawn comes from one
- * place (ViewOf, LineTop, CharX), which the pointer reads too.
+ * little as needed to show the cursor's line and column (and back while the text hidden above
+ * or on the left would fit), the selection highlighted with or without the focus, the cursor
+ * only with it. Where each character is drawn comes from one place (ViewOf, LineTop, CharX),
+ * which the pointer reads too.
  */
 #include <algorithm>
 #include <vector>
@@ -179,26 +180,25 @@ std::vector<Line> LinesOf(const std::string &t) {
 }
 
 // Moves the view as little as needed to show the cursor: cursor line in the lines shown, its
-// column within the width.
+// column within the width. Lines and columns hidden above and on the left come back while the
+// rest (the lines down to the last, the cursor's line to its end) leaves room for them, so a
+// text that got shorter is not left scrolled out of view.
 void ScrollToCursor(HPS hps, Mle &m, const std::vector<Line> &lines, LONG rows, LONG width) {
   auto cur = static_cast<size_t>(Clamp(m, m.cursor));
+  auto count = static_cast<LONG>(lines.size());
   LONG row = 0;
-  while (row + 1 < static_cast<LONG>(lines.size()) &&
-         lines[static_cast<size_t>(row) + 1].start <= cur)
-    row++;
+  while (row + 1 < count && lines[static_cast<size_t>(row) + 1].start <= cur) row++;
   m.top = std::clamp<LONG>(m.top, row - rows + 1, row);
-  m.top = std::clamp<LONG>(m.top, 0, static_cast<LONG>(lines.size()) - 1);
+  m.top = std::clamp<LONG>(m.top, 0, std::max<LONG>(0, count - rows));
   const Line &l = lines[static_cast<size_t>(row)];
   auto col = static_cast<LONG>(std::min(cur - l.start, l.len));
   m.left = std::clamp<LONG>(m.left, 0, col);
   const char *line = m.text.data() + l.start;
-  if (ctl::TextWidth(hps, line + m.left, static_cast<size_t>(col - m.left)) <= width - 2) return;
-  LONG w = 0;  // the columns before the cursor that fit, counted back from it
-  for (m.left = col; m.left > 0; m.left--) {
-    LONG cw = ctl::TextWidth(hps, line + m.left - 1, 1);
-    if (w + cw > width - 2) break;
-    w += cw;
-  }
+  if (ctl::TextWidth(hps, line + m.left, static_cast<size_t>(col - m.left)) > width - 2)
+    m.left = static_cast<LONG>(
+        ctl::FitBack(hps, line, static_cast<size_t>(col), static_cast<size_t>(col), width - 2));
+  m.left =
+      static_cast<LONG>(ctl::FitBack(hps, line, static_cast<size_t>(m.left), l.len, width - 2));
 }
 
 // Where the MLE draws its text: the box inside the edge, the height of a line and the lines.
