@@ -31,7 +31,7 @@ struct Font {
   int lineGap = 0;
   int avgWidth = 0, maxAdvance = 0, xHeight = 0;
   bool mono = false, bold = false;
-  void *ftFace = nullptr;  // FT_Face
+  void *ftFace = nullptr;                    // FT_Face
   std::unique_ptr<const Glyph> glyphs[256];  // owned, so a cache torn down at exit frees them
 };
 

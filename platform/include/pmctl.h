@@ -609,10 +609,10 @@ typedef struct _NOTIFYSCROLL {
 #define BKA_TAB    0x0004
 
 /* Notification codes (WM_CONTROL) */
-#define BKN_PAGESELECTED 130 /* mp2 PPAGESELECTNOTIFY */
-#define BKN_NEWPAGESIZE  131
-#define BKN_HELP         132
-#define BKN_PAGEDELETED  133 /* mp2 PDELETENOTIFY */
+#define BKN_PAGESELECTED        130 /* mp2 PPAGESELECTNOTIFY */
+#define BKN_NEWPAGESIZE         131
+#define BKN_HELP                132
+#define BKN_PAGEDELETED         133 /* mp2 PDELETENOTIFY */
 #define BKN_PAGESELECTEDPENDING 134 /* mp2 PPAGESELECTNOTIFY; ulPageIdNew set to 0 keeps the page */
 
 typedef struct _BOOKTEXT {

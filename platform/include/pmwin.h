@@ -174,17 +174,17 @@ typedef struct _SWP {
 } SWP, *PSWP;
 
 /* ---- Tracking a frame's rectangle (WM_TRACKFRAME, WM_QUERYTRACKINFO) --------------------- */
-#define TF_LEFT             0x0001 /* the edges that follow the pointer or the arrow keys */
-#define TF_TOP              0x0002
-#define TF_RIGHT            0x0004
-#define TF_BOTTOM           0x0008
-#define TF_MOVE             0x000F /* all four: the rectangle moves */
-#define TF_SETPOINTERPOS    0x0010
-#define TF_GRID             0x0020
-#define TF_STANDARD         0x0040
-#define TF_ALLINBOUNDARY    0x0080
+#define TF_LEFT              0x0001 /* the edges that follow the pointer or the arrow keys */
+#define TF_TOP               0x0002
+#define TF_RIGHT             0x0004
+#define TF_BOTTOM            0x0008
+#define TF_MOVE              0x000F /* all four: the rectangle moves */
+#define TF_SETPOINTERPOS     0x0010
+#define TF_GRID              0x0020
+#define TF_STANDARD          0x0040
+#define TF_ALLINBOUNDARY     0x0080
 #define TF_VALIDATETRACKRECT 0x0100
-#define TF_PARTINBOUNDARY   0x0200
+#define TF_PARTINBOUNDARY    0x0200
 
 typedef struct _TRACKINFO {
   LONG cxBorder;
@@ -193,7 +193,7 @@ typedef struct _TRACKINFO {
   LONG cyGrid;
   LONG cxKeyboard; /* step of one arrow key */
   LONG cyKeyboard;
-  RECTL rclTrack;  /* the rectangle, in the parent's coordinates; the result on return */
+  RECTL rclTrack; /* the rectangle, in the parent's coordinates; the result on return */
   RECTL rclBoundary;
   POINTL ptlMinTrackSize;
   POINTL ptlMaxTrackSize;

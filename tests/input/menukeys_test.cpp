@@ -156,6 +156,7 @@ TEST_F(MenuKeysTest, KeySequences)
         int hilited;
         const char *focus;
     };
+    // clang-format off
     const Case cases[] = {
         {"F10 highlights the first bar item", {"key", "F10"}, {}, {}, 10, "bar"},
         {"a lone Alt does too", {"key", "Alt_L"}, {}, {}, 10, "bar"},
@@ -228,6 +229,7 @@ TEST_F(MenuKeysTest, KeySequences)
         {"a system command from the keyboard", {"key", "alt+space", "key", "n"},
          {"SYSCOMMAND 32770 MENU"}, {}, 0, "field"},
     };
+    // clang-format on
     Start(kTemplate, "100", "110");
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
@@ -267,7 +269,7 @@ TEST_F(MenuKeysTest, KeySequences)
         };
         for (int i = 0; i < 300 && !done(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // and nothing more comes
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // and nothing more comes
         EXPECT_EQ(Commands(from), c.commands);
         EXPECT_EQ(Open(), c.open);
         EXPECT_EQ(hilited(), c.hilited);
@@ -308,6 +310,7 @@ TEST_F(MenuKeysTest, ClicksWhileAMenuIsOpen)
         size_t fieldButtons; // BUTTON lines of the entry field
         const char *focus;
     };
+    // clang-format off
     const Case cases[] = {
         {"a click outside a pull-down opened by a click", {"click bar", "click field"}, {}, {}, 0,
          "field"},
@@ -341,6 +344,7 @@ TEST_F(MenuKeysTest, ClicksWhileAMenuIsOpen)
         {"a click outside a pull-down opened by MM_SELECTITEM", {"select 10", "click field"}, {},
          {}, 0, "field"},
     };
+    // clang-format on
     Start(kTemplate, "100", "110");
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
@@ -459,12 +463,14 @@ END
     struct Case {
         const char *what, *flags, *items;
     };
+    // clang-format off
     const Case cases[] = {
         {"no menu bar", "FCF_TITLEBAR | FCF_SYSMENU", "    MENUITEM \"~Unused\", 1"},
         {"a menu bar without items", "FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU", ""},
         {"a menu bar of a separator and a disabled item", "FCF_TITLEBAR | FCF_MENU",
          "    MENUITEM SEPARATOR\n    MENUITEM \"~Off\", 2, MIS_TEXT, MIA_DISABLED"},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         char tpl[1024];
@@ -578,10 +584,12 @@ TEST_F(MenuKeysTest, KeysQueuedBehindAMenuCommandThatClosesTheFrame)
         const char *what;
         std::vector<std::string> keys;
     };
+    // clang-format off
     const Case cases[] = {
         {"Alt and mnemonics", {"key", "alt+f", "key", "x"}},
         {"F10, arrows and Enter", {"key", "F10", "key", "Down", "key", "Up", "key", "Return"}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         std::string tpl = TwoFrames();
@@ -679,7 +687,8 @@ TEST_F(MenuKeysTest, MinimizedFrame)
     ASSERT_EQ(Input({"key", "alt+space", "key", "r"}), 0);
     for (int i = 0; i < 300 && (state() & SWP_MINIMIZE); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(Commands(from), std::vector<std::string>{"SYSCOMMAND " + std::to_string(SC_RESTORE) + " MENU"});
+    EXPECT_EQ(Commands(from),
+              std::vector<std::string>{"SYSCOMMAND " + std::to_string(SC_RESTORE) + " MENU"});
     EXPECT_FALSE(state() & SWP_MINIMIZE);
     if (HasFailure())
         std::cerr << std::ifstream(log_).rdbuf();
@@ -726,14 +735,13 @@ END
         WinMapWindowPoints(bar, HWND_DESKTOP, &p, 1);
         return std::vector<std::string>{"move", std::to_string(p.x), std::to_string(p.y), "click"};
     };
-    std::vector<std::string> keys = at(10);  // on File
+    std::vector<std::string> keys = at(10); // on File
     keys.insert(keys.end(), {"type", "a", "key", "alt+f", "type", "b"});
     Keys(keys, "100", "110");
     EXPECT_FALSE(WinSendMsg(bar, MM_SELECTITEM, MPFROM2SHORT(10, FALSE), MPFROM2SHORT(0, TRUE)));
     Keys({"type", "c"}, "100", "110");
     EXPECT_EQ(LastText("110"), "abc");
-    EXPECT_FALSE(WaitFor([](const Event &e) { return e.name == "MENU"; }, 200))
-        << "a menu opened";
+    EXPECT_FALSE(WaitFor([](const Event &e) { return e.name == "MENU"; }, 200)) << "a menu opened";
     // Edit, beside it, opens on a press: the press above was on File. File is 4 characters of
     // 8 pels and a margin of 8 on each side.
     ASSERT_EQ(Input(at(4 * 8 + 2 * 8 + 10)), 0);
@@ -743,7 +751,6 @@ END
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
 }
-
 
 // The system menu of a frame without a menu bar or sizing border, from the keyboard: its
 // pull-down opens with the items the frame's state disables skipped (Restore on a frame that is
@@ -767,6 +774,7 @@ END
         std::vector<std::string> keys;
         USHORT command;
     };
+    // clang-format off
     const Case cases[] = {
         {"Move, then Minimize past Size", {"key", "alt+space", "key", "Down", "key", "Return"},
          SC_MINIMIZE},
@@ -774,6 +782,7 @@ END
          {"key", "alt+space", "key", "Down", "key", "Right", "key", "Left", "key", "Return"},
          SC_MINIMIZE},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Start(tpl, "100", "110");
@@ -801,14 +810,16 @@ TEST_F(MenuKeysTest, ACommandOnTheBarTakesAClickOnIt)
 {
     struct Case {
         const char *what;
-        const char *press, *release;  // "help" or "client"
+        const char *press, *release; // "help" or "client"
         std::vector<std::string> commands;
     };
+    // clang-format off
     const Case cases[] = {
         {"a click on it", "help", "help", {"COMMAND 30 MENU pointer"}},
         {"a press elsewhere released on it", "client", "help", {}},
         {"a press on it released elsewhere", "help", "client", {}},
     };
+    // clang-format on
     Start(kTemplate, "100", "110");
     HAB hab = WinInitialize(0);
     HMQ hmq = WinCreateMsgQueue(hab, 0);
@@ -836,7 +847,7 @@ TEST_F(MenuKeysTest, ACommandOnTheBarTakesAClickOnIt)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         EXPECT_EQ(Commands(from), c.commands);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));  // no double click next
+        std::this_thread::sleep_for(std::chrono::milliseconds(400)); // no double click next
     }
     if (HasFailure())
         std::cerr << std::ifstream(log_).rdbuf();
@@ -878,7 +889,7 @@ TEST_F(MenuKeysTest, DoubleClickOnTheSystemMenuCloses)
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_EQ(closes(), 0u);
     ASSERT_EQ(Input({"key", "Escape", "key", "Escape"}), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // no double click with it
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // no double click with it
     std::vector<std::string> dclick = at;
     dclick.push_back("dclick");
     ASSERT_EQ(Input(dclick), 0);
