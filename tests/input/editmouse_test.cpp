@@ -53,16 +53,7 @@ class EditMouseTest : public keytest::InputFixture {
     {
         Start(tpl, win, id, opts);
         ASSERT_FALSE(HasFatalFailure());
-        hab_ = WinInitialize(0);
-        hmq_ = WinCreateMsgQueue(hab_, 0);
-        ASSERT_TRUE(hmq_);
-    }
-    void TearDown() override
-    {
-        if (hmq_)
-            WinDestroyMsgQueue(hmq_);
-        if (hab_)
-            WinTerminate(hab_);
+        OpenQueue();
     }
 
     // The width of the first n characters of text in control h's font.
@@ -97,9 +88,6 @@ class EditMouseTest : public keytest::InputFixture {
         WinMapWindowPoints(h, HWND_DESKTOP, &p, 1);
         return {"move", std::to_string(p.x), std::to_string(p.y)};
     }
-
-    HAB hab_ = 0;
-    HMQ hmq_ = 0;
 };
 
 // A pointer action on an editing control, at points the case's table gives as text positions.

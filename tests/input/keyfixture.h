@@ -76,6 +76,22 @@ class InputFixture : public ::testing::Test {
         mark_ = ReadLog(log_).size();
     }
 
+    // A message queue of this process on the desktop, for a test that reads or sends to the
+    // program's windows; gone at the end of the test.
+    void OpenQueue()
+    {
+        hab_ = WinInitialize(0);
+        hmq_ = WinCreateMsgQueue(hab_, 0);
+        ASSERT_TRUE(hmq_);
+    }
+    void TearDown() override
+    {
+        if (hmq_)
+            WinDestroyMsgQueue(hmq_);
+        if (hab_)
+            WinTerminate(hab_);
+    }
+
     template <class P> bool WaitFor(P pred, int timeoutMs = 5000)
     {
         for (int waited = 0;; waited += 10) {
@@ -164,6 +180,8 @@ class InputFixture : public ::testing::Test {
     pid_t app_ = -1;
     HWND frame_ = 0, dialog_ = 0;
     size_t mark_ = 0;
+    HAB hab_ = 0;
+    HMQ hmq_ = 0;
 };
 
 } // namespace keytest

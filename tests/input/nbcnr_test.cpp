@@ -48,16 +48,7 @@ class NbCnrTest : public keytest::InputFixture {
                std::vector<std::string> opts = {})
     {
         InputFixture::Start(text, win, id, opts);
-        hab_ = WinInitialize(0);
-        hmq_ = WinCreateMsgQueue(hab_, 0);
-        ASSERT_TRUE(hmq_);
-    }
-    void TearDown() override
-    {
-        if (hmq_)
-            WinDestroyMsgQueue(hmq_);
-        if (hab_)
-            WinTerminate(hab_);
+        OpenQueue();
     }
 
     HWND Control(USHORT id)
@@ -99,9 +90,6 @@ class NbCnrTest : public keytest::InputFixture {
                 n++;
         return n;
     }
-
-    HAB hab_ = 0;
-    HMQ hmq_ = 0;
 };
 
 // ---- Notebooks -------------------------------------------------------------------------------
