@@ -124,6 +124,20 @@ typedef struct _BTNCDATA {
 #define SBM_QUERYPOS     0x01A2
 #define SBM_QUERYRANGE   0x01A3 /* MRFROM2SHORT(first, last) */
 
+/* What a scroll bar tells its owner: WM_VSCROLL (SBS_VERT) or WM_HSCROLL (SBS_HORZ), mp1 its id,
+ * mp2 MPFROM2SHORT(position, command); the position only with the two slider commands, else 0. */
+#define SB_LINEUP         1
+#define SB_LINELEFT       1
+#define SB_LINEDOWN       2
+#define SB_LINERIGHT      2
+#define SB_PAGEUP         3
+#define SB_PAGELEFT       3
+#define SB_PAGEDOWN       4
+#define SB_PAGERIGHT      4
+#define SB_SLIDERTRACK    5
+#define SB_SLIDERPOSITION 6
+#define SB_ENDSCROLL      7
+
 /* ---- Entry fields ("#6") ------------------------------------------------------------------- */
 #define ES_LEFT       0x00000000L
 #define ES_CENTER     0x00000001L

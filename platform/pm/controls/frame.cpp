@@ -425,8 +425,10 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_COMMAND:
     case WM_HELP:
     case WM_CONTROL:
-      // Commands of the frame's own controls (menu bar, buttons of a client-less frame) are
-      // the client's to handle.
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      // Commands of the frame's own controls (menu bar, scroll bars, buttons of a client-less
+      // frame) are the client's to handle.
       if (HWND client = ClientOf(hwnd)) return WinSendMsg(client, msg, mp1, mp2);
       return MRFROMLONG(0);
     case WM_SETWINDOWPARAMS: {
