@@ -216,6 +216,9 @@ TEST_F(ScrollBarInput, ClicksDragsAndKeysTellTheOwner)
               "key", "End", "key", "Left", "key", "Right"}), true,
          {"v LINE+", "v END", "v LINE-", "v END", "v PAGE+", "v END", "v PAGE-", "v END",
           "v POSITION 0", "v END", "v POSITION 140", "v END"}, 140},
+        {"Down held: every press the keyboard sends, one end", V, 70,
+         {"down", "102", "down", "102", "down", "102", "up", "102"}, true,
+         {"v LINE+", "v LINE+", "v LINE+", "v END"}, 85},
         {"horizontal: arrows and shaft", H, 70,
          Seq({On(H, 10), "click", On(H, 190), "click", On(H, 40), "click", On(H, 170), "click"}),
          false, {"h LINE-", "h END", "h LINE+", "h END", "h PAGE-", "h END", "h PAGE+", "h END"},
@@ -323,6 +326,8 @@ TEST_F(ScrollBarInput, EndsWithoutTheReleaseWhenDestroyedOrTheFocusGoes)
         {"the focus goes while an arrow is held",
          Seq({On(V, 190), "press", "sleep", "900", "release"}), Then::FocusAway,
          {"v LINE+", "v END"}},
+        {"the focus goes while Down is held",
+         {"down", "102", "sleep", "300", "up", "102"}, Then::FocusAway, {"v LINE+", "v END"}},
         {"the focus goes while the thumb is dragged",
          Seq({On(V, 100), "press", On(V, 110), "sleep", "200", On(V, 130), "release"}),
          Then::FocusAway, {"v TRACK 80", "v POSITION 80", "v END"}},
@@ -332,6 +337,8 @@ TEST_F(ScrollBarInput, EndsWithoutTheReleaseWhenDestroyedOrTheFocusGoes)
         SCOPED_TRACE(c.what);
         Make(true, 70);
         HWND bar = g_bar;
+        if (c.acts[0] == "down") // a key: the scroll bar needs the focus
+            WinSetFocus(HWND_DESKTOP, bar);
         if (c.then == Then::OwnerDestroys)
             g_destroyOn =
                 c.heard[0].find("TRACK") != std::string::npos ? SB_SLIDERTRACK : SB_LINEDOWN;
