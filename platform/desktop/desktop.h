@@ -115,7 +115,8 @@ class Desktop {
   int32_t SetOwner(uint32_t h, uint32_t owner);
   int32_t Activate(uint32_t h, proto::FocusChange &fc);
   int32_t Focus(uint32_t h, proto::FocusChange &fc);
-  void SetPointerPos(int32_t x, int32_t y);
+  void SetPointerPos(int32_t x, int32_t y);     // kept on the screen (OnScreen)
+  void OnScreen(int32_t &x, int32_t &y) const;  // the nearest point of the screen
   void SetPointer(uint32_t hptr);
   void SetCapture(uint32_t h);
   void ClaimDesktop(const Client &c);

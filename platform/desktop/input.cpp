@@ -151,6 +151,7 @@ void Input::Move(int32_t x, int32_t y, uint32_t time) {
 void Input::Button(int button, bool up, int32_t x, int32_t y, uint32_t time) {
   if (button < 1 || button > 3) return;
   const plat::TableHeader &h = d_.table()->hdr;
+  d_.OnScreen(x, y);  // a press past the edge is where the pointer stopped: no move
   if (x != h.ptrX || y != h.ptrY) Move(x, y, time);
   x = h.ptrX;
   y = h.ptrY;

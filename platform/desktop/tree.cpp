@@ -488,11 +488,13 @@ int32_t Desktop::SetOwner(uint32_t h, uint32_t owner) {
   return 0;
 }
 
+void Desktop::OnScreen(int32_t &x, int32_t &y) const {
+  x = std::clamp<int32_t>(x, 0, set_.screenX - 1);
+  y = std::clamp<int32_t>(y, 0, set_.screenY - 1);
+}
+
 void Desktop::SetPointerPos(int32_t x, int32_t y) {
-  if (x < 0) x = 0;
-  if (y < 0) y = 0;
-  if (x >= set_.screenX) x = set_.screenX - 1;
-  if (y >= set_.screenY) y = set_.screenY - 1;
+  OnScreen(x, y);
   WriteScope ws(*this);
   t_->hdr.ptrX = x;
   t_->hdr.ptrY = y;

@@ -525,6 +525,27 @@ TEST_F(InputTest, RecordHookSeesDeviceInput)
     }
 }
 
+// A move past the screen's corner stops at it; the press and release after it, played at the
+// same place, bring no second move.
+TEST_F(InputTest, MovePastTheScreenStopsAtItsEdge)
+{
+    Start();
+    auto drv = desk_->SpawnPiped("playdrv", {"record", "1500"});
+    std::string line;
+    ASSERT_TRUE(pmtest::ReadLine(drv.out, line, 5000));
+    ASSERT_EQ(line, "recording");
+    ASSERT_EQ(Run("pminput", {"move", "-50", "-50", "click"}), 0);
+    ASSERT_TRUE(pmtest::ReadLine(drv.out, line, 5000));
+    EXPECT_EQ(line, "recorded=3");
+    for (unsigned msg : {WM_MOUSEMOVE, WM_BUTTON1DOWN, WM_BUTTON1UP}) {
+        ASSERT_TRUE(pmtest::ReadLine(drv.out, line, 2000));
+        unsigned got = 0, mp1 = 1;
+        ASSERT_EQ(sscanf(line.c_str(), "seen %u %u", &got, &mp1), 2) << line;
+        EXPECT_EQ(got, msg);
+        EXPECT_EQ(mp1, 0u) << "at (0, 0)";
+    }
+}
+
 // A program that does not read its input holds the input behind it for at most the hung time;
 // the desktop answers meanwhile, the event log names the queue, and the program gets what was
 // kept for it once it reads again.
