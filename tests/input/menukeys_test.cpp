@@ -6,10 +6,11 @@
  * mnemonics with and without Alt, the focus given back when the menu ends; a click outside the
  * open menus closing them without reaching the window under it; a pull-down opened with
  * MM_SELECTITEM, a disabled pull-down, a command on the bar by a click, the system menu of a
- * frame without a menu bar, a minimized frame; and bad input (the frame destroyed or closed in
- * menu mode, keys queued behind a command that closes it, a bar without items, F10 on a frame
- * without a menu bar). The witnesses are pmapp's COMMAND and MENU lines, the windows'
- * visibility, MIA_HILITED on the bar items and the focus window. A test that makes a message
+ * frame without a menu bar, a minimized frame; the frame's min/max buttons clicked in each state
+ * of the frame; and bad input (the frame destroyed or closed in menu mode, keys queued behind a command
+ * that closes it, a bar without items, F10 on a frame without a menu bar). The witnesses are
+ * pmapp's COMMAND, SYSCOMMAND and MENU lines, the windows' visibility and state, MIA_HILITED on
+ * the menu items, the min/max control's item ids and the focus window. A test that makes a message
  * queue binds this process to its desktop: ctest runs each test in a process of its own.
  */
 #include "keyfixture.h"
@@ -903,6 +904,181 @@ TEST_F(MenuKeysTest, DoubleClickOnTheSystemMenuCloses)
         std::cerr << std::ifstream(log_).rdbuf();
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
+}
+
+// Three frames side by side, each with the min/max buttons its flags ask for.
+const char *kButtonFrames = R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Both", 100, 20, 400, 300, 200, WS_VISIBLE,
+          FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 200, 20
+    END
+END
+WINDOWTEMPLATE 150
+BEGIN
+    FRAME "Hide", 150, 400, 400, 300, 200, WS_VISIBLE,
+          FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_HIDEBUTTON | FCF_MAXBUTTON
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 200, 20
+    END
+END
+WINDOWTEMPLATE 170
+BEGIN
+    FRAME "Max", 170, 20, 100, 300, 200, WS_VISIBLE,
+          FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MAXBUTTON
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 180, 10, 10, 200, 20
+            FOCUS
+    END
+END
+)";
+
+// The frame's min/max control: a click (the press and the release on one button) posts the
+// button's system command with the pointer flag, and the frame carries it out; the button of the
+// state the frame is in is the restore button. Each case puts a frame into a state (as another
+// program would, with WinSetWindowPos), clicks, and reads the commands, the frame's state and
+// the control's commands from the left; the frame is put back afterwards.
+TEST_F(MenuKeysTest, MinMaxButtons)
+{
+    struct Case {
+        const char *what;
+        const char *win;                // the frame: 100 both buttons, 150 hide and
+                                        // maximize, 170 maximize alone
+        ULONG state;                    // the frame's state before the steps
+        std::vector<std::string> steps; // "press N", "release N" (button N from the left),
+                                        // "release title", "select ID" (MM_SELECTITEM)
+        std::vector<USHORT> commands;   // system commands from the control
+        bool byPointer;
+        const char *after; // "normal", "maximized", "minimized", "hidden"
+        std::vector<USHORT> buttons;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a frame's buttons", "100", 0, {}, {}, false, "normal", {SC_MINIMIZE, SC_MAXIMIZE}},
+        {"a maximized frame's", "100", SWP_MAXIMIZE, {}, {}, false, "maximized",
+         {SC_MINIMIZE, SC_RESTORE}},
+        {"a minimized frame's", "100", SWP_MINIMIZE, {}, {}, false, "minimized",
+         {SC_RESTORE, SC_MAXIMIZE}},
+        {"a click on maximize", "100", 0, {"press 1", "release 1"}, {SC_MAXIMIZE}, true,
+         "maximized", {SC_MINIMIZE, SC_RESTORE}},
+        {"a click on restore", "100", SWP_MAXIMIZE, {"press 1", "release 1"}, {SC_RESTORE}, true,
+         "normal", {SC_MINIMIZE, SC_MAXIMIZE}},
+        {"a click on minimize", "100", 0, {"press 0", "release 0"}, {SC_MINIMIZE}, true,
+         "minimized", {SC_RESTORE, SC_MAXIMIZE}},
+        {"a click on minimize of a maximized frame", "100", SWP_MAXIMIZE,
+         {"press 0", "release 0"}, {SC_MINIMIZE}, true, "minimized", {SC_RESTORE, SC_MAXIMIZE}},
+        {"pressed on one button, released on the other", "100", 0, {"press 0", "release 1"}, {},
+         false, "normal", {SC_MINIMIZE, SC_MAXIMIZE}},
+        {"pressed on a button, released off it", "100", 0, {"press 1", "release title"}, {},
+         false, "normal", {SC_MINIMIZE, SC_MAXIMIZE}},
+        {"a program chooses restore of a minimized frame", "100", SWP_MINIMIZE,
+         {"select restore"}, {SC_RESTORE}, false, "normal", {SC_MINIMIZE, SC_MAXIMIZE}},
+        {"a hide button in the minimize button's place", "150", 0, {"press 0", "release 0"},
+         {SC_HIDE}, true, "hidden", {SC_HIDE, SC_MAXIMIZE}},
+        {"the maximize button of the hide frame", "150", 0, {"press 1", "release 1"},
+         {SC_MAXIMIZE}, true, "maximized", {SC_HIDE, SC_RESTORE}},
+        {"a maximize button alone", "170", 0, {"press 0", "release 0"}, {SC_MAXIMIZE}, true,
+         "maximized", {SC_RESTORE}},
+    };
+    // clang-format on
+    Start(kButtonFrames, "170", "180");
+    OpenQueue();
+    auto window = [&](const std::string &win) {
+        HWND h = 0;
+        for (const Event &e : ReadLog(log_))
+            if (e.name == "SHOW" && e.Get("win") == win)
+                h = std::stoul(e.Get("hwnd"), nullptr, 0);
+        return h;
+    };
+    LONG bw = WinQuerySysValue(HWND_DESKTOP, SV_CXMINMAXBUTTON);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND frame = window(c.win);
+        HWND mm = WinWindowFromID(frame, FID_MINMAX);
+        ASSERT_TRUE(frame && mm);
+        auto state = [&]() -> std::string {
+            SWP swp{};
+            WinQueryWindowPos(frame, &swp);
+            if (!WinIsWindowVisible(frame))
+                return "hidden";
+            return swp.fl & SWP_MAXIMIZE   ? "maximized"
+                   : swp.fl & SWP_MINIMIZE ? "minimized"
+                                           : "normal";
+        };
+        auto buttons = [&] {
+            std::vector<USHORT> ids;
+            SHORT n = SHORT1FROMMR(WinSendMsg(mm, MM_QUERYITEMCOUNT, MPVOID, MPVOID));
+            for (SHORT i = 0; i < n; ++i)
+                ids.push_back(
+                    SHORT1FROMMR(WinSendMsg(mm, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), MPVOID)));
+            return ids;
+        };
+        auto sysCommands = [&](size_t from) {
+            std::vector<std::string> out;
+            std::vector<Event> all = ReadLog(log_);
+            for (size_t i = from; i < all.size(); ++i)
+                if (all[i].name == "SYSCOMMAND" && all[i].Get("win") == c.win &&
+                    all[i].Get("source") == "MENU")
+                    out.push_back(all[i].Get("id") +
+                                  (all[i].Get("pointer") == "1" ? " pointer" : ""));
+            return out;
+        };
+        if (c.state) {
+            WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, c.state);
+            for (int i = 0; i < 300 && state() == "normal"; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        size_t from = ReadLog(log_).size();
+        // The control's place now (a maximized frame has moved it).
+        SWP swp{};
+        WinQueryWindowPos(mm, &swp);
+        for (const std::string &step : c.steps) {
+            SCOPED_TRACE(step);
+            std::istringstream in(step);
+            std::string verb, what;
+            in >> verb >> what;
+            if (verb == "select") {
+                WinSendMsg(mm, MM_SELECTITEM, MPFROM2SHORT(SC_RESTORE, FALSE),
+                           MPFROM2SHORT(0, TRUE));
+                continue;
+            }
+            POINTL p{0, swp.cy / 2};
+            HWND h = mm;
+            if (what == "title") {
+                h = WinWindowFromID(frame, FID_TITLEBAR);
+                p.x = 10;
+            } else {
+                p.x = std::stoi(what) * bw + bw / 2;
+            }
+            WinMapWindowPoints(h, HWND_DESKTOP, &p, 1);
+            ASSERT_EQ(Input({"move", std::to_string(p.x), std::to_string(p.y), verb}), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::vector<std::string> want;
+        for (USHORT cmd : c.commands)
+            want.push_back(std::to_string(cmd) + (c.byPointer ? " pointer" : ""));
+        for (int i = 0; i < 300 && (sysCommands(from) != want || state() != c.after); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(sysCommands(from), want);
+        EXPECT_EQ(state(), c.after);
+        EXPECT_EQ(buttons(), c.buttons);
+        // Back to normal, shown, for the next case.
+        WinShowWindow(frame, TRUE);
+        WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+        for (int i = 0; i < 300 && state() != "normal"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(state(), "normal");
+        std::this_thread::sleep_for(std::chrono::milliseconds(400)); // no double click next
+    }
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
 }
 
 } // namespace

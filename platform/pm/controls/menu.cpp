@@ -12,10 +12,10 @@
  *
  * Drawing is in menupaint.cpp.
  *
- * The keyboard and the mouse (menu mode, keys, clicks, a click outside) are in menuinput.cpp.
+ * The keyboard and the mouse (menu mode, keys, clicks, a click outside) are in menuinput.cpp. A
+ * frame's min/max control is a menu too (minmax.cpp).
  *
- * Not handled yet: dragging across items,
- * MIS_BITMAP / MIS_OWNERDRAW contents, MM_QUERYITEMRECT,
+ * Not handled yet: dragging across items, MIS_BITMAP / MIS_OWNERDRAW contents, MM_QUERYITEMRECT,
  * MIS_MULTMENU and MS_CONDITIONALCASCADE.
  */
 #include "menupriv.h"
@@ -169,6 +169,7 @@ void Destroy(HWND hwnd, Menu &m) {
 MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto m = ctl::Record<Menu>(hwnd, msg);
   if (!m) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  if (m->minmaxFrame && msg != WM_DESTROY) RefreshMinMax(hwnd, *m);
   USHORT id = SHORT1FROMMP(mp1);
   bool deep = SHORT2FROMMP(mp1) != 0;
   switch (msg) {
