@@ -104,6 +104,9 @@ void EndMode(HWND root, bool giveFocusBack);
 MRESULT MenuKey(HWND hwnd, MPARAM mp1, MPARAM mp2);
 // A mouse button message of a menu window (mp1: the point in its coordinates).
 MRESULT MenuButton(HWND hwnd, ULONG msg, MPARAM mp1);
+// WM_MOUSEMOVE of a menu window (mp1: the point in its coordinates): with button 1 held the
+// highlight follows the pointer across the items.
+void MenuMove(HWND hwnd, MPARAM mp1);
 // WM_SETFOCUS of a menu window: losing the focus in menu mode ends the menu; a root that gets
 // it back outside menu mode passes it on to the window the menu took it from.
 void MenuFocus(HWND hwnd, bool gaining);
