@@ -8,8 +8,9 @@
  * MM_SELECTITEM, a disabled pull-down, a command on the bar by a click, the system menu of a
  * frame without a menu bar, a minimized frame; dragging with button 1 held across the bar, the
  * pull-downs, a cascade and the pop-up; the frame's min/max buttons clicked in each state of the
- * frame; and bad input (the frame destroyed or closed in menu mode, keys queued behind a command
- * that closes it, a bar without items, F10 on a frame without a menu bar). The witnesses are
+ * frame and the restore button's look; and bad input (the frame destroyed or closed in menu
+ * mode, keys queued behind a command that closes it, a bar without items, F10 on a frame without
+ * a menu bar). The witnesses are
  * pmapp's COMMAND, SYSCOMMAND and MENU lines, the windows' visibility and state, MIA_HILITED on
  * the menu items, the min/max control's item ids and the focus window. A test that makes a message
  * queue binds this process to its desktop: ctest runs each test in a process of its own.
@@ -1256,6 +1257,52 @@ TEST_F(MenuKeysTest, MinMaxButtons)
     }
     if (HasFailure())
         std::cerr << std::ifstream(log_).rdbuf();
+}
+
+// The maximize button turns into the restore button on the screen too: drawn differently while
+// the frame is maximized (as another program maximizes it), and as before once it is restored.
+TEST_F(MenuKeysTest, RestoreButtonLooksDifferent)
+{
+    Start(kButtonFrames, "170", "180");
+    OpenQueue();
+    HWND frame = 0;
+    for (const Event &e : ReadLog(log_))
+        if (e.name == "SHOW" && e.Get("win") == "100")
+            frame = std::stoul(e.Get("hwnd"), nullptr, 0);
+    HWND mm = WinWindowFromID(frame, FID_MINMAX);
+    ASSERT_TRUE(frame && mm);
+    LONG bw = WinQuerySysValue(HWND_DESKTOP, SV_CXMINMAXBUTTON);
+    // The pels of the second button, every other one in each direction.
+    auto look = [&] {
+        SWP swp{};
+        WinQueryWindowPos(mm, &swp);
+        std::vector<LONG> pels;
+        for (LONG y = 0; y < swp.cy; y += 2)
+            for (LONG x = bw; x < 2 * bw; x += 2) {
+                POINTL p{x, y};
+                WinMapWindowPoints(mm, HWND_DESKTOP, &p, 1);
+                pels.push_back(ScreenPel(hab_, p.x, p.y));
+            }
+        return pels;
+    };
+    auto settle = [&](ULONG fl) {
+        WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, fl);
+        for (int i = 0; i < 300; ++i) {
+            SWP swp{};
+            WinQueryWindowPos(frame, &swp);
+            if (!(swp.fl & SWP_MAXIMIZE) == !(fl & SWP_MAXIMIZE))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // painted
+    };
+    std::vector<LONG> normal = look();
+    settle(SWP_MAXIMIZE);
+    std::vector<LONG> maximized = look();
+    settle(SWP_RESTORE);
+    std::vector<LONG> restored = look();
+    EXPECT_NE(maximized, normal);
+    EXPECT_EQ(restored, normal);
 }
 
 } // namespace
