@@ -6,10 +6,13 @@
  * mnemonics with and without Alt, the focus given back when the menu ends; a click outside the
  * open menus closing them without reaching the window under it; a pull-down opened with
  * MM_SELECTITEM, a disabled pull-down, a command on the bar by a click, the system menu of a
- * frame without a menu bar, a minimized frame; and bad input (the frame destroyed or closed in
- * menu mode, keys queued behind a command that closes it, a bar without items, F10 on a frame
- * without a menu bar). The witnesses are pmapp's COMMAND and MENU lines, the windows'
- * visibility, MIA_HILITED on the bar items and the focus window. A test that makes a message
+ * frame without a menu bar, a minimized frame; dragging with button 1 held across the bar, the
+ * pull-downs, a cascade and the pop-up; the frame's min/max buttons clicked in each state of the
+ * frame and the restore button's look; and bad input (the frame destroyed or closed in menu
+ * mode, keys queued behind a command that closes it, a bar without items, F10 on a frame without
+ * a menu bar). The witnesses are
+ * pmapp's COMMAND, SYSCOMMAND and MENU lines, the windows' visibility and state, MIA_HILITED on
+ * the menu items, the min/max control's item ids and the focus window. A test that makes a message
  * queue binds this process to its desktop: ctest runs each test in a process of its own.
  */
 #include "keyfixture.h"
@@ -903,6 +906,403 @@ TEST_F(MenuKeysTest, DoubleClickOnTheSystemMenuCloses)
         std::cerr << std::ifstream(log_).rdbuf();
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
+}
+
+// Dragging with button 1 held, each case from the entry field with no menu open: the highlight
+// follows the pointer across the bar, the pull-downs, a cascade and the pop-up, opening the
+// pull-down of an item it reaches; the release on an item chooses it once, on an item with a
+// pull-down leaves that open, on a disabled item chooses nothing, outside the menus ends the
+// menu. A case without a release is looked at with the button still held. The witnesses:
+// commands, open menus, the items with MIA_HILITED and the focus.
+TEST_F(MenuKeysTest, DraggingAcrossItems)
+{
+    struct Case {
+        const char *what;
+        std::vector<std::string> steps; // "at W" (the pointer to W), "press", "release",
+                                        // "click button"; W: file, edit, help, field, or
+                                        // "ID:N", item N of pull-down (or pop-up) ID
+        std::vector<std::string> commands;
+        std::set<int> open;
+        std::set<int> hilited;
+        const char *focus;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"from File onto Edit: Edit's pull-down opens instead",
+         {"at file", "press", "at edit"}, {}, {20}, {20}, "bar"},
+        {"released there, it stays open", {"at file", "press", "at edit", "release"}, {}, {20},
+         {20}, "bar"},
+        {"back onto File", {"at file", "press", "at edit", "at file"}, {}, {10}, {10}, "bar"},
+        {"down the pull-down the item under the pointer is highlighted",
+         {"at file", "press", "at 10:0", "at 10:1"}, {}, {10}, {10, 12}, "bar"},
+        {"released on it, it is chosen", {"at file", "press", "at 10:0", "at 10:1", "release"},
+         {"COMMAND 12 MENU pointer"}, {}, {}, "field"},
+        {"off the menus nothing is highlighted", {"at file", "press", "at 10:1", "at field"}, {},
+         {10}, {10}, "bar"},
+        {"on a disabled item nothing is highlighted", {"at file", "press", "at 10:1", "at 10:2"},
+         {}, {10}, {10}, "bar"},
+        {"released on a disabled item, the menu stays",
+         {"at file", "press", "at 10:1", "at 10:2", "release"}, {}, {10}, {10}, "bar"},
+        {"released outside the menus, the menu ends",
+         {"at file", "press", "at 10:1", "at field", "release"}, {}, {}, {}, "field"},
+        {"onto a cascade item its cascade opens", {"at file", "press", "at 10:4"}, {}, {10, 14},
+         {10, 14}, "bar"},
+        {"released on the cascade item, the cascade stays open",
+         {"at file", "press", "at 10:4", "release"}, {}, {10, 14}, {10, 14}, "bar"},
+        {"into the cascade and released on an item",
+         {"at file", "press", "at 10:4", "at 14:0", "at 14:1", "release"},
+         {"COMMAND 142 MENU pointer"}, {}, {}, "field"},
+        {"from the cascade item to another item, the cascade closes",
+         {"at file", "press", "at 10:4", "at 10:1"}, {}, {10}, {10, 12}, "bar"},
+        {"onto a command of the bar, released there",
+         {"at file", "press", "at 10:0", "at help", "release"}, {"COMMAND 30 MENU pointer"}, {},
+         {}, "field"},
+        {"a press on a command of the bar dragged onto File", {"at help", "press", "at file"}, {},
+         {10}, {10}, "bar"},
+        {"in the pop-up, pressed on an item, released on another",
+         {"click button", "at 600:0", "press", "at 600:1", "release"},
+         {"COMMAND 62 MENU pointer"}, {}, {}, "button"},
+        {"into the pop-up's cascade",
+         {"click button", "at 600:0", "press", "at 600:2", "at 63:0", "release"},
+         {"COMMAND 631 MENU pointer"}, {}, {}, "button"},
+        {"off the pop-up's items", {"click button", "at 600:0", "press", "at 600:1", "at field"},
+         {}, {600}, {}, "popup"},
+    };
+    // clang-format on
+    Start(kTemplate, "100", "110");
+    OpenQueue();
+    HWND bar = WinWindowFromID(frame_, FID_MENU);
+    HWND client = WinWindowFromID(frame_, FID_CLIENT);
+    HWND field = WinWindowFromID(client ? client : frame_, 110);
+    HWND button = WinWindowFromID(client ? client : frame_, 120);
+    ASSERT_TRUE(bar && field && button);
+    LONG cyItem = WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
+    // The desktop point of a place: x from the left and y from the top of window h.
+    auto point = [&](HWND h, LONG x, LONG yFromTop) {
+        SWP swp{};
+        WinQueryWindowPos(h, &swp);
+        POINTL p{x, swp.cy - yFromTop};
+        WinMapWindowPoints(h, HWND_DESKTOP, &p, 1);
+        return std::vector<std::string>{"move", std::to_string(p.x), std::to_string(p.y)};
+    };
+    // The ids whose items are MIA_HILITED in the bar's tree and the pop-up's.
+    auto hilited = [&] {
+        std::set<int> out;
+        for (int id : {10, 11, 12, 13, 14, 15, 141, 142, 20, 21, 22, 30})
+            if (SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE),
+                                        MPFROMSHORT(MIA_HILITED))))
+                out.insert(id);
+        if (HWND pop = PullDown(600))
+            for (int id : {61, 62, 63, 631})
+                if (SHORT1FROMMR(WinSendMsg(pop, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE),
+                                            MPFROMSHORT(MIA_HILITED))))
+                    out.insert(id);
+        return out;
+    };
+    auto focus = [&]() -> std::string {
+        HWND f = WinQueryFocus(HWND_DESKTOP);
+        if (f && f == PullDown(600))
+            return "popup";
+        return f == field ? "field" : f == bar ? "bar" : f == button ? "button" : "other";
+    };
+    auto click = [&](HWND h) {
+        SWP swp{};
+        WinQueryWindowPos(h, &swp);
+        std::vector<std::string> steps = point(h, swp.cx / 2, swp.cy / 2);
+        steps.push_back("click");
+        return Input(steps);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t from = ReadLog(log_).size();
+        bool held = false;
+        for (const std::string &step : c.steps) {
+            SCOPED_TRACE(step);
+            if (step == "press" || step == "release") {
+                ASSERT_EQ(Input({step}), 0);
+                held = step == "press";
+            } else if (step == "click button") {
+                ASSERT_EQ(click(button), 0);
+            } else {
+                std::string where = step.substr(3);
+                std::vector<std::string> move;
+                if (where == "file" || where == "edit" || where == "help") {
+                    // Each bar item is 4 characters of 8 pels and a margin of 8 on each side.
+                    LONG n = where == "file" ? 0 : where == "edit" ? 1 : 2;
+                    move = point(bar, n * (4 * 8 + 2 * 8) + 10, 5);
+                } else if (where == "field") {
+                    SWP swp{};
+                    WinQueryWindowPos(field, &swp);
+                    move = point(field, swp.cx / 2, swp.cy / 2);
+                } else {
+                    int id = std::stoi(where), n = std::stoi(where.substr(where.find(':') + 1));
+                    HWND pull = 0;
+                    for (int i = 0; i < 200 && !(pull && WinIsWindowVisible(pull)); ++i) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                        pull = PullDown(id);
+                    }
+                    ASSERT_TRUE(pull && WinIsWindowVisible(pull));
+                    // Pull-down 10 has a separator (6 pels high) before its fifth item.
+                    LONG top = n * cyItem - (id == 10 && n > 3 ? cyItem - 6 : 0);
+                    move = point(pull, 10, top + cyItem / 2);
+                }
+                ASSERT_EQ(Input(move), 0);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        auto done = [&] {
+            return Commands(from) == c.commands && Open() == c.open && hilited() == c.hilited &&
+                   focus() == c.focus;
+        };
+        for (int i = 0; i < 300 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(Commands(from), c.commands);
+        EXPECT_EQ(Open(), c.open);
+        EXPECT_EQ(hilited(), c.hilited);
+        EXPECT_EQ(focus(), c.focus);
+        // Back to the entry field with nothing open and the button up.
+        if (held) {
+            ASSERT_EQ(Input({"release"}), 0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        for (int i = 0; i < 4 && !Open().empty(); ++i) {
+            ASSERT_EQ(Input({"key", "Escape"}), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        if (focus() != "field") {
+            ASSERT_EQ(Input({"key", "Escape"}), 0);
+            ASSERT_EQ(click(field), 0);
+            for (int k = 0; k < 100 && focus() != "field"; ++k)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_EQ(focus(), "field");
+        ASSERT_TRUE(Open().empty());
+        std::this_thread::sleep_for(std::chrono::milliseconds(400)); // no double click next
+    }
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+}
+
+// Three frames side by side, each with the min/max buttons its flags ask for.
+const char *kButtonFrames = R"(
+WINDOWTEMPLATE 100
+BEGIN
+    FRAME "Both", 100, 20, 400, 300, 200, WS_VISIBLE,
+          FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINMAX
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 200, 20
+    END
+END
+WINDOWTEMPLATE 150
+BEGIN
+    FRAME "Hide", 150, 400, 400, 300, 200, WS_VISIBLE,
+          FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_HIDEBUTTON | FCF_MAXBUTTON
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 110, 10, 10, 200, 20
+    END
+END
+WINDOWTEMPLATE 170
+BEGIN
+    FRAME "Max", 170, 20, 100, 300, 200, WS_VISIBLE,
+          FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MAXBUTTON
+        LOGINPUT
+    BEGIN
+        ENTRYFIELD "", 180, 10, 10, 200, 20
+            FOCUS
+    END
+END
+)";
+
+// The frame's min/max control: a click (the press and the release on one button) posts the
+// button's system command with the pointer flag, and the frame carries it out; the button of the
+// state the frame is in is the restore button. Each case puts a frame into a state (as another
+// program would, with WinSetWindowPos), clicks, and reads the commands, the frame's state and
+// the control's commands from the left; the frame is put back afterwards.
+TEST_F(MenuKeysTest, MinMaxButtons)
+{
+    struct Case {
+        const char *what;
+        const char *win;                // the frame: 100 both buttons, 150 hide and
+                                        // maximize, 170 maximize alone
+        ULONG state;                    // the frame's state before the steps
+        std::vector<std::string> steps; // "press N", "release N" (button N from the left),
+                                        // "release title", "select ID" (MM_SELECTITEM)
+        std::vector<USHORT> commands;   // system commands from the control
+        bool byPointer;
+        const char *after; // "normal", "maximized", "minimized", "hidden"
+        std::vector<USHORT> buttons;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a frame's buttons", "100", 0, {}, {}, false, "normal", {SC_MINIMIZE, SC_MAXIMIZE}},
+        {"a maximized frame's", "100", SWP_MAXIMIZE, {}, {}, false, "maximized",
+         {SC_MINIMIZE, SC_RESTORE}},
+        {"a minimized frame's", "100", SWP_MINIMIZE, {}, {}, false, "minimized",
+         {SC_RESTORE, SC_MAXIMIZE}},
+        {"a click on maximize", "100", 0, {"press 1", "release 1"}, {SC_MAXIMIZE}, true,
+         "maximized", {SC_MINIMIZE, SC_RESTORE}},
+        {"a click on restore", "100", SWP_MAXIMIZE, {"press 1", "release 1"}, {SC_RESTORE}, true,
+         "normal", {SC_MINIMIZE, SC_MAXIMIZE}},
+        {"a click on minimize", "100", 0, {"press 0", "release 0"}, {SC_MINIMIZE}, true,
+         "minimized", {SC_RESTORE, SC_MAXIMIZE}},
+        {"a click on minimize of a maximized frame", "100", SWP_MAXIMIZE,
+         {"press 0", "release 0"}, {SC_MINIMIZE}, true, "minimized", {SC_RESTORE, SC_MAXIMIZE}},
+        {"pressed on one button, released on the other", "100", 0, {"press 0", "release 1"}, {},
+         false, "normal", {SC_MINIMIZE, SC_MAXIMIZE}},
+        {"pressed on a button, released off it", "100", 0, {"press 1", "release title"}, {},
+         false, "normal", {SC_MINIMIZE, SC_MAXIMIZE}},
+        {"a program chooses restore of a minimized frame", "100", SWP_MINIMIZE,
+         {"select restore"}, {SC_RESTORE}, false, "normal", {SC_MINIMIZE, SC_MAXIMIZE}},
+        {"a hide button in the minimize button's place", "150", 0, {"press 0", "release 0"},
+         {SC_HIDE}, true, "hidden", {SC_HIDE, SC_MAXIMIZE}},
+        {"the maximize button of the hide frame", "150", 0, {"press 1", "release 1"},
+         {SC_MAXIMIZE}, true, "maximized", {SC_HIDE, SC_RESTORE}},
+        {"a maximize button alone", "170", 0, {"press 0", "release 0"}, {SC_MAXIMIZE}, true,
+         "maximized", {SC_RESTORE}},
+    };
+    // clang-format on
+    Start(kButtonFrames, "170", "180");
+    OpenQueue();
+    auto window = [&](const std::string &win) {
+        HWND h = 0;
+        for (const Event &e : ReadLog(log_))
+            if (e.name == "SHOW" && e.Get("win") == win)
+                h = std::stoul(e.Get("hwnd"), nullptr, 0);
+        return h;
+    };
+    LONG bw = WinQuerySysValue(HWND_DESKTOP, SV_CXMINMAXBUTTON);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND frame = window(c.win);
+        HWND mm = WinWindowFromID(frame, FID_MINMAX);
+        ASSERT_TRUE(frame && mm);
+        auto state = [&]() -> std::string {
+            SWP swp{};
+            WinQueryWindowPos(frame, &swp);
+            if (!WinIsWindowVisible(frame))
+                return "hidden";
+            return swp.fl & SWP_MAXIMIZE   ? "maximized"
+                   : swp.fl & SWP_MINIMIZE ? "minimized"
+                                           : "normal";
+        };
+        auto buttons = [&] {
+            std::vector<USHORT> ids;
+            SHORT n = SHORT1FROMMR(WinSendMsg(mm, MM_QUERYITEMCOUNT, MPVOID, MPVOID));
+            for (SHORT i = 0; i < n; ++i)
+                ids.push_back(
+                    SHORT1FROMMR(WinSendMsg(mm, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), MPVOID)));
+            return ids;
+        };
+        auto sysCommands = [&](size_t from) {
+            std::vector<std::string> out;
+            std::vector<Event> all = ReadLog(log_);
+            for (size_t i = from; i < all.size(); ++i)
+                if (all[i].name == "SYSCOMMAND" && all[i].Get("win") == c.win &&
+                    all[i].Get("source") == "MENU")
+                    out.push_back(all[i].Get("id") +
+                                  (all[i].Get("pointer") == "1" ? " pointer" : ""));
+            return out;
+        };
+        if (c.state) {
+            WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, c.state);
+            for (int i = 0; i < 300 && state() == "normal"; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        size_t from = ReadLog(log_).size();
+        // The control's place now (a maximized frame has moved it).
+        SWP swp{};
+        WinQueryWindowPos(mm, &swp);
+        for (const std::string &step : c.steps) {
+            SCOPED_TRACE(step);
+            std::istringstream in(step);
+            std::string verb, what;
+            in >> verb >> what;
+            if (verb == "select") {
+                WinSendMsg(mm, MM_SELECTITEM, MPFROM2SHORT(SC_RESTORE, FALSE),
+                           MPFROM2SHORT(0, TRUE));
+                continue;
+            }
+            POINTL p{0, swp.cy / 2};
+            HWND h = mm;
+            if (what == "title") {
+                h = WinWindowFromID(frame, FID_TITLEBAR);
+                p.x = 10;
+            } else {
+                p.x = std::stoi(what) * bw + bw / 2;
+            }
+            WinMapWindowPoints(h, HWND_DESKTOP, &p, 1);
+            ASSERT_EQ(Input({"move", std::to_string(p.x), std::to_string(p.y), verb}), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::vector<std::string> want;
+        for (USHORT cmd : c.commands)
+            want.push_back(std::to_string(cmd) + (c.byPointer ? " pointer" : ""));
+        for (int i = 0; i < 300 && (sysCommands(from) != want || state() != c.after); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(sysCommands(from), want);
+        EXPECT_EQ(state(), c.after);
+        EXPECT_EQ(buttons(), c.buttons);
+        // Back to normal, shown, for the next case.
+        WinShowWindow(frame, TRUE);
+        WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+        for (int i = 0; i < 300 && state() != "normal"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(state(), "normal");
+        std::this_thread::sleep_for(std::chrono::milliseconds(400)); // no double click next
+    }
+    if (HasFailure())
+        std::cerr << std::ifstream(log_).rdbuf();
+}
+
+// The maximize button turns into the restore button on the screen too: drawn differently while
+// the frame is maximized (as another program maximizes it), and as before once it is restored.
+TEST_F(MenuKeysTest, RestoreButtonLooksDifferent)
+{
+    Start(kButtonFrames, "170", "180");
+    OpenQueue();
+    HWND frame = 0;
+    for (const Event &e : ReadLog(log_))
+        if (e.name == "SHOW" && e.Get("win") == "100")
+            frame = std::stoul(e.Get("hwnd"), nullptr, 0);
+    HWND mm = WinWindowFromID(frame, FID_MINMAX);
+    ASSERT_TRUE(frame && mm);
+    LONG bw = WinQuerySysValue(HWND_DESKTOP, SV_CXMINMAXBUTTON);
+    // The pels of the second button, every other one in each direction.
+    auto look = [&] {
+        SWP swp{};
+        WinQueryWindowPos(mm, &swp);
+        std::vector<LONG> pels;
+        for (LONG y = 0; y < swp.cy; y += 2)
+            for (LONG x = bw; x < 2 * bw; x += 2) {
+                POINTL p{x, y};
+                WinMapWindowPoints(mm, HWND_DESKTOP, &p, 1);
+                pels.push_back(ScreenPel(hab_, p.x, p.y));
+            }
+        return pels;
+    };
+    auto settle = [&](ULONG fl) {
+        WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, fl);
+        for (int i = 0; i < 300; ++i) {
+            SWP swp{};
+            WinQueryWindowPos(frame, &swp);
+            if (!(swp.fl & SWP_MAXIMIZE) == !(fl & SWP_MAXIMIZE))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // painted
+    };
+    std::vector<LONG> normal = look();
+    settle(SWP_MAXIMIZE);
+    std::vector<LONG> maximized = look();
+    settle(SWP_RESTORE);
+    std::vector<LONG> restored = look();
+    EXPECT_NE(maximized, normal);
+    EXPECT_EQ(restored, normal);
 }
 
 } // namespace

@@ -182,33 +182,58 @@ bool HasFocus(HWND hwnd) { return hwnd && WinQueryFocus(HWND_DESKTOP) == hwnd; }
 void PaintFrameButtons(HWND hwnd) {
   PaintScope p(hwnd);
   if (!p.hps) return;
-  USHORT id = WinQueryWindowUShort(hwnd, QWS_ID);
   LONG face = WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0);
   LONG ink = WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWTEXT, 0);
   WinFillRect(p.hps, &p.rect, face);
   LONG h = p.rect.yTop - p.rect.yBottom;
-  if (id == FID_SYSMENU) {  // a raised button with a bar across its middle
-    Bevel(p.hps, p.rect, true);
-    LONG w = p.rect.xRight - p.rect.xLeft;
-    RECTL bar{w / 4, h / 2 - 1, w - w / 4, h / 2 + 1};
-    WinFillRect(p.hps, &bar, ink);
-    return;
-  }
-  LONG bw = WinQuerySysValue(HWND_DESKTOP, SV_CXMINMAXBUTTON);
-  if (bw <= 0) bw = 20;
-  LONG count = (p.rect.xRight - p.rect.xLeft) / bw;
-  for (LONG i = 0; i < count; i++) {  // minimize: a low bar; maximize (the last): a box
-    RECTL b{i * bw, 0, (i + 1) * bw, h};
+  // a raised button with a bar across its middle
+  Bevel(p.hps, p.rect, true);
+  LONG w = p.rect.xRight - p.rect.xLeft;
+  RECTL bar{w / 4, h / 2 - 1, w - w / 4, h / 2 + 1};
+  WinFillRect(p.hps, &bar, ink);
+}
+
+namespace {
+
+// A window shape: an outline with a thicker top edge.
+void WindowBox(HPS hps, const RECTL &box, LONG ink) {
+  Outline(hps, box, ink);
+  RECTL top{box.xLeft, box.yTop - 2, box.xRight, box.yTop};
+  WinFillRect(hps, &top, ink);
+}
+
+}  // namespace
+
+void PaintMinMax(HWND hwnd, const USHORT *cmds, size_t count) {
+  PaintScope p(hwnd);
+  if (!p.hps) return;
+  LONG face = WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONMIDDLE, 0);
+  LONG ink = WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWTEXT, 0);
+  WinFillRect(p.hps, &p.rect, face);
+  LONG h = p.rect.yTop - p.rect.yBottom;
+  LONG bw = MinMaxButtonWidth();
+  for (size_t i = 0; i < count; i++) {
+    LONG x = static_cast<LONG>(i) * bw;
+    RECTL b{x, 0, x + bw, h};
     Bevel(p.hps, b, true);
-    if (i + 1 < count) {
-      RECTL bar{b.xLeft + bw / 3, h / 4, b.xRight - bw / 3, h / 4 + 2};
-      WinFillRect(p.hps, &bar, ink);
-      continue;
-    }
     RECTL box{b.xLeft + bw / 4, h / 4, b.xRight - bw / 4, h - h / 4};
-    Outline(p.hps, box, ink);
-    RECTL top{box.xLeft, box.yTop - 2, box.xRight, box.yTop};
-    WinFillRect(p.hps, &top, ink);
+    switch (cmds[i]) {
+      case SC_MAXIMIZE: WindowBox(p.hps, box, ink); break;
+      case SC_RESTORE: {  // a smaller window behind another, up and to the right
+        LONG d = std::max<LONG>(bw / 8, 2);
+        RECTL back{box.xLeft + d, box.yBottom + d, box.xRight, box.yTop};
+        RECTL front{box.xLeft, box.yBottom, box.xRight - d, box.yTop - d};
+        WindowBox(p.hps, back, ink);
+        RECTL inside{front.xLeft + 1, front.yBottom + 1, front.xRight - 1, front.yTop - 1};
+        WinFillRect(p.hps, &inside, face);
+        WindowBox(p.hps, front, ink);
+        break;
+      }
+      default: {  // minimize, hide: a low bar
+        RECTL bar{b.xLeft + bw / 3, h / 4, b.xRight - bw / 3, h / 4 + 2};
+        WinFillRect(p.hps, &bar, ink);
+      }
+    }
   }
 }
 

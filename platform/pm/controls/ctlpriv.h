@@ -227,8 +227,11 @@ void DottedOutline(HPS hps, const RECTL &r, LONG rgb);
 LONG InkOf(HWND hwnd);
 // True when the control has the input focus.
 bool HasFocus(HWND hwnd);
-// The system menu and min/max buttons of a frame (menus with FID_SYSMENU / FID_MINMAX).
+// The system menu button of a frame (the menu with FID_SYSMENU).
 void PaintFrameButtons(HWND hwnd);
+// The min/max control of a frame: one raised button of MinMaxButtonWidth per command, from the
+// left (SC_MINIMIZE and SC_HIDE a low bar, SC_MAXIMIZE a box, SC_RESTORE two boxes).
+void PaintMinMax(HWND hwnd, const USHORT *cmds, size_t count);
 
 // ---- frame.cpp ----
 // The frame procedure's own processing, the part a dialog procedure falls back on through
@@ -266,6 +269,11 @@ bool TranslateSystemAccel(HWND hwndTo, QMSG &qmsg);
 // ---- minmax.cpp ----
 // Creates the minimize/maximize control of a frame for the FCF_ flags; returns its handle.
 HWND CreateMinMax(HWND hwndFrame, ULONG flCreateFlags);
+// The width of one button of the min/max control.
+LONG MinMaxButtonWidth();
+// Brings the frame's min/max buttons up to date with its state (the restore button in place
+// of the one of the state it is in).
+void UpdateMinMax(HWND hwndFrame);
 
 // ---- track.cpp ----
 // Tracks ti.rclTrack (the parent's coordinates) in a modal loop on the caller's queue: with the

@@ -9,7 +9,8 @@
  * (WinCreateStdWindow places it for FCF_SHELLPOSITION). A dialog is a frame whose dialog
  * procedure sees every message first (dialog.cpp); FrameDefault is what WinDefDlgProc falls back on.
  *
- * The system menu gets its system commands (sysmenu.cpp); FCF_MENU loads the menu bar from the
+ * The system menu gets its system commands (sysmenu.cpp), the min/max control its buttons, which
+ * send the frame SC_MINIMIZE, SC_MAXIMIZE, SC_HIDE or SC_RESTORE (minmax.cpp); FCF_MENU loads the menu bar from the
  * menu template registered under the frame's (hmodResources, idResources), FCF_ACCELTABLE the
  * accelerator table registered there. The frame holds its accelerator table (WM_SETACCELTABLE,
  * WM_QUERYACCELTABLE) and translates a key through it on WM_TRANSLATEACCEL; menu messages
@@ -286,6 +287,7 @@ void ChangeState(HWND hwnd, ULONG fl) {
   if (!WinQueryWindowPos(hwnd, &cur)) return;
   if ((fl & SWP_RESTORE) && !(cur.fl & (SWP_MINIMIZE | SWP_MAXIMIZE))) return;
   WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, fl);
+  ctl::UpdateMinMax(hwnd);  // also when the size stayed as it was
 }
 
 HWND ClientOf(HWND hwnd) { return WinWindowFromID(hwnd, FID_CLIENT); }
@@ -352,7 +354,10 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_SIZE:
     case WM_UPDATEFRAME:
-    case WM_FORMATFRAME: FormatFrame(hwnd, *f); return MRFROMLONG(0);
+    case WM_FORMATFRAME:
+      ctl::UpdateMinMax(hwnd);  // the state may have changed: the restore button shows it
+      FormatFrame(hwnd, *f);
+      return MRFROMLONG(0);
     case WM_SHOW:
       // A frame made with WinCreateWindow whose client came later is laid out when it shows.
       if (SHORT1FROMMP(mp1)) FormatFrame(hwnd, *f);

@@ -12,10 +12,10 @@
  *
  * Drawing is in menupaint.cpp.
  *
- * The keyboard and the mouse (menu mode, keys, clicks, a click outside) are in menuinput.cpp.
+ * The keyboard and the mouse (menu mode, keys, clicks, dragging across items, a click outside)
+ * are in menuinput.cpp. A frame's min/max control is a menu too (minmax.cpp).
  *
- * Not handled yet: dragging across items,
- * MIS_BITMAP / MIS_OWNERDRAW contents, MM_QUERYITEMRECT,
+ * Not handled yet: MIS_BITMAP / MIS_OWNERDRAW contents, MM_QUERYITEMRECT,
  * MIS_MULTMENU and MS_CONDITIONALCASCADE.
  */
 #include "menupriv.h"
@@ -169,6 +169,7 @@ void Destroy(HWND hwnd, Menu &m) {
 MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   auto m = ctl::Record<Menu>(hwnd, msg);
   if (!m) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  if (m->minmaxFrame && msg != WM_DESTROY) RefreshMinMax(hwnd, *m);
   USHORT id = SHORT1FROMMP(mp1);
   bool deep = SHORT2FROMMP(mp1) != 0;
   switch (msg) {
@@ -266,6 +267,7 @@ MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON3DOWN:
     case WM_BUTTON3UP:
     case WM_BUTTON3DBLCLK: return MenuButton(hwnd, msg, mp1);
+    case WM_MOUSEMOVE: MenuMove(hwnd, mp1); break;  // the default sets the pointer
     case WM_CHAR: return MenuKey(hwnd, mp1, mp2);
     case WM_TRANSLATEACCEL:
       // In menu mode the keys are the menu's: no accelerator table sees them.

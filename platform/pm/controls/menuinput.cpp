@@ -12,7 +12,10 @@
  * Moves skip separators, static and disabled items. Clicks while the pointer is captured go to the
  * open menu window under them; a press outside every open menu window ends the menu, chooses
  * nothing, and is not passed on (its release neither); a double click on the system menu closes the
- * window. A key or a click chooses through SelectItem, the path of MM_SELECTITEM.
+ * window. With button 1 held the highlight follows the pointer across the items of the bar, the
+ * pull-downs, cascades and pop-ups, opening the pull-down of an item it reaches; the release on an
+ * item chooses it, on an item with a pull-down leaves that open, outside the menus ends the menu.
+ * A key or a click chooses through SelectItem, the path of MM_SELECTITEM.
  */
 #include "menupriv.h"
 
@@ -270,6 +273,43 @@ void Release(HWND hwnd, POINTL pt) {
   if (f && !(f.item().style & MIS_SUBMENU)) SelectItem(f, true, true);
 }
 
+// Button 1 held in menu mode, the pointer at pt of the root: the item under it is highlighted
+// and a pull-down under it opens (the one open from the same level closes), in the bar, a
+// pull-down, a pop-up or a cascade. Off the items (a separator, a disabled item, outside the
+// open menus) the innermost pull-down keeps nothing highlighted; the bar keeps its item.
+void Drag(HWND root, POINTL pt) {
+  Menu *rm = MenuOf(root);
+  if (!rm) return;
+  POINTL desk = pt;
+  WinMapWindowPoints(root, HWND_DESKTOP, &desk, 1);
+  HWND target = OpenWindowAt(root, desk);
+  if (!target) {
+    HWND cur = Innermost(root);
+    if (cur != root || rm->popup) Highlight(cur, MIT_NONE);
+    return;
+  }
+  Menu *t = MenuOf(target);
+  if (!t) return;
+  POINTL local = desk;
+  WinMapWindowPoints(HWND_DESKTOP, target, &local, 1);
+  Found f = ItemAt(target, *t, local);
+  if (!f || !IsValid(f)) {
+    if (target != root || rm->popup) {
+      CloseMenus(target, false);
+      Highlight(target, MIT_NONE);
+    }
+    return;
+  }
+  size_t pos = f.pos;
+  if (HasSub(*t, static_cast<SHORT>(pos))) {
+    SelectItem(f, false);  // opens it; nothing happens when it is open
+    return;
+  }
+  if (t->selected == static_cast<SHORT>(pos) && !t->openSub) return;
+  CloseMenus(target, false);
+  if ((t = MenuOf(target)) && pos < t->items.size()) SelectItem(Found{target, t, pos}, false);
+}
+
 }  // namespace
 
 void EnterMode(HWND root, HWND back, bool takeFocus) {
@@ -365,6 +405,8 @@ MRESULT MenuButton(HWND hwnd, ULONG msg, MPARAM mp1) {
     if (!up) {
       m->eatUp = true;
       CloseMenus(hwnd, true);
+    } else if (msg == WM_BUTTON1UP) {
+      CloseMenus(hwnd, true);  // a drag released outside the menus chooses nothing
     }
     return MRFROMLONG(TRUE);
   }
@@ -383,6 +425,25 @@ MRESULT MenuButton(HWND hwnd, ULONG msg, MPARAM mp1) {
   else if (msg == WM_BUTTON1UP)
     Release(target, local);
   return MRFROMLONG(TRUE);
+}
+
+void MenuMove(HWND hwnd, MPARAM mp1) {
+  Menu *m = MenuOf(hwnd);
+  if (!m || !(WinGetKeyState(HWND_DESKTOP, VK_BUTTON1) & 0x8000)) return;
+  POINTL pt{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  if (m->mode) {
+    Drag(hwnd, pt);
+    return;
+  }
+  // A press on a command of a bar moved onto an item with a pull-down: that one opens, as a
+  // press on it would, and the menu goes on in menu mode.
+  if (m->pressed == MIT_NONE || ParentItem(hwnd)) return;
+  Found f = ItemAt(hwnd, *m, pt);
+  if (f && static_cast<SHORT>(f.pos) != m->pressed && HasSub(*m, static_cast<SHORT>(f.pos)) &&
+      IsValid(f)) {
+    m->pressed = MIT_NONE;
+    Press(hwnd, pt);
+  }
 }
 
 void MenuFocus(HWND hwnd, bool gaining) {

@@ -45,12 +45,17 @@ bool IsBar(HWND hwnd) { return (ctl::StyleOf(hwnd) & MS_ACTIONBAR) != 0; }
 
 }  // namespace
 
-// The item's rectangle in the menu window (PM coordinates, y upwards): side by side in a bar,
-// one under the other from the top in any other menu.
+// The item's rectangle in the menu window (PM coordinates, y upwards): side by side in a bar
+// and in a frame's min/max control, one under the other from the top in any other menu.
 RECTL ItemRect(HWND hwnd, const Menu &m, size_t pos) {
   SWP swp{};
   WinQueryWindowPos(hwnd, &swp);
   RECTL r{0, 0, 0, 0};
+  if (m.minmaxFrame) {  // the frame's buttons, side by side
+    LONG bw = ctl::MinMaxButtonWidth(), x = static_cast<LONG>(pos) * bw;
+    if (pos < m.items.size()) r = {x, 0, x + bw, swp.cy};
+    return r;
+  }
   if (IsBar(hwnd)) {
     LONG x = 0;
     for (size_t i = 0; i <= pos && i < m.items.size(); ++i) {

@@ -6,7 +6,7 @@
  * selected or MIA_HILITED; a tick before a checked item of a pull-down, an outline round a
  * framed one, an etched line for a separator, a small arrow after an item with a sub-menu in a
  * pull-down. A pull-down has a raised edge. The system menu and the min/max control of a frame
- * draw as their buttons (ctlpaint.cpp). Bitmap and owner-drawn items are drawn empty.
+ * draw as their buttons (ctlpaint.cpp), the min/max buttons by their commands. Bitmap and owner-drawn items are drawn empty.
  */
 #include "menupriv.h"
 
@@ -30,8 +30,14 @@ void Tick(HPS hps, LONG x, LONG y, LONG ink) {
 
 void PaintMenu(HWND hwnd) {
   USHORT id = ctl::IdOf(hwnd);
-  if (id == FID_SYSMENU || id == FID_MINMAX) {
+  if (id == FID_SYSMENU) {
     ctl::PaintFrameButtons(hwnd);
+    return;
+  }
+  if (Menu *mm = id == FID_MINMAX ? MenuOf(hwnd) : nullptr; mm && mm->minmaxFrame) {
+    std::vector<USHORT> cmds;
+    for (const Item &it : mm->items) cmds.push_back(it.id);
+    ctl::PaintMinMax(hwnd, cmds.data(), cmds.size());
     return;
   }
   ctl::PaintScope p(hwnd);

@@ -26,11 +26,12 @@ struct Item {
 
 struct Menu {
   std::vector<Item> items;
-  HWND sysFrame = NULLHANDLE;  // the pull-down of this frame's system menu: states follow it
-  SHORT selected = MIT_NONE;   // position of the selected item
-  HWND openSub = NULLHANDLE;   // the pull-down open from this menu
-  bool popup = false;          // shown by WinPopupMenu and not dismissed since
-  HWND home = NULLHANDLE;      // a pop-up's parent before it was shown, where it goes back
+  HWND sysFrame = NULLHANDLE;     // the pull-down of this frame's system menu: states follow it
+  HWND minmaxFrame = NULLHANDLE;  // the min/max control of this frame: commands follow it
+  SHORT selected = MIT_NONE;      // position of the selected item
+  HWND openSub = NULLHANDLE;      // the pull-down open from this menu
+  bool popup = false;             // shown by WinPopupMenu and not dismissed since
+  HWND home = NULLHANDLE;         // a pop-up's parent before it was shown, where it goes back
   // A root menu in menu mode has the focus and the pointer; the focus goes back to focusBack.
   bool mode = false;
   HWND focusBack = NULLHANDLE;
@@ -66,6 +67,9 @@ HWND Listener(HWND hwnd);
 // Brings a system menu's items up to date with its frame's state (no-op for other menus).
 void RefreshSysMenu(Menu &m);
 
+// Brings a min/max control's commands up to date with its frame's state (minmax.cpp).
+void RefreshMinMax(HWND hwnd, Menu &m);
+
 // True when the item can be chosen: enabled, not a separator or static text, and no menu above
 // it disabled in its parent.
 bool IsValid(const Found &f);
@@ -100,6 +104,9 @@ void EndMode(HWND root, bool giveFocusBack);
 MRESULT MenuKey(HWND hwnd, MPARAM mp1, MPARAM mp2);
 // A mouse button message of a menu window (mp1: the point in its coordinates).
 MRESULT MenuButton(HWND hwnd, ULONG msg, MPARAM mp1);
+// WM_MOUSEMOVE of a menu window (mp1: the point in its coordinates): with button 1 held the
+// highlight follows the pointer across the items.
+void MenuMove(HWND hwnd, MPARAM mp1);
 // WM_SETFOCUS of a menu window: losing the focus in menu mode ends the menu; a root that gets
 // it back outside menu mode passes it on to the window the menu took it from.
 void MenuFocus(HWND hwnd, bool gaining);
