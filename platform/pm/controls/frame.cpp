@@ -7,14 +7,15 @@
  * minimizes, maximizes and restores itself (WM_SYSCOMMAND and WinSetWindowPos), hands WM_CLOSE
  * and commands to its client, and joins the shell's window list for FCF_TASKLIST
  * (WinCreateStdWindow places it for FCF_SHELLPOSITION). A dialog is a frame whose dialog
- * procedure sees every message first (dialog.cpp); FrameDefault is what WinDefDlgProc falls back on.
+ * procedure sees every message first (dialog.cpp); FrameDefault is what WinDefDlgProc falls
+ * back on.
  *
  * The system menu gets its system commands (sysmenu.cpp), the min/max control its buttons, which
- * send the frame SC_MINIMIZE, SC_MAXIMIZE, SC_HIDE or SC_RESTORE (minmax.cpp); FCF_MENU loads the menu bar from the
- * menu template registered under the frame's (hmodResources, idResources), FCF_ACCELTABLE the
- * accelerator table registered there. The frame holds its accelerator table (WM_SETACCELTABLE,
- * WM_QUERYACCELTABLE) and translates a key through it on WM_TRANSLATEACCEL; menu messages
- * (WM_INITMENU, WM_MENUSELECT, WM_MENUEND) go on to the client like commands.
+ * send the frame SC_MINIMIZE, SC_MAXIMIZE, SC_HIDE or SC_RESTORE (minmax.cpp); FCF_MENU loads the
+ * menu bar from the menu template registered under the frame's (hmodResources, idResources),
+ * FCF_ACCELTABLE the accelerator table registered there. The frame holds its accelerator table
+ * (WM_SETACCELTABLE, WM_QUERYACCELTABLE) and translates a key through it on WM_TRANSLATEACCEL; menu
+ * messages (WM_INITMENU, WM_MENUSELECT, WM_MENUEND) go on to the client like commands.
  *
  * Moving and sizing: a press on the title bar sends the frame WM_TRACKFRAME with TF_MOVE, a press
  * on its sizing border WM_TRACKFRAME with the edges under the pointer; SC_MOVE (Alt+F7) and

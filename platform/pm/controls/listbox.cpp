@@ -14,14 +14,14 @@
  * Sorted insertion (LIT_SORTASCENDING, LIT_SORTDESCENDING) compares texts without regard to the
  * case of ASCII letters and puts an item after the ones that compare equal to it.
  *
- * The keyboard and the mouse (Key, Press): a click on an item moves the cursor there and
- * selects it alone (single and extended selection), toggles it (multiple selection, and Ctrl in
- * extended selection), or selects the run from the anchor to it (Shift in extended selection);
- * a double click gives LN_ENTER, as Enter does. Up, Down, Page Up, Page Down, Home and End move
- * the cursor and select as a click would (in multiple selection they move the cursor only, and
- * the space bar toggles its item); a character moves to the next item whose text starts with
- * it. Until the cursor is first placed it stands, unshown, on item 0, and with nothing selected
- * the first Up, Down, Page Up or Page Down selects that item (a letter looks from it on). Items lie one line each (the
+ * The keyboard and the mouse (Key, Press): a click on an item moves the cursor there and selects it
+ * alone (single and extended selection), toggles it (multiple selection, and Ctrl in extended
+ * selection), or selects the run from the anchor to it (Shift in extended selection); a double
+ * click gives LN_ENTER, as Enter does. Up, Down, Page Up, Page Down, Home and End move the cursor
+ * and select as a click would (in multiple selection they move the cursor only, and the space bar
+ * toggles its item); a character moves to the next item whose text starts with it. Until the cursor
+ * is first placed it stands, unshown, on item 0, and with nothing selected the first Up, Down, Page
+ * Up or Page Down selects that item (a letter looks from it on). Items lie one line each (the
  * height Paint draws them with) from the top of the box.
  *
  * Not handled yet: LS_OWNERDRAW and

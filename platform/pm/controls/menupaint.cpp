@@ -1,12 +1,13 @@
 /*
  * menupaint.cpp: how a menu looks. A menu bar or pull-down fills with SYSCLR_MENU; each item is
- * drawn in the place menumode.cpp gives it: its text (the "~" letter underlined, an
- * accelerator text after the tab right-aligned in a pull-down) in SYSCLR_MENUTEXT, grey
+ * drawn in the place menumode.cpp gives it: its text (the "~" letter underlined, an accelerator
+ * text after the tab right-aligned in a pull-down) in SYSCLR_MENUTEXT, grey
  * (SYSCLR_MENUDISABLEDTEXT) when disabled, on SYSCLR_MENUHILITEBGND in SYSCLR_MENUHILITE while
- * selected or MIA_HILITED; a tick before a checked item of a pull-down, an outline round a
- * framed one, an etched line for a separator, a small arrow after an item with a sub-menu in a
- * pull-down. A pull-down has a raised edge. The system menu and the min/max control of a frame
- * draw as their buttons (ctlpaint.cpp), the min/max buttons by their commands. Bitmap and owner-drawn items are drawn empty.
+ * selected or MIA_HILITED; a tick before a checked item of a pull-down, an outline round a framed
+ * one, an etched line for a separator, a small arrow after an item with a sub-menu in a pull-down.
+ * A pull-down has a raised edge. The system menu and the min/max control of a frame draw as their
+ * buttons (ctlpaint.cpp), the min/max buttons by their commands. Bitmap and owner-drawn items are
+ * drawn empty.
  */
 #include "menupriv.h"
 
