@@ -113,8 +113,8 @@ std::atomic<PFNWP> g_listProc{nullptr};
 // Selects the list's item under the pointer (always, or only when another is selected); whether
 // an item is there.
 bool PickAt(HWND list, MPARAM mp1, bool always) {
-  LONG i = ctl::ListItemAt(list, static_cast<SHORT>(SHORT1FROMMP(mp1)),
-                           static_cast<SHORT>(SHORT2FROMMP(mp1)));
+  POINTL pt = ctl::PointOf(mp1);
+  LONG i = ctl::ListItemAt(list, pt.x, pt.y);
   if (i < 0) return false;
   SHORT sel = static_cast<SHORT>(
       SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), MPVOID)));
@@ -277,7 +277,8 @@ MRESULT Press(HWND hwnd, Combo &c, MPARAM mp1) {
   SWP swp{};
   WinQueryWindowPos(hwnd, &swp);
   RECTL b = ButtonRect(ctl::StyleOf(hwnd), swp.cx, swp.cy);
-  LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+  POINTL pt = ctl::PointOf(mp1);
+  LONG x = pt.x, y = pt.y;
   if (c.list && x >= b.xLeft && x < b.xRight && y >= b.yBottom && y < b.yTop) {
     if (c.entry && WinQueryFocus(HWND_DESKTOP) != c.entry) WinSetFocus(HWND_DESKTOP, c.entry);
     ShowList(hwnd, c, !(ctl::StyleOf(c.list) & WS_VISIBLE));

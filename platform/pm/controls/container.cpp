@@ -758,16 +758,12 @@ MRESULT Char(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   return MRFROMLONG(TRUE);
 }
 
-POINTL PointOf(MPARAM mp) {
-  return POINTL{static_cast<SHORT>(SHORT1FROMMP(mp)), static_cast<SHORT>(SHORT2FROMMP(mp))};
-}
-
 // A press of button 1: on a record, it is chosen (Ctrl and Shift from the key flags in mp2);
 // on empty space an extended selection is cleared, the others keep theirs.
 MRESULT Press(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
   USHORT kc = SHORT2FROMMP(mp2);
-  if (Node *n = cnr::RecordAt(hwnd, c, PointOf(mp1)))
+  if (Node *n = cnr::RecordAt(hwnd, c, ctl::PointOf(mp1)))
     Choose(hwnd, c, n, How{(kc & KC_CTRL) != 0, (kc & KC_SHIFT) != 0, false});
   else if ((ctl::StyleOf(hwnd) & CCS_EXTENDSEL) && !(kc & (KC_CTRL | KC_SHIFT)))
     SelectWhere(hwnd, c, [](Node *) { return false; });
@@ -777,7 +773,7 @@ MRESULT Press(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
 MRESULT ContextMenu(HWND hwnd, Container &c, MPARAM mp1, MPARAM mp2) {
   // From the keyboard (mp2 TRUE) the menu is for the cursored record, else the one under the
   // pointer.
-  Node *n = SHORT2FROMMP(mp2) ? c.cursored : cnr::RecordAt(hwnd, c, PointOf(mp1));
+  Node *n = SHORT2FROMMP(mp2) ? c.cursored : cnr::RecordAt(hwnd, c, ctl::PointOf(mp1));
   ctl::NotifyOwner(hwnd, CN_CONTEXTMENU, MPFROMP(n ? n->rec : nullptr));
   return MRFROMLONG(TRUE);
 }
@@ -816,7 +812,7 @@ MRESULT EXPENTRY ContainerWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     case CM_FREEDETAILFIELDINFO: return FreeDetailFieldInfo(c, mp1, mp2);
     case WM_CHAR: return Char(hwnd, c, mp1, mp2);
     case WM_BUTTON1DOWN: return Press(hwnd, c, mp1, mp2);
-    case WM_BUTTON1DBLCLK: return Enter(hwnd, cnr::RecordAt(hwnd, c, PointOf(mp1)), false);
+    case WM_BUTTON1DBLCLK: return Enter(hwnd, cnr::RecordAt(hwnd, c, ctl::PointOf(mp1)), false);
     case WM_CONTEXTMENU: return ContextMenu(hwnd, c, mp1, mp2);
     case WM_QUERYDLGCODE: return MRFROMLONG(0);
     case WM_PAINT: cnr::PaintContainer(hwnd, c); return MRFROMLONG(0);

@@ -100,6 +100,24 @@ class Record {
 inline HWND OwnerOf(HWND hwnd) { return WinQueryWindow(hwnd, QW_OWNER); }
 inline USHORT IdOf(HWND hwnd) { return WinQueryWindowUShort(hwnd, QWS_ID); }
 inline ULONG StyleOf(HWND hwnd) { return WinQueryWindowULong(hwnd, QWL_STYLE); }
+// Where a mouse message (its mp1) happened, in the window's coordinates (signed).
+inline POINTL PointOf(MPARAM mp1) {
+  return POINTL{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+}
+
+// A held arrow that repeats (spin buttons, scroll bars): the control's timer kRepeatTimer fires
+// kRepeatDelay after the press (StartRepeat), then every kRepeatEvery (NextRepeat on each
+// WM_TIMER of it), until StopRepeat.
+constexpr ULONG kRepeatTimer = 1;
+constexpr ULONG kRepeatDelay = 500;  // ms from the press to the first repeat
+constexpr ULONG kRepeatEvery = 100;  // ms between the repeats after it
+inline void StartRepeat(HWND hwnd) {
+  WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer, kRepeatDelay);
+}
+inline void NextRepeat(HWND hwnd) {
+  WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer, kRepeatEvery);
+}
+inline void StopRepeat(HWND hwnd) { WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer); }
 
 // Sends WM_CONTROL (id, code) with the control's handle to its owner.
 MRESULT NotifyOwner(HWND hwnd, USHORT code);

@@ -300,8 +300,8 @@ MRESULT Pointer(HWND hwnd, Entry &e, ULONG msg, MPARAM mp1, MPARAM mp2) {
   ctl::EditPointer how = ctl::EditPointerMessage(hwnd, msg, mp2);
   if (how != ctl::EditPointer::None) {
     ctl::EditState s = EditStateOf(hwnd, e);
-    LONG px = static_cast<SHORT>(SHORT1FROMMP(mp1));
-    if (ctl::EditPointerAt(s, how, BoundaryAt(hwnd, e, px)) == ctl::EditResult::Moved)
+    if (ctl::EditPointerAt(s, how, BoundaryAt(hwnd, e, ctl::PointOf(mp1).x)) ==
+        ctl::EditResult::Moved)
       Store(hwnd, e, s, ctl::EditResult::Moved);
   }
   if (msg == WM_MOUSEMOVE) return WinDefWindowProc(hwnd, msg, mp1, mp2);  // the pointer shown

@@ -386,9 +386,7 @@ MRESULT ctl::FrameDefault(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMLONG(0);
     case WM_BUTTON1DOWN:
       // A press on the sizing border sizes the frame by the edges it is on.
-      if (ULONG edges = BorderEdges(hwnd, *f,
-                                    POINTL{static_cast<SHORT>(SHORT1FROMMP(mp1)),
-                                           static_cast<SHORT>(SHORT2FROMMP(mp1))})) {
+      if (ULONG edges = BorderEdges(hwnd, *f, ctl::PointOf(mp1))) {
         WinSendMsg(hwnd, WM_TRACKFRAME, MPFROMSHORT(edges), MPVOID);
         return MRFROMLONG(TRUE);
       }

@@ -281,8 +281,8 @@ LONG ItemAt(HWND hwnd, const ListBox &l, LONG x, LONG y) {
   return i < static_cast<LONG>(l.items.size()) ? i : -1;
 }
 LONG ItemAt(HWND hwnd, const ListBox &l, MPARAM mp1) {
-  return ItemAt(hwnd, l, static_cast<SHORT>(SHORT1FROMMP(mp1)),
-                static_cast<SHORT>(SHORT2FROMMP(mp1)));
+  POINTL pt = ctl::PointOf(mp1);
+  return ItemAt(hwnd, l, pt.x, pt.y);
 }
 
 MRESULT Press(HWND hwnd, ListBox &l, ULONG msg, MPARAM mp1, MPARAM mp2) {

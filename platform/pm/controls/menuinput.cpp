@@ -375,7 +375,7 @@ MRESULT MenuKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 MRESULT MenuButton(HWND hwnd, ULONG msg, MPARAM mp1) {
   Menu *m = MenuOf(hwnd);
   if (!m) return MRFROMLONG(TRUE);
-  POINTL pt{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  POINTL pt = ctl::PointOf(mp1);
   bool up = msg == WM_BUTTON1UP || msg == WM_BUTTON2UP || msg == WM_BUTTON3UP;
   if (!m->mode) {
     if (up && m->eatUp) {  // the release of a press that ended the menu outside it
@@ -430,7 +430,7 @@ MRESULT MenuButton(HWND hwnd, ULONG msg, MPARAM mp1) {
 void MenuMove(HWND hwnd, MPARAM mp1) {
   Menu *m = MenuOf(hwnd);
   if (!m || !(WinGetKeyState(HWND_DESKTOP, VK_BUTTON1) & 0x8000)) return;
-  POINTL pt{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  POINTL pt = ctl::PointOf(mp1);
   if (m->mode) {
     Drag(hwnd, pt);
     return;

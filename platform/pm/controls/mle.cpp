@@ -347,8 +347,8 @@ MRESULT Key(HWND hwnd, Mle &m, MPARAM mp1, MPARAM mp2) {
 MRESULT Pointer(HWND hwnd, Mle &m, ULONG msg, MPARAM mp1, MPARAM mp2) {
   ctl::EditPointer how = ctl::EditPointerMessage(hwnd, msg, mp2);
   if (how != ctl::EditPointer::None) {
-    IPT at = PositionAt(hwnd, m, static_cast<SHORT>(SHORT1FROMMP(mp1)),
-                        static_cast<SHORT>(SHORT2FROMMP(mp1)));
+    POINTL pt = ctl::PointOf(mp1);
+    IPT at = PositionAt(hwnd, m, pt.x, pt.y);
     ctl::EditState s = EditStateOf(m);
     ctl::EditResult r = ctl::EditPointerAt(s, how, static_cast<size_t>(at));
     Store(hwnd, m, s, r);

@@ -231,8 +231,8 @@ MRESULT Key(HWND hwnd, Notebook &b, MPARAM mp1, MPARAM mp2) {
 // page button the page before or after.
 MRESULT Press(HWND hwnd, Notebook &b, MPARAM mp1) {
   if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
-  LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
-  nb::Hit hit = nb::HitTest(nb::ShapeOf(hwnd, b), b, x, y);
+  POINTL pt = ctl::PointOf(mp1);
+  nb::Hit hit = nb::HitTest(nb::ShapeOf(hwnd, b), b, pt.x, pt.y);
   switch (hit.part) {
     case nb::Part::MajorTab:
     case nb::Part::MinorTab:

@@ -135,10 +135,6 @@ void Paint(HWND hwnd, const ScrollBar &s) {
 
 // ---- The mouse and the keyboard ----
 
-constexpr ULONG kRepeatTimer = 1;    // the scroll bar's own timer
-constexpr ULONG kRepeatDelay = 500;  // ms from the press to the first repeat
-constexpr ULONG kRepeatEvery = 100;  // ms between the repeats after it
-
 // Tells the owner a command. False when the owner destroyed the scroll bar meanwhile: the
 // caller must not touch s any more.
 bool Tell(HWND hwnd, const ScrollBar &s, USHORT cmd, SHORT pos = 0) {
@@ -159,9 +155,6 @@ USHORT CommandOf(Part part) {
   }
 }
 
-LONG XOf(MPARAM mp) { return static_cast<SHORT>(SHORT1FROMMP(mp)); }
-LONG YOf(MPARAM mp) { return static_cast<SHORT>(SHORT2FROMMP(mp)); }
-
 // A frame's own scroll bars leave the focus where it is (the client keeps the keys); a scroll
 // bar of its own takes it, as the other controls do.
 bool TakesFocus(HWND hwnd) {
@@ -177,17 +170,17 @@ MRESULT Press(HWND hwnd, ScrollBar &s, MPARAM mp1) {
     if (ctl::StateOf<ScrollBar>(hwnd) != &s) return MRFROMLONG(TRUE);  // gone with the focus
   }
   Places p = Place(hwnd, s, s.pos);
-  Part part = PartAt(p, XOf(mp1), YOf(mp1));
+  s.at = ctl::PointOf(mp1);
+  Part part = PartAt(p, s.at.x, s.at.y);
   if (part == Part::None) return MRFROMLONG(TRUE);
   WinSetCapture(HWND_DESKTOP, hwnd);
   s.held = part;
-  s.at = POINTL{XOf(mp1), YOf(mp1)};
   if (part == Part::Thumb) {
     s.grab = Along(p, s.at.x, s.at.y) - p.thumbAt;
     s.track = s.pos;
     return MRFROMLONG(TRUE);
   }
-  WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer, kRepeatDelay);
+  ctl::StartRepeat(hwnd);
   Tell(hwnd, s, CommandOf(part));
   return MRFROMLONG(TRUE);
 }
@@ -195,7 +188,7 @@ MRESULT Press(HWND hwnd, ScrollBar &s, MPARAM mp1) {
 // While held the capture brings every pointer move here: a dragged thumb follows it, a held
 // arrow or shaft notes where it is for the repeat.
 MRESULT Move(HWND hwnd, ScrollBar &s, MPARAM mp1, MPARAM mp2) {
-  if (s.held != Part::None) s.at = POINTL{XOf(mp1), YOf(mp1)};
+  if (s.held != Part::None) s.at = ctl::PointOf(mp1);
   if (s.held == Part::Thumb) {
     Places p = Place(hwnd, s, s.pos);
     SHORT track = PosOfThumbAt(p, s, Along(p, s.at.x, s.at.y) - s.grab);
@@ -209,14 +202,14 @@ MRESULT Move(HWND hwnd, ScrollBar &s, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT Repeat(HWND hwnd, ScrollBar &s, MPARAM mp1, MPARAM mp2) {
-  if (SHORT1FROMMP(mp1) != kRepeatTimer) return WinDefWindowProc(hwnd, WM_TIMER, mp1, mp2);
+  if (SHORT1FROMMP(mp1) != ctl::kRepeatTimer) return WinDefWindowProc(hwnd, WM_TIMER, mp1, mp2);
   if (s.held == Part::None || s.held == Part::Thumb || WinQueryCapture(HWND_DESKTOP) != hwnd) {
     // The capture went elsewhere without a release here: nothing is held any more.
-    WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
+    ctl::StopRepeat(hwnd);
     if (s.held != Part::Thumb) s.held = Part::None;
     return MRFROMLONG(0);
   }
-  WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer, kRepeatEvery);
+  ctl::NextRepeat(hwnd);
   if (PartAt(Place(hwnd, s, s.pos), s.at.x, s.at.y) == s.held) Tell(hwnd, s, CommandOf(s.held));
   return MRFROMLONG(0);
 }
@@ -224,7 +217,7 @@ MRESULT Repeat(HWND hwnd, ScrollBar &s, MPARAM mp1, MPARAM mp2) {
 MRESULT Release(HWND hwnd, ScrollBar &s) {
   Part was = s.held;
   if (was == Part::None) return MRFROMLONG(TRUE);
-  WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
+  ctl::StopRepeat(hwnd);
   s.held = Part::None;
   if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
   if (was == Part::Thumb) {

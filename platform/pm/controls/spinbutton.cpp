@@ -331,10 +331,6 @@ void Create(HWND hwnd, Spin &s, const SPBCDATA *cd) {
 
 // ---- The keyboard and the mouse ----
 
-constexpr ULONG kRepeatTimer = 1;    // the spin button's own timer
-constexpr ULONG kRepeatDelay = 500;  // ms from the press to the first repeated step
-constexpr ULONG kRepeatEvery = 100;  // ms between the steps after it
-
 void Arrow(HWND hwnd, Spin &s, bool up) {
   ctl::NotifyOwner(hwnd, up ? SPBN_UPARROW : SPBN_DOWNARROW);
   SpinBy(hwnd, s, up ? 1 : -1);
@@ -363,17 +359,15 @@ Spin::Held ArrowAt(HWND hwnd, LONG x, LONG y) {
   return Spin::Held::None;
 }
 
-LONG XOf(MPARAM mp) { return static_cast<SHORT>(SHORT1FROMMP(mp)); }
-LONG YOf(MPARAM mp) { return static_cast<SHORT>(SHORT2FROMMP(mp)); }
-
 MRESULT Press(HWND hwnd, Spin &s, MPARAM mp1) {
   if (WinQueryFocus(HWND_DESKTOP) != hwnd) WinSetFocus(HWND_DESKTOP, hwnd);
-  Spin::Held at = ArrowAt(hwnd, XOf(mp1), YOf(mp1));
+  POINTL pt = ctl::PointOf(mp1);
+  Spin::Held at = ArrowAt(hwnd, pt.x, pt.y);
   if (at == Spin::Held::None) return MRFROMLONG(TRUE);
   WinSetCapture(HWND_DESKTOP, hwnd);
   s.held = at;
   s.onHeld = true;
-  WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer, kRepeatDelay);
+  ctl::StartRepeat(hwnd);
   Arrow(hwnd, s, at == Spin::Held::Up);
   return MRFROMLONG(TRUE);
 }
@@ -381,25 +375,26 @@ MRESULT Press(HWND hwnd, Spin &s, MPARAM mp1) {
 // While an arrow is held the capture brings every pointer move here: the repeat spins only
 // while the pointer is on the button that was pressed.
 MRESULT Move(HWND hwnd, Spin &s, MPARAM mp1, MPARAM mp2) {
-  if (s.held != Spin::Held::None) s.onHeld = ArrowAt(hwnd, XOf(mp1), YOf(mp1)) == s.held;
+  POINTL pt = ctl::PointOf(mp1);
+  if (s.held != Spin::Held::None) s.onHeld = ArrowAt(hwnd, pt.x, pt.y) == s.held;
   return WinDefWindowProc(hwnd, WM_MOUSEMOVE, mp1, mp2);
 }
 
 MRESULT Repeat(HWND hwnd, Spin &s, MPARAM mp1, MPARAM mp2) {
-  if (SHORT1FROMMP(mp1) != kRepeatTimer) return WinDefWindowProc(hwnd, WM_TIMER, mp1, mp2);
+  if (SHORT1FROMMP(mp1) != ctl::kRepeatTimer) return WinDefWindowProc(hwnd, WM_TIMER, mp1, mp2);
   if (s.held == Spin::Held::None || WinQueryCapture(HWND_DESKTOP) != hwnd) {
     // The capture went elsewhere without a release here: the spin is over.
-    WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
+    ctl::StopRepeat(hwnd);
     s.held = Spin::Held::None;
     return MRFROMLONG(0);
   }
-  WinStartTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer, kRepeatEvery);
+  ctl::NextRepeat(hwnd);
   if (s.onHeld) Arrow(hwnd, s, s.held == Spin::Held::Up);
   return MRFROMLONG(0);
 }
 
 MRESULT Release(HWND hwnd, Spin &s) {
-  WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, kRepeatTimer);
+  ctl::StopRepeat(hwnd);
   s.held = Spin::Held::None;
   if (WinQueryCapture(HWND_DESKTOP) != hwnd) return MRFROMLONG(TRUE);
   WinSetCapture(HWND_DESKTOP, NULLHANDLE);
